@@ -1,0 +1,104 @@
+#include "tests/support/TestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+fs::path CorpusDir() {
+  const char* env = std::getenv("PD_CORPUS_DIR");
+  std::error_code ec;
+  if (env && *env && fs::is_directory(fs::path(env) / "qpdf-tests", ec)) return fs::path(env);
+  return {};
+}
+
+std::vector<fs::path> CorpusFiles() {
+  std::vector<fs::path> files;
+  fs::path dir = CorpusDir();
+  if (dir.empty()) return files;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".pdf") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+fs::path SourceDir() {
+  const char* env = std::getenv("PD_SOURCE_DIR");
+  return env ? fs::path(env) : fs::current_path();
+}
+
+TempDir::TempDir() {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path p = fs::temp_directory_path() / ("pdtest-" + std::to_string(rd()));
+    if (fs::create_directory(p)) {
+      FPath = p;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(FPath, ec);
+}
+
+ToolResult RunTool(const std::vector<std::string>& AArgs) {
+  ToolResult result;
+  int fds[2];
+  if (AArgs.empty() || ::pipe(fds) != 0) return result;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::dup2(fds[1], 2);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    std::vector<char*> argv;
+    for (const auto& a : AArgs) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  char buf[65536];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) result.Output.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+bool HaveTool(const std::string& AName) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::stringstream ss(path);
+  std::string dir;
+  while (std::getline(ss, dir, ':'))
+    if (!dir.empty() && ::access((fs::path(dir) / AName).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+std::string ReadFile(const fs::path& APath) {
+  std::ifstream in(APath, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const fs::path& APath, const std::string& AData) {
+  std::ofstream out(APath, std::ios::binary);
+  out << AData;
+}
+
+}  // namespace testsupport

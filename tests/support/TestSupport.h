@@ -1,0 +1,51 @@
+#pragma once
+// Shared helpers of the test suite: the real-file corpus, temporary folders and
+// running the independent command-line tools that serve as oracles.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The corpus folder of real damaged and encrypted PDFs, or empty when it is absent.
+std::filesystem::path CorpusDir();
+// All PDF files of the corpus, sorted; empty when the corpus is absent.
+std::vector<std::filesystem::path> CorpusFiles();
+// The project's source folder (fixtures beside the tests).
+std::filesystem::path SourceDir();
+
+// A fresh folder under the system's temporary folder, removed when the object dies.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& Path() const { return FPath; }
+  std::filesystem::path operator/(const std::string& AName) const { return FPath / AName; }
+
+private:
+  std::filesystem::path FPath;
+};
+
+struct ToolResult {
+  int ExitCode = -1;
+  std::string Output;  // standard output and standard error together
+};
+
+// Runs an oracle tool with arguments (no shell); output is captured.
+ToolResult RunTool(const std::vector<std::string>& AArgs);
+// True when the program is on PATH.
+bool HaveTool(const std::string& AName);
+
+std::string ReadFile(const std::filesystem::path& APath);
+void WriteFile(const std::filesystem::path& APath, const std::string& AData);
+
+}  // namespace testsupport
+
+#define PD_SKIP_WITHOUT_TOOL(name) \
+  do { if (!::testsupport::HaveTool(name)) GTEST_SKIP() << name << " is not installed"; } while (0)
+#define PD_SKIP_WITHOUT_CORPUS() \
+  do { if (::testsupport::CorpusDir().empty()) GTEST_SKIP() << "corpus folder is absent"; } while (0)
