@@ -5,14 +5,16 @@ function(pd_add_folder_sources target folder)
   target_sources(${target} PRIVATE ${_srcs})
 endfunction()
 
-# One GoogleTest executable per test folder; every .cpp in the folder is a test file.
-function(pd_add_test_folder name folder)
+# One GoogleTest executable per test file, named <prefix>_<file>, so that a test file
+# links only what it uses and one broken file does not stop the others.
+function(pd_add_test_folder prefix folder)
   file(GLOB _srcs CONFIGURE_DEPENDS "${folder}/*.cpp")
-  if(NOT _srcs)
-    return()
-  endif()
-  add_executable(${name} ${_srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main pd_warnings pd_testsupport)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PD_CORPUS_DIR=${PD_CORPUS_DIR};PD_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  foreach(_src ${_srcs})
+    get_filename_component(_stem ${_src} NAME_WE)
+    set(_name ${prefix}_${_stem})
+    add_executable(${_name} ${_src})
+    target_link_libraries(${_name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main pd_warnings pd_testsupport)
+    gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "PD_CORPUS_DIR=${PD_CORPUS_DIR};PD_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endforeach()
 endfunction()
