@@ -13,7 +13,8 @@ function(pd_add_test_folder prefix folder)
     get_filename_component(_stem ${_src} NAME_WE)
     set(_name ${prefix}_${_stem})
     add_executable(${_name} ${_src})
-    target_link_libraries(${_name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main pd_warnings pd_testsupport)
+    # zlib is linked too: codec tests compare against it as the reference.
+    target_link_libraries(${_name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main pd_warnings pd_testsupport ZLIB::ZLIB)
     gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "PD_CORPUS_DIR=${PD_CORPUS_DIR};PD_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endforeach()
