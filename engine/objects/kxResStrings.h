@@ -1,0 +1,39 @@
+#pragma once
+// The engine's messages, one section per unit that raises them. Code raises
+// exceptions with these constants only, never with literals of its own.
+namespace pdcore {
+
+// ---- Shared by PDBaseExceptions and StreamExceptions (two distinct classes named
+// ExInvalidStream carry this same text)
+inline constexpr const char* ErrInvalidStream = "Invalid Stream";
+
+// ---- StreamExceptions
+inline constexpr const char* ErrStreamOutOfMemory = "Out of Memory";
+inline constexpr const char* ErrInvalidBuffer = "Invalid Buffer";
+
+// ---- PDBaseExceptions and the object layer (objects, object table, base document)
+inline constexpr const char* ErrInvalidFileName = "Invalid file name";
+inline constexpr const char* ErrFileCreateError = "File create error: ";
+inline constexpr const char* ErrFileNotFound = "File Not Found";
+inline constexpr const char* ErrFileOpenError = "File Open error";
+inline constexpr const char* ErrInvalidObject = "Invalid Object";
+inline constexpr const char* ErrOutOfMemory = "Out of memory";
+inline constexpr const char* ErrInvalidPassword = "Invalid password";
+inline constexpr const char* ErrStartXrefNotFound = "startxref not found";
+inline constexpr const char* ErrBadRootObj = "Catalog not found";
+inline constexpr const char* ErrNoPageTree = "No Page Entry in Catalog";
+inline constexpr const char* ErrInvalidPDFFile = "Invalid PDF Document";
+inline constexpr const char* ErrImproperCrossRefTableOrStream = "Improper Cross reference Table or Stream";
+inline constexpr const char* ErrInvalidCatalog = "Invalid Catalog";
+inline constexpr const char* ErrObjectsNestedTooDeeply = "Objects nested too deeply";
+
+// ---- Codecs: Flate, LZW, ASCII and run-length (the compression failure's own message
+// follows ErrCompressionError)
+inline constexpr const char* ErrCompressionError = "Compression error ";
+inline constexpr const char* ErrZlibInit = "zlib could not be initialised";
+inline constexpr const char* ErrZlibDeflate = "zlib failed to compress";
+
+// ---- JBIG2 adapter (the library's own message is raised where it gives one)
+inline constexpr const char* ErrJBIG2NoPage = "JBIG2 data holds no page";
+
+}  // namespace pdcore
