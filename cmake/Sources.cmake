@@ -15,7 +15,8 @@ function(pd_add_test_folder prefix folder)
     add_executable(${_name} ${_src})
     # zlib is linked too: codec tests compare against it as the reference.
     target_link_libraries(${_name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main pd_warnings pd_testsupport ZLIB::ZLIB)
-    gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "PD_CORPUS_DIR=${PD_CORPUS_DIR};PD_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # Widgets run headless in every test.
+    gtest_discover_tests(${_name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   endforeach()
 endfunction()

@@ -36,4 +36,18 @@ inline constexpr const char* ErrZlibDeflate = "zlib failed to compress";
 // ---- JBIG2 adapter (the library's own message is raised where it gives one)
 inline constexpr const char* ErrJBIG2NoPage = "JBIG2 data holds no page";
 
+// ---- Standard security handler (no message ever carries a password or key byte)
+inline constexpr const char* ErrInvalidKeyLen = "RC4: Invalid key length";
+inline constexpr const char* ErrUnsupportedSecurityHandler =
+    "Unsupported encryption: only the standard security handler is supported";
+inline constexpr const char* ErrUnsupportedEncryptionRevision =
+    "Unsupported encryption: only revisions 2, 3 and 4 of the standard security handler "
+    "(RC4 40-bit, RC4 128-bit, AES-128) are supported";
+inline constexpr const char* ErrUnsupportedCryptFilter =
+    "Unsupported encryption: crypt filter method is not RC4 or AES-128";
+inline constexpr const char* ErrUnsupportedKeyLength =
+    "Unsupported encryption: key length is not 40 or 128 bits";
+inline constexpr const char* ErrIncrementalEncryptionChange =
+    "An incremental save cannot change the encryption of a document";
+
 }  // namespace pdcore

@@ -15,8 +15,9 @@ namespace testsupport {
 
 fs::path CorpusDir() {
   const char* env = std::getenv("PD_CORPUS_DIR");
+  fs::path dir = env && *env ? fs::path(env) : fs::path(PD_DEFAULT_CORPUS_DIR);
   std::error_code ec;
-  if (env && *env && fs::is_directory(fs::path(env) / "qpdf-tests", ec)) return fs::path(env);
+  if (fs::is_directory(dir / "qpdf-tests", ec)) return fs::weakly_canonical(dir, ec);
   return {};
 }
 
@@ -32,7 +33,12 @@ std::vector<fs::path> CorpusFiles() {
 
 fs::path SourceDir() {
   const char* env = std::getenv("PD_SOURCE_DIR");
-  return env ? fs::path(env) : fs::current_path();
+  return env && *env ? fs::path(env) : fs::path(PD_DEFAULT_SOURCE_DIR);
+}
+
+fs::path BuildDir() {
+  const char* env = std::getenv("PD_BUILD_DIR");
+  return env && *env ? fs::path(env) : fs::path(PD_DEFAULT_BUILD_DIR);
 }
 
 TempDir::TempDir() {

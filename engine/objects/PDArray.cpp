@@ -1,0 +1,208 @@
+#include "engine/objects/PDArray.h"
+
+#include "engine/objects/PDBaseDoc.h"
+#include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDName.h"
+#include "engine/objects/PDStream.h"
+#include "engine/objects/PDString.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/RtlConsts.h"
+
+namespace pdcore {
+
+// ---- TkxArray
+
+void TkxArray::Add(std::unique_ptr<TkxPDBaseObject> AElement) { FElements.push_back(std::move(AElement)); }
+
+void TkxArray::Insert(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex) {
+  if (AIndex < 0 || AIndex > Length())
+    throw rtl::EListError(rtl::FormatMessage(rtl::consts::SListIndexError, {std::to_string(AIndex)}));
+  FElements.insert(FElements.begin() + AIndex, std::move(AObject));
+}
+
+void TkxArray::Remove(int32_t AIndex) {
+  if (AIndex >= 0 && AIndex < Length()) FElements.erase(FElements.begin() + AIndex);
+}
+
+TkxPDBaseObject* TkxArray::Get(int32_t AIndex) const {
+  TkxPDBaseObject* element = GetRefObj(AIndex);
+  if (element && FParentDoc && element->IsIndirectRef()) return FParentDoc->GetObject(element->GetObjNumber());
+  return element;
+}
+
+TkxPDBaseObject* TkxArray::GetRefObj(int32_t AIndex) const {
+  if (AIndex < 0 || AIndex >= Length()) return nullptr;
+  return FElements[AIndex].get();
+}
+
+// ---- TkxPDArray
+
+TkxPDArray::TkxPDArray(TkxPDBaseDoc* AParentDoc, uint32_t AObjNumber, uint32_t AGenNumber)
+    : TkxPDBaseObject(AObjNumber, AGenNumber), FArray(new TkxArray(AParentDoc)) {}
+
+TkxPDArray::TkxPDArray(TkxPDBaseDoc* AParentDoc)
+    : TkxPDArray(AParentDoc, kxDirectObjNumber, kxDirectObjNumber) {}
+
+TkxPDArray::TkxPDArray(TkxArrayRef AStorage, uint32_t AObjNumber, uint32_t AGenNumber)
+    : TkxPDBaseObject(AObjNumber, AGenNumber),
+      FArray(AStorage ? std::move(AStorage) : TkxArrayRef(new TkxArray())) {}
+
+TkxPDArray::TkxPDArray(TkxArrayRef AStorage)
+    : TkxPDArray(std::move(AStorage), kxDirectObjNumber, kxDirectObjNumber) {}
+
+void TkxPDArray::Add(std::unique_ptr<TkxPDBaseObject> AElement) {
+  FArray->Add(std::move(AElement));
+  SetIsChanged(true);
+}
+
+void TkxPDArray::Insert(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex) {
+  FArray->Insert(std::move(AObject), AIndex);
+  SetIsChanged(true);
+}
+
+void TkxPDArray::Remove(int32_t AIndex) {
+  FArray->Remove(AIndex);
+  SetIsChanged(true);
+}
+
+void TkxPDArray::SetValue(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex) {
+  FArray->Remove(AIndex);
+  FArray->Insert(std::move(AObject), AIndex);
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDArray::GetClone(int32_t AIndex) const {
+  TkxPDBaseObject* element = Get(AIndex);
+  return element ? element->Clone() : std::make_unique<TkxPDNull>();
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDArray::GetRefObjClone(int32_t AIndex) const {
+  TkxPDBaseObject* element = GetRefObj(AIndex);
+  return element ? element->Clone() : std::make_unique<TkxPDNull>();
+}
+
+void TkxPDArray::GetIndirectRefs(TkxPDBaseObjects& AList) const {
+  TkxNestingGuard guard;
+  for (int32_t i = 0; i < GetLength(); ++i) {
+    TkxPDBaseObject* element = GetRefObj(i);
+    if (!element) continue;
+    if (element->IsIndirectRef())
+      AList.push_back(element);
+    else if (element->IsArray())
+      static_cast<TkxPDArray*>(element)->GetIndirectRefs(AList);
+    else if (element->IsDict())
+      static_cast<TkxPDDictionary*>(element)->GetIndirectRefs(AList);
+  }
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDArray::Clone() const {
+  auto clone = std::make_unique<TkxPDArray>(FArray, FObjNumber, FGenNumber);
+  clone->FIsChanged = FIsChanged;
+  return clone;
+}
+
+void TkxPDArray::Assign(const TkxPDBaseObject& ASourceObj) {
+  TkxNestingGuard guard;
+  TkxPDBaseObject::Assign(ASourceObj);
+  if (!ASourceObj.IsArray()) return;
+  const auto& source = static_cast<const TkxPDArray&>(ASourceObj);
+  // Copy first: the source may share this array's storage.
+  std::vector<std::unique_ptr<TkxPDBaseObject>> copies;
+  for (int32_t i = 0; i < source.GetLength(); ++i) {
+    TkxPDBaseObject* element = source.GetRefObj(i);
+    copies.push_back(element ? AssignedCopy(*element, GetParentDoc()) : nullptr);
+  }
+  for (auto& copy : copies) FArray->Add(std::move(copy));
+}
+
+uint32_t TkxPDArray::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+  return SaveGraph(Stream, OnlyChanged, XRef);
+}
+
+uint32_t TkxPDArray::WriteIDWithoutEncrypting(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+  struct TPlain {
+    bool& Flag;
+    ~TPlain() { Flag = false; }
+  } plain{FWritePlain};
+  FWritePlain = true;
+  return SaveGraph(Stream, OnlyChanged, XRef);
+}
+
+uint32_t TkxPDArray::WriteEncryptedString(TkxPDString& AString, TkxStream* Stream, bool OnlyChanged,
+                                          TkxPDXRef* XRef) {
+  if (OnlyChanged && !FIsChanged) return 0;
+  TkxPDBaseDoc* doc = GetParentDoc();
+  if (!doc) return AString.SaveToStream(Stream, OnlyChanged, XRef);
+  if (IsDirectObject()) return AString.SaveEncrypted(Stream, XRef, *doc, FValidObjNumber, 0);
+  return AString.SaveEncrypted(Stream, XRef, *doc, FObjNumber, FGenNumber);
+}
+
+void TkxPDArray::SaveBegin(TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+  TkxPDBaseDoc* doc = GetParentDoc();
+  AStep.Doc = doc;
+  AStep.RememberedNumber = FObjNumber;
+  if (!IsDirectObject()) {
+    FIsWritten = true;
+    TakeNextNumber(XRef);
+    AStep.TookNumber = true;
+  }
+  AStep.KeyNumber = IsDirectObject() ? FValidObjNumber : FObjNumber;
+  AStep.EncryptStrings = !FWritePlain && doc && doc->IsEncryptingOnSave();
+  AStep.PassKeyNumber = !FWritePlain;
+  // A null object referred to from an array is not written.
+  AStep.SkipNulls = true;
+  if (doc) GetIndirectRefs(AStep.Refs);
+}
+
+uint32_t TkxPDArray::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+  const bool indirect = AStep.TookNumber;
+  uint32_t written = 0;
+  if (!OnlyChanged || FIsChanged) {
+    if (indirect) written += WriteObjHeader(Stream, XRef);
+    written += WriteText(Stream, "[ ");
+    for (int32_t i = 0; i < GetLength(); ++i) {
+      TkxPDBaseObject* element = GetRefObj(i);
+      if (element) {
+        if (element->IsIndirectRef() && AStep.Doc && AStep.Doc->IsObjectWritten(element->GetObjNumber())) {
+          if (TkxPDBaseObject* target = Get(i)) element->SetObjNumber(target->GetObjNumber());
+        }
+        if (FIsChanged) element->SetIsChanged(true);
+        if (AStep.EncryptStrings && element->IsString()) {
+          WriteEncryptedString(static_cast<TkxPDString&>(*element), Stream, OnlyChanged, XRef);
+        } else {
+          if (AStep.PassKeyNumber) element->SetValidObjNumber(AStep.KeyNumber);
+          written += element->SaveToStream(Stream, OnlyChanged, XRef);
+        }
+      }
+      written += WriteText(Stream, " ");
+    }
+    written += WriteText(Stream, indirect ? "]\r\nendobj\r\n" : "]");
+  } else if (indirect) {
+    // Unchanged in an incremental save: the old number again (the taken one stays used).
+    FObjNumber = AStep.RememberedNumber;
+  }
+  return written;
+}
+
+// ---- Copies for Assign
+
+std::unique_ptr<TkxPDBaseObject> AssignedCopy(const TkxPDBaseObject& ASource, TkxPDBaseDoc* AParentDoc) {
+  std::unique_ptr<TkxPDBaseObject> copy;
+  switch (ASource.GetType()) {
+    case otBoolean: copy = std::make_unique<TkxPDBoolean>(false); break;
+    case otInteger: copy = std::make_unique<TkxPDInteger>(0); break;
+    case otReal: copy = std::make_unique<TkxPDReal>(0.0); break;
+    case otString: copy = std::make_unique<TkxPDString>(std::string(), false); break;
+    case otName: copy = std::make_unique<TkxPDName>(std::string_view()); break;
+    case otArray: copy = std::make_unique<TkxPDArray>(AParentDoc); break;
+    case otDict: copy = std::make_unique<TkxPDDictionary>(AParentDoc); break;
+    case otIndirectRef: copy = std::make_unique<TkxPDIndirectRef>(0, 0); break;
+    case otStream: copy = std::make_unique<TkxPDStream>(AParentDoc); break;
+    case otNull: copy = std::make_unique<TkxPDNull>(); break;
+    default: return ASource.Clone();  // tokens keep their text
+  }
+  copy->Assign(ASource);
+  return copy;
+}
+
+}  // namespace pdcore

@@ -1,0 +1,103 @@
+#pragma once
+// PDF arrays and their element storage, which clones of an array share.
+#include <memory>
+#include <vector>
+
+#include "engine/objects/PDBaseObject.h"
+#include "platform/rtl/RefPtr.h"
+
+namespace pdcore {
+
+class TkxPDBaseDoc;
+class TkxPDString;
+
+// Element storage; owns its elements. Indirect references among them are resolved
+// through the parent document.
+class TkxArray : public TkxObject, public rtl::TRefCounted {
+public:
+  explicit TkxArray(TkxPDBaseDoc* AParentDoc = nullptr) : FParentDoc(AParentDoc) {}
+  ~TkxArray() override = default;
+  TkxArray(const TkxArray&) = delete;
+  TkxArray& operator=(const TkxArray&) = delete;
+
+  void Add(std::unique_ptr<TkxPDBaseObject> AElement);
+  // Before position AIndex (0..length); rtl::EListError outside that range.
+  void Insert(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex);
+  // Removes and frees one element; nothing outside the range.
+  void Remove(int32_t AIndex);
+  // The element, a reference resolved through the parent document; null outside the
+  // range or when the referenced object cannot be had. The caller never frees it.
+  TkxPDBaseObject* Get(int32_t AIndex) const;
+  // The element itself, references unresolved.
+  TkxPDBaseObject* GetRefObj(int32_t AIndex) const;
+  int32_t Length() const { return static_cast<int32_t>(FElements.size()); }
+  TkxPDBaseDoc* GetParentDoc() const { return FParentDoc; }
+  void SetParentDoc(TkxPDBaseDoc* AValue) { FParentDoc = AValue; }
+
+private:
+  TkxPDBaseDoc* FParentDoc;
+  std::vector<std::unique_ptr<TkxPDBaseObject>> FElements;
+};
+
+using TkxArrayRef = rtl::RefPtr<TkxArray>;
+
+class TkxPDArray : public TkxPDBaseObject {
+public:
+  TkxPDArray(TkxPDBaseDoc* AParentDoc, uint32_t AObjNumber, uint32_t AGenNumber);
+  explicit TkxPDArray(TkxPDBaseDoc* AParentDoc = nullptr);
+  // Over existing storage, which may be shared with other arrays.
+  TkxPDArray(TkxArrayRef AStorage, uint32_t AObjNumber, uint32_t AGenNumber);
+  explicit TkxPDArray(TkxArrayRef AStorage);
+
+  // The storage's operations, then changed.
+  void Add(std::unique_ptr<TkxPDBaseObject> AElement);
+  void Insert(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex);
+  void Remove(int32_t AIndex);
+  // Replaces element AIndex (frees the old one); does not mark the array changed.
+  void SetValue(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex);
+
+  TkxPDBaseObject* Get(int32_t AIndex) const { return FArray->Get(AIndex); }
+  TkxPDBaseObject* GetRefObj(int32_t AIndex) const { return FArray->GetRefObj(AIndex); }
+  int32_t GetLength() const { return FArray->Length(); }
+  TkxPDBaseDoc* GetParentDoc() const { return FArray->GetParentDoc(); }
+  void SetParentDoc(TkxPDBaseDoc* AValue) { FArray->SetParentDoc(AValue); }
+  const TkxArrayRef& GetStorage() const { return FArray; }
+  // A clone of Get / GetRefObj, or a new direct null; the caller owns it.
+  std::unique_ptr<TkxPDBaseObject> GetClone(int32_t AIndex) const;
+  std::unique_ptr<TkxPDBaseObject> GetRefObjClone(int32_t AIndex) const;
+  // Appends every indirect reference, in element order, descending into direct
+  // arrays and dictionaries (not into referenced objects).
+  void GetIndirectRefs(TkxPDBaseObjects& AList) const;
+
+  bool IsArray() const override { return true; }
+  // Shares the storage: changes through either array show in both.
+  std::unique_ptr<TkxPDBaseObject> Clone() const override;
+  // Appends copies of the source's elements (containers deep, stream data shared).
+  void Assign(const TkxPDBaseObject& ASourceObj) override;
+  uint32_t SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) override;
+  // Output in which no string is encrypted (the trailer's /ID).
+  uint32_t WriteIDWithoutEncrypting(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef);
+  // Writes one string value encrypted, with this array's key numbers.
+  uint32_t WriteEncryptedString(TkxPDString& AString, TkxStream* Stream, bool OnlyChanged,
+                                TkxPDXRef* XRef);
+
+protected:
+  bool SavesInSteps() const override { return true; }
+  void SaveBegin(TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) override;
+  uint32_t SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) override;
+  void WriteReferencedString(TkxPDString& AString, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) override {
+    WriteEncryptedString(AString, Stream, OnlyChanged, XRef);
+  }
+
+private:
+  TkxArrayRef FArray;
+  // Set while WriteIDWithoutEncrypting runs.
+  bool FWritePlain = false;
+};
+
+// A copy of ASource made the way containers copy their elements in Assign: a new
+// object of the source's kind (containers and stream objects with AParentDoc as their
+// document) that Assigns from the source.
+std::unique_ptr<TkxPDBaseObject> AssignedCopy(const TkxPDBaseObject& ASource, TkxPDBaseDoc* AParentDoc);
+
+}  // namespace pdcore

@@ -1,0 +1,484 @@
+#include "engine/objects/PDBaseDoc.h"
+
+#include <algorithm>
+
+#include "engine/objects/CryptStream.h"
+#include "engine/objects/PDArray.h"
+#include "engine/objects/PDBaseExceptions.h"
+#include "engine/objects/PDCollection.h"
+#include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDLexer.h"
+#include "engine/objects/PDParser.h"
+#include "engine/objects/PDReader.h"
+#include "engine/objects/PDString.h"
+#include "engine/objects/PDWriter.h"
+#include "engine/objects/PDXRef.h"
+#include "engine/objects/kxEncryptDict.h"
+#include "engine/objects/kxResStrings.h"
+#include "engine/objects/kxStream.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exception.h"
+
+namespace pdcore {
+
+namespace {
+
+TkxPDDictionary* AsDict(TkxPDBaseObject* AObject) {
+  return AObject && AObject->IsDict() ? static_cast<TkxPDDictionary*>(AObject) : nullptr;
+}
+
+}  // namespace
+
+TkxPDBaseDoc::TkxPDBaseDoc() = default;
+
+TkxPDBaseDoc::~TkxPDBaseDoc() {
+  // Objects read from the file hold windows of the reader's stream: they go first. The
+  // table first of them, since its objects may refer to the document's own dictionaries.
+  FLinearizedObject.reset();
+  try {
+    FCollection.reset();
+  } catch (...) {
+  }
+  FGarbageStreamRef.clear();
+  FDocInfo = nullptr;
+  FWriter.reset();
+  FTrailer.reset();
+  FCatalog.reset();
+  FEncrypt.reset();
+  FReader.reset();
+  if (FTableToken) FTableToken->End();
+}
+
+// ---- Loading
+
+void TkxPDBaseDoc::ReleaseObjects() {
+  if (FTableToken) FTableToken->End();
+  FTableToken = TkxObjectTableToken();
+  FCollection.reset();
+  FGarbageStreamRef.clear();
+  FDocInfo = nullptr;
+  FDocInfoNum = 0;
+  FCatalog.reset();
+  FCatalogNum = 0;
+  FEncrypt.reset();
+  FEncryptNum = 0;
+  FLinearizedObject.reset();
+  FLinearizedLookedUp = false;
+}
+
+void TkxPDBaseDoc::PrepareLoad() {
+  // Everything read from the previous file goes before its reader does.
+  ReleaseObjects();
+  FTrailer.reset();
+  FIsEncrypted = false;
+  FIsOwner = false;
+  FPassword.clear();
+  FCryptStream.reset();
+  FEncryptSettings.reset();
+  FUserEncryptionSettings.reset();
+  FDocSaved = false;
+  FReader.reset();
+  FReader = std::make_unique<TkxPDReader>(this);
+}
+
+void TkxPDBaseDoc::FinishLoad(const std::string& APassword) {
+  FTrailer = FReader->GetTrailer();
+  if (!FEncrypt) GetEncrypt();
+  FIsEncrypted = Encrypted();
+  if (!FIsEncrypted) return;
+  FCryptStream = std::make_unique<TkxCryptStream>(nullptr, std::string(), *FEncryptSettings,
+                                                  FEncryptSettings->GetAlgorithm(), 0, 0, 0);
+  // Saved again with the same kind of encryption unless the application replaces these.
+  FUserEncryptionSettings = std::make_unique<TkxEncryptionSettings>();
+  FUserEncryptionSettings->SetAlgorithm(FEncryptSettings->GetAlgorithm());
+  FUserEncryptionSettings->SetLevel(FEncryptSettings->GetLevel());
+  if (!FCryptStream->CheckPassword(*FUserEncryptionSettings, APassword)) {
+    // The document keeps its reader and trailer; without settings for saving, no
+    // object decrypts (DecryptString) until a load with the right password.
+    FUserEncryptionSettings.reset();
+    throw PDBaseExceptions::ExInvalidPassword();
+  }
+  FIsOwner = FUserEncryptionSettings->GetIsOwner();
+  FPassword = APassword;
+  FUserSettingsFromLoad = true;
+}
+
+void TkxPDBaseDoc::LoadDocument(rtl::TStream* Stream, const std::string& APassword) {
+  if (!Stream) throw PDBaseExceptions::ExInvalidStream();
+  PrepareLoad();
+  FReader->LoadFromStream(Stream);
+  FinishLoad(APassword);
+}
+
+void TkxPDBaseDoc::LoadDocument(const std::string& FileName, const std::string& APassword) {
+  if (!rtl::FileExists(FileName)) throw PDBaseExceptions::ExFileNotFound();
+  PrepareLoad();
+  // The reader opens the file read-only and owns it from then on.
+  FReader->LoadFromFile(FileName);
+  FinishLoad(APassword);
+}
+
+// ---- Saving
+
+void TkxPDBaseDoc::SaveDocument(rtl::TStream* Stream) {
+  FWriter.reset();
+  FWriter = std::make_unique<TkxPDWriter>(this);
+  try {
+    FWriter->SaveDocument(Stream);
+  } catch (...) {
+    // The objects are half renumbered: they cannot be written again as they stand.
+    ResetAfterSave();
+    throw;
+  }
+  ResetAfterSave();
+}
+
+void TkxPDBaseDoc::SaveDocument(const std::string& FileName) {
+  if (FileName.empty()) throw PDBaseExceptions::ExInvalidFileName();
+  TkxPDWriter::SaveToFileSafely(FileName, [this](rtl::TStream* AStream) { SaveDocument(AStream); });
+}
+
+void TkxPDBaseDoc::ResetAfterSave() {
+  FWriter.reset();
+  // The save renumbered every object it wrote, the catalog and the encryption
+  // dictionary included, and references now hold the numbers of the file written: kept,
+  // they would resolve to the wrong objects of the loaded file. All of them are read
+  // again when used; unsaved changes are gone, as the model must reload anyway.
+  const uint32_t catalogNum = FCatalogNum;
+  const uint32_t encryptNum = FEncryptNum;
+  ReleaseObjects();
+  FCatalogNum = catalogNum;
+  FEncryptNum = encryptNum;
+  FTrailer = FReader ? FReader->GetTrailer() : nullptr;
+  FDocSaved = true;
+}
+
+// ---- Objects
+
+TkxPDXRef* TkxPDBaseDoc::GetReaderXRef() const { return FReader ? FReader->GetXRef() : nullptr; }
+
+std::unique_ptr<TkxPDBaseObject> TkxPDBaseDoc::FetchObject(uint32_t ObjectNumber) {
+  return FReader ? FReader->Fetch(ObjectNumber) : nullptr;
+}
+
+TkxObjectTableToken TkxPDBaseDoc::GetTableToken() {
+  if (!FTableToken) FTableToken = rtl::MakeRef<TkxObjectTableLife>();
+  return FTableToken;
+}
+
+TkxPDBaseObject* TkxPDBaseDoc::GetObject(uint32_t ObjectNumber) {
+  if (FCatalog && ObjectNumber == FCatalogNum) return FCatalog.get();
+  if (FEncrypt && ObjectNumber == FEncryptNum) return FEncrypt.get();
+  if (FDocInfo && ObjectNumber == FDocInfoNum) return FDocInfo;
+  if (FCollection) {
+    if (TkxPDBaseObject* object = FCollection->GetObject(ObjectNumber)) {
+      if (!object->IsError()) return object;
+      // An error object found there counts as none.
+      (void)FCollection->Extract(ObjectNumber);
+    }
+  }
+
+  std::unique_ptr<TkxPDBaseObject> fetched = FetchObject(ObjectNumber);
+  if (!fetched || fetched->IsError()) return nullptr;
+  TkxPDBaseObject* result = fetched.get();
+  // After a save the catalog's number is known before the catalog is read again; the
+  // root need not say /Type /Catalog.
+  const bool isCatalog = !FCatalog && (fetched->IsDict("Catalog") || (FCatalogNum != 0 && ObjectNumber == FCatalogNum &&
+                                                                      fetched->IsDict()));
+  if (isCatalog) {
+    FCatalogNum = ObjectNumber;
+    FCatalog = std::move(fetched);
+  } else if (fetched->IsDict("Encrypt") && !FEncrypt) {
+    FEncryptNum = ObjectNumber;
+    FEncrypt = std::move(fetched);
+  } else if (FCatalog) {
+    AddToCollection(std::move(fetched));
+  } else {
+    // Not shared before the catalog is known; kept so that it is freed with the document.
+    FGarbageStreamRef.push_back(std::move(fetched));
+  }
+  return result;
+}
+
+TkxPDBaseObject* TkxPDBaseDoc::AddToCollection(std::unique_ptr<TkxPDBaseObject> Value) {
+  if (!FCollection) FCollection = std::make_unique<TkxPDCollection>(this);
+  TkxPDBaseObject* result = Value.get();
+  // An object that had the slot is replaced: the document is its owner and frees it.
+  FCollection->Add(std::move(Value));
+  return result;
+}
+
+bool TkxPDBaseDoc::IsObjectWritten(uint32_t ObjectNumber) const {
+  if (FCatalog && ObjectNumber == FCatalogNum) return FCatalog->GetIsWritten();
+  if (FDocInfo && ObjectNumber == FDocInfoNum) return FDocInfo->GetIsWritten();
+  if (FEncrypt && ObjectNumber == FEncryptNum) return FEncrypt->GetIsWritten();
+  if (!FCollection) return false;
+  TkxPDBaseObject* object = FCollection->GetObject(ObjectNumber);
+  return object && object->GetIsWritten();
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDBaseDoc::TakeOwnership(TkxPDBaseObject* AObject) {
+  auto listed = std::find_if(FGarbageStreamRef.begin(), FGarbageStreamRef.end(),
+                             [AObject](const auto& AEntry) { return AEntry.get() == AObject; });
+  if (listed != FGarbageStreamRef.end()) {
+    std::unique_ptr<TkxPDBaseObject> result = std::move(*listed);
+    FGarbageStreamRef.erase(listed);
+    return result;
+  }
+  if (FCollection && !AObject->IsDirectObject() && FCollection->GetObject(AObject->GetObjNumber()) == AObject)
+    return FCollection->Extract(AObject->GetObjNumber());
+  return nullptr;
+}
+
+// ---- Document dictionaries
+
+TkxPDBaseObject* TkxPDBaseDoc::GetTrailer() {
+  if (FSaveOptions.Full) {
+    if (TkxPDDictionary* trailer = AsDict(FTrailer.get()); trailer && trailer->LookupRefObj("Prev"))
+      trailer->Remove("Prev");
+  }
+  return FTrailer.get();
+}
+
+TkxPDBaseObject* TkxPDBaseDoc::GetDocRoot() {
+  if (FCatalog) return FCatalog.get();
+  TkxPDDictionary* trailer = AsDict(FTrailer.get());
+  TkxPDBaseObject* ref = trailer ? trailer->LookupRefObj("Root") : nullptr;
+  if (!ref || !ref->IsIndirectRef()) throw PDBaseExceptions::ExBadRootObj();
+  TkxPDBaseObject* root = GetObject(ref->GetObjNumber());
+  if (!root || !root->IsDict()) throw PDBaseExceptions::ExBadRootObj();
+  if (root != FCatalog.get()) {
+    // A root without /Type /Catalog was returned unstored; the document keeps it now.
+    std::unique_ptr<TkxPDBaseObject> owned = TakeOwnership(root);
+    if (!owned) throw PDBaseExceptions::ExBadRootObj();
+    FCatalog = std::move(owned);
+  }
+  FCatalogNum = ref->GetObjNumber();
+  if (!static_cast<TkxPDDictionary*>(FCatalog.get())->LookUp("Pages")) throw PDBaseExceptions::ExNoPageTreeObj();
+  return FCatalog.get();
+}
+
+TkxPDBaseObject* TkxPDBaseDoc::GetDocInfo() {
+  if (FDocInfo) return FDocInfo;
+  TkxPDDictionary* trailer = AsDict(FTrailer.get());
+  if (!trailer) return nullptr;
+  TkxPDBaseObject* ref = trailer->LookupRefObj("Info");
+  TkxPDBaseObject* info = ref && ref->IsIndirectRef() ? GetObject(ref->GetObjNumber()) : nullptr;
+  if (TkxPDDictionary* dict = AsDict(info)) {
+    // The table keeps the dictionary only once the catalog is known; before that it is
+    // held with the document's further objects and moved into the table here.
+    if (!FCollection || FCollection->GetObject(ref->GetObjNumber()) != info) {
+      if (std::unique_ptr<TkxPDBaseObject> owned = TakeOwnership(info)) AddToCollection(std::move(owned));
+    }
+    FDocInfo = dict;
+    FDocInfoNum = ref->GetObjNumber();
+    // Encryption keys use the date's text: one form, whichever the file used.
+    if (auto* date = dict->LookUp("CreationDate"); date && date->IsString()) {
+      auto* text = static_cast<TkxPDString*>(date);
+      if (text->IsHexString())
+        dict->SetKeyValue("CreationDate", std::make_unique<TkxPDString>(text->GetHexToString(), false));
+    }
+    return FDocInfo;
+  }
+
+  TkxPDXRef* xref = GetReaderXRef();
+  if (!xref) return nullptr;
+  const uint32_t number = xref->GetLastObjectNumber() + 1;
+  xref->SetLastObjectNumber(number);
+  auto dict = std::make_unique<TkxPDDictionary>(number, 0, this);
+  dict->Add("Producer", std::make_unique<TkxPDString>(kxBaseDocProducer, false));
+  trailer->SetKeyValue("Info", std::make_unique<TkxPDIndirectRef>(number, 0));
+  FDocInfo = AddToCollection(std::move(dict));
+  FDocInfoNum = number;
+  return FDocInfo;
+}
+
+TkxPDBaseObject* TkxPDBaseDoc::GetEncrypt() {
+  if (FEncrypt) return FEncrypt.get();
+  TkxPDDictionary* trailer = AsDict(FTrailer.get());
+  TkxPDBaseObject* ref = trailer ? trailer->LookupRefObj("Encrypt") : nullptr;
+  if (!ref) return nullptr;
+  if (!ref->IsIndirectRef()) {
+    // A direct dictionary: the document holds a copy of its own.
+    if (!ref->IsDict()) return nullptr;
+    FEncrypt = ref->Clone();
+    FEncryptNum = 0;
+    return FEncrypt.get();
+  }
+  TkxPDBaseObject* object = GetObject(ref->GetObjNumber());
+  if (!object || object->IsNull()) return nullptr;
+  if (object != FEncrypt.get()) {
+    std::unique_ptr<TkxPDBaseObject> owned = TakeOwnership(object);
+    if (!owned) return object;
+    FEncrypt = std::move(owned);
+  }
+  FEncryptNum = ref->GetObjNumber();
+  return FEncrypt.get();
+}
+
+void TkxPDBaseDoc::GetDocID(std::string& First, std::string& Second) {
+  TkxPDDictionary* trailer = AsDict(FTrailer.get());
+  TkxPDBaseObject* id = trailer ? trailer->LookUp("ID") : nullptr;
+  if (!id || !id->IsArray()) return;
+  auto* array = static_cast<TkxPDArray*>(id);
+  TkxPDBaseObject* first = array->Get(0);
+  TkxPDBaseObject* second = array->Get(1);
+  if (first && first->IsString()) First = static_cast<TkxPDString*>(first)->GetString();
+  if (second && second->IsString()) Second = static_cast<TkxPDString*>(second)->GetString();
+}
+
+void TkxPDBaseDoc::SetDocID(const std::string& First, const std::string& Second) {
+  TkxPDDictionary* trailer = AsDict(FTrailer.get());
+  if (!trailer) return;
+  TkxPDBaseObject* id = trailer->LookUp("ID");
+  if (!id) {
+    auto array = std::make_unique<TkxPDArray>(this);
+    array->Add(std::make_unique<TkxPDString>(First, true));
+    array->Add(std::make_unique<TkxPDString>(Second, true));
+    trailer->Add("ID", std::move(array));
+    return;
+  }
+  if (!id->IsArray()) return;
+  auto* array = static_cast<TkxPDArray*>(id);
+  const std::string* values[2] = {&First, &Second};
+  for (int32_t i = 0; i < 2; ++i) {
+    auto value = std::make_unique<TkxPDString>(*values[i], true);
+    if (i < array->GetLength()) array->SetValue(std::move(value), i);
+    else array->Add(std::move(value));
+  }
+}
+
+TkxPDBaseObject* TkxPDBaseDoc::GetLinearized() {
+  if (FLinearizedLookedUp || !FReader || !FReader->GetFileStream()) return FLinearizedObject.get();
+  FLinearizedLookedUp = true;
+  auto lexer = std::make_unique<TkxPDLexer>(std::make_unique<TkxFileStream>(FReader->GetFileStream(), 0, 0, false));
+  TkxPDParser parser(nullptr, std::move(lexer), true);
+  // The first dictionary that follows "N G obj" decides.
+  std::unique_ptr<TkxPDBaseObject> previous[2];
+  for (int32_t i = 0; i < kxMaxLinearizedScanObjects * 4; ++i) {
+    std::unique_ptr<TkxPDBaseObject> object = parser.GetObject();
+    if (!object || object->IsEOF()) break;
+    const bool header = object->IsCommand("obj") && previous[0] && previous[0]->IsInteger() && previous[1] &&
+                        previous[1]->IsInteger();
+    if (header) {
+      std::unique_ptr<TkxPDBaseObject> body = parser.GetObject();
+      if (body && body->IsDict()) {
+        if (static_cast<TkxPDDictionary*>(body.get())->LookupRefObj("Linearized")) FLinearizedObject = std::move(body);
+        break;
+      }
+    }
+    previous[1] = std::move(previous[0]);
+    previous[0] = std::move(object);
+  }
+  return FLinearizedObject.get();
+}
+
+// ---- Encryption
+
+bool TkxPDBaseDoc::Encrypted() {
+  TkxPDDictionary* encrypt = AsDict(GetEncrypt());
+  if (!encrypt) return false;
+  auto settings = std::make_unique<TkxEncryptionSettings>();
+  TkxPDDictionary* trailer = AsDict(FTrailer.get());
+  TkxPDBaseObject* id = trailer ? trailer->LookUp("ID") : nullptr;
+  ReadEncryptionDict(*encrypt, id && id->IsArray() ? static_cast<TkxPDArray*>(id)->Get(0) : nullptr, *settings);
+  FEncryptSettings = std::move(settings);
+  return true;
+}
+
+void TkxPDBaseDoc::SetUserEncryptionSettings(std::unique_ptr<TkxEncryptionSettings> AValue) {
+  if (!AValue) return;
+  FUserEncryptionSettings = std::move(AValue);
+  FUserSettingsFromLoad = false;
+}
+
+TkxUserPermissions TkxPDBaseDoc::GetPermissions(TkxUserPermissions AUserPermissions) const {
+  if (!FEncryptSettings) return AUserPermissions;
+  static constexpr struct {
+    uint32_t Mask;
+    TkxUserPermissionsType Permission;
+    bool Only128Bit;
+  } bits[] = {{4, AllowPrint, false},         {8, AllowModify, false},          {16, AllowCopy, false},
+              {32, AllowAnnotation, false},   {256, AllowFormFill, true},       {512, AllowAccessibility, true},
+              {1024, AllowDocAssembly, true}, {2048, AllowHighResPrint, true}};
+  TkxUserPermissions result = FEncryptSettings->GetUserPermissions() + AUserPermissions;
+  const auto p = static_cast<uint32_t>(FEncryptSettings->GetPermission());
+  for (const auto& bit : bits)
+    if ((p & bit.Mask) && (!bit.Only128Bit || FEncryptSettings->GetLevel() != elRC4_40Bit))
+      result.Include(bit.Permission);
+  FEncryptSettings->SetUserPermissions(result);
+  return result;
+}
+
+bool TkxPDBaseDoc::IsEncryptingOnSave() const {
+  return FIsEncrypted || (FUserEncryptionSettings && FUserEncryptionSettings->GetEnabled());
+}
+
+std::string TkxPDBaseDoc::DecryptString(const std::string& ABytes, uint32_t AObjNum, uint32_t AGenNum) {
+  if (!FEncryptSettings || !FUserEncryptionSettings) throw PDBaseExceptions::ExInvalidPassword();
+  return DecryptObjectString(*FEncryptSettings, FPassword, ABytes, AObjNum, AGenNum);
+}
+
+std::unique_ptr<TkxStream> TkxPDBaseDoc::DecryptStream(std::unique_ptr<TkxStream> AData, const TkxPDDictionary& ADict,
+                                                       uint32_t AObjNum, uint32_t AGenNum) {
+  if (!FEncryptSettings || !FUserEncryptionSettings) throw PDBaseExceptions::ExInvalidPassword();
+  return DecryptObjectStream(*FEncryptSettings, FPassword, std::move(AData), ADict.IsDict("Metadata"), AObjNum,
+                             AGenNum);
+}
+
+std::string TkxPDBaseDoc::EncryptData(const std::string& APlain, uint32_t AObjNum, uint32_t AGenNum) {
+  // The writer gives every encrypted save settings (those of the load, or the
+  // application's); the creation date no longer enters the keys.
+  if (!FUserEncryptionSettings) throw PDBaseExceptions::ExInvalidPassword();
+  if (FSaveOptions.Incremental && GetKeepsLoadedEncryption())
+    return ReEncryptObjectData(*FEncryptSettings, FPassword, APlain, AObjNum, AGenNum);
+  return EncryptObjectData(*FUserEncryptionSettings, std::string(), APlain, AObjNum, AGenNum);
+}
+
+// ---- Save options, signing, further objects
+
+void TkxPDBaseDoc::SetSaveOptions(const std::string& Header, bool Incremental, bool Full, bool Copy, bool Linearize,
+                                  bool UniDirectional, bool UnCompressed, bool Compressed, bool KeepModDate) {
+  FSaveOptions.Header = Header;
+  FSaveOptions.Incremental = Incremental;
+  FSaveOptions.Full = Full;
+  FSaveOptions.Copy = Copy;
+  FSaveOptions.Linearize = Linearize;
+  FSaveOptions.UniDirectional = UniDirectional;
+  FSaveOptions.UnCompressed = UnCompressed;
+  FSaveOptions.Compressed = Compressed;
+  FSaveOptions.KeepModDate = KeepModDate;
+}
+
+TkxSignature* TkxPDBaseDoc::GetSignature() {
+  if (!FSignature) FSignature = std::make_unique<TkxSignature>();
+  return FSignature.get();
+}
+
+void TkxPDBaseDoc::AddGarbageStream(std::unique_ptr<TkxPDBaseObject> Obj) {
+  if (!Obj) return;
+  TkxPDBaseObject* raw = Obj.get();
+  if (raw == FTrailer.get() || raw == FEncrypt.get() || raw == FCatalog.get()) {
+    // The document already owns it; the caller handed it over by mistake.
+    (void)Obj.release();
+    return;
+  }
+  for (const auto& listed : FGarbageStreamRef) {
+    if (listed.get() == raw) {
+      (void)Obj.release();
+      return;
+    }
+  }
+  FGarbageStreamRef.push_back(std::move(Obj));
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDBaseDoc::RemoveGarbageStream(TkxPDBaseObject* Obj) {
+  auto listed = std::find_if(FGarbageStreamRef.begin(), FGarbageStreamRef.end(),
+                             [Obj](const auto& AEntry) { return AEntry.get() == Obj; });
+  if (listed == FGarbageStreamRef.end()) return nullptr;
+  std::unique_ptr<TkxPDBaseObject> result = std::move(*listed);
+  FGarbageStreamRef.erase(listed);
+  return result;
+}
+
+}  // namespace pdcore

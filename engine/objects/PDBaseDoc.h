@@ -1,0 +1,276 @@
+#pragma once
+// The engine's low-level document: owns the loaded file's reader, the object table and
+// the document's own dictionaries (trailer, catalog, encryption and information
+// dictionary), resolves object numbers for every dictionary and array, answers the
+// questions that writing objects asks (written yet? encrypting?) and hands saves to the
+// writer.
+//
+// Encrypted files (the standard security handler) open with their user or owner
+// password and are saved encrypted again, or with the settings the application gives.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/objects/EncryptionSettings.h"
+#include "engine/objects/PDBaseObject.h"
+#include "engine/objects/kxTypes.h"
+#include "platform/rtl/RefPtr.h"
+
+namespace rtl {
+class TStream;
+}
+
+namespace pdcore {
+
+class TkxPDCollection;
+class TkxPDReader;
+class TkxPDWriter;
+class TkxPDXRef;
+class TkxEncryptionSettings;
+class TkxCryptStream;
+class TkxStream;
+class TkxPDDictionary;
+
+// The /Producer of an information dictionary that the document makes for a file
+// without one.
+inline constexpr const char* kxBaseDocProducer = "Lorvane Docforge v 4.0";
+// Objects read from the start of the file while looking for a linearization dictionary.
+inline constexpr int32_t kxMaxLinearizedScanObjects = 64;
+
+// The options of the next save. The writer reads Header, Incremental and Full.
+struct TkxPDSaveOptions {
+  std::string Header;
+  bool Incremental = false;
+  bool Full = false;
+  bool Copy = false;
+  bool Linearize = false;
+  bool UniDirectional = false;
+  bool KeepModDate = false;
+  bool UnCompressed = false;
+  bool Compressed = false;
+};
+
+// The settings of a signature made on save; the signing step reads them.
+class TkxSignature {
+public:
+  std::string Author;
+  std::string ContactInfo;
+  std::string Location;
+  std::string Reason;
+  std::string Filter;
+  std::string PFXFileName;
+  std::string PFXPassWord;
+  std::string Subfilter;
+  TkxSigCertLevel CerificationLevel = clNoChange;
+  double DateTime = 0;  // days since 30 December 1899, as the class library counts
+  bool Visible = false;
+};
+
+// Whether the object table that model elements point into still exists. The document
+// ends the current token whenever it frees its table (after a save, on a new load, when
+// it is destroyed) and hands out a new one with the next table, so an element that
+// outlives its objects can tell instead of reading freed memory.
+class TkxObjectTableLife : public rtl::TRefCounted {
+public:
+  bool IsAlive() const noexcept { return FAlive; }
+  void End() noexcept { FAlive = false; }
+
+private:
+  bool FAlive = true;
+};
+using TkxObjectTableToken = rtl::RefPtr<TkxObjectTableLife>;
+
+class TkxPDBaseDoc : public TkxObject {
+public:
+  TkxPDBaseDoc();
+  ~TkxPDBaseDoc() override;
+  TkxPDBaseDoc(const TkxPDBaseDoc&) = delete;
+  TkxPDBaseDoc& operator=(const TkxPDBaseDoc&) = delete;
+
+  // ---- Loading and saving
+
+  // Loads from the caller's stream, which must stay open and unchanged while the
+  // document is used (objects are read from it lazily). Cross-reference errors of the
+  // reader pass through; an encrypted file raises PDBaseExceptions::ExInvalidPassword
+  // when the password does not open it.
+  void LoadDocument(rtl::TStream* Stream, const std::string& APassword);
+  // Opens the file read-only (nothing is locked) and keeps it open until the document is
+  // destroyed or loads again. ExFileNotFound, ExFileOpenError.
+  void LoadDocument(const std::string& FileName, const std::string& APassword);
+  // Saves through a new writer into an empty, readable and writable stream. Afterwards
+  // the object table is freed and the document is back in the state of its load: model
+  // elements built before are refused until the document is loaded again.
+  void SaveDocument(rtl::TStream* Stream);
+  // Saves into the named file without ever leaving it half-written: the bytes go to a
+  // temporary file beside it that replaces it only once complete, so saving onto the
+  // loaded file itself works and a failed save leaves the old file as it was.
+  // ExInvalidFileName for an empty name, ExFileCreateError when the file cannot be made.
+  void SaveDocument(const std::string& FileName);
+
+  // ---- Objects
+
+  // The object with that number: the catalog, the encryption or the information
+  // dictionary when the number is theirs, else the object table's object, else the one
+  // the loaded file holds (which is kept from then on). Null when there is none. The
+  // caller never frees it.
+  TkxPDBaseObject* GetObject(uint32_t ObjectNumber);
+  // Hands a new indirect object to the object table (created on first use), which owns
+  // it from now on. Returns the object. An object that had that slot is freed.
+  TkxPDBaseObject* AddToCollection(std::unique_ptr<TkxPDBaseObject> Value);
+  // IsWritten of the object with that number (catalog, information and encryption
+  // dictionary included); false when there is none.
+  bool IsObjectWritten(uint32_t ObjectNumber) const;
+  // Null until the first object enters the table.
+  TkxPDCollection* GetCollection() const { return FCollection.get(); }
+  TkxPDReader* GetReader() const { return FReader.get(); }
+  // The writer while a save runs, else null.
+  TkxPDWriter* GetWriter() const { return FWriter.get(); }
+
+  // The loaded file's cross-reference table, which hands out new object numbers; null
+  // while no file is loaded.
+  virtual TkxPDXRef* GetReaderXRef() const;
+
+  // The token of the current object table (see TkxObjectTableLife).
+  TkxObjectTableToken GetTableToken();
+
+  // ---- Document dictionaries
+
+  // The trailer; with the save option Full, without /Prev. Null before a load.
+  TkxPDBaseObject* GetTrailer();
+  // The catalog. ExBadRootObj when the trailer's /Root is missing or no dictionary,
+  // ExNoPageTreeObj when the catalog has no /Pages.
+  TkxPDBaseObject* GetDocRoot();
+  // The information dictionary; one is made (and the trailer refers to it) when the file
+  // has none.
+  TkxPDBaseObject* GetDocInfo();
+  // The trailer's /Encrypt, resolved; null when missing or the null object.
+  TkxPDBaseObject* GetEncrypt();
+  // The two strings of the trailer's /ID; both stay as they were without one.
+  void GetDocID(std::string& First, std::string& Second);
+  void SetDocID(const std::string& First, const std::string& Second);
+  // The linearization dictionary at the start of the file; null when it is not
+  // linearized.
+  TkxPDBaseObject* GetLinearized();
+
+  // ---- Encryption
+
+  // The document was opened encrypted.
+  bool GetIsEncrypted() const { return FIsEncrypted; }
+  bool GetIsOwner() const { return FIsOwner; }
+  const std::string& GetPassword() const { return FPassword; }
+  // The file has an encryption dictionary.
+  bool Encrypted();
+  // The encryption to apply on save; null when none is set.
+  virtual TkxEncryptionSettings* GetUserEncryptionSettings() const { return FUserEncryptionSettings.get(); }
+  // Replaces (and frees) the settings for saving; the document owns AValue. Null
+  // changes nothing.
+  void SetUserEncryptionSettings(std::unique_ptr<TkxEncryptionSettings> AValue);
+  // The settings for saving are still those the load made: an incremental save then
+  // keeps the file's encryption (dictionary, identifier and file key), the only one its
+  // unchanged objects can be read with.
+  bool GetKeepsLoadedEncryption() const { return FIsEncrypted && FUserEncryptionSettings && FUserSettingsFromLoad; }
+  // The settings read from the encryption dictionary; null for a file without one.
+  TkxEncryptionSettings* GetEncryptSettings() const { return FEncryptSettings.get(); }
+  // The permissions of the file's /P added to AUserPermissions.
+  TkxUserPermissions GetPermissions(TkxUserPermissions AUserPermissions) const;
+  // Strings and streams are written encrypted: the document was opened encrypted, or
+  // its encryption settings for saving exist and are enabled.
+  virtual bool IsEncryptingOnSave() const;
+  // The plain bytes of a string, and a decrypting stream over a stream's raw data, of
+  // object AObjNum/AGenNum of a document opened encrypted. ExInvalidPassword when no
+  // password opened it.
+  std::string DecryptString(const std::string& ABytes, uint32_t AObjNum, uint32_t AGenNum);
+  std::unique_ptr<TkxStream> DecryptStream(std::unique_ptr<TkxStream> AData, const TkxPDDictionary& ADict,
+                                           uint32_t AObjNum, uint32_t AGenNum);
+  // The encryption of APlain with the key of object AObjNum/AGenNum, derived from the
+  // save's encryption settings. Only called while IsEncryptingOnSave().
+  virtual std::string EncryptData(const std::string& APlain, uint32_t AObjNum, uint32_t AGenNum);
+
+  // ---- Save options and signing
+
+  TkxPDSaveOptions GetSaveOptions() const { return FSaveOptions; }
+  void SetSaveOptions(const std::string& Header, bool Incremental, bool Full, bool Copy, bool Linearize,
+                      bool UniDirectional, bool UnCompressed, bool Compressed, bool KeepModDate);
+  // Created on first use.
+  TkxSignature* GetSignature();
+  // Sign on save: set by the form-field code when it prepares a signature field.
+  bool GetSignDoc() const { return FSignDoc; }
+  void SetSignDoc(bool AValue) { FSignDoc = AValue; }
+  // A save has run.
+  bool GetDocSaved() const { return FDocSaved; }
+
+  // ---- Objects freed with the document
+
+  // Keeps AObj until the end of the next save (or the document's end when it is never
+  // saved), unless it is one of the document's own dictionaries or already listed.
+  void AddGarbageStream(std::unique_ptr<TkxPDBaseObject> Obj);
+  // Takes AObj off the list without freeing it; null when it is not listed.
+  std::unique_ptr<TkxPDBaseObject> RemoveGarbageStream(TkxPDBaseObject* Obj);
+
+  // ---- Operations without effect
+
+  void CloseDocument() {}
+  void ForceIntermediateSave() {}
+  void SetMaxDocStorage(int32_t) {}
+  void EnumerateObjects(const TkxEnumObjectsEvent&) {}
+  void SaveDocument() {}
+  TkxPDBaseObject* GetHintTable() const { return nullptr; }
+  TkxPDBaseObject* GetObject(const std::string&) const { return nullptr; }
+  int32_t GetMajorVersion() const { return 0; }
+  int32_t GetMinorVersion() const { return 0; }
+  bool IsFullCompressed() const { return false; }
+  bool IsLinearized() const { return false; }
+  bool IsPartialCompressed() const { return false; }
+
+protected:
+  // Reads object ObjectNumber from the loaded file; null without a file or when it
+  // cannot be read. The caller owns the result.
+  virtual std::unique_ptr<TkxPDBaseObject> FetchObject(uint32_t ObjectNumber);
+
+  std::unique_ptr<TkxPDCollection> FCollection;
+  std::unique_ptr<TkxPDBaseObject> FCatalog;
+  std::unique_ptr<TkxPDBaseObject> FEncrypt;
+  TkxPDBaseObject* FDocInfo = nullptr;  // owned by the object table
+  uint32_t FDocInfoNum = 0;
+  uint32_t FCatalogNum = 0;
+  uint32_t FEncryptNum = 0;
+  bool FIsEncrypted = false;
+  // Further objects to free with the document: those handed to AddGarbageStream and
+  // those fetched before the catalog is known, which the table does not keep.
+  std::vector<std::unique_ptr<TkxPDBaseObject>> FGarbageStreamRef;
+
+private:
+  // Frees everything the last load or save built on the file (table, document
+  // dictionaries, garbage list) and ends the table token; the reader stays.
+  void ReleaseObjects();
+  // A new reader in place of the old one, after everything read through the old one.
+  void PrepareLoad();
+  // Trailer, encryption dictionary and password check of a load.
+  void FinishLoad(const std::string& APassword);
+  // Back to the state of the load after a save: the objects the save renumbered are
+  // dropped and read again from the file when used.
+  void ResetAfterSave();
+  // Takes ownership of AObject from the garbage list or the object table, where an
+  // unstored fetch or the model put it; null when neither holds it.
+  std::unique_ptr<TkxPDBaseObject> TakeOwnership(TkxPDBaseObject* AObject);
+
+  std::unique_ptr<TkxPDReader> FReader;
+  std::unique_ptr<TkxPDWriter> FWriter;
+  TkxPDSaveOptions FSaveOptions;
+  std::string FPassword;
+  bool FIsOwner = false;
+  std::unique_ptr<TkxCryptStream> FCryptStream;
+  std::unique_ptr<TkxEncryptionSettings> FEncryptSettings;
+  std::unique_ptr<TkxEncryptionSettings> FUserEncryptionSettings;
+  bool FUserSettingsFromLoad = false;
+  std::unique_ptr<TkxPDBaseObject> FTrailer;
+  std::unique_ptr<TkxPDBaseObject> FLinearizedObject;
+  bool FLinearizedLookedUp = false;
+  std::unique_ptr<TkxSignature> FSignature;
+  bool FSignDoc = false;
+  bool FDocSaved = false;
+  TkxObjectTableToken FTableToken;
+};
+
+}  // namespace pdcore

@@ -1,0 +1,259 @@
+#include "engine/objects/PDBaseObject.h"
+
+#include <array>
+
+#include "engine/objects/PDBaseDoc.h"
+#include "engine/objects/PDBaseExceptions.h"
+#include "engine/objects/PDString.h"
+#include "engine/objects/PDXRef.h"
+#include "engine/objects/kxMethods.h"
+#include "engine/objects/kxStream.h"
+
+namespace pdcore {
+
+namespace {
+constexpr std::array<const char*, otNone + 1> CTypeNames = {
+    "boolean", "integer", "real", "AnsiString", "name", "command", "null",
+    "eof", "error", "array", "dict", "indirect ref", "stream", "none"};
+
+thread_local int32_t GNestingDepth = 0;
+}  // namespace
+
+// ---- TkxPDBaseObject
+
+void TkxPDBaseObject::Assign(const TkxPDBaseObject& ASourceObj) {
+  FObjNumber = ASourceObj.FObjNumber;
+  FGenNumber = ASourceObj.FGenNumber;
+}
+
+uint32_t TkxPDBaseObject::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+  return 0;
+}
+
+TkxPDObjTypes TkxPDBaseObject::GetType() const {
+  if (IsBoolean()) return otBoolean;
+  if (IsInteger()) return otInteger;
+  if (IsReal()) return otReal;
+  if (IsString()) return otString;
+  if (IsName()) return otName;
+  if (IsNull()) return otNull;
+  if (IsArray()) return otArray;
+  if (IsDict()) return otDict;
+  if (IsStream()) return otStream;
+  if (IsIndirectRef()) return otIndirectRef;
+  if (IsCommand()) return otCommand;
+  if (IsError()) return otError;
+  if (IsEOF()) return otEOF;
+  return otNone;
+}
+
+std::string TkxPDBaseObject::GetTypeName() const { return CTypeNames[GetType()]; }
+
+uint32_t TkxPDBaseObject::WriteText(TkxStream* Stream, std::string_view AText) {
+  if (AText.empty()) return 0;
+  return Stream->Write(reinterpret_cast<const uint8_t*>(AText.data()),
+                       static_cast<uint32_t>(AText.size()));
+}
+
+void TkxPDBaseObject::CheckStream(TkxStream* Stream) {
+  if (!Stream) throw PDBaseExceptions::ExInvalidStream();
+}
+
+void TkxPDBaseObject::TakeNextNumber(TkxPDXRef* XRef) {
+  // Without an output table the object keeps its number (nothing to renumber against).
+  if (XRef) {
+    XRef->SetLastObjectNumber(XRef->GetLastObjectNumber() + 1);
+    FObjNumber = XRef->GetLastObjectNumber();
+  }
+  FGenNumber = 0;
+}
+
+uint32_t TkxPDBaseObject::WriteObjHeader(TkxStream* Stream, TkxPDXRef* XRef) {
+  if (XRef) {
+    XRef->SetEntry(FObjNumber, TkxPDXRefEntry(static_cast<uint32_t>(Stream->GetPosition()), 0,
+                                              xeUnCompressed));
+  }
+  return WriteText(Stream, IntegerToString(FObjNumber) + " " + IntegerToString(FGenNumber) + " obj\r\n");
+}
+
+uint32_t TkxPDBaseObject::SaveValue(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef,
+                                    std::string_view AValueText) {
+  CheckStream(Stream);
+  if (OnlyChanged && !FIsChanged) return 0;
+  const bool indirect = !IsDirectObject();
+  uint32_t written = 0;
+  if (indirect) {
+    TakeNextNumber(XRef);
+    written += WriteObjHeader(Stream, XRef);
+  }
+  FIsWritten = true;
+  written += WriteText(Stream, AValueText);
+  if (indirect) written += WriteText(Stream, "\r\nendobj\r\n");
+  return written;
+}
+
+uint32_t TkxPDBaseObject::SaveGraph(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+  CheckStream(Stream);
+  // Counts direct nesting only: a direct container's value re-enters here.
+  TkxNestingGuard guard;
+  struct TFrame {
+    TkxPDBaseObject* Object;
+    TkxSaveStep Step;
+    size_t Next = 0;
+  };
+  std::vector<TFrame> frames;
+  frames.push_back(TFrame{this, {}});
+  SaveBegin(frames.back().Step, Stream, OnlyChanged, XRef);
+  uint32_t result = 0;
+  while (!frames.empty()) {
+    TFrame& frame = frames.back();
+    const TkxSaveStep& step = frame.Step;
+    if (frame.Next < step.Refs.size()) {
+      const uint32_t number = step.Refs[frame.Next++]->GetObjNumber();
+      if (step.Doc->IsObjectWritten(number)) continue;
+      TkxPDBaseObject* target = step.Doc->GetObject(number);
+      if (!target || (step.SkipNulls && target->IsNull())) continue;
+      if (step.EncryptStrings && target->IsString()) {
+        frame.Object->WriteReferencedString(static_cast<TkxPDString&>(*target), Stream, OnlyChanged, XRef);
+      } else {
+        if (step.PassKeyNumber) target->SetValidObjNumber(step.KeyNumber);
+        if (target->SavesInSteps()) {
+          // Its own references come first; it reports back when it is done.
+          frames.push_back(TFrame{target, {}});
+          target->SaveBegin(frames.back().Step, Stream, OnlyChanged, XRef);
+          continue;
+        }
+        target->SaveToStream(Stream, OnlyChanged, XRef);
+      }
+      if (target->GetIsChanged()) frame.Object->ReferencedObjectChanged();
+    } else {
+      TkxPDBaseObject* object = frame.Object;
+      const uint32_t written = object->SaveEnd(step, Stream, OnlyChanged, XRef);
+      frames.pop_back();
+      if (frames.empty())
+        result = written;
+      else if (object->GetIsChanged())
+        frames.back().Object->ReferencedObjectChanged();
+    }
+  }
+  return result;
+}
+
+// ---- TkxNestingGuard
+
+TkxNestingGuard::TkxNestingGuard() {
+  if (GNestingDepth >= kxMaxObjectNesting) throw PDBaseExceptions::ExObjectsNestedTooDeeply();
+  ++GNestingDepth;
+}
+
+TkxNestingGuard::~TkxNestingGuard() { --GNestingDepth; }
+
+// ---- TkxPDBoolean
+
+TkxPDBoolean::TkxPDBoolean(bool AValue)
+    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(AValue) {}
+
+TkxPDBoolean::TkxPDBoolean(bool AValue, uint32_t AObjNumber, uint32_t AGenNumber)
+    : TkxPDBaseObject(AObjNumber, AGenNumber), FValue(AValue) {}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDBoolean::Clone() const {
+  return std::make_unique<TkxPDBoolean>(FValue, FObjNumber, FGenNumber);
+}
+
+void TkxPDBoolean::Assign(const TkxPDBaseObject& ASourceObj) {
+  if (auto* source = dynamic_cast<const TkxPDBoolean*>(&ASourceObj)) FValue = source->FValue;
+}
+
+uint32_t TkxPDBoolean::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+  return SaveValue(Stream, OnlyChanged, XRef, FValue ? "true" : "false");
+}
+
+// ---- TkxPDInteger
+
+TkxPDInteger::TkxPDInteger(int32_t AValue)
+    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(AValue) {}
+
+TkxPDInteger::TkxPDInteger(int32_t AValue, uint32_t AObjNumber, uint32_t AGenNumber)
+    : TkxPDBaseObject(AObjNumber, AGenNumber), FValue(AValue) {}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDInteger::Clone() const {
+  return std::make_unique<TkxPDInteger>(FValue, FObjNumber, FGenNumber);
+}
+
+void TkxPDInteger::Assign(const TkxPDBaseObject& ASourceObj) {
+  TkxPDBaseObject::Assign(ASourceObj);
+  if (auto* source = dynamic_cast<const TkxPDInteger*>(&ASourceObj)) FValue = source->FValue;
+}
+
+uint32_t TkxPDInteger::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+  return SaveValue(Stream, OnlyChanged, XRef, IntegerToString(FValue));
+}
+
+// ---- TkxPDReal
+
+TkxPDReal::TkxPDReal(double AValue)
+    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(AValue) {}
+
+TkxPDReal::TkxPDReal(double AValue, uint32_t AObjNumber, uint32_t AGenNumber)
+    : TkxPDBaseObject(AObjNumber, AGenNumber), FValue(AValue) {}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDReal::Clone() const {
+  return std::make_unique<TkxPDReal>(FValue, FObjNumber, FGenNumber);
+}
+
+void TkxPDReal::Assign(const TkxPDBaseObject& ASourceObj) {
+  TkxPDBaseObject::Assign(ASourceObj);
+  if (auto* source = dynamic_cast<const TkxPDReal*>(&ASourceObj)) FValue = source->FValue;
+}
+
+uint32_t TkxPDReal::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+  return SaveValue(Stream, OnlyChanged, XRef, FloatToStringLocale(FValue));
+}
+
+// ---- TkxPDNull
+
+TkxPDNull::TkxPDNull() : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber) {}
+
+TkxPDNull::TkxPDNull(uint32_t AObjNumber, uint32_t AGenNumber)
+    : TkxPDBaseObject(AObjNumber, AGenNumber) {}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDNull::Clone() const { return std::make_unique<TkxPDNull>(); }
+
+uint32_t TkxPDNull::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+  return SaveValue(Stream, OnlyChanged, XRef, "null");
+}
+
+// ---- TkxPDIndirectRef
+
+TkxPDIndirectRef::TkxPDIndirectRef(uint32_t AObjNumber, uint32_t AGenNumber)
+    : TkxPDBaseObject(AObjNumber, AGenNumber) {}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDIndirectRef::Clone() const {
+  return std::make_unique<TkxPDIndirectRef>(FObjNumber, FGenNumber);
+}
+
+uint32_t TkxPDIndirectRef::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+  CheckStream(Stream);
+  if (OnlyChanged && !FIsChanged) return 0;
+  // Every object written in a save has generation 0.
+  FGenNumber = 0;
+  return WriteText(Stream, IntegerToString(FObjNumber) + " 0 R");
+}
+
+// ---- Tokens
+
+TkxPDCommand::TkxPDCommand(std::string AValue) : TkxPDBaseObject(0, 0), FValue(std::move(AValue)) {}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDCommand::Clone() const {
+  return std::make_unique<TkxPDCommand>(FValue);
+}
+
+TkxPDError::TkxPDError() : TkxPDBaseObject(0, 0) {}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDError::Clone() const { return std::make_unique<TkxPDError>(); }
+
+TkxPDEOF::TkxPDEOF() : TkxPDBaseObject(0, 0) {}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDEOF::Clone() const { return std::make_unique<TkxPDEOF>(); }
+
+}  // namespace pdcore

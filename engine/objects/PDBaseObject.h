@@ -1,0 +1,259 @@
+#pragma once
+// The PDF object model: the abstract object with its numbering and output protocol,
+// the scalar values, the indirect reference and the lexer's token kinds.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/objects/kxObject.h"
+
+namespace pdcore {
+
+class TkxStream;
+class TkxPDXRef;
+class TkxPDBaseDoc;
+class TkxPDString;
+
+// The object number of direct objects (those written inline inside another object).
+inline constexpr uint32_t kxDirectObjNumber = 0xFFFFFFFF;
+
+// Writing, copying and collecting references descend through directly nested
+// containers; beyond this depth they raise PDBaseExceptions::ExObjectsNestedTooDeeply
+// instead of exhausting the stack. (Chains of referenced objects are walked without
+// recursion and have no such bound.)
+inline constexpr int32_t kxMaxObjectNesting = 1000;
+
+enum TkxPDObjTypes {
+  otBoolean, otInteger, otReal, otString, otName, otCommand, otNull, otEOF, otError, otArray,
+  otDict, otIndirectRef, otStream, otNone
+};
+
+class TkxPDBaseObject;
+// A list of objects it does not own.
+using TkxPDBaseObjects = std::vector<TkxPDBaseObject*>;
+// Object enumeration callback; clear AContinue to stop.
+using TkxEnumObjectsEvent = std::function<void(TkxPDBaseObject* AObject, bool& AContinue)>;
+
+// What a container or stream object records when it starts writing itself: the
+// references whose objects are written before it, and how.
+struct TkxSaveStep {
+  TkxPDBaseDoc* Doc = nullptr;  // resolves the references; none: nothing is visited
+  TkxPDBaseObjects Refs;
+  uint32_t RememberedNumber = 0;
+  uint32_t KeyNumber = 0;        // ValidObjNumber handed to what it writes
+  bool TookNumber = false;
+  bool EncryptStrings = false;   // referenced strings are written encrypted
+  bool PassKeyNumber = true;
+  bool SkipNulls = false;        // referenced null objects are not written
+};
+
+class TkxPDBaseObject : public TkxObject {
+public:
+  TkxPDBaseObject(const TkxPDBaseObject&) = delete;
+  TkxPDBaseObject& operator=(const TkxPDBaseObject&) = delete;
+  ~TkxPDBaseObject() override = default;
+
+  virtual void SetIsChanged(bool AValue) { FIsChanged = AValue; }
+  virtual bool IsBoolean() const { return false; }
+  virtual bool IsInteger() const { return false; }
+  virtual bool IsReal() const { return false; }
+  virtual bool IsString() const { return false; }
+  virtual bool IsName() const { return false; }
+  virtual bool IsNull() const { return false; }
+  virtual bool IsArray() const { return false; }
+  virtual bool IsDict() const { return false; }
+  virtual bool IsStream() const { return false; }
+  virtual bool IsIndirectRef() const { return false; }
+  virtual bool IsCommand() const { return false; }
+  virtual bool IsError() const { return false; }
+  virtual bool IsEOF() const { return false; }
+  virtual bool IsName(const std::string& AName) const { return false; }
+  virtual bool IsCommand(const std::string& ACommand) const { return false; }
+  virtual bool IsDict(const std::string& ADictType) const { return false; }
+  // A new, independently owned object of the same kind (arrays share their storage).
+  virtual std::unique_ptr<TkxPDBaseObject> Clone() const = 0;
+  // Base behaviour: copies the object and generation numbers.
+  virtual void Assign(const TkxPDBaseObject& ASourceObj);
+  // Writes the object in PDF syntax and returns the number of bytes this call wrote.
+  // An indirect object takes the next number of XRef (the output file's table) and
+  // records its offset there. Base behaviour: writes nothing.
+  virtual uint32_t SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef);
+
+  uint32_t GetObjNumber() const { return FObjNumber; }
+  void SetObjNumber(uint32_t AValue) { FObjNumber = AValue; }
+  uint32_t GetGenNumber() const { return FGenNumber; }
+  void SetGenNumber(uint32_t AValue) { FGenNumber = AValue; }
+  uint32_t GetValidObjNumber() const { return FValidObjNumber; }
+  void SetValidObjNumber(uint32_t AValue) { FValidObjNumber = AValue; }
+  bool GetIsWritten() const { return FIsWritten; }
+  void SetIsWritten(bool AValue) { FIsWritten = AValue; }
+  bool GetIsChanged() const { return FIsChanged; }
+  bool IsDirectObject() const { return FObjNumber == kxDirectObjNumber; }
+
+  bool IsNumber() const { return IsInteger() || IsReal(); }
+  TkxPDObjTypes GetType() const;
+  std::string GetTypeName() const;
+
+protected:
+  // Containers and stream objects write in steps, so that the objects they refer to,
+  // and the objects those refer to, are written first without recursing along the
+  // chain: SaveBegin takes the object's number and fills AStep; SaveGraph writes the
+  // referenced objects depth-first, each before the object that refers to it, then
+  // SaveEnd writes the object itself and returns its byte count.
+  virtual bool SavesInSteps() const { return false; }
+  virtual void SaveBegin(TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {}
+  virtual uint32_t SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+    return 0;
+  }
+  // An object this one refers to was changed by its own save.
+  virtual void ReferencedObjectChanged() { SetIsChanged(true); }
+  // Writes a referenced string when strings are encrypted.
+  virtual void WriteReferencedString(TkxPDString& AString, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {}
+  // The whole output of an object that SavesInSteps.
+  uint32_t SaveGraph(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef);
+
+  TkxPDBaseObject(uint32_t AObjNumber, uint32_t AGenNumber)
+      : FObjNumber(AObjNumber), FGenNumber(AGenNumber) {}
+
+  // Writes AText; returns its length.
+  static uint32_t WriteText(TkxStream* Stream, std::string_view AText);
+  // Raises PDBaseExceptions::ExInvalidStream when there is no output stream.
+  static void CheckStream(TkxStream* Stream);
+  // Renumbering on output: takes XRef's next object number, generation 0.
+  void TakeNextNumber(TkxPDXRef* XRef);
+  // Records this object's offset (the stream's position) in XRef as an uncompressed
+  // entry with AGenNumber and writes "N G obj\r\n" with the current numbers.
+  uint32_t WriteObjHeader(TkxStream* Stream, TkxPDXRef* XRef);
+  // The whole frame of a scalar value: skip when unchanged in an incremental save,
+  // renumbering, entry and "obj"/"endobj" lines for indirect objects, IsWritten.
+  uint32_t SaveValue(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef, std::string_view AValueText);
+
+  uint32_t FValidObjNumber = 0;
+  uint32_t FObjNumber;
+  uint32_t FGenNumber;
+  bool FIsWritten = false;
+  bool FIsChanged = false;
+};
+
+// Counts the depth of nested writing, copying and reference collecting on this thread.
+class TkxNestingGuard {
+public:
+  // Raises PDBaseExceptions::ExObjectsNestedTooDeeply beyond kxMaxObjectNesting.
+  TkxNestingGuard();
+  ~TkxNestingGuard();
+  TkxNestingGuard(const TkxNestingGuard&) = delete;
+  TkxNestingGuard& operator=(const TkxNestingGuard&) = delete;
+};
+
+class TkxPDBoolean : public TkxPDBaseObject {
+public:
+  explicit TkxPDBoolean(bool AValue);
+  TkxPDBoolean(bool AValue, uint32_t AObjNumber, uint32_t AGenNumber);
+
+  bool GetValue() const { return FValue; }
+  void SetBool(bool AValue) { FValue = AValue; }
+
+  bool IsBoolean() const override { return true; }
+  std::unique_ptr<TkxPDBaseObject> Clone() const override;
+  // Copies the value only, not the numbers.
+  void Assign(const TkxPDBaseObject& ASourceObj) override;
+  uint32_t SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) override;
+
+private:
+  bool FValue;
+};
+
+class TkxPDInteger : public TkxPDBaseObject {
+public:
+  explicit TkxPDInteger(int32_t AValue);
+  TkxPDInteger(int32_t AValue, uint32_t AObjNumber, uint32_t AGenNumber);
+
+  int32_t GetValue() const { return FValue; }
+  void SetValue(int32_t AValue) { FValue = AValue; }
+
+  bool IsInteger() const override { return true; }
+  std::unique_ptr<TkxPDBaseObject> Clone() const override;
+  void Assign(const TkxPDBaseObject& ASourceObj) override;
+  uint32_t SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) override;
+
+private:
+  int32_t FValue;
+};
+
+class TkxPDReal : public TkxPDBaseObject {
+public:
+  explicit TkxPDReal(double AValue);
+  TkxPDReal(double AValue, uint32_t AObjNumber, uint32_t AGenNumber);
+
+  double GetValue() const { return FValue; }
+  void SetValue(double AValue) { FValue = AValue; }
+
+  bool IsReal() const override { return true; }
+  std::unique_ptr<TkxPDBaseObject> Clone() const override;
+  void Assign(const TkxPDBaseObject& ASourceObj) override;
+  // The value in the locale-independent format of kxMethods (never an exponent).
+  uint32_t SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) override;
+
+private:
+  double FValue;
+};
+
+class TkxPDNull : public TkxPDBaseObject {
+public:
+  TkxPDNull();
+  TkxPDNull(uint32_t AObjNumber, uint32_t AGenNumber);
+
+  bool IsNull() const override { return true; }
+  // A direct null: the numbers are not copied.
+  std::unique_ptr<TkxPDBaseObject> Clone() const override;
+  uint32_t SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) override;
+};
+
+// A reference to an indirect object; its number and generation are the object's own.
+class TkxPDIndirectRef : public TkxPDBaseObject {
+public:
+  TkxPDIndirectRef(uint32_t AObjNumber, uint32_t AGenNumber);
+
+  bool IsIndirectRef() const override { return true; }
+  std::unique_ptr<TkxPDBaseObject> Clone() const override;
+  // Writes "N 0 R"; never renumbered by itself: its container sets the target's new
+  // number first.
+  uint32_t SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) override;
+};
+
+// A keyword or operator token of the lexer ("obj", "R", "[", content operators).
+class TkxPDCommand : public TkxPDBaseObject {
+public:
+  explicit TkxPDCommand(std::string AValue);
+
+  const std::string& Value() const { return FValue; }
+
+  bool IsCommand() const override { return true; }
+  // Exact, case-sensitive comparison.
+  bool IsCommand(const std::string& ACommand) const override { return FValue == ACommand; }
+  std::unique_ptr<TkxPDBaseObject> Clone() const override;
+
+private:
+  std::string FValue;
+};
+
+// Input that the lexer or parser does not turn into a value.
+class TkxPDError : public TkxPDBaseObject {
+public:
+  TkxPDError();
+  bool IsError() const override { return true; }
+  std::unique_ptr<TkxPDBaseObject> Clone() const override;
+};
+
+// The end of the input.
+class TkxPDEOF : public TkxPDBaseObject {
+public:
+  TkxPDEOF();
+  bool IsEOF() const override { return true; }
+  std::unique_ptr<TkxPDBaseObject> Clone() const override;
+};
+
+}  // namespace pdcore

@@ -1,0 +1,96 @@
+#include "engine/objects/PDString.h"
+
+#include "engine/objects/PDBaseDoc.h"
+#include "engine/objects/kxMethods.h"
+#include "platform/rtl/CodePage.h"
+
+namespace pdcore {
+
+TkxPDString::TkxPDString(std::string AValue, bool AIsHex)
+    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(std::move(AValue)), FIsHex(AIsHex) {}
+
+TkxPDString::TkxPDString(std::string AValue, uint32_t AObjNumber, uint32_t AGenNumber, bool AIsHex)
+    : TkxPDBaseObject(AObjNumber, AGenNumber), FValue(std::move(AValue)), FIsHex(AIsHex) {}
+
+TkxPDString::TkxPDString(std::u16string_view AStringForHex)
+    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber),
+      FValue(StringToHex(AStringForHex)),
+      FIsHex(true) {}
+
+std::unique_ptr<TkxPDString> TkxPDString::CreateTextString(std::string_view AAnsiText) {
+  return std::make_unique<TkxPDString>(rtl::AnsiToWide(AAnsiText));
+}
+
+std::string TkxPDString::GetHexToString() const {
+  if (FIsHex && IsHex(FValue)) return HexToString(FValue);
+  return FValue;
+}
+
+void TkxPDString::SetHexToString(std::string_view AText) {
+  if (FIsHex)
+    FValue = StringToHex(rtl::AnsiToWide(AText));
+  else
+    FValue = std::string(AText);
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDString::Clone() const {
+  auto clone = std::make_unique<TkxPDString>(FValue, FObjNumber, FGenNumber, FIsHex);
+  clone->FIsChanged = FIsChanged;
+  clone->FIsWritten = FIsWritten;
+  return clone;
+}
+
+void TkxPDString::Assign(const TkxPDBaseObject& ASourceObj) {
+  TkxPDBaseObject::Assign(ASourceObj);
+  if (auto* source = dynamic_cast<const TkxPDString*>(&ASourceObj)) {
+    FValue = source->FValue;
+    FIsHex = source->FIsHex;
+  }
+}
+
+std::string TkxPDString::EscapeLiteral(std::string_view ABytes) {
+  std::string result;
+  result.reserve(ABytes.size() + 2);
+  result += '(';
+  for (char c : ABytes) {
+    switch (c) {
+      case '\b': result += "\\b"; break;
+      case '\t': result += "\\t"; break;
+      case '\n': result += "\\n"; break;
+      case '\f': result += "\\f"; break;
+      case '\r': result += "\\r"; break;
+      case '(': result += "\\("; break;
+      case ')': result += "\\)"; break;
+      case '\\': result += "\\\\"; break;
+      default: result += c;
+    }
+  }
+  result += ')';
+  return result;
+}
+
+uint32_t TkxPDString::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
+  if (FIsHex) return SaveValue(Stream, OnlyChanged, XRef, "<" + FValue + ">");
+  return SaveValue(Stream, OnlyChanged, XRef, EscapeLiteral(FValue));
+}
+
+uint32_t TkxPDString::SaveEncrypted(TkxStream* Stream, TkxPDXRef* XRef, TkxPDBaseDoc& ADoc,
+                                    uint32_t AKeyObjNum, uint32_t AKeyGenNum) {
+  CheckStream(Stream);
+  const bool indirect = !IsDirectObject();
+  uint32_t written = 0;
+  if (indirect) {
+    TakeNextNumber(XRef);
+    written += WriteObjHeader(Stream, XRef);
+    AKeyObjNum = FObjNumber;
+    AKeyGenNum = FGenNumber;
+  }
+  const std::string plain = FIsHex ? GetHexToString() : FValue;
+  const std::string encrypted = plain.empty() ? std::string() : ADoc.EncryptData(plain, AKeyObjNum, AKeyGenNum);
+  written += WriteText(Stream, "<" + StringToHex2(encrypted) + ">");
+  FIsWritten = true;
+  if (indirect) written += WriteText(Stream, "\r\nendobj\r\n");
+  return written;
+}
+
+}  // namespace pdcore

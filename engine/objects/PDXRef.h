@@ -1,0 +1,253 @@
+#pragma once
+// The cross-reference table: for every object number, where the object lives. It reads
+// classic tables and cross-reference streams along the /Prev chain (hybrid files'
+// /XRefStm included), fetches objects from the file or from object streams, repairs
+// what it cannot read with one scan of the file, hands out new object numbers, and for
+// the file being written records each object's offset and writes the section.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/objects/PDXRefEntry.h"
+#include "engine/objects/kxObject.h"
+
+namespace pdcore {
+
+class TkxBaseStream;
+class TkxPDBaseDoc;
+class TkxPDBaseObject;
+class TkxPDDictionary;
+class TkxPDLexer;
+class TkxPDStream;
+class TkxPDXRef;
+class TkxStream;
+struct TkxPDToken;
+
+// Object numbers at or beyond this bound are not recorded: PDF allows fewer indirect
+// objects, and a table this size already takes about 100 MB.
+inline constexpr uint32_t kxMaxXRefEntries = 8388608;
+// "startxref" is looked for in the last window of this many bytes, then in earlier ones.
+inline constexpr uint32_t kxStartXrefWindow = 1024;
+// Sections read along one /Prev chain (offsets already read end the chain anyway; this
+// bounds a chain of distinct tiny sections).
+inline constexpr uint32_t kxMaxXRefSections = 65536;
+// Field widths of a cross-reference stream's /W above this cannot be stored.
+inline constexpr int32_t kxMaxXRefStreamFieldWidth = 8;
+// Parsed object streams kept for later fetches; the least recently used goes first,
+// also while the kept streams hold more than kxMaxCachedObjects objects together.
+inline constexpr size_t kxObjectStreamCacheSize = 4096;
+inline constexpr int64_t kxMaxCachedObjects = 1000000;
+// Objects parsed from object streams over a table's life; beyond it object streams that
+// are not kept are no longer parsed.
+inline constexpr uint64_t kxMaxObjectStreamWork = 50000000;
+// An object stream that claims more objects than this is not read.
+inline constexpr int32_t kxMaxObjectStreamObjects = 1000000;
+// Fetches that nest (an object stream fetched for an object, a filter parameter fetched
+// while a stream is parsed) stop at this depth with an error object.
+inline constexpr uint32_t kxMaxFetchDepth = 32;
+
+// One parsed object stream: its objects, served as copies by index and number.
+class TkxObjectStream {
+ public:
+  // Fetches object AObjStreamNum through AXRef and parses it; a missing or malformed
+  // object stream stays empty.
+  TkxObjectStream(TkxPDXRef* AXRef, int32_t AObjStreamNum);
+  ~TkxObjectStream();
+  TkxObjectStream(const TkxObjectStream&) = delete;
+  TkxObjectStream& operator=(const TkxObjectStream&) = delete;
+
+  // A copy of object AObjectIndex when the number stored there is AObjNumber; when the
+  // index is wrong, of the object stored under AObjNumber elsewhere in the stream; else
+  // an error object. The caller owns the result.
+  std::unique_ptr<TkxPDBaseObject> GetObject(int32_t AObjectIndex, int32_t AObjNumber) const;
+  int32_t GetObjStrNum() const { return FObjStrNum; }
+  int32_t GetNoObjects() const { return FNoObjects; }
+  // The object number stored at AIndex (0 to GetNoObjects() - 1).
+  int32_t GetObjNumber(int32_t AIndex) const { return FObjNumbers[static_cast<size_t>(AIndex)]; }
+
+ private:
+  void Parse(TkxPDXRef* AXRef, TkxPDStream& AStream);
+
+  int32_t FObjStrNum;
+  int32_t FNoObjects = 0;
+  std::vector<std::unique_ptr<TkxPDBaseObject>> FPDFObjects;
+  std::vector<int32_t> FObjNumbers;
+  std::unordered_map<int32_t, int32_t> FIndexOfNumber;
+};
+
+// The repair scan.
+class TkxPDFFaultTolerance {
+ public:
+  TkxPDFFaultTolerance();
+  ~TkxPDFFaultTolerance();
+  TkxPDFFaultTolerance(const TkxPDFFaultTolerance&) = delete;
+  TkxPDFFaultTolerance& operator=(const TkxPDFFaultTolerance&) = delete;
+
+  // The first "xref" in the last 1,024 bytes, as an absolute offset plus one; 0 when none.
+  uint32_t FindStartXRef(TkxBaseStream* AStream);
+  // Scans the whole file once, setting an entry for every "N G obj" found (the last
+  // definition wins) and keeping the last trailer. Returns the number of objects found.
+  int32_t ReConstructXRefTable(TkxBaseStream* AStream, TkxPDXRef* AXRef);
+  bool GetIsXRefTableReConstructed() const { return FIsXRefTableReConstructed; }
+  // The trailer the scan found, handed over to the caller; null when none.
+  std::unique_ptr<TkxPDBaseObject> TakeTrailerDict();
+
+ private:
+  void SkipStreamData(TkxPDLexer& ALexer, TkxPDXRef& AXRef);
+  void ReadTrailer(TkxPDLexer& ALexer, TkxBaseStream& AStream, TkxPDXRef& AXRef);
+  std::unique_ptr<TkxPDBaseObject> TrailerFromCandidates(TkxBaseStream& AStream, TkxPDXRef& AXRef);
+  int32_t IndexObjectStreams(TkxPDXRef& AXRef);
+
+  std::unique_ptr<TkxPDBaseObject> FTrailerDict;
+  bool FIsXRefTableReConstructed = false;
+  // Objects whose dictionary says /Type /XRef (their dictionary can stand in for a
+  // missing trailer) and /Type /Catalog (a /Root for a trailer built from nothing).
+  std::vector<uint32_t> FXRefStreamCandidates;
+  // Objects whose dictionary says /Type /ObjStm, in file order.
+  std::vector<uint32_t> FObjStmCandidates;
+  // Numbers of the objects found at the top level.
+  std::vector<uint32_t> FTopLevel;
+  uint32_t FCatalogCandidate = 0;
+  uint32_t FCatalogCandidateGen = 0;
+  bool FHaveCatalogCandidate = false;
+};
+
+// What the section of a file being written depends on besides its entries.
+struct TkxXRefOutputOptions {
+  bool Incremental = false;
+  // The document is signed on this save.
+  bool SignDoc = false;
+  // The loaded file's table (its WriteAsStream and GetStartXref); may be null.
+  TkxPDXRef* LoadedXRef = nullptr;
+  // The number that the trailer's /Root object received in this save.
+  uint32_t RootObjNumber = 0;
+};
+
+class TkxPDXRef : public TkxObject {
+ public:
+  // AStream: the whole-file stream; not owned. Both may be null.
+  TkxPDXRef(TkxPDBaseDoc* AParentDoc, TkxBaseStream* AStream);
+  ~TkxPDXRef() override;
+  TkxPDXRef(const TkxPDXRef&) = delete;
+  TkxPDXRef& operator=(const TkxPDXRef&) = delete;
+
+  // Reads the sections from the last one along the /Prev chain, repairing when they
+  // cannot be read; returns false when a section failed. The table holds whatever could
+  // be read. PDBaseExceptions::ExInvalidPDFFile for an empty file,
+  // ExImproperCrossRefTableOrStream when nothing gives a trailer.
+  bool GenerateTable();
+  // The offset of the last section, found once and kept; for the table of a file being
+  // written, the offset of the section SaveToStream wrote. 0 without a stream.
+  uint32_t GetStartXref();
+  // Reads object ANum; an error object when it cannot be read. The caller owns the
+  // result. PDBaseExceptions::ExInvalidStream without a file stream.
+  std::unique_ptr<TkxPDBaseObject> Fetch(uint32_t ANum);
+  // The trailer dictionary (the table keeps it); null when there is none.
+  TkxPDBaseObject* GetTrailorDict() const { return FTrailerDict.get(); }
+
+  uint32_t GetSize() const { return static_cast<uint32_t>(FEntries.size()); }
+  // Null outside the table.
+  TkxPDXRefEntry* GetEntry(uint32_t Index);
+  bool IsEntryFree(uint32_t Index) const;
+  void AddEntry(const TkxPDXRefEntry& AEntry);
+  // Appends unset entries until there are TillCount (bounded by kxMaxXRefEntries).
+  void AddDefaultEntries(uint32_t TillCount);
+  // Copies Value's offset, generation and type into entry Index, growing the table to
+  // Index + 1024 entries first when needed. Indices at or beyond kxMaxXRefEntries
+  // are ignored.
+  void SetEntry(uint32_t Index, const TkxPDXRefEntry& Value);
+  // An entry was set with SetEntry since the table was created.
+  bool GetChanged() const { return FChanged; }
+
+  uint32_t GetLastObjectNumber() const { return FLastObjectNumber; }
+  void SetLastObjectNumber(uint32_t AValue) { FLastObjectNumber = AValue; }
+  uint32_t GetStartObjectNumber() const { return FStartObjectNumber; }
+  void SetStartObjectNumber(uint32_t AValue) { FStartObjectNumber = AValue; }
+  TkxPDBaseDoc* GetParentDoc() const { return FParentDoc; }
+  TkxBaseStream* GetStream() const { return FStream; }
+  // The file used a cross-reference stream.
+  bool GetWriteAsStream() const { return FWriteAsStream; }
+  void SetWriteAsStream(bool AValue) { FWriteAsStream = AValue; }
+  // No section failed to read.
+  bool GetOk() const { return FOk; }
+  TkxPDFFaultTolerance* GetPDFFixer() const { return FPDFFixer.get(); }
+  // The offset of the first "endstream" at or after AFrom in the file (the keyword's
+  // first byte), -1 when there is none. Searches over bytes searched before are answered
+  // from what they found, so that delimiting many streams that lack the keyword (in the
+  // repair scan, and in the parser when it is given the table) stays linear. Moves the
+  // whole-file stream.
+  int64_t FindEndStream(int64_t AFrom);
+
+  // Writes the section of the file being written at Stream's position (a classic table,
+  // or for a signed incremental save of a file that used one, a cross-reference stream
+  // that also carries the trailer entries) and keeps that position as GetStartXref.
+  // Nothing is written when no entry was set. Always returns false.
+  bool SaveToStream(TkxStream* Stream, const TkxXRefOutputOptions& AOptions);
+
+ private:
+  friend class TkxPDFFaultTolerance;
+  friend class TkxObjectStream;
+
+  // Reads the section at AOffset; true when it names a /Prev, which replaces AOffset.
+  bool Read(uint32_t& AOffset);
+  bool ReadXRefTable(TkxPDLexer& ALexer, TkxPDToken& AToken, uint32_t& AOffset);
+  bool ReadXRefStream(TkxPDStream& AStream, uint32_t& AOffset);
+  bool ReadXRefStreamSection(TkxPDStream& AStream, uint32_t AFirst, uint32_t ACount, const int32_t AWidths[3]);
+  // Stores AEntry at AIndex unless a newer section already set it.
+  void StoreEntry(uint32_t AIndex, const TkxPDXRefEntry& AEntry);
+  // Makes room for AIndex; false beyond kxMaxXRefEntries.
+  bool Reserve(uint32_t AIndex);
+  // The dictionary of the file from AStart on, parsed alone; null when there is none.
+  std::unique_ptr<TkxPDBaseObject> ParseDictionaryAt(int64_t AStart);
+  void KeepTrailer(const TkxPDBaseObject& ADict);
+  void FixPDF();
+
+  // ARepairable: a repair scan may find the object.
+  std::unique_ptr<TkxPDBaseObject> FetchEntry(uint32_t ANum, bool& ARepairable);
+  std::unique_ptr<TkxPDBaseObject> FetchUncompressed(uint32_t ANum, const TkxPDXRefEntry& AEntry, bool& AHeaderFailed);
+  std::unique_ptr<TkxPDBaseObject> FetchCompressed(uint32_t ANum, const TkxPDXRefEntry& AEntry);
+  TkxObjectStream* GetObjectStream(uint32_t AObjStreamNum);
+
+  void WriteClassicTable(TkxStream* Stream, const std::vector<std::pair<uint32_t, uint32_t>>& ARuns);
+  void WriteXRefStream(TkxStream* Stream, const std::vector<std::pair<uint32_t, uint32_t>>& ARuns,
+                       const TkxXRefOutputOptions& AOptions);
+
+  std::unique_ptr<TkxPDFFaultTolerance> FPDFFixer;
+  bool FWriteAsStream = false;
+  std::vector<TkxPDXRefEntry> FEntries;
+  uint32_t FStartXref = 0;
+  TkxBaseStream* FStream;
+  std::unique_ptr<TkxPDBaseObject> FTrailerDict;
+  bool FOk = true;
+  int32_t FXRefEntriesCount = 0;
+  bool FChanged = false;
+  TkxPDBaseDoc* FParentDoc;
+  uint32_t FStart = 0;
+  bool FEncrypted = false;
+  uint32_t FStartObjectNumber = 0;
+  uint32_t FLastObjectNumber = 0;
+
+  // Parsed object streams, most recently used first.
+  std::list<std::unique_ptr<TkxObjectStream>> FObjectStreams;
+  std::unordered_map<uint32_t, std::list<std::unique_ptr<TkxObjectStream>>::iterator> FObjectStreamIndex;
+  int64_t FCachedObjects = 0;
+  uint64_t FObjectStreamWork = 0;
+  // Offsets of the sections read, so that /Prev and /XRefStm loops end.
+  std::unordered_set<uint32_t> FReadSections;
+  // Objects being fetched and object streams being loaded right now: a reference back
+  // to one of them is a loop and yields an error object.
+  std::vector<uint32_t> FFetching;
+  std::vector<uint32_t> FLoadingObjStreams;
+  bool FRepairing = false;
+  bool FStartXrefKnown = false;
+  int64_t FFileSize = -1;
+  // Start of each "endstream" search made -> what it found (-1: nothing up to the end).
+  std::map<int64_t, int64_t> FEndStreamSearches;
+};
+
+}  // namespace pdcore

@@ -1,0 +1,269 @@
+// The JBIG2 adapter against the jbig2dec program on the same segments. The segments are
+// put together here around MMR (T.6) data that libtiff's encoder made: a generic region
+// for a page on its own, and a pattern dictionary in the global segments with a
+// halftone region in the page that uses it.
+#include "engine/objects/JBIG2Adapter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/objects/PDArray.h"
+#include "engine/objects/PDBaseObject.h"
+#include "engine/objects/StreamExceptions.h"
+#include "engine/objects/kxStream.h"
+#include "tests/support/TestSupport.h"
+
+using namespace pdcore;
+using testsupport::ReadFile;
+using testsupport::RunTool;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+std::unique_ptr<TkxStream> MemSource(const std::string& AData) {
+  auto* ms = new rtl::TMemoryStream();
+  ms->Write(AData.data(), static_cast<int64_t>(AData.size()));
+  return std::make_unique<TkxMemoryStream>(ms, 0, static_cast<int64_t>(AData.size()), true, true);
+}
+
+std::string ReadAll(TkxStream& AStream) {
+  std::string out;
+  for (int32_t c; (c = AStream.GetChar()) >= 0;) out += static_cast<char>(c);
+  return out;
+}
+
+std::string Decode(const std::string& APage, const std::string* AGlobals = nullptr) {
+  std::unique_ptr<TkxStream> globals = AGlobals ? MemSource(*AGlobals) : nullptr;
+  TkxJBIG2Stream s(MemSource(APage).release(), globals.get(), true, true);
+  s.Reset();
+  return ReadAll(s);
+}
+
+std::string Be32(uint32_t A) {
+  return {static_cast<char>(A >> 24), static_cast<char>(A >> 16), static_cast<char>(A >> 8),
+          static_cast<char>(A)};
+}
+std::string Be16(uint32_t A) { return {static_cast<char>(A >> 8), static_cast<char>(A)}; }
+
+// A segment with a one-byte page association; AReferred are segment numbers below 256.
+std::string Segment(uint32_t ANumber, int AType, const std::vector<uint8_t>& AReferred, int APage,
+                    const std::string& AData) {
+  std::string s = Be32(ANumber);
+  s += static_cast<char>(AType);
+  s += static_cast<char>(AReferred.size() << 5);
+  for (uint8_t r : AReferred) s += static_cast<char>(r);
+  s += static_cast<char>(APage);
+  return s + Be32(static_cast<uint32_t>(AData.size())) + AData;
+}
+
+std::string PageInfo(uint32_t AWidth, uint32_t AHeight) {
+  return Be32(AWidth) + Be32(AHeight) + Be32(0) + Be32(0) + std::string(1, '\0') + Be16(0);
+}
+
+std::string RegionInfo(uint32_t AWidth, uint32_t AHeight) {
+  return Be32(AWidth) + Be32(AHeight) + Be32(0) + Be32(0) + std::string(1, '\0');
+}
+
+struct TBitmap {
+  int Width = 0, Height = 0;
+  std::string Rows;  // PBM rows, 1 for black
+  size_t RowBytes() const { return (static_cast<size_t>(Width) + 7) / 8; }
+  bool Black(int x, int y) const {
+    return (static_cast<uint8_t>(Rows[y * RowBytes() + x / 8]) >> (7 - x % 8)) & 1;
+  }
+};
+
+TBitmap MakeBitmap(int AWidth, int AHeight, bool (*APixel)(int, int)) {
+  TBitmap b{AWidth, AHeight, std::string()};
+  b.Rows.assign(b.RowBytes() * AHeight, '\0');
+  for (int y = 0; y < AHeight; ++y)
+    for (int x = 0; x < AWidth; ++x)
+      if (APixel(x, y)) b.Rows[y * b.RowBytes() + x / 8] |= static_cast<char>(0x80 >> (x % 8));
+  return b;
+}
+
+uint32_t Le(const std::string& AData, size_t APos, int ABytes) {
+  uint32_t v = 0;
+  for (int i = ABytes - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(AData[APos + i]);
+  return v;
+}
+
+// T.6 data for a bitmap, from libtiff's Group 4 encoder (the strip of a one-strip TIFF).
+std::string MMR(const TempDir& ADir, const TBitmap& AB) {
+  WriteFile(ADir / "in.pbm", "P4\n" + std::to_string(AB.Width) + " " + std::to_string(AB.Height) +
+                                 "\n" + AB.Rows);
+  EXPECT_EQ(RunTool({"ppm2tiff", (ADir / "in.pbm").string(), (ADir / "plain.tif").string()}).ExitCode, 0);
+  EXPECT_EQ(RunTool({"tiffcp", "-c", "g4", "-r", "1000000", (ADir / "plain.tif").string(),
+                     (ADir / "g4.tif").string()})
+                .ExitCode,
+            0);
+  std::string tiff = ReadFile(ADir / "g4.tif");
+  uint32_t ifd = Le(tiff, 4, 4), n = Le(tiff, ifd, 2), offset = 0, count = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    size_t e = ifd + 2 + i * 12;
+    uint32_t tag = Le(tiff, e, 2), type = Le(tiff, e + 2, 2);
+    uint32_t value = type == 3 ? Le(tiff, e + 8, 2) : Le(tiff, e + 8, 4);
+    if (tag == 273) offset = value;
+    if (tag == 279) count = value;
+  }
+  return tiff.substr(offset, count);
+}
+
+// A page of one immediate lossless generic region, MMR-coded.
+std::string GenericPage(const TempDir& ADir, const TBitmap& AB, int APage, uint32_t AFirstSegment) {
+  std::string region = RegionInfo(AB.Width, AB.Height) + std::string(1, '\x01') + MMR(ADir, AB);
+  return Segment(AFirstSegment, 48, {}, APage, PageInfo(AB.Width, AB.Height)) +
+         Segment(AFirstSegment + 1, 39, {}, APage, region) +
+         Segment(AFirstSegment + 2, 49, {}, APage, "");
+}
+
+// jbig2dec's PBM of the same data (1 for black, rows padded to bytes).
+TBitmap JBIG2Dec(const TempDir& ADir, const std::string& APage, const std::string* AGlobals) {
+  WriteFile(ADir / "page.jb2", APage);
+  std::vector<std::string> args{"jbig2dec", "-q", "-e", "-t", "pbm", "-o", (ADir / "ref.pbm").string()};
+  if (AGlobals) {
+    WriteFile(ADir / "globals.jb2", *AGlobals);
+    args.push_back((ADir / "globals.jb2").string());
+  }
+  args.push_back((ADir / "page.jb2").string());
+  testsupport::ToolResult r = RunTool(args);
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  std::string pbm = ReadFile(ADir / "ref.pbm");
+  TBitmap b;
+  size_t pos = 3;
+  b.Width = std::stoi(pbm.substr(pos), &pos);
+  pos += 3;
+  size_t used;
+  b.Height = std::stoi(pbm.substr(pos), &used);
+  pos += used + 1;
+  b.Rows = pbm.substr(pos);
+  return b;
+}
+
+// Our bytes are the bitmap inverted: 0 bits for black.
+void ExpectInverted(const std::string& AOurs, const TBitmap& AExpected, const std::string& AWhat) {
+  ASSERT_EQ(AOurs.size(), AExpected.RowBytes() * AExpected.Height) << AWhat;
+  int mismatches = 0;
+  for (int y = 0; y < AExpected.Height; ++y)
+    for (int x = 0; x < AExpected.Width; ++x) {
+      bool ourBlack = !((static_cast<uint8_t>(AOurs[y * AExpected.RowBytes() + x / 8]) >> (7 - x % 8)) & 1);
+      if (ourBlack != AExpected.Black(x, y) && ++mismatches <= 3)
+        ADD_FAILURE() << AWhat << ": pixel " << x << "," << y;
+    }
+  EXPECT_EQ(mismatches, 0) << AWhat;
+}
+
+bool Strokes(int x, int y) { return (x / 3 + y) % 5 == 0 || (x > 20 && x < 40 && y % 9 < 4); }
+bool Other(int x, int y) { return (x + y) % 7 < 2; }
+
+class JBIG2AgainstJbig2dec : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (const char* tool : {"jbig2dec", "ppm2tiff", "tiffcp"})
+      if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  TempDir FDir;
+};
+
+TEST_F(JBIG2AgainstJbig2dec, GenericRegionPageWithoutGlobals) {
+  TBitmap b = MakeBitmap(61, 23, Strokes);
+  std::string page = GenericPage(FDir, b, 1, 0);
+  std::string ours = Decode(page);
+  ExpectInverted(ours, JBIG2Dec(FDir, page, nullptr), "jbig2dec");
+  ExpectInverted(ours, b, "original");
+}
+
+TEST_F(JBIG2AgainstJbig2dec, OnlyTheFirstPageIsRead) {
+  TBitmap first = MakeBitmap(30, 10, Strokes), second = MakeBitmap(50, 40, Other);
+  std::string data = GenericPage(FDir, first, 1, 0) + GenericPage(FDir, second, 2, 3);
+  ExpectInverted(Decode(data), first, "page 1");
+}
+
+TEST_F(JBIG2AgainstJbig2dec, HalftoneRegionUsesPatternsFromTheGlobals) {
+  constexpr int kCell = 8, kGridW = 5, kGridH = 3;
+  // Pattern 0 white, pattern 1 a black frame; the grey plane picks one per cell.
+  TBitmap patterns = MakeBitmap(2 * kCell, kCell, [](int x, int y) {
+    return x >= kCell && (x == kCell || x == 2 * kCell - 1 || y == 0 || y == kCell - 1);
+  });
+  TBitmap grid = MakeBitmap(kGridW, kGridH, [](int x, int y) { return (x + y) % 2 == 0; });
+  std::string dict = std::string(1, '\x01') + static_cast<char>(kCell) + static_cast<char>(kCell) +
+                     Be32(1) + MMR(FDir, patterns);
+  std::string globals = Segment(0, 16, {}, 0, dict);
+  std::string halftone = RegionInfo(kGridW * kCell, kGridH * kCell) + std::string(1, '\x01') +
+                         Be32(kGridW) + Be32(kGridH) + Be32(0) + Be32(0) + Be16(kCell * 256) +
+                         Be16(0) + MMR(FDir, grid);
+  std::string page = Segment(1, 48, {}, 1, PageInfo(kGridW * kCell, kGridH * kCell)) +
+                     Segment(2, 23, {0}, 1, halftone) + Segment(3, 49, {}, 1, "");
+  std::string ours = Decode(page, &globals);
+  ExpectInverted(ours, JBIG2Dec(FDir, page, &globals), "jbig2dec");
+  TBitmap expected = MakeBitmap(kGridW * kCell, kGridH * kCell, [](int x, int y) {
+    int cx = x / kCell, cy = y / kCell, px = x % kCell, py = y % kCell;
+    return (cx + cy) % 2 == 0 && (px == 0 || px == kCell - 1 || py == 0 || py == kCell - 1);
+  });
+  ExpectInverted(ours, expected, "tiled patterns");
+}
+
+TEST(JBIG2Adapter, BlankPageOfTenByTwoGivesFourWhiteBytes) {
+  std::string page = Segment(0, 48, {}, 1, PageInfo(10, 2)) + Segment(1, 49, {}, 1, "");
+  EXPECT_EQ(Decode(page), std::string(4, '\xFF'));
+}
+
+TEST(JBIG2Adapter, ResetReadsTheSameBytesAgain) {
+  std::string page = Segment(0, 48, {}, 1, PageInfo(16, 3)) + Segment(1, 49, {}, 1, "");
+  TkxJBIG2Stream s(MemSource(page).release(), nullptr, true, true);
+  EXPECT_EQ(s.GetType(), stJBIG2);
+  EXPECT_TRUE(s.isWhiteHigh());
+  s.Reset();
+  EXPECT_EQ(s.LookChar(), 255);
+  EXPECT_EQ(ReadAll(s), std::string(6, '\xFF'));
+  EXPECT_EQ(s.GetChar(), -1);
+  s.Reset();
+  EXPECT_EQ(ReadAll(s), std::string(6, '\xFF'));
+  TkxStream* raw = s.Stream();
+  std::string undecoded;
+  for (int32_t c; (c = raw->GetChar()) >= 0;) undecoded += static_cast<char>(c);
+  EXPECT_EQ(undecoded, page);
+}
+
+TEST(JBIG2Adapter, StreamWithoutDecoderIsEmpty) {
+  TkxJBIG2Stream s(MemSource("anything").release(), true);
+  s.Reset();
+  EXPECT_EQ(s.GetChar(), -1);
+  EXPECT_EQ(s.ReadRawChar(), -1);
+}
+
+TEST(JBIG2Adapter, DecodeArrayStartingWithOneClearsWhiteIsHigh) {
+  TkxJBIG2Stream s(MemSource("").release(), true);
+  TkxPDArray keep;
+  keep.Add(std::make_unique<TkxPDInteger>(0));
+  keep.Add(std::make_unique<TkxPDInteger>(1));
+  s.SetDecodeArray(&keep);
+  EXPECT_TRUE(s.isWhiteHigh());
+  TkxPDArray flip;
+  flip.Add(std::make_unique<TkxPDReal>(1.0));
+  flip.Add(std::make_unique<TkxPDInteger>(0));
+  s.SetDecodeArray(&flip);
+  EXPECT_FALSE(s.isWhiteHigh());
+}
+
+TEST(JBIG2Adapter, DataWithoutAPageRaisesTheLibrarysError) {
+  for (const std::string& data : {std::string(), std::string("\x00\x00\x00\x00\xFF\xFF", 6),
+                                  std::string(40, '\xA5')}) {
+    TkxJBIG2Stream s(MemSource(data).release(), nullptr, true, true);
+    s.Reset();
+    EXPECT_THROW(s.GetChar(), StreamExceptions::ExInvalidStream);
+  }
+}
+
+TEST(JBIG2Adapter, HugePageIsStoppedByTheMemoryBound) {
+  std::string page = Segment(0, 48, {}, 1, PageInfo(0x7FFFFFF0, 0x7FFFFFF0)) + Segment(1, 49, {}, 1, "");
+  TkxJBIG2Stream s(MemSource(page).release(), nullptr, true, true);
+  s.Reset();
+  EXPECT_THROW(s.GetChar(), StreamExceptions::ExInvalidStream);
+}
+
+}  // namespace
