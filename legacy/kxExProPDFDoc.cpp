@@ -1,0 +1,7 @@
+#include "legacy/kxExProPDFDoc.h"
+
+namespace legacy {
+
+TkxExProPDFDocument::TkxExProPDFDocument() { HighlightRects.push_back(TkxHighlightRect{}); }
+
+}  // namespace legacy
