@@ -207,6 +207,15 @@ int64_t TkxPDParser::CheckedLength(const TkxPDDictionary& ADict, TkxStream& AStr
   const TkxPDBaseObject* length = nullptr;
   for (const TkxDictEntry& entry : ADict.GetStorage()->GetEntries())
     if (entry.Key == "Length") length = entry.Value.get();
+  if (!length) return -1;
+  // An indirect /Length is fetched from the file's table: the search for "endstream"
+  // cannot tell a final CR LF of the data from the end-of-line before the keyword, so
+  // trusting it alone would cut compressed data short.
+  std::unique_ptr<TkxPDBaseObject> fetched;
+  if (length->IsIndirectRef() && FXRef) {
+    fetched = FXRef->Fetch(length->GetObjNumber());
+    length = fetched.get();
+  }
   if (!length || !length->IsInteger()) return -1;
   const int64_t len = static_cast<const TkxPDInteger*>(length)->GetValue();
   if (len < 0 || AStart + len > AStream.GetSize()) return -1;
