@@ -45,10 +45,10 @@ for method in aes rc4; do
   aes=y
   [ "$method" = rc4 ] && aes=n
   enc="$work/big-$method.pdf"
-  qpdf --encrypt user owner 128 --use-aes=$aes -- "$work/big.pdf" "$enc"
+  qpdf --allow-weak-crypto --encrypt user owner 128 --use-aes=$aes -- "$work/big.pdf" "$enc"
   te=$(best "$driver" "$enc" --password user --decode --full "$work/out-engine.pdf")
   td=$(best qpdf --password=user --decrypt "$enc" "$work/out-qpdf-d.pdf")
-  tk=$(best qpdf --password=user "$enc" "$work/out-qpdf-k.pdf")
+  tk=$(best qpdf --allow-weak-crypto --password=user "$enc" "$work/out-qpdf-k.pdf")
   qpdf --password=user --check "$work/out-engine.pdf" >/dev/null
   printf '%-10s %10s %12.3f %12.3f %12.3f %8.2f %8.2f\n' "$method" "$(stat -c %s "$enc")" "$te" "$td" "$tk" \
     "$(echo "$te / $td" | bc -l)" "$(echo "$te / $tk" | bc -l)"

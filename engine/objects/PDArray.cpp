@@ -1,5 +1,7 @@
 #include "engine/objects/PDArray.h"
 
+#include <iterator>
+
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
@@ -14,6 +16,11 @@ namespace pdcore {
 // ---- TkxArray
 
 void TkxArray::Add(std::unique_ptr<TkxPDBaseObject> AElement) { FElements.push_back(std::move(AElement)); }
+
+void TkxArray::AddRange(std::span<std::unique_ptr<TkxPDBaseObject>> AElements) {
+  FElements.insert(FElements.end(), std::make_move_iterator(AElements.begin()),
+                   std::make_move_iterator(AElements.end()));
+}
 
 void TkxArray::Insert(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex) {
   if (AIndex < 0 || AIndex > Length())

@@ -1,6 +1,7 @@
 #pragma once
 // PDF arrays and their element storage, which clones of an array share.
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/objects/PDBaseObject.h"
@@ -13,7 +14,7 @@ class TkxPDString;
 
 // Element storage; owns its elements. Indirect references among them are resolved
 // through the parent document.
-class TkxArray : public TkxObject, public rtl::TRefCounted {
+class TkxArray : public TkxObject, public rtl::TRefCounted, public TkxPooled {
 public:
   explicit TkxArray(TkxPDBaseDoc* AParentDoc = nullptr) : FParentDoc(AParentDoc) {}
   ~TkxArray() override = default;
@@ -21,6 +22,9 @@ public:
   TkxArray& operator=(const TkxArray&) = delete;
 
   void Add(std::unique_ptr<TkxPDBaseObject> AElement);
+  // Appends every element of AElements in order, taking them over (the span is left
+  // holding nulls); the storage grows once.
+  void AddRange(std::span<std::unique_ptr<TkxPDBaseObject>> AElements);
   // Before position AIndex (0..length); rtl::EListError outside that range.
   void Insert(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex);
   // Removes and frees one element; nothing outside the range.

@@ -378,6 +378,9 @@ TkxPDBaseObject* TkxPDBaseDoc::GetLinearized() {
 bool TkxPDBaseDoc::Encrypted() {
   TkxPDDictionary* encrypt = AsDict(GetEncrypt());
   if (!encrypt) return false;
+  // Set before the dictionary is read: an encryption the engine cannot open leaves a
+  // document whose objects refuse to decrypt, rather than one that reads them as plain.
+  FIsEncrypted = true;
   auto settings = std::make_unique<TkxEncryptionSettings>();
   TkxPDDictionary* trailer = AsDict(FTrailer.get());
   TkxPDBaseObject* id = trailer ? trailer->LookUp("ID") : nullptr;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/objects/PDObjectPool.h"
 #include "engine/objects/kxObject.h"
 
 namespace pdcore {
@@ -50,7 +51,7 @@ struct TkxSaveStep {
   bool SkipNulls = false;        // referenced null objects are not written
 };
 
-class TkxPDBaseObject : public TkxObject {
+class TkxPDBaseObject : public TkxObject, public TkxPooled {
 public:
   TkxPDBaseObject(const TkxPDBaseObject&) = delete;
   TkxPDBaseObject& operator=(const TkxPDBaseObject&) = delete;

@@ -26,10 +26,22 @@ void TkxDict::Sort() const {
   FSortedCount = FEntries.size();
 }
 
-void TkxDict::Add(std::string AKey, std::unique_ptr<TkxPDBaseObject> AValue) {
-  const bool stillSorted = FSortedCount == FEntries.size() && (FEntries.empty() || !(AKey < FEntries.back().Key));
-  FEntries.push_back(TkxDictEntry{std::move(AKey), std::move(AValue)});
+inline void TkxDict::Append(TkxDictEntry&& AEntry) {
+  const bool stillSorted =
+      FSortedCount == FEntries.size() && (FEntries.empty() || !(AEntry.Key < FEntries.back().Key));
+  FEntries.push_back(std::move(AEntry));
   if (stillSorted) FSortedCount = FEntries.size();
+}
+
+void TkxDict::Add(std::string AKey, std::unique_ptr<TkxPDBaseObject> AValue) {
+  Append(TkxDictEntry{std::move(AKey), std::move(AValue)});
+}
+
+void TkxDict::AddRange(std::span<TkxDictEntry> AEntries) {
+  const size_t needed = FEntries.size() + AEntries.size();
+  // Exactly sized when the list is new; geometric growth when ranges keep coming.
+  if (FEntries.capacity() < needed) FEntries.reserve(std::max(needed, 2 * FEntries.capacity()));
+  for (TkxDictEntry& entry : AEntries) Append(std::move(entry));
 }
 
 bool TkxDict::Add(const TkxPDBaseObject* AKey, std::unique_ptr<TkxPDBaseObject>& AValue) {

@@ -1,6 +1,7 @@
 #pragma once
 // PDF dictionaries and their entry storage.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,7 @@ using TkxDictEntries = std::vector<TkxDictEntry>;
 // list is sorted in place by the first keyed access after a change, which is also the
 // order in which the entries are then written and indexed; until then new entries follow
 // in the order of addition.
-class TkxDict : public TkxObject, public rtl::TRefCounted {
+class TkxDict : public TkxObject, public rtl::TRefCounted, public TkxPooled {
 public:
   explicit TkxDict(TkxPDBaseDoc* AParentDoc = nullptr) : FParentDoc(AParentDoc) {}
   ~TkxDict() override = default;
@@ -35,6 +36,9 @@ public:
 
   // Appends the pair; entries with the same key stay.
   void Add(std::string AKey, std::unique_ptr<TkxPDBaseObject> AValue);
+  // Adds every entry of AEntries in order, as Add would, taking them over; the list
+  // grows once.
+  void AddRange(std::span<TkxDictEntry> AEntries);
   // When AKey is a name: adds under its text, takes AValue and returns true; otherwise
   // leaves AValue with the caller and returns false.
   bool Add(const TkxPDBaseObject* AKey, std::unique_ptr<TkxPDBaseObject>& AValue);
@@ -65,6 +69,7 @@ public:
 
 private:
   void Sort() const;
+  void Append(TkxDictEntry&& AEntry);
 
   TkxPDBaseDoc* FParentDoc;
   // Look-ups reorder the list (see above); they are const all the same.

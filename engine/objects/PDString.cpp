@@ -85,7 +85,13 @@ uint32_t TkxPDString::SaveEncrypted(TkxStream* Stream, TkxPDXRef* XRef, TkxPDBas
     AKeyObjNum = FObjNumber;
     AKeyGenNum = FGenNumber;
   }
-  const std::string plain = FIsHex ? GetHexToString() : FValue;
+  // The bytes themselves: a "FEFF" text string must stay UTF-16BE, not become the
+  // 8-bit code page (which would lose its characters outside it).
+  std::string plain = FValue;
+  if (FIsHex) {
+    const Bytes raw = HexToByteArray(FValue);
+    plain.assign(raw.begin(), raw.end());
+  }
   const std::string encrypted = plain.empty() ? std::string() : ADoc.EncryptData(plain, AKeyObjNum, AKeyGenNum);
   written += WriteText(Stream, "<" + StringToHex2(encrypted) + ">");
   FIsWritten = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/objects/PDBaseDoc.h"
+#include "engine/objects/PDBaseExceptions.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
 #include "platform/rtl/Exception.h"
@@ -25,7 +26,8 @@ TEST(PDBaseDoc, AnEmptyDocumentHasNoObjects) {
   EXPECT_FALSE(doc.GetIsEncrypted());
   EXPECT_FALSE(doc.IsEncryptingOnSave());
   EXPECT_EQ(doc.GetUserEncryptionSettings(), nullptr);
-  EXPECT_THROW(doc.EncryptData("x", 1, 0), rtl::EAbstractError);
+  // Nothing to encrypt with: no settings for saving.
+  EXPECT_THROW(doc.EncryptData("x", 1, 0), PDBaseExceptions::ExInvalidPassword);
 }
 
 TEST(PDBaseDoc, FetchedObjectsAreReadOnceAndShared) {

@@ -25,6 +25,7 @@
 #include "engine/objects/kxMethods.h"
 #include "engine/objects/kxStream.h"
 #include "platform/rtl/Classes.h"
+#include "tests/engine/objects/RoundTripSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace pdcore;
@@ -220,6 +221,36 @@ TEST(ReadEncrypted, WrongPasswordThenRightOne) {
   EXPECT_FALSE(doc.GetIsOwner());
 }
 
+// The file's /P read into permissions: the last four exist only at 128 bits; members
+// passed in are kept.
+TEST(ReadEncrypted, PermissionsOfTheFile) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  testsupport::TempDir dir;
+  const std::string sample = (testsupport::SourceDir() / "samples/sample.pdf").string();
+  const fs::path rc4 = dir / "rc4.pdf";
+  const fs::path aes = dir / "aes.pdf";
+  ASSERT_LE(RunTool({"qpdf", "--allow-weak-crypto", "--encrypt", "", "o", "40", "--", sample, rc4.string()}).ExitCode, 3);
+  ASSERT_LE(RunTool({"qpdf", "--encrypt", "", "o", "128", "--use-aes=y", "--print=none", "--modify-other=n", "--",
+                     sample, aes.string()})
+                .ExitCode,
+            3);
+  TkxPDBaseDoc doc;
+  doc.LoadDocument(rc4.string(), "");
+  EXPECT_EQ(doc.GetPermissions({}), (TkxUserPermissions{AllowPrint, AllowModify, AllowCopy, AllowAnnotation}));
+  EXPECT_TRUE(doc.GetPermissions({AllowFormFill}).Contains(AllowFormFill));
+  TkxPDBaseDoc restricted;
+  restricted.LoadDocument(aes.string(), "");
+  const TkxUserPermissions p = restricted.GetPermissions({});
+  EXPECT_FALSE(p.Contains(AllowPrint));
+  EXPECT_FALSE(p.Contains(AllowHighResPrint));
+  EXPECT_FALSE(p.Contains(AllowModify));
+  EXPECT_TRUE(p.Contains(AllowCopy));
+  EXPECT_TRUE(p.Contains(AllowFormFill));
+  // Opened with the user password, the settings for saving carry the same restrictions.
+  EXPECT_FALSE(restricted.GetUserEncryptionSettings()->GetUserPermissions().Contains(AllowPrint));
+  EXPECT_TRUE(restricted.GetUserEncryptionSettings()->GetUserPermissions().Contains(AllowCopy));
+}
+
 TEST(ReadEncrypted, UnsupportedEncryptionIsRefused) {
   PD_SKIP_WITHOUT_CORPUS();
   int tested = 0;
@@ -230,6 +261,9 @@ TEST(ReadEncrypted, UnsupportedEncryptionIsRefused) {
     for (const char* password : {"", "view", "master"}) {
       TkxPDBaseDoc doc;
       EXPECT_THROW(doc.LoadDocument(path.string(), password), ExUnsupportedEncryption) << name;
+      // Nothing of it reads as if it were plain.
+      EXPECT_TRUE(doc.GetIsEncrypted());
+      EXPECT_THROW(doc.DecryptString("abc", 1, 0), PDBaseExceptions::ExInvalidPassword);
     }
   }
   EXPECT_GT(tested, 0);
@@ -357,6 +391,35 @@ TEST(WriteEncrypted, NewIdentifierPerDocumentExistingOneKept) {
   }
 }
 
+// Strings are encrypted as the bytes they hold: a UTF-16 text string keeps every
+// character, a literal string its bytes.
+TEST(WriteEncrypted, StringsKeepTheirBytes) {
+  testsupport::TempDir dir;
+  const fs::path out = dir / "out.pdf";
+  for (TkxPDFEncryptionLevel level : {elRC4_40Bit, elAES_128Bit}) {
+    {
+      TkxPDBaseDoc doc;
+      doc.LoadDocument((testsupport::SourceDir() / "samples/sample.pdf").string(), "");
+      doc.GetDocRoot();
+      auto* info = static_cast<TkxPDDictionary*>(doc.GetDocInfo());
+      info->SetKeyValue("Title", std::make_unique<TkxPDString>(std::u16string(u"\u03A9mega \u4E2D")));
+      info->SetKeyValue("Subject", std::make_unique<TkxPDString>(std::string("(a)\\\r\0b", 8), false));
+      doc.SetSaveOptions("%PDF-1.6\r\n", false, true, false, false, false, false, false, false);
+      doc.SetUserEncryptionSettings(Settings(level, "", "o", kxAllUserPermissions));
+      doc.SaveDocument(out.string());
+    }
+    TkxPDBaseDoc back;
+    back.LoadDocument(out.string(), "");
+    auto* info = static_cast<TkxPDDictionary*>(back.GetDocInfo());
+    EXPECT_EQ(StringToHex2(StringBytes(*static_cast<TkxPDString*>(info->LookUp("Title")))),
+              "FEFF03A9006D0065006700610020" "4E2D");
+    EXPECT_EQ(StringBytes(*static_cast<TkxPDString*>(info->LookUp("Subject"))), std::string("(a)\\\r\0b", 8));
+    if (testsupport::HaveTool("pdfinfo")) {
+      EXPECT_NE(RunTool({"pdfinfo", out.string()}).Output.find("\xCE\xA9mega"), std::string::npos);
+    }
+  }
+}
+
 // A read dictionary reused at another level and metadata setting describes the keys
 // actually used: the saved file opens and its metadata reads.
 TEST(WriteEncrypted, ReusedDictionaryAtAnotherLevel) {
@@ -430,6 +493,35 @@ TEST(WriteEncrypted, IncrementalSaveKeepsTheFileEncryption) {
     auto* memory = new rtl::TMemoryStream;
     std::unique_ptr<rtl::TMemoryStream> owner(memory);
     EXPECT_THROW(changed.SaveDocument(memory), ExUnsupportedEncryption);
+  }
+}
+
+// Both directions from outside, through the round-trip driver.
+TEST(RoundTripDriver, EncryptsAndOpensEncryptedFiles) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  ASSERT_FALSE(roundtrip::DriverPath().empty()) << "pdroundtrip is not built";
+  testsupport::TempDir dir;
+  const std::string sample = (testsupport::SourceDir() / "samples/sample.pdf").string();
+  for (const char* level : {"rc4-40", "rc4-128", "aes-128"}) {
+    const fs::path out = dir / "enc.pdf";
+    const testsupport::ToolResult made =
+        roundtrip::RunDriver({sample, "--encrypt", level, "--user-password", "u", "--owner-password", "o",
+                              "--permissions", "print,copy", "--full", out.string()});
+    ASSERT_EQ(made.ExitCode, 0) << made.Output;
+    EXPECT_EQ(RunTool({"qpdf", "--password=u", "--check", out.string()}).ExitCode, 0);
+    EXPECT_EQ(roundtrip::QpdfCheck(out), 2);
+    // And the driver opens what it wrote, with either password, and no other.
+    for (const char* password : {"u", "o"}) {
+      const testsupport::ToolResult again =
+          roundtrip::RunDriver({out.string(), "--password", password, "--decode", "--full", (dir / "again.pdf").string()});
+      EXPECT_EQ(again.ExitCode, 0) << again.Output;
+      EXPECT_EQ(RunTool({"qpdf", "--password=u", "--check", (dir / "again.pdf").string()}).ExitCode, 0);
+    }
+    const testsupport::ToolResult refused = roundtrip::RunDriver({out.string(), "--password", "x"});
+    EXPECT_EQ(refused.ExitCode, 2);
+    EXPECT_NE(refused.Output.find("ExInvalidPassword"), std::string::npos) << refused.Output;
+    // The password tried never shows in what the driver reports.
+    EXPECT_EQ(refused.Output.find(out.string() + ": x"), std::string::npos);
   }
 }
 

@@ -65,19 +65,19 @@ TEST(CryptStreamMD5, KnownAnswers) {
   }
 }
 
-TEST(CryptStreamMD5, BlockBoundariesAndPiecewiseInput) {
+TEST(CryptStreamMD5, BlockBoundariesAndSplitInput) {
   for (size_t n : {55, 56, 63, 64, 65, 119, 120, 128, 1000}) {
     std::string data(n, '\0');
     for (size_t i = 0; i < n; ++i) data[i] = static_cast<char>(i * 7 + 3);
     const crypto::TMD5Digest oracle = crypto::MD5(data);
     const MD5Digest whole = TkxCryptStream::MD5(data.data(), static_cast<uint32_t>(n));
     EXPECT_EQ(Hex(whole.data(), 16), Hex(oracle.data(), 16)) << n;
-    // Fed in uneven pieces, and carried on from a copied state.
+    // Fed in uneven chunks, and carried on from a copied state.
     TkxMD5Context ctx;
     TkxCryptStream::MD5Init(ctx);
     size_t at = 0;
-    for (size_t piece = 1; at < n; piece = piece * 3 + 1) {
-      const size_t k = std::min(piece, n - at);
+    for (size_t chunk = 1; at < n; chunk = chunk * 3 + 1) {
+      const size_t k = std::min(chunk, n - at);
       TkxCryptStream::MD5Update(ctx, data.data() + at, static_cast<uint32_t>(k));
       at += k;
     }

@@ -318,6 +318,21 @@ TEST(PDSaveInfo, FullSaveOptionDropsPrev) {
   EXPECT_EQ(static_cast<TkxPDDictionary*>(doc.GetTrailer())->LookupRefObj("Prev"), nullptr);
 }
 
+TEST(PDSaveInfo, TheLinearizationDictionaryIsFoundAtTheStart) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  TDocFile file;
+  const fs::path linear = file.Dir / "linear.pdf";
+  ASSERT_EQ(testsupport::RunTool({"qpdf", "--linearize", file.Path.string(), linear.string()}).ExitCode, 0);
+  TkxPDBaseDoc doc;
+  doc.LoadDocument(linear.string(), "");
+  auto* dict = static_cast<TkxPDDictionary*>(doc.GetLinearized());
+  ASSERT_NE(dict, nullptr);
+  EXPECT_NE(dict->LookupRefObj("Linearized"), nullptr);
+  TkxPDBaseDoc plain;
+  plain.LoadDocument(file.Path.string(), "");
+  EXPECT_EQ(plain.GetLinearized(), nullptr);
+}
+
 // ---- The blank document that the engine document starts new documents from
 
 std::string BlankDocument() {
