@@ -71,169 +71,8 @@ private:
   size_t FCount = 0;
 };
 
-}  // namespace
-
-// ---- TkxPDToken
-
-std::string TkxPDToken::TakeNameText() {
-  if (HasEscape) return GetDecodedName(Text);
-  return std::move(Text);
-}
-
-std::unique_ptr<TkxPDBaseObject> TkxPDToken::TakeObject() {
-  switch (Kind) {
-    case TkxPDTokenKind::tkBoolean: return std::make_unique<TkxPDBoolean>(BoolValue);
-    case TkxPDTokenKind::tkInteger: return std::make_unique<TkxPDInteger>(IntValue);
-    case TkxPDTokenKind::tkReal: return std::make_unique<TkxPDReal>(RealValue);
-    case TkxPDTokenKind::tkString: return std::make_unique<TkxPDString>(std::move(Text), IsHex);
-    case TkxPDTokenKind::tkName: {
-      auto name = std::make_unique<TkxPDName>(std::string_view());
-      name->SetName(TakeNameText());
-      return name;
-    }
-    case TkxPDTokenKind::tkNull: return std::make_unique<TkxPDNull>();
-    case TkxPDTokenKind::tkCommand: return std::make_unique<TkxPDCommand>(std::move(Text));
-    case TkxPDTokenKind::tkError: return std::make_unique<TkxPDError>();
-    case TkxPDTokenKind::tkEOF: break;
-  }
-  return std::make_unique<TkxPDEOF>();
-}
-
-// ---- TkxPDLexer
-
-TkxPDLexer::TkxPDLexer(std::unique_ptr<TkxStream> AStream)
-    : FStream(AStream.get()), FOwnedStream(std::move(AStream)) {}
-
-TkxPDLexer::TkxPDLexer(TkxStream* AStream) : FStream(AStream) {}
-
-TkxPDLexer::~TkxPDLexer() = default;
-
-int64_t TkxPDLexer::GetPosition() const { return FStream ? FStream->GetPosition() : 0; }
-
-void TkxPDLexer::SetPosition(int64_t APosition) {
-  if (FStream) FStream->SetPosition(APosition, rtl::soBeginning);
-}
-
-void TkxPDLexer::SkipChar() {
-  if (FStream) FStream->GetChar();
-}
-
-void TkxPDLexer::SkiptoNextLine() {
-  if (!FStream) return;
-  for (;;) {
-    int32_t c = FStream->GetChar();
-    if (c < 0 || c == 10) return;
-    if (c == 13) {
-      if (FStream->LookChar() == 10) FStream->GetChar();
-      return;
-    }
-  }
-}
-
-void TkxPDLexer::MarkTokenStart() { FOffset = static_cast<uint32_t>(FStream->GetPosition()); }
-
-std::unique_ptr<TkxPDBaseObject> TkxPDLexer::GetObject() {
-  TkxPDToken token;
-  NextToken(token);
-  return token.TakeObject();
-}
-
-void TkxPDLexer::NextToken(TkxPDToken& AToken) {
-  AToken.Text.clear();
-  AToken.IsHex = false;
-  AToken.ShortCode = 0;
-  if (!FStream) {
-    AToken.Kind = TkxPDTokenKind::tkEOF;
-    return;
-  }
-  TkxStream& s = *FStream;
-  int32_t c;
-  for (;;) {
-    c = s.GetChar();
-    if (c < 0) {
-      AToken.Kind = TkxPDTokenKind::tkEOF;
-      return;
-    }
-    if (c == '%') {
-      do {
-        c = s.GetChar();
-      } while (c >= 0 && c != 13 && c != 10);
-      if (c < 0) {
-        AToken.Kind = TkxPDTokenKind::tkEOF;
-        return;
-      }
-      continue;
-    }
-    if (!IsWhite(c)) break;
-  }
-
-  MarkTokenStart();
-  switch (c) {
-    case '(':
-      ReadLiteralString(AToken);
-      return;
-    case '/':
-      ReadRegular(-1, AToken);
-      AToken.Kind = TkxPDTokenKind::tkName;
-      return;
-    case '<':
-      if (s.LookChar() == '<') {
-        s.GetChar();
-        AToken.Kind = TkxPDTokenKind::tkCommand;
-        AToken.Text.assign("<<");
-        AToken.ShortCode = TkxPDShortCode("<<");
-      } else {
-        ReadHexString(AToken);
-      }
-      return;
-    case '>':
-      if (s.LookChar() == '>') {
-        s.GetChar();
-        AToken.Kind = TkxPDTokenKind::tkCommand;
-        AToken.Text.assign(">>");
-        AToken.ShortCode = TkxPDShortCode(">>");
-      } else {
-        AToken.Kind = TkxPDTokenKind::tkError;
-      }
-      return;
-    case '[':
-    case ']':
-      AToken.Kind = TkxPDTokenKind::tkCommand;
-      AToken.Text.assign(1, static_cast<char>(c));
-      AToken.ShortCode = TkxPDShortCode(AToken.Text);
-      return;
-    case '{':
-    case '}':
-      AToken.Kind = TkxPDTokenKind::tkError;
-      return;
-    default:
-      break;
-  }
-  if (c == '-' || c == '.' || IsDigit(c)) {
-    ReadNumber(c, AToken);
-    return;
-  }
-
-  ReadRegular(c, AToken);
-  const std::string& t = AToken.Text;
-  AToken.Kind = TkxPDTokenKind::tkCommand;
-  if (t.size() == 4) {
-    if (std::memcmp(t.data(), "true", 4) == 0) {
-      AToken.Kind = TkxPDTokenKind::tkBoolean;
-      AToken.BoolValue = true;
-    } else if (std::memcmp(t.data(), "null", 4) == 0) {
-      AToken.Kind = TkxPDTokenKind::tkNull;
-    }
-  } else if (t.size() == 5 && std::memcmp(t.data(), "false", 5) == 0) {
-    AToken.Kind = TkxPDTokenKind::tkBoolean;
-    AToken.BoolValue = false;
-  } else {
-    AToken.ShortCode = TkxPDShortCode(t);
-  }
-}
-
-void TkxPDLexer::ReadRegular(int32_t AFirst, TkxPDToken& AToken) {
-  TkxStream& s = *FStream;
+// Regular bytes after AFirst (or after "/" when AFirst < 0) into AToken.Text.
+void ReadRegular(TkxStream& s, int32_t AFirst, TkxPDToken& AToken) {
   // Gathered in a local buffer, which the stream's window cannot alias.
   char buf[kxMaxTokenLength];
   size_t n = 0;
@@ -250,8 +89,7 @@ void TkxPDLexer::ReadRegular(int32_t AFirst, TkxPDToken& AToken) {
   AToken.HasEscape = escape;
 }
 
-void TkxPDLexer::ReadNumber(int32_t AFirst, TkxPDToken& AToken) {
-  TkxStream& s = *FStream;
+void ReadNumber(TkxStream& s, int32_t AFirst, TkxPDToken& AToken) {
   bool negative = false;
   bool real = false;
   // The integer value wraps as the 64-bit accumulation of the original design does.
@@ -330,8 +168,7 @@ void TkxPDLexer::ReadNumber(int32_t AFirst, TkxPDToken& AToken) {
   AToken.RealValue = negative ? -result : result;
 }
 
-void TkxPDLexer::ReadLiteralString(TkxPDToken& AToken) {
-  TkxStream& s = *FStream;
+void ReadLiteralString(TkxStream& s, TkxPDToken& AToken) {
   AToken.Kind = TkxPDTokenKind::tkString;
   TTextCollector text(AToken.Text);
   int64_t depth = 1;
@@ -369,8 +206,7 @@ void TkxPDLexer::ReadLiteralString(TkxPDToken& AToken) {
   text.Flush();
 }
 
-void TkxPDLexer::ReadHexString(TkxPDToken& AToken) {
-  TkxStream& s = *FStream;
+void ReadHexString(TkxStream& s, TkxPDToken& AToken) {
   AToken.Kind = TkxPDTokenKind::tkString;
   AToken.IsHex = true;
   TTextCollector text(AToken.Text);
@@ -380,6 +216,161 @@ void TkxPDLexer::ReadHexString(TkxPDToken& AToken) {
     if (!IsWhite(c)) text.Add(c);
   }
   text.Flush();
+}
+
+}  // namespace
+
+// ---- TkxPDToken
+
+std::string TkxPDToken::TakeNameText() {
+  if (HasEscape) return GetDecodedName(Text);
+  return std::move(Text);
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDToken::TakeObject() {
+  switch (Kind) {
+    case TkxPDTokenKind::tkBoolean: return std::make_unique<TkxPDBoolean>(BoolValue);
+    case TkxPDTokenKind::tkInteger: return std::make_unique<TkxPDInteger>(IntValue);
+    case TkxPDTokenKind::tkReal: return std::make_unique<TkxPDReal>(RealValue);
+    case TkxPDTokenKind::tkString: return std::make_unique<TkxPDString>(std::move(Text), IsHex);
+    case TkxPDTokenKind::tkName: return TkxPDName::FromDecoded(TakeNameText());
+    case TkxPDTokenKind::tkNull: return std::make_unique<TkxPDNull>();
+    case TkxPDTokenKind::tkCommand: return std::make_unique<TkxPDCommand>(std::move(Text));
+    case TkxPDTokenKind::tkError: return std::make_unique<TkxPDError>();
+    case TkxPDTokenKind::tkEOF: break;
+  }
+  return std::make_unique<TkxPDEOF>();
+}
+
+// ---- TkxPDLexer
+
+TkxPDLexer::TkxPDLexer(std::unique_ptr<TkxStream> AStream)
+    : FStream(AStream.get()), FOwnedStream(std::move(AStream)) {}
+
+TkxPDLexer::TkxPDLexer(TkxStream* AStream) : FStream(AStream) {}
+
+TkxPDLexer::~TkxPDLexer() = default;
+
+int64_t TkxPDLexer::GetPosition() const { return FStream ? FStream->GetPosition() : 0; }
+
+void TkxPDLexer::SetPosition(int64_t APosition) {
+  if (FStream) FStream->SetPosition(APosition, rtl::soBeginning);
+}
+
+void TkxPDLexer::SkipChar() {
+  if (FStream) FStream->GetChar();
+}
+
+void TkxPDLexer::SkiptoNextLine() {
+  if (!FStream) return;
+  for (;;) {
+    int32_t c = FStream->GetChar();
+    if (c < 0 || c == 10) return;
+    if (c == 13) {
+      if (FStream->LookChar() == 10) FStream->GetChar();
+      return;
+    }
+  }
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDLexer::GetObject() {
+  TkxPDToken token;
+  NextToken(token);
+  return token.TakeObject();
+}
+
+void TkxPDLexer::NextToken(TkxPDToken& AToken) {
+  AToken.Text.clear();
+  AToken.IsHex = false;
+  AToken.ShortCode = 0;
+  if (!FStream) {
+    AToken.Kind = TkxPDTokenKind::tkEOF;
+    return;
+  }
+  TkxStream& s = *FStream;
+  int32_t c;
+  for (;;) {
+    c = s.GetChar();
+    if (c < 0) {
+      AToken.Kind = TkxPDTokenKind::tkEOF;
+      return;
+    }
+    if (c == '%') {
+      do {
+        c = s.GetChar();
+      } while (c >= 0 && c != 13 && c != 10);
+      if (c < 0) {
+        AToken.Kind = TkxPDTokenKind::tkEOF;
+        return;
+      }
+      continue;
+    }
+    if (!IsWhite(c)) break;
+  }
+
+  FOffset = static_cast<uint32_t>(s.GetPosition());
+  switch (c) {
+    case '(':
+      ReadLiteralString(s, AToken);
+      return;
+    case '/':
+      ReadRegular(s, -1, AToken);
+      AToken.Kind = TkxPDTokenKind::tkName;
+      return;
+    case '<':
+      if (s.LookChar() == '<') {
+        s.GetChar();
+        AToken.Kind = TkxPDTokenKind::tkCommand;
+        AToken.Text.assign("<<");
+        AToken.ShortCode = TkxPDShortCode("<<");
+      } else {
+        ReadHexString(s, AToken);
+      }
+      return;
+    case '>':
+      if (s.LookChar() == '>') {
+        s.GetChar();
+        AToken.Kind = TkxPDTokenKind::tkCommand;
+        AToken.Text.assign(">>");
+        AToken.ShortCode = TkxPDShortCode(">>");
+      } else {
+        AToken.Kind = TkxPDTokenKind::tkError;
+      }
+      return;
+    case '[':
+    case ']':
+      AToken.Kind = TkxPDTokenKind::tkCommand;
+      AToken.Text.assign(1, static_cast<char>(c));
+      AToken.ShortCode = TkxPDShortCode(AToken.Text);
+      return;
+    case '{':
+    case '}':
+      AToken.Kind = TkxPDTokenKind::tkError;
+      return;
+    default:
+      break;
+  }
+  if (c == '-' || c == '.' || IsDigit(c)) {
+    ReadNumber(s, c, AToken);
+    return;
+  }
+
+  ReadRegular(s, c, AToken);
+  const std::string& t = AToken.Text;
+  AToken.Kind = TkxPDTokenKind::tkCommand;
+  if (t.size() == 4) {
+    if (std::memcmp(t.data(), "true", 4) == 0) {
+      AToken.Kind = TkxPDTokenKind::tkBoolean;
+      AToken.BoolValue = true;
+    } else if (std::memcmp(t.data(), "null", 4) == 0) {
+      AToken.Kind = TkxPDTokenKind::tkNull;
+    }
+  } else if (t.size() == 5 && std::memcmp(t.data(), "false", 5) == 0) {
+    AToken.Kind = TkxPDTokenKind::tkBoolean;
+    AToken.BoolValue = false;
+  } else {
+    AToken.ShortCode = TkxPDShortCode(t);
+  }
 }
 
 }  // namespace pdcore

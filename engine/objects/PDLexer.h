@@ -95,13 +95,6 @@ public:
   void SkiptoNextLine();
 
 private:
-  void ReadNumber(int32_t AFirst, TkxPDToken& AToken);
-  void ReadLiteralString(TkxPDToken& AToken);
-  void ReadHexString(TkxPDToken& AToken);
-  // Regular bytes after AFirst (or after "/" when AFirst < 0) into AToken.Text.
-  void ReadRegular(int32_t AFirst, TkxPDToken& AToken);
-  void MarkTokenStart();
-
   TkxStream* FStream;
   std::unique_ptr<TkxStream> FOwnedStream;
   uint32_t FOffset = 0;

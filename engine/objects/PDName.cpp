@@ -23,6 +23,13 @@ TkxPDName::TkxPDName(std::string_view AText)
 TkxPDName::TkxPDName(std::string_view AText, uint32_t AObjNumber, uint32_t AGenNumber)
     : TkxPDBaseObject(AObjNumber, AGenNumber), FValue(GetDecodedName(AText)) {}
 
+TkxPDName::TkxPDName(std::string ADecodedText, TDecoded)
+    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(std::move(ADecodedText)) {}
+
+std::unique_ptr<TkxPDName> TkxPDName::FromDecoded(std::string ADecodedText) {
+  return std::unique_ptr<TkxPDName>(new TkxPDName(std::move(ADecodedText), TDecoded{}));
+}
+
 bool TkxPDName::IsName(const std::string& AName) const { return GetDecodedName(AName) == FValue; }
 
 std::unique_ptr<TkxPDBaseObject> TkxPDName::Clone() const {

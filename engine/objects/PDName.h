@@ -1,5 +1,6 @@
 #pragma once
 // PDF names (/Type): the text without the slash, "#" escapes decoded.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ public:
   // Both constructors decode "#" escapes of AText.
   explicit TkxPDName(std::string_view AText);
   TkxPDName(std::string_view AText, uint32_t AObjNumber, uint32_t AGenNumber);
+  // A direct name of ADecodedText, stored as it stands (the lexer has decoded it).
+  static std::unique_ptr<TkxPDName> FromDecoded(std::string ADecodedText);
 
   const std::string& GetValue() const { return FValue; }
   // Stores AValue as it stands, without decoding.
@@ -32,6 +35,9 @@ public:
   static std::string GetEncodedName(std::string_view AText);
 
 private:
+  struct TDecoded {};
+  TkxPDName(std::string ADecodedText, TDecoded);
+
   std::string FValue;
 };
 

@@ -1,5 +1,8 @@
 #include "engine/objects/PDParser.h"
 
+#include <span>
+#include <vector>
+
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDDictionary.h"
@@ -33,6 +36,22 @@ std::unique_ptr<TkxStream> DecryptStream(TkxPDBaseDoc& ADoc, std::unique_ptr<Tkx
 // ends there or at the end of the file.
 constexpr int64_t kMissingEndStreamSlack = 5000;
 
+// The part of a parser stack that one container pushes; dropped when the container
+// ends, also when reading it fails.
+template <typename T>
+class TStackFrame {
+public:
+  explicit TStackFrame(std::vector<T>& AStack) : FStack(AStack), FMark(AStack.size()) {}
+  ~TStackFrame() { FStack.erase(FStack.begin() + static_cast<std::ptrdiff_t>(FMark), FStack.end()); }
+  TStackFrame(const TStackFrame&) = delete;
+  TStackFrame& operator=(const TStackFrame&) = delete;
+  std::span<T> Items() { return std::span<T>(FStack).subspan(FMark); }
+
+private:
+  std::vector<T>& FStack;
+  size_t FMark;
+};
+
 }  // namespace
 
 TkxPDParser::TkxPDParser(TkxPDXRef* AXRef, std::unique_ptr<TkxPDLexer> ALexer, bool AAllowStreams)
@@ -58,7 +77,7 @@ void TkxPDParser::ReadBothTokens() {
   FOffset3 = FLexer->GetCurrentObjOffset();
 }
 
-void TkxPDParser::Shift() {
+inline void TkxPDParser::Shift() {
   // After "ID" the raw image data follows: the lexer stops one byte past the keyword and
   // placeholders stand in for the next two tokens, so that the content interpreter can
   // read the data from the stream itself.
@@ -130,14 +149,16 @@ std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseObject(const TParseContext& A
 std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseArray(const TParseContext& ACtx, int32_t ADepth) {
   Shift();
   auto array = std::make_unique<TkxPDArray>(ParentDoc());
-  // Elements go straight into the storage; the array is marked changed once, as adding
-  // them one by one through the array would.
-  TkxArray& storage = *array->GetStorage();
+  TStackFrame<std::unique_ptr<TkxPDBaseObject>> elements(FElementStack);
   for (;;) {
     const TkxPDToken& cur = Current();
     if (cur.IsEOF() || cur.IsCommand("]")) break;
-    storage.Add(ParseObject(ACtx, ADepth + 1));
+    FElementStack.push_back(ParseObject(ACtx, ADepth + 1));
   }
+  // Elements go straight into the storage; the array is marked changed once, as adding
+  // them one by one through the array would.
+  TkxArray& storage = *array->GetStorage();
+  storage.AddRange(elements.Items());
   if (storage.Length() > 0) array->SetIsChanged(true);
   Shift();
   return array;
@@ -147,18 +168,22 @@ std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseDictionary(const TParseContex
   Shift();
   // A new dictionary is changed already: entries go straight into its storage.
   auto dict = std::make_unique<TkxPDDictionary>(ParentDoc());
-  TkxDict& storage = *dict->GetStorage();
-  for (;;) {
-    TkxPDToken& cur = Current();
-    if (cur.IsEOF() || cur.IsCommand(">>")) break;
-    if (!cur.IsName()) {
+  {
+    TStackFrame<TkxDictEntry> entries(FEntryStack);
+    for (;;) {
+      TkxPDToken& cur = Current();
+      if (cur.IsEOF() || cur.IsCommand(">>")) break;
+      if (!cur.IsName()) {
+        Shift();
+        continue;
+      }
+      std::string key = cur.TakeNameText();
       Shift();
-      continue;
+      if (Current().IsEOF() || Current().IsError()) break;
+      std::unique_ptr<TkxPDBaseObject> value = ParseObject(ACtx, ADepth + 1);
+      FEntryStack.push_back(TkxDictEntry{std::move(key), std::move(value)});
     }
-    std::string key = cur.TakeNameText();
-    Shift();
-    if (Current().IsEOF() || Current().IsError()) break;
-    storage.Add(std::move(key), ParseObject(ACtx, ADepth + 1));
+    dict->GetStorage()->AddRange(entries.Items());
   }
   if (FAllowStreams && Current().IsCommand(">>") && LookAhead().IsCommand("stream"))
     return ParseStreamData(std::move(dict), ACtx);
@@ -166,7 +191,7 @@ std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseDictionary(const TParseContex
   return dict;
 }
 
-std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseNumberOrReference() {
+inline std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseNumberOrReference() {
   const int32_t number = Current().IntValue;
   Shift();
   if (Current().IsInteger() && LookAhead().IsCommand("R")) {

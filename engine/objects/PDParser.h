@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/objects/PDBaseObject.h"
 #include "engine/objects/PDLexer.h"
@@ -19,6 +20,7 @@ namespace pdcore {
 
 class TkxPDBaseDoc;
 class TkxPDDictionary;
+struct TkxDictEntry;
 class TkxPDXRef;
 class TkxStream;
 
@@ -99,6 +101,11 @@ private:
   // The last "endstream" search: where it started and the data end it found (-1: none).
   int64_t FSearchFrom = -1;
   int64_t FSearchDataEnd = -1;
+  // The elements and entries of the arrays and dictionaries being read, innermost on
+  // top: a container takes its own off the top when it ends, so that its storage is
+  // allocated once, at its final size.
+  std::vector<std::unique_ptr<TkxPDBaseObject>> FElementStack;
+  std::vector<TkxDictEntry> FEntryStack;
 };
 
 }  // namespace pdcore
