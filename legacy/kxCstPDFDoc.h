@@ -14,10 +14,12 @@
 
 #include "legacy/kxClasses.h"
 #include "legacy/kxDocTypes.h"
+#include "legacy/kxFontTypes.h"
 #include "legacy/kxPDFCrypt.h"
 #include "legacy/kxPDFObjects.h"
 #include "legacy/kxPDFParsers.h"
 #include "legacy/kxPDFTypes.h"
+#include "legacy/kxUtils.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Set.h"
@@ -75,10 +77,15 @@ enum TkxOperation : uint8_t { opMerge, opAppend, opInsert, opExtract, opDelete }
 // The class library's font, as far as this generation sets it.
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = rtl::Set<TFontStyle>;
+// The colour "window text" of the system colour table (black).
+inline constexpr TColor clWindowText = static_cast<TColor>(0xFF000008u);
 struct TFont {
   std::string Name;
   int32_t Size = 0;
   TFontStyles Style;
+  TColor Color = clWindowText;
+  uint8_t Charset = DEFAULT_CHARSET;
+  TFontPitch Pitch = fpDefault;
 };
 
 // The font of a form field's default-appearance string.
@@ -95,6 +102,7 @@ public:
 };
 
 class TkxCustomPDFDocument;
+class TkxWatermarkTemplate;
 
 // Document information; its dictionary is the file's /Info (or empty), the cached
 // values are those set since.
@@ -295,6 +303,29 @@ public:
 
   // Settings
   void CompressDocument(uint8_t ACompressionType, uint8_t ACompressionLevel);
+
+  // Fonts and graphics states of the text written onto pages (kxCstPDFDocFonts.cpp).
+  // A reference to a font dictionary for AFont: an equal simple font already used by a
+  // page, else new objects in the store (the font program embedded per AEmbedding, the
+  // subset holding the glyphs AText needs). EUnsupportedFontError for a font of another
+  // character set that has no TrueType data.
+  std::unique_ptr<TkxPDFIndirectReference> GetFontReference(const TFont& AFont, const std::string& AResourceName,
+                                                            TkxFontEmbedding AEmbedding, TkxFontEncoding AEncoding,
+                                                            const rtl::WideString& AText);
+  // The key ("/F1", slash included) of a font in a page's /Font resources that matches
+  // AFont and AEncoding; empty when none (also for nil).
+  std::string FindFontResource(const TkxPDFDictObject* AFontResources, const TFont& AFont, TkxFontEncoding AEncoding);
+  // "Arial,BoldItalic": the name without blanks and the style suffix.
+  static std::string GetPDFFontName(const TFont& AFont);
+  // Flate at the default level; the number of bytes written to ADest.
+  static int64_t CompressStream(rtl::TMemoryStream& ASource, rtl::TMemoryStream& ADest);
+  // A new /ExtGState object for the opacities in percent; nil when both are 100.
+  // (kxCstPDFDocTransparency.cpp)
+  std::unique_ptr<TkxPDFIndirectReference> AddTransparencyState(double AStrokeOpacity, double AFillOpacity);
+
+  // Stamps a text watermark template onto every page of APageRange, its placeholders
+  // replaced per page (kxStamping.cpp). Other templates and an empty text do nothing.
+  void InsertWatermark(TkxWatermarkTemplate& ATemplate, const std::string& APageRange);
 
   // Page geometry in the unit given, and transitions (kxPageBoxes.cpp)
   TkxPageSize GetPageSize(int32_t APageNo, TkxMeasurementUnit AUnit) const;

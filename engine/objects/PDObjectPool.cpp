@@ -23,9 +23,16 @@ constexpr std::size_t kClassCount = kxObjectPoolMaxBlock / kGranule;
 
 constexpr std::size_t ClassSize(std::size_t AClass) { return (AClass + 1) * kGranule; }
 constexpr std::size_t ClassOf(std::size_t ASize) { return ASize == 0 ? 0 : (ASize - 1) / kGranule; }
-constexpr uint32_t ClassLimit(std::size_t AClass) {
-  return static_cast<uint32_t>(kxObjectPoolBytesPerClass / ClassSize(AClass));
+struct TClassLimits {
+  uint32_t Blocks[kClassCount];
+};
+constexpr TClassLimits MakeClassLimits() {
+  TClassLimits t{};
+  for (std::size_t k = 0; k < kClassCount; ++k)
+    t.Blocks[k] = static_cast<uint32_t>(kxObjectPoolBytesPerClass / ClassSize(k));
+  return t;
 }
+constexpr TClassLimits kClassLimits = MakeClassLimits();
 
 struct TFreeBlock {
   TFreeBlock* Next;
@@ -44,7 +51,9 @@ struct TThreadCache {
   bool Retired;
 };
 
-thread_local TThreadCache GCache;
+// Initial-exec: the engine library is linked by its programs, and a look-up through
+// the dynamic TLS resolver would cost as much as the free list saves.
+thread_local TThreadCache GCache __attribute__((tls_model("initial-exec")));
 
 // A cached block is off limits to the sanitizer until it is handed out again, so that a
 // use after free of a pooled object is still reported.
@@ -123,7 +132,7 @@ void PoolFree(void* ABlock, std::size_t ASize) noexcept {
   const std::size_t k = ClassOf(ASize);
   TThreadCache& cache = GCache;
   TFreeList& list = cache.Lists[k];
-  if (cache.Retired || list.Count >= ClassLimit(k) || !Usable(cache)) {
+  if (cache.Retired || list.Count >= kClassLimits.Blocks[k] || !Usable(cache)) {
     ::operator delete(ABlock, ClassSize(k));
     return;
   }

@@ -81,11 +81,11 @@ public:
       if (auto it = FEntries.find(LKey); it != FEntries.end()) return it->second;
     }
     TOracle o;
-    const auto LCheck = testsupport::RunTool({"timeout", "-s", "KILL", "30", "qpdf", "--check", AFile.string()});
+    const auto LCheck = SpawnTool({"timeout", "-s", "KILL", "30", "qpdf", "--check", AFile.string()});
     o.CheckExit = LCheck.ExitCode;
     o.Clean = CleanCheck(LCheck.ExitCode, LCheck.Output);
     if (o.Clean) {
-      const auto LPages = testsupport::RunTool({"timeout", "-s", "KILL", "30", "qpdf", "--show-npages", AFile.string()});
+      const auto LPages = SpawnTool({"timeout", "-s", "KILL", "30", "qpdf", "--show-npages", AFile.string()});
       if (LPages.ExitCode == 0) o.Pages = std::atoi(LPages.Output.c_str());
       else o.Clean = false;
     }
@@ -171,7 +171,7 @@ TEST(LegacyCorpusTest, RewrittenWithObjectStreamsAndQdfTheCountsStillAgree) {
       const TOracle LOracle = LCache.Get(LSample[i]);
       for (const std::string LMode : {"--object-streams=generate", "--qdf"}) {
         const fs::path LOut = LDir / (std::to_string(i) + (LMode == "--qdf" ? "-qdf.pdf" : "-os.pdf"));
-        const auto r = testsupport::RunTool(
+        const auto r = SpawnTool(
             {"timeout", "-s", "KILL", "30", "qpdf", "--allow-weak-crypto", "--decrypt", LMode, LSample[i].string(), LOut.string()});
         if (r.ExitCode != 0 && r.ExitCode != 3) continue;
         const TChildResult LResult = RunChildLoad(LOut.string());

@@ -2,8 +2,12 @@
 // Runs one legacy load in a child process, so that a hang or crash on a real file is a
 // test failure rather than the end of the test run. A test binary that includes this
 // answers "--legacy-load-child FILE [PASSWORD]" itself, before GoogleTest starts.
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,12 +39,46 @@ inline std::string SelfPath() {
   return n > 0 ? std::string(LBuf, static_cast<size_t>(n)) : std::string();
 }
 
+// Runs a program with its output captured, like testsupport::RunTool, but through
+// posix_spawn: the corpus tests start programs from several threads at once, and a
+// plain fork can leave the child waiting forever on a lock another thread held (the
+// sanitizers' allocator, for one) before it reaches exec.
+inline testsupport::ToolResult SpawnTool(const std::vector<std::string>& AArgs) {
+  testsupport::ToolResult LResult;
+  int LPipe[2];
+  if (AArgs.empty() || ::pipe2(LPipe, O_CLOEXEC) != 0) return LResult;
+  std::vector<char*> LArgv;
+  for (const auto& a : AArgs) LArgv.push_back(const_cast<char*>(a.c_str()));
+  LArgv.push_back(nullptr);
+  posix_spawn_file_actions_t LActions;
+  posix_spawn_file_actions_init(&LActions);
+  posix_spawn_file_actions_adddup2(&LActions, LPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&LActions, LPipe[1], 2);
+  pid_t LPid = -1;
+  extern char** environ;
+  const int LErr = ::posix_spawnp(&LPid, LArgv[0], &LActions, nullptr, LArgv.data(), environ);
+  posix_spawn_file_actions_destroy(&LActions);
+  ::close(LPipe[1]);
+  if (LErr != 0) {
+    ::close(LPipe[0]);
+    return LResult;
+  }
+  char LBuf[65536];
+  ssize_t n;
+  while ((n = ::read(LPipe[0], LBuf, sizeof LBuf)) > 0) LResult.Output.append(LBuf, static_cast<size_t>(n));
+  ::close(LPipe[0]);
+  int LStatus = 0;
+  ::waitpid(LPid, &LStatus, 0);
+  LResult.ExitCode = WIFEXITED(LStatus) ? WEXITSTATUS(LStatus) : 128 + WTERMSIG(LStatus);
+  return LResult;
+}
+
 inline TChildResult RunChildLoad(const std::string& AFile, const std::string& APassword = std::string()) {
   TChildResult LResult;
   std::vector<std::string> LArgs = {"timeout", "-s", "KILL", std::to_string(cChildSeconds), SelfPath(),
                                     "--legacy-load-child", AFile};
   if (!APassword.empty()) LArgs.push_back(APassword);
-  const auto LTool = testsupport::RunTool(LArgs);
+  const auto LTool = SpawnTool(LArgs);
   LResult.Raw = LTool.Output;
   const auto LPos = LTool.Output.rfind("LEGACY-RESULT ");
   if (LTool.ExitCode != 0 || LPos == std::string::npos) return LResult;
