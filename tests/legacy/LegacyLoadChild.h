@@ -55,8 +55,7 @@ inline testsupport::ToolResult SpawnTool(const std::vector<std::string>& AArgs) 
   posix_spawn_file_actions_adddup2(&LActions, LPipe[1], 1);
   posix_spawn_file_actions_adddup2(&LActions, LPipe[1], 2);
   pid_t LPid = -1;
-  extern char** environ;
-  const int LErr = ::posix_spawnp(&LPid, LArgv[0], &LActions, nullptr, LArgv.data(), environ);
+  const int LErr = ::posix_spawnp(&LPid, LArgv[0], &LActions, nullptr, LArgv.data(), ::environ);
   posix_spawn_file_actions_destroy(&LActions);
   ::close(LPipe[1]);
   if (LErr != 0) {

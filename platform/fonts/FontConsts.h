@@ -1,0 +1,13 @@
+#pragma once
+// Messages and limits of the font layer.
+#include <cstddef>
+
+namespace fonts {
+
+inline constexpr const char* SFontCannotOpen = "Cannot read font file ";
+inline constexpr const char* SFontNotParsed = "Font data cannot be read";
+
+// Most Unicode mappings kept from one cmap (the Unicode range with its planes).
+inline constexpr size_t cMaxMappedCharacters = 0x110000;
+
+}  // namespace fonts
