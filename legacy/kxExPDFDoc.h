@@ -39,6 +39,13 @@ public:
   std::unique_ptr<TkxAcroFormFields> FormFields;
   int32_t FallbackFontNumber = 0;  // the font object added for fields without a usable font
 
+  // Writes a text with mark-up (bold, italic, underline, strike-out and font tags) and
+  // stamping placeholders on every page of APageRange, starting AX to the right of the
+  // left edge and AY below the top edge of each page's box, in MeasurementUnit
+  // (kxTextOut.cpp). Without a range, on every page.
+  virtual void TextOut(const rtl::WideString& AText, const std::string& APageRange, double AX, double AY);
+  virtual void TextOut(const rtl::WideString& AText, double AX, double AY);
+
   TkxChangeAttachmentNameEvent OnAttachmentNameChange;  // stored only
 };
 

@@ -90,16 +90,17 @@ std::unique_ptr<TkxPDBaseObject> TkxPDArray::GetRefObjClone(int32_t AIndex) cons
 
 void TkxPDArray::GetIndirectRefs(TkxPDBaseObjects& AList) const {
   TkxNestingGuard guard;
-  for (int32_t i = 0; i < GetLength(); ++i) {
-    TkxPDBaseObject* element = GetRefObj(i);
-    if (!element) continue;
-    if (element->IsIndirectRef())
-      AList.push_back(element);
-    else if (element->IsArray())
-      static_cast<TkxPDArray*>(element)->GetIndirectRefs(AList);
-    else if (element->IsDict())
-      static_cast<TkxPDDictionary*>(element)->GetIndirectRefs(AList);
-  }
+  for (int32_t i = 0; i < GetLength(); ++i) CollectIndirectRefs(GetRefObj(i), AList);
+}
+
+void CollectIndirectRefs(TkxPDBaseObject* AValue, TkxPDBaseObjects& AList) {
+  if (!AValue) return;
+  if (AValue->IsIndirectRef())
+    AList.push_back(AValue);
+  else if (AValue->IsArray())
+    static_cast<TkxPDArray*>(AValue)->GetIndirectRefs(AList);
+  else if (AValue->IsDict())
+    static_cast<TkxPDDictionary*>(AValue)->GetIndirectRefs(AList);
 }
 
 std::unique_ptr<TkxPDBaseObject> TkxPDArray::Clone() const {
@@ -137,11 +138,7 @@ uint32_t TkxPDArray::WriteIDWithoutEncrypting(TkxStream* Stream, bool OnlyChange
 
 uint32_t TkxPDArray::WriteEncryptedString(TkxPDString& AString, TkxStream* Stream, bool OnlyChanged,
                                           TkxPDXRef* XRef) {
-  if (OnlyChanged && !FIsChanged) return 0;
-  TkxPDBaseDoc* doc = GetParentDoc();
-  if (!doc) return AString.SaveToStream(Stream, OnlyChanged, XRef);
-  if (IsDirectObject()) return AString.SaveEncrypted(Stream, XRef, *doc, FValidObjNumber, 0);
-  return AString.SaveEncrypted(Stream, XRef, *doc, FObjNumber, FGenNumber);
+  return WriteStringWithKey(AString, GetParentDoc(), Stream, OnlyChanged, XRef);
 }
 
 void TkxPDArray::SaveBegin(TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {

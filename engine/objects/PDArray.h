@@ -99,6 +99,10 @@ private:
   bool FWritePlain = false;
 };
 
+// Appends AValue to AList when it is an indirect reference, or the references inside it
+// when it is a direct array or dictionary (one step of GetIndirectRefs).
+void CollectIndirectRefs(TkxPDBaseObject* AValue, TkxPDBaseObjects& AList);
+
 // A copy of ASource made the way containers copy their elements in Assign: a new
 // object of the source's kind (containers and stream objects with AParentDoc as their
 // document) that Assigns from the source.

@@ -55,6 +55,14 @@ uint32_t TkxPDBaseObject::WriteText(TkxStream* Stream, std::string_view AText) {
                        static_cast<uint32_t>(AText.size()));
 }
 
+uint32_t TkxPDBaseObject::WriteStringWithKey(TkxPDString& AString, TkxPDBaseDoc* ADoc, TkxStream* Stream,
+                                             bool OnlyChanged, TkxPDXRef* XRef) {
+  if (OnlyChanged && !FIsChanged) return 0;
+  if (!ADoc) return AString.SaveToStream(Stream, OnlyChanged, XRef);
+  if (IsDirectObject()) return AString.SaveEncrypted(Stream, XRef, *ADoc, FValidObjNumber, 0);
+  return AString.SaveEncrypted(Stream, XRef, *ADoc, FObjNumber, FGenNumber);
+}
+
 void TkxPDBaseObject::CheckStream(TkxStream* Stream) {
   if (!Stream) throw PDBaseExceptions::ExInvalidStream();
 }

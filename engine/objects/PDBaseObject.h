@@ -115,6 +115,11 @@ protected:
   virtual void WriteReferencedString(TkxPDString& AString, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {}
   // The whole output of an object that SavesInSteps.
   uint32_t SaveGraph(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef);
+  // A string of this container written encrypted for ADoc: with this object's numbers
+  // when it is indirect, with ValidObjNumber and 0 when direct; plainly without a
+  // document; nothing in an incremental save of an unchanged container.
+  uint32_t WriteStringWithKey(TkxPDString& AString, TkxPDBaseDoc* ADoc, TkxStream* Stream, bool OnlyChanged,
+                              TkxPDXRef* XRef);
 
   TkxPDBaseObject(uint32_t AObjNumber, uint32_t AGenNumber)
       : FObjNumber(AObjNumber), FGenNumber(AGenNumber) {}

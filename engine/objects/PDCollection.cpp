@@ -14,15 +14,15 @@ TkxPDCollection::TkxPDCollection(TkxPDBaseDoc* AParentDoc) : FParentDoc(AParentD
 }
 
 TkxPDCollection::~TkxPDCollection() {
-  for (auto& item : FItems) {
-    if (!item) continue;
-    if (item->GetObjNumber() == kxDirectObjNumber) {
-      // Moved into a container, which owns it now.
-      (void)item.release();
-      continue;
-    }
-    item.reset();
-  }
+  // Objects moved into a container belong to it now. They leave their slots before any
+  // object is freed, so that none is looked at after its container has freed it.
+  for (auto& item : FItems)
+    if (item && item->GetObjNumber() == kxDirectObjNumber) (void)item.release();
+  // Streams go first: their buffers are the larger blocks, and freed among the many
+  // small objects each one makes the heap merge all the small blocks freed before it.
+  for (auto& item : FItems)
+    if (item && item->IsStream()) item.reset();
+  for (auto& item : FItems) item.reset();
 }
 
 void TkxPDCollection::Grow() {

@@ -178,16 +178,7 @@ void TkxPDDictionary::SetKeyValue(std::string AKey, std::unique_ptr<TkxPDBaseObj
 
 void TkxPDDictionary::GetIndirectRefs(TkxPDBaseObjects& AList) const {
   TkxNestingGuard guard;
-  for (int32_t i = 0; i < GetLength(); ++i) {
-    TkxPDBaseObject* value = GetValueRefObj(i);
-    if (!value) continue;
-    if (value->IsIndirectRef())
-      AList.push_back(value);
-    else if (value->IsArray())
-      static_cast<TkxPDArray*>(value)->GetIndirectRefs(AList);
-    else if (value->IsDict())
-      static_cast<TkxPDDictionary*>(value)->GetIndirectRefs(AList);
-  }
+  for (int32_t i = 0; i < GetLength(); ++i) CollectIndirectRefs(GetValueRefObj(i), AList);
 }
 
 std::unique_ptr<TkxPDBaseObject> TkxPDDictionary::Clone() const {
@@ -208,11 +199,7 @@ void TkxPDDictionary::Assign(const TkxPDBaseObject& ASourceObj) {
 
 uint32_t TkxPDDictionary::WriteEncryptedString(TkxPDString& AString, TkxStream* Stream, bool OnlyChanged,
                                                TkxPDXRef* XRef) {
-  if (OnlyChanged && !FIsChanged) return 0;
-  TkxPDBaseDoc* doc = GetParentDoc();
-  if (!doc) return AString.SaveToStream(Stream, OnlyChanged, XRef);
-  if (IsDirectObject()) return AString.SaveEncrypted(Stream, XRef, *doc, FValidObjNumber, 0);
-  return AString.SaveEncrypted(Stream, XRef, *doc, FObjNumber, FGenNumber);
+  return WriteStringWithKey(AString, GetParentDoc(), Stream, OnlyChanged, XRef);
 }
 
 uint32_t TkxPDDictionary::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {

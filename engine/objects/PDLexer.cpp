@@ -168,7 +168,9 @@ void ReadNumber(TkxStream& s, int32_t AFirst, TkxPDToken& AToken) {
   AToken.RealValue = negative ? -result : result;
 }
 
-void ReadLiteralString(TkxStream& s, TkxPDToken& AToken) {
+// Strings are rare next to numbers and names: kept out of line, so that the token loop
+// does not pay for their registers.
+[[gnu::noinline]] void ReadLiteralString(TkxStream& s, TkxPDToken& AToken) {
   AToken.Kind = TkxPDTokenKind::tkString;
   TTextCollector text(AToken.Text);
   int64_t depth = 1;
@@ -206,7 +208,7 @@ void ReadLiteralString(TkxStream& s, TkxPDToken& AToken) {
   text.Flush();
 }
 
-void ReadHexString(TkxStream& s, TkxPDToken& AToken) {
+[[gnu::noinline]] void ReadHexString(TkxStream& s, TkxPDToken& AToken) {
   AToken.Kind = TkxPDTokenKind::tkString;
   AToken.IsHex = true;
   TTextCollector text(AToken.Text);
@@ -225,6 +227,13 @@ void ReadHexString(TkxStream& s, TkxPDToken& AToken) {
 std::string TkxPDToken::TakeNameText() {
   if (HasEscape) return GetDecodedName(Text);
   return std::move(Text);
+}
+
+void TkxPDToken::TakeNameText(std::string& ATarget) {
+  if (HasEscape)
+    ATarget = GetDecodedName(Text);
+  else
+    ATarget = std::move(Text);
 }
 
 std::unique_ptr<TkxPDBaseObject> TkxPDToken::TakeObject() {

@@ -65,6 +65,8 @@ struct TkxPDToken {
   std::unique_ptr<TkxPDBaseObject> TakeObject();
   // The decoded name text (moved out when it holds no "#").
   std::string TakeNameText();
+  // The same into ATarget.
+  void TakeNameText(std::string& ATarget);
 };
 
 class TkxPDLexer : public TkxObject {

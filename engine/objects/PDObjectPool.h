@@ -9,6 +9,15 @@
 // thread's lists are emptied when the thread ends, so freeing a large document leaves
 // little behind.
 #include <cstddef>
+#include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PD_POOL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PD_POOL_SANITIZED 1
+#endif
+#endif
 
 namespace pdcore {
 
@@ -17,10 +26,76 @@ inline constexpr std::size_t kxObjectPoolMaxBlock = 128;
 // The most that one thread keeps cached per size class.
 inline constexpr std::size_t kxObjectPoolBytesPerClass = 256 * 1024;
 
+namespace ObjectPool {
+
+inline constexpr std::size_t kGranule = 16;
+inline constexpr std::size_t kClassCount = kxObjectPoolMaxBlock / kGranule;
+
+constexpr std::size_t ClassOf(std::size_t ASize) { return ASize == 0 ? 0 : (ASize - 1) / kGranule; }
+constexpr std::size_t ClassSize(std::size_t AClass) { return (AClass + 1) * kGranule; }
+constexpr uint32_t ClassLimit(std::size_t AClass) {
+  return static_cast<uint32_t>(kxObjectPoolBytesPerClass / ClassSize(AClass));
+}
+
+struct TFreeBlock {
+  TFreeBlock* Next;
+};
+
+struct TFreeList {
+  TFreeBlock* Head;
+  uint32_t Count;
+  uint32_t Limit;  // ClassLimit of the list's class, 0 while the thread cannot cache
+};
+
+// Trivially destructible, so that it stays usable while the thread's other
+// thread-local objects are destroyed.
+struct TThreadCache {
+  TFreeList Lists[kClassCount];
+  bool Armed;
+  bool Retired;
+};
+
+// Initial-exec: the engine library is linked by its programs, and a look-up through the
+// dynamic TLS resolver would cost as much as the free list saves.
+extern constinit thread_local TThreadCache GCache __attribute__((tls_model("initial-exec")));
+
+void* AllocateSlow(std::size_t ASize);
+void FreeSlow(void* ABlock, std::size_t ASize) noexcept;
+
+}  // namespace ObjectPool
+
 // A block of at least ASize bytes, aligned as operator new aligns.
-void* PoolAllocate(std::size_t ASize);
+inline void* PoolAllocate(std::size_t ASize) {
+#ifndef PD_POOL_SANITIZED
+  if (ASize <= kxObjectPoolMaxBlock) {
+    ObjectPool::TFreeList& list = ObjectPool::GCache.Lists[ObjectPool::ClassOf(ASize)];
+    if (ObjectPool::TFreeBlock* block = list.Head) {
+      list.Head = block->Next;
+      --list.Count;
+      return block;
+    }
+  }
+#endif
+  return ObjectPool::AllocateSlow(ASize);
+}
+
 // Frees a block of PoolAllocate; ASize is the size it was asked for.
-void PoolFree(void* ABlock, std::size_t ASize) noexcept;
+inline void PoolFree(void* ABlock, std::size_t ASize) noexcept {
+#ifndef PD_POOL_SANITIZED
+  if (ABlock && ASize <= kxObjectPoolMaxBlock) {
+    ObjectPool::TFreeList& list = ObjectPool::GCache.Lists[ObjectPool::ClassOf(ASize)];
+    if (list.Count < list.Limit) {
+      auto* block = static_cast<ObjectPool::TFreeBlock*>(ABlock);
+      block->Next = list.Head;
+      list.Head = block;
+      ++list.Count;
+      return;
+    }
+  }
+#endif
+  ObjectPool::FreeSlow(ABlock, ASize);
+}
+
 // Blocks cached by the calling thread, over all size classes (for tests).
 std::size_t PoolCachedBlocks() noexcept;
 

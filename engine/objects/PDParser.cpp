@@ -1,6 +1,7 @@
 #include "engine/objects/PDParser.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/objects/PDArray.h"
@@ -91,7 +92,7 @@ inline void TkxPDParser::Shift() {
   }
   FOffset1 = FOffset2;
   FOffset2 = FOffset3;
-  FCurrent ^= 1;
+  std::swap(FCurrent, FLookAhead);
   TkxPDToken& next = LookAhead();
   if (FInlineImage == 0) {
     FLexer->NextToken(next);
@@ -177,11 +178,17 @@ std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseDictionary(const TParseContex
         Shift();
         continue;
       }
-      std::string key = cur.TakeNameText();
+      // The key goes into its entry at once (short keys are copied on every move);
+      // nested containers may push entries and move the stack meanwhile.
+      const size_t at = FEntryStack.size();
+      cur.TakeNameText(FEntryStack.emplace_back().Key);
       Shift();
-      if (Current().IsEOF() || Current().IsError()) break;
+      if (Current().IsEOF() || Current().IsError()) {
+        FEntryStack.pop_back();
+        break;
+      }
       std::unique_ptr<TkxPDBaseObject> value = ParseObject(ACtx, ADepth + 1);
-      FEntryStack.push_back(TkxDictEntry{std::move(key), std::move(value)});
+      FEntryStack[at].Value = std::move(value);
     }
     dict->GetStorage()->AddRange(entries.Items());
   }

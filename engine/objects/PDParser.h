@@ -69,8 +69,8 @@ private:
     uint32_t GenNum;
   };
 
-  TkxPDToken& Current() { return FTokens[FCurrent]; }
-  TkxPDToken& LookAhead() { return FTokens[FCurrent ^ 1]; }
+  TkxPDToken& Current() { return *FCurrent; }
+  TkxPDToken& LookAhead() { return *FLookAhead; }
   void Shift();
   void ReadBothTokens();
 
@@ -92,7 +92,9 @@ private:
   TkxPDXRef* FXRef;
   std::unique_ptr<TkxPDLexer> FLexer;
   TkxPDToken FTokens[2];
-  int FCurrent = 0;
+  // Into FTokens; Shift swaps them.
+  TkxPDToken* FCurrent = &FTokens[0];
+  TkxPDToken* FLookAhead = &FTokens[1];
   int32_t FInlineImage = 0;
   bool FAllowStreams;
   uint32_t FOffset1 = 0;

@@ -13,6 +13,7 @@
 #include "engine/objects/kxEncryptDict.h"
 #include "engine/objects/kxMethods.h"
 #include "engine/objects/kxResStrings.h"
+#include "engine/objects/kxSigner.h"
 #include "engine/objects/kxStream.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exception.h"
@@ -94,9 +95,9 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
   if (loaded) FXRef->AddDefaultEntries(loaded->GetSize());
 
   if (doc.GetSignDoc()) {
-    // Signing belongs to the signing step, which completes this save; a document
-    // marked for it is not written without its signature.
-    throw rtl::EAbstractError();
+    // A visible signature gets a full save, an invisible one an update of the file.
+    const bool visible = doc.GetSignature()->Visible;
+    doc.SetSaveOptions("%PDF-1.5", !visible, visible, false, false, true, false, true, true);
   }
   if (doc.IsEncryptingOnSave()) {
     // An update is read with the file's encryption: it either keeps it, or cannot be.
@@ -122,7 +123,10 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
 
   // An incremental save that changed nothing leaves the loaded file as it was: an
   // update without objects would need a cross-reference section without entries.
-  if (incremental && !FXRef->GetChanged()) return;
+  if (incremental && !FXRef->GetChanged()) {
+    if (doc.GetSignDoc()) WriteSignature();
+    return;
+  }
 
   TkxXRefOutputOptions xrefOptions;
   xrefOptions.Incremental = incremental;
@@ -133,7 +137,10 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
   const bool streamSection = FXRef->GetWriteAsStream() && doc.GetSignDoc() && incremental;
   if (!streamSection) WriteTrailer(incremental);
   WriteText("startxref\r\n" + std::to_string(FXRef->GetStartXref()) + "\r\n" + FEOFBytes);
+  if (doc.GetSignDoc()) WriteSignature();
 }
+
+void TkxPDWriter::WriteSignature() { TkxSigner(*FParentDoc, FFile).WriteSignature(); }
 
 void TkxPDWriter::WriteTrailer(bool AIncremental) {
   TkxPDBaseDoc& doc = *FParentDoc;

@@ -62,6 +62,9 @@ private:
   // rewritten for the keys used, or a new one); null otherwise.
   TkxPDBaseObject* GetEncryptionDict();
   void WriteTrailer(bool AIncremental);
+  // Patches the signature into the file just written (the signing step); the file is
+  // left as written when it raises.
+  void WriteSignature();
   void WriteText(const std::string& AText);
 
   std::string FEOFBytes;

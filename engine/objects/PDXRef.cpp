@@ -112,13 +112,41 @@ uint64_t BigEndianField(const uint8_t* AData, int32_t AWidth) {
   return value;
 }
 
-// A copy that shares no storage with the cached original, so that changes to a fetched
-// object never reach the object stream it came from.
-std::unique_ptr<TkxPDBaseObject> DeepCopy(const TkxPDBaseObject& ASource) {
-  if (ASource.IsArray()) return AssignedCopy(ASource, static_cast<const TkxPDArray&>(ASource).GetParentDoc());
-  if (ASource.IsDict()) return AssignedCopy(ASource, static_cast<const TkxPDDictionary&>(ASource).GetParentDoc());
-  return ASource.Clone();
-}
+// A window over bytes in memory: GetChar and LookChar never leave their inline path.
+// Positions count from the start of the data the window was cut from.
+class TBytesWindow final : public TkxStream {
+ public:
+  using TkxStream::Read;
+  using TkxStream::Write;
+  TBytesWindow(const uint8_t* ABegin, const uint8_t* AEnd, int64_t ABase) : FBegin(ABegin), FEnd(AEnd), FBase(ABase) {
+    SetCharWindow(FBegin, FEnd);
+  }
+  uint32_t Write(const uint8_t*, uint32_t) override { return 0; }
+  int64_t GetPosition() override { return FBase + Length() - static_cast<int64_t>(CharWindowLeft()); }
+  TkxStream* GetBaseStream() override { return this; }
+  TkxStream* GetUndecodedStream() override { return this; }
+  int64_t GetSize() override { return Length(); }
+  void Reset() override { SetCharWindow(FBegin, FEnd); }
+  void SetPosition(int64_t APosition, rtl::TSeekOrigin ADirection) override {
+    int64_t at = APosition;
+    if (ADirection == rtl::soCurrent) at += Length() - static_cast<int64_t>(CharWindowLeft());
+    else if (ADirection == rtl::soEnd) at += Length();
+    else at -= FBase;
+    at = std::clamp<int64_t>(at, 0, Length());
+    SetCharWindow(FBegin + at, FEnd);
+  }
+  TkxStreamType GetType() override { return stWeird; }
+
+ protected:
+  bool Underflow() override { return false; }
+
+ private:
+  int64_t Length() const { return FEnd - FBegin; }
+
+  const uint8_t* FBegin;
+  const uint8_t* FEnd;
+  int64_t FBase;
+};
 
 // Parses "ANum AGen obj" and the object after it from AStart on. AHeaderOk tells whether
 // the header named that object; without it the result is an error object.
@@ -487,11 +515,7 @@ std::unique_ptr<TkxPDBaseObject> TkxPDXRef::Fetch(uint32_t ANum) {
   if (FFileSize < 0) FFileSize = FStream->GetSize();
   const bool encrypted = FParentDoc && FParentDoc->GetIsEncrypted();
   // Object streams parsed before the document knew it was encrypted hold undecrypted data.
-  if (encrypted != FEncrypted) {
-    FObjectStreams.clear();
-    FObjectStreamIndex.clear();
-    FCachedObjects = 0;
-  }
+  if (encrypted != FEncrypted) ClearObjectStreams();
   FEncrypted = encrypted;
 
   bool repairable = false;
@@ -577,7 +601,14 @@ std::unique_ptr<TkxPDBaseObject> TkxPDXRef::FetchCompressed(uint32_t ANum, const
   if (streamNumber == ANum) return ErrorObject();
   TkxObjectStream* objectStream = GetObjectStream(streamNumber);
   if (!objectStream) return ErrorObject();
-  return objectStream->GetObject(static_cast<int32_t>(AEntry.GetGenNum()), static_cast<int32_t>(ANum));
+  // Parsing an object of an object stream fetches nothing (it holds no streams), so the
+  // stream stays in the cache while its object is parsed.
+  std::unique_ptr<TkxPDBaseObject> object =
+      objectStream->GetObject(static_cast<int32_t>(AEntry.GetGenNum()), static_cast<int32_t>(ANum));
+  // The walk of a document asks for each object once: a stream that has handed out all
+  // of its objects is not needed again soon.
+  if (objectStream->GetAllServed()) DropObjectStream(streamNumber);
+  return object;
 }
 
 TkxObjectStream* TkxPDXRef::GetObjectStream(uint32_t AObjStreamNum) {
@@ -587,25 +618,38 @@ TkxObjectStream* TkxPDXRef::GetObjectStream(uint32_t AObjStreamNum) {
     return FObjectStreams.front().get();
   }
   if (AObjStreamNum >= kxMaxXRefEntries || Contains(FLoadingObjStreams, AObjStreamNum)) return nullptr;
-  // Streams evicted and asked for again are parsed again; a file built to make that
-  // happen endlessly runs out of this budget instead of taking forever.
-  if (FObjectStreamWork >= kxMaxObjectStreamWork) return nullptr;
+  // Streams evicted or dropped and asked for again are loaded again; a file built to
+  // make that happen endlessly runs out of these budgets instead of taking forever.
+  if (FObjectStreamWork >= kxMaxObjectStreamWork || FObjectStreamBytes >= kxMaxObjectStreamDecodedBytes)
+    return nullptr;
   std::unique_ptr<TkxObjectStream> loaded;
   {
     TNumberGuard guard(FLoadingObjStreams, AObjStreamNum);
     loaded = std::make_unique<TkxObjectStream>(this, static_cast<int32_t>(AObjStreamNum));
   }
   FObjectStreamWork += static_cast<uint64_t>(loaded->GetNoObjects()) + 1;
-  FCachedObjects += loaded->GetNoObjects();
+  FObjectStreamBytes += static_cast<uint64_t>(loaded->GetDataSize());
+  FCachedBytes += loaded->GetDataSize();
   FObjectStreams.push_front(std::move(loaded));
   FObjectStreamIndex[AObjStreamNum] = FObjectStreams.begin();
   while (FObjectStreams.size() > 1 &&
-         (FObjectStreams.size() > kxObjectStreamCacheSize || FCachedObjects > kxMaxCachedObjects)) {
-    FCachedObjects -= FObjectStreams.back()->GetNoObjects();
-    FObjectStreamIndex.erase(static_cast<uint32_t>(FObjectStreams.back()->GetObjStrNum()));
-    FObjectStreams.pop_back();
-  }
+         (FObjectStreams.size() > kxObjectStreamCacheSize || FCachedBytes > kxMaxCachedObjectStreamBytes))
+    DropObjectStream(static_cast<uint32_t>(FObjectStreams.back()->GetObjStrNum()));
   return FObjectStreams.front().get();
+}
+
+void TkxPDXRef::DropObjectStream(uint32_t AObjStreamNum) {
+  auto found = FObjectStreamIndex.find(AObjStreamNum);
+  if (found == FObjectStreamIndex.end()) return;
+  FCachedBytes -= (*found->second)->GetDataSize();
+  FObjectStreams.erase(found->second);
+  FObjectStreamIndex.erase(found);
+}
+
+void TkxPDXRef::ClearObjectStreams() {
+  FObjectStreams.clear();
+  FObjectStreamIndex.clear();
+  FCachedBytes = 0;
 }
 
 int64_t TkxPDXRef::FindEndStream(int64_t AFrom) {
@@ -754,15 +798,15 @@ void TkxPDXRef::WriteXRefStream(TkxStream* Stream, const std::vector<std::pair<u
 
 // ---- TkxObjectStream
 
-TkxObjectStream::TkxObjectStream(TkxPDXRef* AXRef, int32_t AObjStreamNum) : FObjStrNum(AObjStreamNum) {
+TkxObjectStream::TkxObjectStream(TkxPDXRef* AXRef, int32_t AObjStreamNum) : FXRef(AXRef), FObjStrNum(AObjStreamNum) {
   if (!AXRef || AObjStreamNum < 0) return;
   std::unique_ptr<TkxPDBaseObject> fetched = AXRef->Fetch(static_cast<uint32_t>(AObjStreamNum));
-  if (fetched && fetched->IsStream()) Parse(AXRef, static_cast<TkxPDStream&>(*fetched));
+  if (fetched && fetched->IsStream()) Parse(static_cast<TkxPDStream&>(*fetched));
 }
 
 TkxObjectStream::~TkxObjectStream() = default;
 
-void TkxObjectStream::Parse(TkxPDXRef* AXRef, TkxPDStream& AStream) {
+void TkxObjectStream::Parse(TkxPDStream& AStream) {
   TkxPDDictionary* dict = AStream.GetDict();
   TkxStream* data = AStream.GetStream();
   if (!dict || !data) return;
@@ -774,11 +818,26 @@ void TkxObjectStream::Parse(TkxPDXRef* AXRef, TkxPDStream& AStream) {
   if (count <= 0 || count > kxMaxObjectStreamObjects || firstOffset < 0) return;
   AStream.Reset();
 
+  std::string bytes;
+  {
+    static constexpr uint32_t kChunk = 16384;
+    uint8_t chunk[kChunk];
+    while (static_cast<int64_t>(bytes.size()) < kxMaxObjectStreamBytes) {
+      const auto want = static_cast<uint32_t>(
+          std::min<int64_t>(kChunk, kxMaxObjectStreamBytes - static_cast<int64_t>(bytes.size())));
+      const uint32_t got = data->GetChars(chunk, want);
+      bytes.append(reinterpret_cast<const char*>(chunk), got);
+      if (got < want) break;
+    }
+  }
+  const auto* base = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto size = static_cast<int64_t>(bytes.size());
+
   std::vector<int32_t> numbers;
   std::vector<int64_t> offsets;
   {
-    TkxEmbededStream header(data, firstOffset, true);
-    TkxPDParser parser(AXRef, std::make_unique<TkxPDLexer>(static_cast<TkxStream*>(&header)), false);
+    TBytesWindow header(base, base + std::min<int64_t>(firstOffset, size), 0);
+    TkxPDParser parser(FXRef, std::make_unique<TkxPDLexer>(static_cast<TkxStream*>(&header)), false);
     for (int32_t i = 0; i < count; ++i) {
       std::unique_ptr<TkxPDBaseObject> number = parser.GetObject();
       std::unique_ptr<TkxPDBaseObject> offset = parser.GetObject();
@@ -789,41 +848,44 @@ void TkxObjectStream::Parse(TkxPDXRef* AXRef, TkxPDStream& AStream) {
       numbers.push_back(num);
       offsets.push_back(off);
     }
-    while (header.GetChar() != -1) {
-    }
   }
-  for (int64_t skip = offsets.front(); skip > 0 && data->GetChar() != -1; --skip) {
-  }
-
-  FPDFObjects.reserve(numbers.size());
-  for (size_t i = 0; i < numbers.size(); ++i) {
-    const bool last = i + 1 == numbers.size();
-    TkxEmbededStream window(data, last ? 0 : offsets[i + 1] - offsets[i], !last);
-    {
-      TkxPDParser parser(AXRef, std::make_unique<TkxPDLexer>(static_cast<TkxStream*>(&window)), false);
-      // The object stream as a whole was decrypted when it was fetched.
-      FPDFObjects.push_back(parser.GetObject({}, kDefaultCryptAlgorithm, 0, static_cast<uint32_t>(numbers[i]), 0));
-    }
-    if (!last) {
-      while (window.GetChar() != -1) {
-      }
-    }
-  }
+  // Object i starts the offset's number of bytes after /First and runs to where the
+  // next one starts; the data may end before any of them.
+  FStarts.reserve(offsets.size());
+  for (int64_t offset : offsets) FStarts.push_back(std::min<int64_t>(int64_t{firstOffset} + offset, size));
   FObjNumbers = std::move(numbers);
   FNoObjects = static_cast<int32_t>(FObjNumbers.size());
-  for (int32_t i = FNoObjects; i-- > 0;) FIndexOfNumber[FObjNumbers[i]] = i;
+  FServed.assign(FObjNumbers.size(), false);
+  FData = std::move(bytes);
 }
 
-std::unique_ptr<TkxPDBaseObject> TkxObjectStream::GetObject(int32_t AObjectIndex, int32_t AObjNumber) const {
+int32_t TkxObjectStream::IndexOfNumber(int32_t AObjNumber) {
+  if (FIndexOfNumber.empty())
+    for (int32_t i = FNoObjects; i-- > 0;) FIndexOfNumber[FObjNumbers[static_cast<size_t>(i)]] = i;
+  auto it = FIndexOfNumber.find(AObjNumber);
+  return it == FIndexOfNumber.end() ? -1 : it->second;
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxObjectStream::GetObject(int32_t AObjectIndex, int32_t AObjNumber) {
   int32_t index = AObjectIndex;
-  if (index < 0 || index >= FNoObjects || FObjNumbers[index] != AObjNumber) {
+  if (index < 0 || index >= FNoObjects || FObjNumbers[static_cast<size_t>(index)] != AObjNumber) {
     // The table's index is wrong; the stream itself says where the object is.
-    auto it = FIndexOfNumber.find(AObjNumber);
-    if (it == FIndexOfNumber.end()) return ErrorObject();
-    index = it->second;
+    index = IndexOfNumber(AObjNumber);
+    if (index < 0) return ErrorObject();
   }
-  const TkxPDBaseObject* object = FPDFObjects[index].get();
-  return object ? DeepCopy(*object) : ErrorObject();
+  const auto i = static_cast<size_t>(index);
+  if (!FServed[i]) {
+    FServed[i] = true;
+    ++FServedCount;
+  }
+  const auto* base = reinterpret_cast<const uint8_t*>(FData.data());
+  const int64_t end = i + 1 < FStarts.size() ? FStarts[i + 1] : static_cast<int64_t>(FData.size());
+  TBytesWindow window(base + FStarts[i], base + end, FStarts[i]);
+  TkxPDParser parser(FXRef, std::make_unique<TkxPDLexer>(static_cast<TkxStream*>(&window)), false);
+  // The object stream as a whole was decrypted when it was fetched.
+  std::unique_ptr<TkxPDBaseObject> object =
+      parser.GetObject({}, kDefaultCryptAlgorithm, 0, static_cast<uint32_t>(FObjNumbers[i]), 0);
+  return object ? std::move(object) : ErrorObject();
 }
 
 // ---- TkxPDFFaultTolerance

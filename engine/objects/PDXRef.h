@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,45 +39,66 @@ inline constexpr uint32_t kxStartXrefWindow = 1024;
 inline constexpr uint32_t kxMaxXRefSections = 65536;
 // Field widths of a cross-reference stream's /W above this cannot be stored.
 inline constexpr int32_t kxMaxXRefStreamFieldWidth = 8;
-// Parsed object streams kept for later fetches; the least recently used goes first,
-// also while the kept streams hold more than kxMaxCachedObjects objects together.
+// Object streams kept for later fetches (their decoded data and header, not parsed
+// objects); the least recently used goes first, also while the kept streams hold more
+// than kxMaxCachedObjectStreamBytes of data together. A stream all of whose objects
+// have been handed out is dropped at once.
 inline constexpr size_t kxObjectStreamCacheSize = 4096;
-inline constexpr int64_t kxMaxCachedObjects = 1000000;
-// Objects parsed from object streams over a table's life; beyond it object streams that
-// are not kept are no longer parsed.
+inline constexpr int64_t kxMaxCachedObjectStreamBytes = int64_t{64} << 20;
+// Decoded data of one object stream beyond this is not read (the objects it would
+// hold read as missing).
+inline constexpr int64_t kxMaxObjectStreamBytes = int64_t{256} << 20;
+// Object streams loaded over a table's life, counted as their objects plus one, and
+// their decoded bytes; beyond either budget object streams that are not kept are no
+// longer loaded.
 inline constexpr uint64_t kxMaxObjectStreamWork = 50000000;
+inline constexpr uint64_t kxMaxObjectStreamDecodedBytes = uint64_t{4} << 30;
 // An object stream that claims more objects than this is not read.
 inline constexpr int32_t kxMaxObjectStreamObjects = 1000000;
 // Fetches that nest (an object stream fetched for an object, a filter parameter fetched
 // while a stream is parsed) stop at this depth with an error object.
 inline constexpr uint32_t kxMaxFetchDepth = 32;
 
-// One parsed object stream: its objects, served as copies by index and number.
+// One object stream: its decoded data and where each object lies in it. Objects are
+// parsed when they are asked for, each time anew, so that a fetched object shares
+// nothing with the stream and the stream holds no parsed objects.
 class TkxObjectStream {
  public:
-  // Fetches object AObjStreamNum through AXRef and parses it; a missing or malformed
-  // object stream stays empty.
+  // Fetches object AObjStreamNum through AXRef and reads its header; a missing or
+  // malformed object stream stays empty.
   TkxObjectStream(TkxPDXRef* AXRef, int32_t AObjStreamNum);
   ~TkxObjectStream();
   TkxObjectStream(const TkxObjectStream&) = delete;
   TkxObjectStream& operator=(const TkxObjectStream&) = delete;
 
-  // A copy of object AObjectIndex when the number stored there is AObjNumber; when the
-  // index is wrong, of the object stored under AObjNumber elsewhere in the stream; else
-  // an error object. The caller owns the result.
-  std::unique_ptr<TkxPDBaseObject> GetObject(int32_t AObjectIndex, int32_t AObjNumber) const;
+  // Object AObjectIndex, parsed from the data, when the number stored there is
+  // AObjNumber; when the index is wrong, the object stored under AObjNumber elsewhere in
+  // the stream; else an error object. The caller owns the result.
+  std::unique_ptr<TkxPDBaseObject> GetObject(int32_t AObjectIndex, int32_t AObjNumber);
   int32_t GetObjStrNum() const { return FObjStrNum; }
   int32_t GetNoObjects() const { return FNoObjects; }
   // The object number stored at AIndex (0 to GetNoObjects() - 1).
   int32_t GetObjNumber(int32_t AIndex) const { return FObjNumbers[static_cast<size_t>(AIndex)]; }
+  // Every object of a non-empty stream has been asked for at least once.
+  bool GetAllServed() const { return FNoObjects > 0 && FServedCount == FNoObjects; }
+  // Bytes of decoded data held.
+  int64_t GetDataSize() const { return static_cast<int64_t>(FData.size()); }
 
  private:
-  void Parse(TkxPDXRef* AXRef, TkxPDStream& AStream);
+  void Parse(TkxPDStream& AStream);
+  int32_t IndexOfNumber(int32_t AObjNumber);
 
+  TkxPDXRef* FXRef;
   int32_t FObjStrNum;
   int32_t FNoObjects = 0;
-  std::vector<std::unique_ptr<TkxPDBaseObject>> FPDFObjects;
+  int32_t FServedCount = 0;
+  // The decoded data; object i lies from FStarts[i] to FStarts[i + 1] (the last one to
+  // the end of the data).
+  std::string FData;
+  std::vector<int64_t> FStarts;
   std::vector<int32_t> FObjNumbers;
+  std::vector<bool> FServed;
+  // Built on the first look-up by number (a table whose indices are wrong).
   std::unordered_map<int32_t, int32_t> FIndexOfNumber;
 };
 
@@ -212,6 +234,8 @@ class TkxPDXRef : public TkxObject {
   std::unique_ptr<TkxPDBaseObject> FetchUncompressed(uint32_t ANum, const TkxPDXRefEntry& AEntry, bool& AHeaderFailed);
   std::unique_ptr<TkxPDBaseObject> FetchCompressed(uint32_t ANum, const TkxPDXRefEntry& AEntry);
   TkxObjectStream* GetObjectStream(uint32_t AObjStreamNum);
+  void DropObjectStream(uint32_t AObjStreamNum);
+  void ClearObjectStreams();
 
   void WriteClassicTable(TkxStream* Stream, const std::vector<std::pair<uint32_t, uint32_t>>& ARuns);
   void WriteXRefStream(TkxStream* Stream, const std::vector<std::pair<uint32_t, uint32_t>>& ARuns,
@@ -235,8 +259,9 @@ class TkxPDXRef : public TkxObject {
   // Parsed object streams, most recently used first.
   std::list<std::unique_ptr<TkxObjectStream>> FObjectStreams;
   std::unordered_map<uint32_t, std::list<std::unique_ptr<TkxObjectStream>>::iterator> FObjectStreamIndex;
-  int64_t FCachedObjects = 0;
+  int64_t FCachedBytes = 0;
   uint64_t FObjectStreamWork = 0;
+  uint64_t FObjectStreamBytes = 0;
   // Offsets of the sections read, so that /Prev and /XRefStm loops end.
   std::unordered_set<uint32_t> FReadSections;
   // Objects being fetched and object streams being loaded right now: a reference back

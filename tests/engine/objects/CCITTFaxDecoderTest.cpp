@@ -15,29 +15,20 @@
 #include <vector>
 
 #include "engine/objects/kxStream.h"
+#include "tests/engine/objects/CodecTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace pdcore;
+using codectest::Le;
+using codectest::MemSource;
+using codectest::ReadAll;
+using codectest::TBitmap;
 using testsupport::ReadFile;
 using testsupport::RunTool;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
 namespace {
-
-std::unique_ptr<TkxStream> MemSource(const std::string& AData) {
-  auto* ms = new rtl::TMemoryStream();
-  ms->Write(AData.data(), static_cast<int64_t>(AData.size()));
-  return std::make_unique<TkxMemoryStream>(ms, 0, static_cast<int64_t>(AData.size()), true, true);
-}
-
-std::string ReadAll(TkxStream& AStream) {
-  std::string out;
-  uint8_t buf[4096];
-  uint32_t n;
-  while ((n = AStream.Read(buf, sizeof(buf))) > 0) out.append(reinterpret_cast<char*>(buf), n);
-  return out;
-}
 
 struct TParams {
   int32_t K = 0;
@@ -70,15 +61,6 @@ std::string Bits(const std::string& ABits) {
 const std::string kEOL = "000000000001";
 
 // ---- Bitmaps made by libtiff
-
-struct TBitmap {
-  int Width = 0, Height = 0;
-  std::string Rows;  // PBM rows: 1 bits black, rows padded to bytes
-  size_t RowBytes() const { return (static_cast<size_t>(Width) + 7) / 8; }
-  bool Black(int x, int y) const {
-    return (static_cast<uint8_t>(Rows[y * RowBytes() + x / 8]) >> (7 - x % 8)) & 1;
-  }
-};
 
 // Text-like strokes, wide solid runs (beyond the 2560-pixel make-up codes on wide pages),
 // single-pixel alternations and random noise.
@@ -113,12 +95,6 @@ void ExpectSameImage(const std::string& ADecoded, bool ABlackIs1, const TBitmap&
         ADD_FAILURE() << AWhat << ": pixel " << x << "," << y;
     }
   EXPECT_EQ(mismatches, 0) << AWhat;
-}
-
-uint32_t Le(const std::string& AData, size_t APos, int ABytes) {
-  uint32_t v = 0;
-  for (int i = ABytes - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(AData[APos + i]);
-  return v;
 }
 
 // The one strip of a little-endian TIFF as libtiff writes it.

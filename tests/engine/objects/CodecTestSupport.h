@@ -27,6 +27,30 @@ inline pdcore::TkxStream* NewSource(const std::string& AData) {
   return new pdcore::TkxMemoryStream(mem, 0, 0, false, true);
 }
 
+// A source stream over a copy of AData, windowed to exactly its bytes.
+inline std::unique_ptr<pdcore::TkxStream> MemSource(const std::string& AData) {
+  auto* mem = new rtl::TMemoryStream();
+  mem->Write(AData.data(), static_cast<int64_t>(AData.size()));
+  return std::make_unique<pdcore::TkxMemoryStream>(mem, 0, static_cast<int64_t>(AData.size()), true, true);
+}
+
+// A 1-bit bitmap in PBM rows: 1 bits black, rows padded to bytes.
+struct TBitmap {
+  int Width = 0, Height = 0;
+  std::string Rows;
+  size_t RowBytes() const { return (static_cast<size_t>(Width) + 7) / 8; }
+  bool Black(int x, int y) const {
+    return (static_cast<uint8_t>(Rows[y * RowBytes() + x / 8]) >> (7 - x % 8)) & 1;
+  }
+};
+
+// The little-endian number of ABytes bytes at APos (TIFF fields as libtiff writes them).
+inline uint32_t Le(const std::string& AData, size_t APos, int ABytes) {
+  uint32_t v = 0;
+  for (int i = ABytes - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(AData[APos + i]);
+  return v;
+}
+
 // Everything a stream delivers, through GetChar.
 inline std::string ReadByChar(pdcore::TkxStream& AStream, size_t ALimit = size_t{1} << 30) {
   std::string out;

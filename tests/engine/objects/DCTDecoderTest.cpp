@@ -14,9 +14,12 @@
 
 #include "engine/objects/DecodeLimits.h"
 #include "engine/objects/kxStream.h"
+#include "tests/engine/objects/CodecTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace pdcore;
+using codectest::MemSource;
+using codectest::ReadAll;
 using testsupport::ReadFile;
 using testsupport::RunTool;
 using testsupport::TempDir;
@@ -79,20 +82,6 @@ TPicture FromPnm(const std::string& AData) {
   ++pos;
   p.Samples = AData.substr(pos);
   return p;
-}
-
-std::unique_ptr<TkxStream> MemSource(const std::string& AData) {
-  auto* ms = new rtl::TMemoryStream();
-  ms->Write(AData.data(), static_cast<int64_t>(AData.size()));
-  return std::make_unique<TkxMemoryStream>(ms, 0, static_cast<int64_t>(AData.size()), true, true);
-}
-
-std::string ReadAll(TkxStream& AStream) {
-  std::string out;
-  uint8_t buf[4096];
-  uint32_t n;
-  while ((n = AStream.Read(buf, sizeof(buf))) > 0) out.append(reinterpret_cast<char*>(buf), n);
-  return out;
 }
 
 std::string Decode(const std::string& AJpeg, int32_t AColorTransform = -1) {

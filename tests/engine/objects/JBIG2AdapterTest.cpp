@@ -14,9 +14,14 @@
 #include "engine/objects/PDBaseObject.h"
 #include "engine/objects/StreamExceptions.h"
 #include "engine/objects/kxStream.h"
+#include "tests/engine/objects/CodecTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace pdcore;
+using codectest::Le;
+using codectest::MemSource;
+using codectest::ReadByChar;
+using codectest::TBitmap;
 using testsupport::ReadFile;
 using testsupport::RunTool;
 using testsupport::TempDir;
@@ -24,23 +29,11 @@ using testsupport::WriteFile;
 
 namespace {
 
-std::unique_ptr<TkxStream> MemSource(const std::string& AData) {
-  auto* ms = new rtl::TMemoryStream();
-  ms->Write(AData.data(), static_cast<int64_t>(AData.size()));
-  return std::make_unique<TkxMemoryStream>(ms, 0, static_cast<int64_t>(AData.size()), true, true);
-}
-
-std::string ReadAll(TkxStream& AStream) {
-  std::string out;
-  for (int32_t c; (c = AStream.GetChar()) >= 0;) out += static_cast<char>(c);
-  return out;
-}
-
 std::string Decode(const std::string& APage, const std::string* AGlobals = nullptr) {
   std::unique_ptr<TkxStream> globals = AGlobals ? MemSource(*AGlobals) : nullptr;
   TkxJBIG2Stream s(MemSource(APage).release(), globals.get(), true, true);
   s.Reset();
-  return ReadAll(s);
+  return ReadByChar(s);
 }
 
 std::string Be32(uint32_t A) {
@@ -68,15 +61,6 @@ std::string RegionInfo(uint32_t AWidth, uint32_t AHeight) {
   return Be32(AWidth) + Be32(AHeight) + Be32(0) + Be32(0) + std::string(1, '\0');
 }
 
-struct TBitmap {
-  int Width = 0, Height = 0;
-  std::string Rows;  // PBM rows, 1 for black
-  size_t RowBytes() const { return (static_cast<size_t>(Width) + 7) / 8; }
-  bool Black(int x, int y) const {
-    return (static_cast<uint8_t>(Rows[y * RowBytes() + x / 8]) >> (7 - x % 8)) & 1;
-  }
-};
-
 TBitmap MakeBitmap(int AWidth, int AHeight, bool (*APixel)(int, int)) {
   TBitmap b{AWidth, AHeight, std::string()};
   b.Rows.assign(b.RowBytes() * AHeight, '\0');
@@ -84,12 +68,6 @@ TBitmap MakeBitmap(int AWidth, int AHeight, bool (*APixel)(int, int)) {
     for (int x = 0; x < AWidth; ++x)
       if (APixel(x, y)) b.Rows[y * b.RowBytes() + x / 8] |= static_cast<char>(0x80 >> (x % 8));
   return b;
-}
-
-uint32_t Le(const std::string& AData, size_t APos, int ABytes) {
-  uint32_t v = 0;
-  for (int i = ABytes - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(AData[APos + i]);
-  return v;
 }
 
 // T.6 data for a bitmap, from libtiff's Group 4 encoder (the strip of a one-strip TIFF).
@@ -219,10 +197,10 @@ TEST(JBIG2Adapter, ResetReadsTheSameBytesAgain) {
   EXPECT_TRUE(s.isWhiteHigh());
   s.Reset();
   EXPECT_EQ(s.LookChar(), 255);
-  EXPECT_EQ(ReadAll(s), std::string(6, '\xFF'));
+  EXPECT_EQ(ReadByChar(s), std::string(6, '\xFF'));
   EXPECT_EQ(s.GetChar(), -1);
   s.Reset();
-  EXPECT_EQ(ReadAll(s), std::string(6, '\xFF'));
+  EXPECT_EQ(ReadByChar(s), std::string(6, '\xFF'));
   TkxStream* raw = s.Stream();
   std::string undecoded;
   for (int32_t c; (c = raw->GetChar()) >= 0;) undecoded += static_cast<char>(c);
