@@ -197,22 +197,20 @@ void TkxStamper::LinkContents(TkxPDFDictObject& APage, int32_t APageNo, const Tk
     TkxPDFIndirectObject* LTarget = LStore.Find(LContents);
     LArray = LTarget ? AsKind<TkxPDFArrayObject>(LTarget->Value.get()) : nullptr;
     if (LArray == nullptr) {
+      // One content stream: it becomes the first (overlay) or last entry of an array.
       auto LNew = std::make_unique<TkxPDFArrayObject>();
-      if (FTemplate.Overlay && LQ && LEndQ) {
+      if (!FTemplate.Overlay) LNew->Add(AStream.Clone());
+      const bool LWrap = FTemplate.Overlay && LQ && LEndQ;
+      if (LWrap) {
         LNew->Add(MakeReference(*LQ));
-        LNew->Add(LContents->Clone());
-        LNew->Add(MakeReference(*LEndQ));
         LQ->MarkUsed();
-        LEndQ->MarkUsed();
-      } else if (FTemplate.Overlay) {
-        LNew->Add(LContents->Clone());
-      } else {
-        LNew->Add(AStream.Clone());
-        LNew->Add(LContents->Clone());
-        APage.SetValue("/Contents", std::move(LNew));
-        return;
       }
-      LNew->Add(AStream.Clone());
+      LNew->Add(LContents->Clone());
+      if (LWrap) {
+        LNew->Add(MakeReference(*LEndQ));
+        LEndQ->MarkUsed();
+      }
+      if (FTemplate.Overlay) LNew->Add(AStream.Clone());
       APage.SetValue("/Contents", std::move(LNew));
       return;
     }
