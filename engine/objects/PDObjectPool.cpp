@@ -40,7 +40,7 @@ void ReleaseAll(TThreadCache& ACache) noexcept {
     while (TFreeBlock* block = list.Head) {
       Unpoison(block, ClassSize(k));
       list.Head = block->Next;
-      ::operator delete(block, ClassSize(k));
+      ::operator delete(block);
     }
     list.Count = 0;
     list.Limit = 0;
@@ -87,14 +87,14 @@ void* AllocateSlow(std::size_t ASize) {
 void FreeSlow(void* ABlock, std::size_t ASize) noexcept {
   if (!ABlock) return;
   if (ASize > kxObjectPoolMaxBlock) {
-    ::operator delete(ABlock, ASize);
+    ::operator delete(ABlock);
     return;
   }
   const std::size_t k = ClassOf(ASize);
   TThreadCache& cache = GCache;
   TFreeList& list = cache.Lists[k];
   if (!Arm(cache) || list.Count >= list.Limit) {
-    ::operator delete(ABlock, ClassSize(k));
+    ::operator delete(ABlock);
     return;
   }
   auto* block = static_cast<TFreeBlock*>(ABlock);
