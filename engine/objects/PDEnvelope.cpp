@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/objects/kxSignResStrings.h"
+#include "engine/objects/kxResStrings.h"
 #include "platform/crypto/Cms.h"
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Pkcs12.h"

@@ -15,7 +15,7 @@
 #include "engine/objects/PDXRef.h"
 #include "engine/objects/PDXRefEntry.h"
 #include "engine/objects/kxMethods.h"
-#include "engine/objects/kxSignResStrings.h"
+#include "engine/objects/kxResStrings.h"
 #include "platform/crypto/Pkcs12.h"
 #include "platform/rtl/Classes.h"
 
@@ -189,14 +189,20 @@ std::string TkxSigner::BuildEntries(const std::string& AFilter, const std::strin
   return result;
 }
 
-void TkxSigner::WriteSignature() {
-  TkxSignature& settings = *FDoc.GetSignature();
-  const std::string filter = settings.Filter.empty() ? std::string(kxSigDefaultFilter) : settings.Filter;
+std::string TkxSigner::ChooseForm() {
+  const TkxSignature& settings = *FDoc.GetSignature();
   const std::string subFilter = settings.Subfilter.empty() ? std::string(kxSigDefaultSubFilter) : settings.Subfilter;
   // /Contents must be what /SubFilter announces; only the two PKCS #7 forms are made.
   if (subFilter == kxSigSubFilterDetached) FDetached = true;
   else if (subFilter == kxSigSubFilterSha1) FDetached = false;
   else throw ExSigningError(ErrSigUnsupportedSubFilter + subFilter);
+  return subFilter;
+}
+
+void TkxSigner::WriteSignature() {
+  TkxSignature& settings = *FDoc.GetSignature();
+  const std::string filter = settings.Filter.empty() ? std::string(kxSigDefaultFilter) : settings.Filter;
+  const std::string subFilter = ChooseForm();
   // The certificate first: a file or password problem is reported before any work.
   FCert = FPKCS7.GetPFXCertWithPvtKey(settings.PFXFileName, settings.PFXPassWord);
 
@@ -227,8 +233,12 @@ void TkxSigner::WriteSignature() {
 
 void TkxSigner::WriteSignatureContents(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   if (FImage.empty()) ReadFile();
-  if (!FCert) FCert = FPKCS7.GetPFXCertWithPvtKey(FDoc.GetSignature()->PFXFileName, FDoc.GetSignature()->PFXPassWord);
-  if (a > b || c < b + 2 || static_cast<uint64_t>(c) + d > FImage.size()) throw ExSigningError(ErrSigBadPlaceholder);
+  if (!FCert) {
+    ChooseForm();
+    FCert = FPKCS7.GetPFXCertWithPvtKey(FDoc.GetSignature()->PFXFileName, FDoc.GetSignature()->PFXPassWord);
+  }
+  // The signed bytes start at the file's first byte.
+  if (a != 0 || c < b + 2 || static_cast<uint64_t>(c) + d > FImage.size()) throw ExSigningError(ErrSigBadPlaceholder);
   const size_t digits = c - b - 2;
   // The signed bytes: everything but the hexadecimal string, taken out of the image in
   // place.

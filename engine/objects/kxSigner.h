@@ -62,12 +62,15 @@ public:
   uint32_t GetSigDictOffset();
 
   // Signs the bytes [a, b) and [c, c + d) of the patched file and completes /Contents,
-  // the c - b - 2 digits between b and c. a is always 0.
+  // the c - b - 2 digits between b and c. a must be 0 (ExSigningError otherwise).
   void WriteSignatureContents(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
 
 private:
   // The entries from /Type to " /Contents<", texts encrypted as the save encrypts
   // strings.
+  // The sub-filter to write (the settings', or the default) and the form of /Contents
+  // it announces. ExSigningError for any other than the two PKCS #7 forms.
+  std::string ChooseForm();
   std::string BuildEntries(const std::string& AFilter, const std::string& ASubFilter) const;
   std::string TextString(const std::string& AText) const;
   // The end of the placeholder's room (the offset of its ">>") when ADictStart, the

@@ -356,6 +356,37 @@ INSTANTIATE_TEST_SUITE_P(
                       TSignCase{"DetachedFullEncryptedFile", kxSigSubFilterDetached, true, TEncryption::None, true}),
     [](const ::testing::TestParamInfo<TSignCase>& AInfo) { return std::string(AInfo.param.Name); });
 
+// An update of a file whose cross-reference data is a stream: the signed update writes
+// a cross-reference stream too.
+TEST(PDSigningXRefStream, UpdateOfACrossReferenceStreamFileVerifies) {
+  PD_REQUIRE_CERTIFICATES();
+  PD_SKIP_WITHOUT_CORPUS();
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  const fs::path input = testsupport::CorpusDir() / "qpdf-tests" / "qpdf_qtest_qpdf_compress-objstm-xref.pdf";
+  if (!fs::exists(input)) GTEST_SKIP() << "corpus file absent";
+  testsupport::TempDir dir;
+  const fs::path output = dir / "signed.pdf";
+  {
+    TkxPDBaseDoc doc;
+    doc.LoadDocument(input.string(), "");
+    AddSignatureField(doc);
+    FillSignature(doc, kxSigSubFilterDetached, false, Certificates().Pfx(), kPfxPassword);
+    doc.SaveDocument(output.string());
+  }
+  const std::string original = ReadFile(input);
+  const std::string file = ReadFile(output);
+  ASSERT_GT(file.size(), original.size());
+  EXPECT_EQ(file.substr(0, original.size()), original);
+  EXPECT_EQ(file.find("trailer", original.size()), std::string::npos);
+  const auto check = RunTool({"qpdf", "--check", output.string()});
+  EXPECT_EQ(check.ExitCode, 0) << check.Output;
+  if (testsupport::HaveTool("pdfsig")) {
+    const auto report = RunTool({"pdfsig", output.string()});
+    EXPECT_NE(report.Output.find("Signature is Valid"), std::string::npos) << report.Output;
+    EXPECT_NE(report.Output.find("Total document signed"), std::string::npos) << report.Output;
+  }
+}
+
 // ---- Signing that cannot happen
 
 struct TFailCase {
