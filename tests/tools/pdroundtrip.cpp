@@ -4,11 +4,15 @@
 //   pdroundtrip IN [--password P] [--full OUT] [--incremental OUT] [--decode]
 //              [--encrypt rc4-40|rc4-128|aes-128 [--user-password U] [--owner-password O]
 //               [--permissions none|LIST]]
+//              [--sign PFX --pfx-password P [--visible]]
 //
 // --password opens an encrypted file with its user or owner password. --encrypt makes the
 // saves encrypted at that level; LIST is a comma-separated choice of print,
 // high-res-print, modify, copy, annotate, fill-forms, accessibility, assemble (default:
-// all of them).
+// all of them). --sign places a signature field with its placeholder on the first page
+// before each save and signs the save with the first certificate of PFX that has a private
+// key (a detached CMS signature); --visible makes it a visible signature, which the writer
+// saves in full.
 // Before each save the information dictionary gets the toolkit's /Producer, as the engine
 // document does on load, so that an incremental save has an update to write. --decode
 // also reads every stream's decoded data. Exit status: 0 on success, 2 on any failure
@@ -33,8 +37,10 @@
 #include "engine/objects/PDStream.h"
 #include "engine/objects/PDString.h"
 #include "engine/objects/PDXRef.h"
+#include "engine/objects/kxSigner.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exception.h"
+#include "tests/tools/SignaturePlaceholder.h"
 
 using namespace pdcore;
 
@@ -55,11 +61,15 @@ struct TOptions {
   std::string UserPassword;
   std::string OwnerPassword;
   std::string Permissions;
+  std::string SignPfx;
+  std::string PfxPassword;
+  bool Visible = false;
 };
 
 [[noreturn]] void Usage(const char* AProblem) {
   std::fprintf(stderr, "pdroundtrip: %s\nusage: pdroundtrip IN [--password P] [--full OUT] [--incremental OUT] [--decode]\n"
-               "       [--encrypt rc4-40|rc4-128|aes-128 [--user-password U] [--owner-password O] [--permissions LIST]]\n",
+               "       [--encrypt rc4-40|rc4-128|aes-128 [--user-password U] [--owner-password O] [--permissions LIST]]\n"
+               "       [--sign PFX --pfx-password P [--visible]]\n",
                AProblem);
   std::exit(kExitFailure);
 }
@@ -80,6 +90,9 @@ TOptions ParseArguments(int argc, char** argv) {
     else if (arg == "--user-password") options.UserPassword = value();
     else if (arg == "--owner-password") options.OwnerPassword = value();
     else if (arg == "--permissions") options.Permissions = value();
+    else if (arg == "--sign") options.SignPfx = value();
+    else if (arg == "--pfx-password") options.PfxPassword = value();
+    else if (arg == "--visible") options.Visible = true;
     else if (!arg.empty() && arg[0] == '-') Usage(("unknown option " + arg).c_str());
     else if (options.Input.empty()) options.Input = arg;
     else Usage("more than one input file");
@@ -88,6 +101,7 @@ TOptions ParseArguments(int argc, char** argv) {
   if (!options.Encrypt.empty() && options.Encrypt != "rc4-40" && options.Encrypt != "rc4-128" &&
       options.Encrypt != "aes-128")
     Usage("--encrypt takes rc4-40, rc4-128 or aes-128");
+  if (options.Visible && options.SignPfx.empty()) Usage("--visible goes with --sign");
   return options;
 }
 
@@ -200,9 +214,23 @@ void MarkProducer(TkxPDBaseDoc& ADoc) {
     static_cast<TkxPDDictionary*>(info)->SetKeyValue("Producer", std::make_unique<TkxPDString>(kProducer, false));
 }
 
-void Save(TkxPDBaseDoc& ADoc, const std::string& AHeader, const std::string& AOutput, bool AIncremental) {
+// The placeholder and the signature settings, as the form-field code sets them.
+void PrepareSignature(TkxPDBaseDoc& ADoc, const TOptions& AOptions) {
+  sigplaceholder::AddSignatureField(ADoc);
+  TkxSignature& sig = *ADoc.GetSignature();
+  sig.Filter = "Adobe.PPKLite";
+  sig.Subfilter = kxSigSubFilterDetached;
+  sig.PFXFileName = AOptions.SignPfx;
+  sig.PFXPassWord = AOptions.PfxPassword;
+  sig.Visible = AOptions.Visible;
+  ADoc.SetSignDoc(true);
+}
+
+void Save(TkxPDBaseDoc& ADoc, const TOptions& AOptions, const std::string& AHeader, const std::string& AOutput,
+          bool AIncremental) {
   ADoc.GetDocRoot();
   MarkProducer(ADoc);
+  if (!AOptions.SignPfx.empty()) PrepareSignature(ADoc, AOptions);
   ADoc.SetSaveOptions(AHeader, AIncremental, !AIncremental, false, false, false, false, false, false);
   ADoc.SaveDocument(AOutput);
 }
@@ -216,8 +244,8 @@ int Run(const TOptions& AOptions) {
   const uint32_t objects = WalkObjects(doc, AOptions.Decode);
   const std::string header = std::string("%PDF-1.") + VersionDigit(doc) + "\r\n";
   if (!AOptions.Encrypt.empty()) SetEncryption(doc, AOptions);
-  if (!AOptions.Full.empty()) Save(doc, header, AOptions.Full, false);
-  if (!AOptions.Incremental.empty()) Save(doc, header, AOptions.Incremental, true);
+  if (!AOptions.Full.empty()) Save(doc, AOptions, header, AOptions.Full, false);
+  if (!AOptions.Incremental.empty()) Save(doc, AOptions, header, AOptions.Incremental, true);
   std::printf("%s: pages %u, objects %u\n", AOptions.Input.c_str(), pages, objects);
   return 0;
 }

@@ -21,7 +21,9 @@
 #include "engine/objects/kxSigner.h"
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Pkcs12.h"
+#include "tests/engine/objects/RoundTripSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/SignaturePlaceholder.h"
 
 using namespace pdcore;
 namespace fs = std::filesystem;
@@ -90,82 +92,11 @@ TCertificates& Certificates() {
 
 fs::path SamplePdf() { return testsupport::SourceDir() / "samples" / "sample.pdf"; }
 
-TkxPDDictionary* AsDict(TkxPDBaseObject* AObject) {
-  return AObject && AObject->IsDict() ? static_cast<TkxPDDictionary*>(AObject) : nullptr;
-}
-
-uint32_t NewObjectNumber(TkxPDBaseDoc& ADoc) {
-  TkxPDXRef* xref = ADoc.GetReaderXRef();
-  const uint32_t number = xref->GetLastObjectNumber() + 1;
-  xref->SetLastObjectNumber(number);
-  return number;
-}
-
-TkxPDDictionary* NewDict(TkxPDBaseDoc& ADoc) {
-  return static_cast<TkxPDDictionary*>(
-      ADoc.AddToCollection(std::make_unique<TkxPDDictionary>(NewObjectNumber(ADoc), 0, &ADoc)));
-}
-
-std::unique_ptr<TkxPDBaseObject> Ref(const TkxPDBaseObject* AObject) {
-  return std::make_unique<TkxPDIndirectRef>(AObject->GetObjNumber(), AObject->GetGenNumber());
-}
-
-// The first page of the tree.
-TkxPDDictionary* FirstPage(TkxPDBaseDoc& ADoc) {
-  TkxPDDictionary* node = AsDict(AsDict(ADoc.GetDocRoot())->LookUp("Pages"));
-  while (node) {
-    TkxPDBaseObject* kids = node->LookUp("Kids");
-    if (!kids || !kids->IsArray()) return node;
-    node = AsDict(static_cast<TkxPDArray*>(kids)->Get(0));
-  }
-  return nullptr;
-}
-
-// A signature field with a placeholder value, as the form-field code makes it: the
-// placeholder dictionary, a widget on the first page listed in /AcroForm /Fields with
-// /SigFlags 3.
-TkxPDDictionary* AddSignatureField(TkxPDBaseDoc& ADoc, const std::string& AName = "Signature1") {
-  TkxPDDictionary* placeholder = NewDict(ADoc);
-  placeholder->Add(kxSigPlaceholderKey, TkxPDName::FromDecoded(std::string(kxSigPlaceholderBlanks, ' ')));
-  TkxPDDictionary* page = FirstPage(ADoc);
-  TkxPDDictionary* field = NewDict(ADoc);
-  field->Add("Type", std::make_unique<TkxPDName>("Annot"));
-  field->Add("Subtype", std::make_unique<TkxPDName>("Widget"));
-  field->Add("FT", std::make_unique<TkxPDName>("Sig"));
-  field->Add("T", std::make_unique<TkxPDString>(AName, false));
-  field->Add("F", std::make_unique<TkxPDInteger>(132));
-  auto rect = std::make_unique<TkxPDArray>(&ADoc);
-  for (int i = 0; i < 4; ++i) rect->Add(std::make_unique<TkxPDInteger>(0));
-  field->Add("Rect", std::move(rect));
-  field->Add("V", Ref(placeholder));
-  field->Add("P", Ref(page));
-
-  TkxPDBaseObject* annots = page->LookUp("Annots");
-  if (annots && annots->IsArray()) {
-    static_cast<TkxPDArray*>(annots)->Add(Ref(field));
-    annots->SetIsChanged(true);
-    page->SetIsChanged(true);
-  } else {
-    auto list = std::make_unique<TkxPDArray>(&ADoc);
-    list->Add(Ref(field));
-    page->SetKeyValue("Annots", std::move(list));
-  }
-  auto* root = AsDict(ADoc.GetDocRoot());
-  TkxPDDictionary* form = AsDict(root->LookUp("AcroForm"));
-  if (form) {
-    static_cast<TkxPDArray*>(form->LookUp("Fields"))->Add(Ref(field));
-    form->SetIsChanged(true);
-    root->SetIsChanged(true);
-  } else {
-    auto newForm = std::make_unique<TkxPDDictionary>(&ADoc);
-    auto fields = std::make_unique<TkxPDArray>(&ADoc);
-    fields->Add(Ref(field));
-    newForm->Add("Fields", std::move(fields));
-    newForm->Add("SigFlags", std::make_unique<TkxPDInteger>(3));
-    root->SetKeyValue("AcroForm", std::move(newForm));
-  }
-  return placeholder;
-}
+using sigplaceholder::AddSignatureField;
+using sigplaceholder::AsDict;
+using sigplaceholder::FirstPage;
+using sigplaceholder::NewDict;
+using sigplaceholder::Ref;
 
 enum class TEncryption { None, RC4_128, AES_128 };
 
@@ -386,6 +317,60 @@ TEST(PDSigningXRefStream, UpdateOfACrossReferenceStreamFileVerifies) {
     EXPECT_NE(report.Output.find("Total document signed"), std::string::npos) << report.Output;
   }
 }
+
+// ---- Signing from outside, through the round-trip driver
+
+struct TDriverSignCase {
+  const char* Name;
+  std::vector<std::string> Extra;  // further driver options
+  bool Incremental;
+  const char* Password;  // to read the output
+};
+
+class PDSigningDriver : public ::testing::TestWithParam<TDriverSignCase> {};
+
+TEST_P(PDSigningDriver, SignsTheSaveItWrites) {
+  PD_REQUIRE_CERTIFICATES();
+  PD_SKIP_WITHOUT_TOOL("pdfsig");
+  if (roundtrip::DriverPath().empty()) GTEST_SKIP() << "pdroundtrip is not built";
+  const TDriverSignCase& param = GetParam();
+  testsupport::TempDir dir;
+  const fs::path output = dir / "signed.pdf";
+  std::vector<std::string> args{SamplePdf().string(), param.Incremental ? "--incremental" : "--full",
+                                output.string(), "--sign", Certificates().Pfx().string(), "--pfx-password",
+                                kPfxPassword};
+  args.insert(args.end(), param.Extra.begin(), param.Extra.end());
+  const auto run = roundtrip::RunDriver(args);
+  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  if (param.Incremental) {
+    const std::string original = ReadFile(SamplePdf());
+    EXPECT_EQ(ReadFile(output).substr(0, original.size()), original);
+  }
+  std::vector<std::string> sig{"pdfsig"};
+  if (*param.Password) sig.insert(sig.end(), {"-upw", param.Password});
+  sig.push_back(output.string());
+  const auto report = RunTool(sig);
+  EXPECT_NE(report.Output.find("Signature is Valid"), std::string::npos) << report.Output;
+  EXPECT_NE(report.Output.find("Total document signed"), std::string::npos) << report.Output;
+
+  // A wrong certificate password fails the run and writes nothing.
+  const fs::path refused = dir / "refused.pdf";
+  std::vector<std::string> bad = args;
+  bad[2] = refused.string();
+  bad[6] = "wrong";
+  EXPECT_EQ(roundtrip::RunDriver(bad).ExitCode, 2);
+  EXPECT_FALSE(fs::exists(refused));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PDSigningDriver,
+    ::testing::Values(TDriverSignCase{"Incremental", {}, true, ""},
+                      TDriverSignCase{"VisibleFull", {"--visible"}, false, ""},
+                      TDriverSignCase{"EncryptedFull",
+                                      {"--visible", "--encrypt", "aes-128", "--user-password", kUserPassword,
+                                       "--owner-password", kOwnerPassword},
+                                      false, kUserPassword}),
+    [](const ::testing::TestParamInfo<TDriverSignCase>& AInfo) { return std::string(AInfo.param.Name); });
 
 // ---- Signing that cannot happen
 
