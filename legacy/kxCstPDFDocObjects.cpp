@@ -14,6 +14,30 @@ namespace legacy {
 
 namespace {
 
+// Follows references from AObject until an object of kind T; an object read from the
+// file goes to the store or, when AAddToStore is false, to AOwned.
+template <class T>
+T* ResolveToKind(TkxCustomPDFDocument& ADoc, TkxPDFObject* AObject, bool AAddToStore,
+                 std::unique_ptr<TkxPDFObject>& AOwned) {
+  for (int32_t LChain = 0; LChain <= cMaxReferenceChain; ++LChain) {
+    if (AObject == nullptr) return nullptr;
+    if (auto* LWanted = AsKind<T>(AObject)) return LWanted;
+    const auto* LRef = AsKind<TkxPDFIndirectReference>(AObject);
+    if (LRef == nullptr) throw kxCstPDFDoc::EUnexpectedObjectError(resstrs::SUnexpectedObject);
+    std::unique_ptr<TkxPDFIndirectObject> LRead;
+    TkxPDFIndirectObject* LObject = ADoc.FetchObject(*LRef, LRead);
+    if (LObject == nullptr) return nullptr;
+    if (LRead && AAddToStore) {
+      ADoc.Objects->Add(std::move(LRead));
+    } else if (LRead) {
+      AOwned = std::move(LRead);
+    }
+    LObject->MarkUsed();
+    AObject = LObject->Value.get();
+  }
+  return nullptr;
+}
+
 constexpr int64_t CXRefEntryLength = 20;
 constexpr int32_t CMaxXRefFieldWidth = 8;
 
@@ -508,44 +532,12 @@ std::unique_ptr<TkxPDFObject> TkxCustomPDFDocument::FetchObjectCopy(const TkxPDF
 
 TkxPDFArrayObject* TkxCustomPDFDocument::ResolveArrayObj(TkxPDFObject* AObject, bool AAddToStore,
                                                          std::unique_ptr<TkxPDFObject>& AOwned) {
-  for (int32_t LChain = 0; LChain <= cMaxReferenceChain; ++LChain) {
-    if (AObject == nullptr) return nullptr;
-    if (auto* LArray = AsKind<TkxPDFArrayObject>(AObject)) return LArray;
-    const auto* LRef = AsKind<TkxPDFIndirectReference>(AObject);
-    if (LRef == nullptr) throw kxCstPDFDoc::EUnexpectedObjectError(resstrs::SUnexpectedObject);
-    std::unique_ptr<TkxPDFIndirectObject> LRead;
-    TkxPDFIndirectObject* LObject = FetchObject(*LRef, LRead);
-    if (LObject == nullptr) return nullptr;
-    if (LRead && AAddToStore) {
-      Objects->Add(std::move(LRead));
-    } else if (LRead) {
-      AOwned = std::move(LRead);
-    }
-    LObject->MarkUsed();
-    AObject = LObject->Value.get();
-  }
-  return nullptr;
+  return ResolveToKind<TkxPDFArrayObject>(*this, AObject, AAddToStore, AOwned);
 }
 
 TkxPDFDictObject* TkxCustomPDFDocument::ResolveDictObj(TkxPDFObject* AObject, bool AAddToStore,
                                                        std::unique_ptr<TkxPDFObject>& AOwned) {
-  for (int32_t LChain = 0; LChain <= cMaxReferenceChain; ++LChain) {
-    if (AObject == nullptr) return nullptr;
-    if (auto* LDict = AsKind<TkxPDFDictObject>(AObject)) return LDict;
-    const auto* LRef = AsKind<TkxPDFIndirectReference>(AObject);
-    if (LRef == nullptr) throw kxCstPDFDoc::EUnexpectedObjectError(resstrs::SUnexpectedObject);
-    std::unique_ptr<TkxPDFIndirectObject> LRead;
-    TkxPDFIndirectObject* LObject = FetchObject(*LRef, LRead);
-    if (LObject == nullptr) return nullptr;
-    if (LRead && AAddToStore) {
-      Objects->Add(std::move(LRead));
-    } else if (LRead) {
-      AOwned = std::move(LRead);
-    }
-    LObject->MarkUsed();
-    AObject = LObject->Value.get();
-  }
-  return nullptr;
+  return ResolveToKind<TkxPDFDictObject>(*this, AObject, AAddToStore, AOwned);
 }
 
 std::unique_ptr<TkxPDFStringObject> TkxCustomPDFDocument::ResolveStringCopy(const TkxPDFObject* AObject) {

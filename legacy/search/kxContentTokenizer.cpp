@@ -26,10 +26,20 @@ const std::string& TkxContentTokenizer::ReadToken() {
   else if (c == '[')
     ReadPlainArray(c);
   else if (c == '<')
-    ReadAngled(c);
+    ReadThrough(c, '>');
   else
     ReadPlain(c);
   return FToken;
+}
+
+void TkxContentTokenizer::AppendEscape() {
+  const char next = PeekChar();
+  if (next == 'b' || next == 'n' || next == 'r' || next == 't' || next == '(' || next == ')' || next == '\\') {
+    FToken += '\\';
+    FToken += ReadChar();
+  } else if (!IsLineBreak(next)) {
+    FToken += '\\';  // octal digits follow as ordinary characters
+  }
 }
 
 void TkxContentTokenizer::ReadTextString(char AFirst) {
@@ -37,13 +47,7 @@ void TkxContentTokenizer::ReadTextString(char AFirst) {
   char c = AFirst;
   for (;;) {
     if (c == '\\') {
-      const char next = PeekChar();
-      if (next == 'b' || next == 'n' || next == 'r' || next == 't' || next == '(' || next == ')' || next == '\\') {
-        FToken += '\\';
-        FToken += ReadChar();
-      } else if (!IsLineBreak(next)) {
-        FToken += '\\';  // octal digits follow as ordinary characters
-      }
+      AppendEscape();
     } else if (!IsLineBreak(c)) {
       if (c == '(') {
         if (depth < cMaxTokenNesting) ++depth;
@@ -63,13 +67,7 @@ void TkxContentTokenizer::ReadTextArray(char AFirst) {
   char c = AFirst;
   for (;;) {
     if (c == '\\') {
-      const char next = PeekChar();
-      if (next == 'b' || next == 'n' || next == 'r' || next == 't' || next == '(' || next == ')' || next == '\\') {
-        FToken += '\\';
-        FToken += ReadChar();
-      } else if (!IsLineBreak(next)) {
-        FToken += '\\';
-      }
+      AppendEscape();
     } else if (!IsLineBreak(c)) {
       if (c == '[' && parens == 0) {
         if (brackets < cMaxTokenNesting) ++brackets;
@@ -88,13 +86,17 @@ void TkxContentTokenizer::ReadTextArray(char AFirst) {
   }
 }
 
-void TkxContentTokenizer::ReadPlainArray(char AFirst) {
+void TkxContentTokenizer::ReadThrough(char AFirst, char AClose) {
   FToken += AFirst;
   while (!AtEnd()) {
     const char c = ReadChar();
     FToken += c;
-    if (c == ']') break;
+    if (c == AClose) break;
   }
+}
+
+void TkxContentTokenizer::ReadPlainArray(char AFirst) {
+  ReadThrough(AFirst, ']');
   // The operand after the array is glued to it ("[3 2] 0" gives "[3 2]0").
   char c = SkipWhitespace();
   while (!IsContentWhitespace(c)) {
@@ -104,14 +106,6 @@ void TkxContentTokenizer::ReadPlainArray(char AFirst) {
   }
 }
 
-void TkxContentTokenizer::ReadAngled(char AFirst) {
-  FToken += AFirst;
-  while (!AtEnd()) {
-    const char c = ReadChar();
-    FToken += c;
-    if (c == '>') break;
-  }
-}
 
 void TkxContentTokenizer::ReadPlain(char AFirst) {
   char c = AFirst;

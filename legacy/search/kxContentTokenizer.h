@@ -45,10 +45,14 @@ public:
   void SkipInlineImage();
 
 private:
+  // After a backslash in a string: a named escape stays whole, a backslash before a line
+  // break goes.
+  void AppendEscape();
   void ReadTextString(char AFirst);
   void ReadTextArray(char AFirst);
   void ReadPlainArray(char AFirst);
-  void ReadAngled(char AFirst);
+  // AFirst and what follows up to and including AClose (or the end).
+  void ReadThrough(char AFirst, char AClose);
   void ReadPlain(char AFirst);
 
   std::string FContent;

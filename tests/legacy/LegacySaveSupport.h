@@ -38,6 +38,8 @@ inline std::string QpdfJson(const std::filesystem::path& APath, const std::strin
   return testsupport::RunTool({"qpdf", "--json", "--json-key=" + AKey, APath.string()}).Output;
 }
 
+inline bool Contains(const std::string& AText, const std::string& APart) { return AText.find(APart) != std::string::npos; }
+
 inline std::filesystem::path SampleForm() { return testsupport::SourceDir() / "samples" / "forms" / "PDFForm.pdf"; }
 
 }  // namespace legacytest

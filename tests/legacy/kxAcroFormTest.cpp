@@ -11,6 +11,7 @@
 #include "tests/support/TestSupport.h"
 
 using namespace legacy;
+using legacytest::Contains;
 using legacytest::LoadBytes;
 using legacytest::QpdfClean;
 using legacytest::QpdfJson;
@@ -19,8 +20,6 @@ using legacytest::SaveQuietly;
 using legacytest::TPdfBuilder;
 
 namespace {
-
-bool Contains(const std::string& AText, const std::string& APart) { return AText.find(APart) != std::string::npos; }
 
 TkxPDFDictObject* FieldDict(TkxPDFDocument& ADoc, int AIndex) { return (*ADoc.FormFields)[AIndex]->FieldDict(); }
 

@@ -2,21 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "legacy/kxPDFDoc.h"
 #include "legacy/kxPDFUtils.h"
 #include "tests/legacy/LegacyPdfBuilder.h"
+#include "tests/legacy/LegacySaveSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace legacy;
+using legacytest::LoadBytes;
 using legacytest::SimpleDocument;
 using legacytest::TPdfBuilder;
 
 namespace {
 
-bool LoadText(TkxCustomPDFDocument& ADoc, const std::string& AText) {
-  rtl::TMemoryStream LStream;
-  LStream.WriteBuffer(AText.data(), static_cast<int64_t>(AText.size()));
-  return ADoc.LoadFromStream(LStream);
+// A file of the objects numbered from 1 in the order given, the first one the catalog.
+std::string NumberedDocument(std::initializer_list<std::string> AObjects) {
+  TPdfBuilder b;
+  int LNumber = 0;
+  for (const std::string& LBody : AObjects) b.Object(++LNumber, LBody);
+  b.XRef("/Root 1 0 R");
+  return b.Data();
 }
 
 TkxPDFDictObject* PageDict(TkxCustomPDFDocument& ADoc, int AIndex) {
@@ -40,7 +47,7 @@ TEST(kxCstPDFDocTest, PageTreeWithInheritedAttributes) {
   std::vector<std::string> LStatus;
   LDoc.OnIOProgress = [&](TkxCustomPDFDocument*, int32_t p) { LProgress.push_back(p); };
   LDoc.OnStatusMessage = [&](TkxCustomPDFDocument*, const std::string& s) { LStatus.push_back(s); };
-  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  ASSERT_TRUE(LoadBytes(LDoc, b.Data()));
   ASSERT_EQ(LDoc.GetPageCount(), 3);
   EXPECT_EQ(LDoc.PageLayout, plTwoColumnLeft);
   EXPECT_EQ(LDoc.PageMode, pmUseOutlines);
@@ -84,7 +91,7 @@ TEST(kxCstPDFDocTest, IncrementalUpdateAndFreedEntries) {
   LSection += "trailer\n<< /Size 5 /Root 1 0 R /Info 4 0 R /Prev " + std::to_string(LFirst) + " >>\nstartxref\n" +
               std::to_string(LAt) + "\n%%EOF\n";
   TkxPDFDocument LDoc;
-  ASSERT_TRUE(LoadText(LDoc, LTail + LSection));
+  ASSERT_TRUE(LoadBytes(LDoc, LTail + LSection));
   EXPECT_EQ(LDoc.GetPageCount(), 1);
   EXPECT_EQ(LDoc.DocumentInfo->GetTitle(), u"New");
 }
@@ -104,7 +111,7 @@ TEST(kxCstPDFDocTest, CyclesInTheFileEnd) {
   const size_t LAt = b.Size();
   b.XRef("/Root 1 0 R /Prev " + std::to_string(LAt));
   TkxPDFDocument LDoc;
-  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  ASSERT_TRUE(LoadBytes(LDoc, b.Data()));
   EXPECT_EQ(LDoc.GetPageCount(), 1);
   ASSERT_NE(LDoc.Outlines, nullptr);
   const TkxPDFOutline* LFirst = LDoc.Outlines->First.get();
@@ -126,7 +133,7 @@ TEST(kxCstPDFDocTest, LongChainsDoNotExhaustTheStack) {
     b.Object(10 + i, "<< /Title (x) /Next " + std::to_string(i + 1 < n ? 11 + i : 0) + " 0 R >>");
   b.XRef("/Root 1 0 R");
   TkxPDFDocument LDoc;
-  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  ASSERT_TRUE(LoadBytes(LDoc, b.Data()));
   EXPECT_EQ(LDoc.OutlineCount, n + 1);  // the root counts as an item
 }
 
@@ -136,7 +143,7 @@ TEST(kxCstPDFDocTest, DocumentInformationIsReadForSaving) {
   b.Object(5, "(Tool)");
   b.XRef("/Root 1 0 R /Info 4 0 R");
   TkxPDFDocument LDoc;
-  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  ASSERT_TRUE(LoadBytes(LDoc, b.Data()));
   EXPECT_EQ(LDoc.DocumentInfo->GetTitle(), u"Hi");
   EXPECT_EQ(LDoc.DocumentInfo->GetAuthor(), u"Ann");
   EXPECT_EQ(LDoc.DocumentInfo->GetCreationDate(), "D:20200101");
@@ -147,18 +154,16 @@ TEST(kxCstPDFDocTest, DocumentInformationIsReadForSaving) {
 }
 
 TEST(kxCstPDFDocTest, NamedDestinationsResolveOutlineItems) {
-  TPdfBuilder b;
-  b.Object(1, "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R /Names << /Dests 7 0 R >> >>");
-  b.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  b.Object(3, "<< /Type /Page >>");
-  b.Object(4, "<< /First 5 0 R /Count 2 >>");
-  b.Object(5, "<< /Title (One) /Dest (chap1) /Next 6 0 R >>");
-  b.Object(6, "<< /Title (Two) /Dest /missing /Count -1 >>");
-  b.Object(7, "<< /Names [(chap1) [3 0 R /Fit] (chap2) 8 0 R] >>");
-  b.Object(8, "<< /D [3 0 R /XYZ 0 0 0] >>");
-  b.XRef("/Root 1 0 R");
   TkxPDFDocument LDoc;
-  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  ASSERT_TRUE(LoadBytes(LDoc, NumberedDocument({
+      "<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R /Names << /Dests 7 0 R >> >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page >>",
+      "<< /First 5 0 R /Count 2 >>",
+      "<< /Title (One) /Dest (chap1) /Next 6 0 R >>",
+      "<< /Title (Two) /Dest /missing /Count -1 >>",
+      "<< /Names [(chap1) [3 0 R /Fit] (chap2) 8 0 R] >>",
+      "<< /D [3 0 R /XYZ 0 0 0] >>"})));
   auto LChap2 = LDoc.FindNamedDestination("chap2");
   ASSERT_NE(LChap2, nullptr);
   EXPECT_TRUE(LChap2->IsArray());
@@ -182,7 +187,6 @@ TEST(kxCstPDFDocTest, ErrorsOfFilesAndPages) {
     EXPECT_STREQ(e.what(), "/nonexistent/report.pdf File Not Found");
   }
   testsupport::TempDir LDir;
-  testsupport::WriteFile(LDir / "report.pdf", SimpleDocument(2).XRef("/Root 1 0 R") ? SimpleDocument(2).Data() : "");
   auto b = SimpleDocument(2);
   b.XRef("/Root 1 0 R");
   testsupport::WriteFile(LDir / "report.pdf", b.Data());
@@ -198,7 +202,7 @@ TEST(kxCstPDFDocTest, ErrorsOfFilesAndPages) {
     }
   }
   EXPECT_THROW(LDoc.CheckFieldIndex(-1), EFieldNotFound);
-  EXPECT_THROW(LoadText(LDoc, "%PDF-1.4\nno structure at all\nstartxref\n9\n%%EOF"), EPDFFileCorruptedError);
+  EXPECT_THROW(LoadBytes(LDoc, "%PDF-1.4\nno structure at all\nstartxref\n9\n%%EOF"), EPDFFileCorruptedError);
   EXPECT_FALSE(LDoc.IsLoaded);
 }
 
@@ -213,7 +217,7 @@ TEST(kxCstPDFDocTest, PageObjectsListThePageAndWhatItUses) {
   b.Object(7, "<< /Type /Annot /P 4 0 R >>");
   b.XRef("/Root 1 0 R");
   TkxPDFDocument LDoc;
-  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  ASSERT_TRUE(LoadBytes(LDoc, b.Data()));
   auto LList = LDoc.GetPageObjects(1);
   ASSERT_GE(LList->Count(), 3);
   auto* LFirst = AsKind<TkxPDFIndirectObject>(LList->GetItem(0));
@@ -241,14 +245,12 @@ TEST(kxCstPDFDocTest, DocumentIdsAreNeverReused) {
 }
 
 TEST(kxCstPDFDocTest, FontInfoFromDefaultAppearance) {
-  TPdfBuilder b;
-  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-  b.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  b.Object(3, "<< /Type /Page /Resources << /Font << /F 4 0 R >> >> >>");
-  b.Object(4, "<< /Type /Font /BaseFont /Arial,BoldItalic >>");
-  b.XRef("/Root 1 0 R");
   TkxPDFDocument LDoc;
-  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  ASSERT_TRUE(LoadBytes(LDoc, NumberedDocument({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Resources << /Font << /F 4 0 R >> >> >>",
+      "<< /Type /Font /BaseFont /Arial,BoldItalic >>"})));
   TkxPDFDictObject LFonts;
   LFonts.AddObject("/Helv", std::make_unique<TkxPDFIndirectReference>(LDoc.DocumentId, 4, 0));
   LFonts.AddObject("/Cour", std::make_unique<TkxPDFIndirectReference>(LDoc.DocumentId, 4, 0));
@@ -283,20 +285,18 @@ TEST(kxCstPDFDocTest, FontInfoFromDefaultAppearance) {
 }
 
 TEST(kxCstPDFDocTest, OutlineItemsAreWrittenWithoutUnsavedPages) {
-  TPdfBuilder b;
-  b.Object(1, "<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>");
-  b.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
-  b.Object(3, "<< /Type /Page >>");
-  b.Object(4, "<< /Type /Page >>");
-  b.Object(5, "<< /Type /Outlines /First 6 0 R /Last 8 0 R /Count 3 >>");
-  b.Object(6, "<< /Title (Gone) /Dest [4 0 R /Fit] /Parent 5 0 R /Next 7 0 R /First 9 0 R >>");
-  b.Object(7, "<< /Title (Kept) /Dest [3 0 R /Fit] /Parent 5 0 R /Prev 6 0 R /Next 8 0 R /C [1 0 0] >>");
-  b.Object(8, "<< /Title (Also) /Dest [3 0 R /XYZ 0 0 0] /Parent 5 0 R /Prev 7 0 R /First 10 0 R /Count -1 >>");
-  b.Object(9, "<< /Title (Child of gone) /Parent 6 0 R >>");
-  b.Object(10, "<< /Title (Child) /Parent 8 0 R >>");
-  b.XRef("/Root 1 0 R");
   TkxPDFDocument LDoc;
-  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  ASSERT_TRUE(LoadBytes(LDoc, NumberedDocument({
+      "<< /Type /Catalog /Pages 2 0 R /Outlines 5 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+      "<< /Type /Page >>",
+      "<< /Type /Page >>",
+      "<< /Type /Outlines /First 6 0 R /Last 8 0 R /Count 3 >>",
+      "<< /Title (Gone) /Dest [4 0 R /Fit] /Parent 5 0 R /Next 7 0 R /First 9 0 R >>",
+      "<< /Title (Kept) /Dest [3 0 R /Fit] /Parent 5 0 R /Prev 6 0 R /Next 8 0 R /C [1 0 0] >>",
+      "<< /Title (Also) /Dest [3 0 R /XYZ 0 0 0] /Parent 5 0 R /Prev 7 0 R /First 10 0 R /Count -1 >>",
+      "<< /Title (Child of gone) /Parent 6 0 R >>",
+      "<< /Title (Child) /Parent 8 0 R >>"})));
   ASSERT_NE(LDoc.Outlines, nullptr);
   LDoc.Objects->Find(LDoc.DocumentId, 4, 0)->UseCount = 0;  // page 2 is not saved
   TkxPDFObjectStore LSecond;

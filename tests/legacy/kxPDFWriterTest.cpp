@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 using namespace legacy;
+using legacytest::Contains;
 using legacytest::LoadBytes;
 using legacytest::QpdfClean;
 using legacytest::QpdfJson;
@@ -18,8 +19,6 @@ using legacytest::SaveQuietly;
 using legacytest::TPdfBuilder;
 
 namespace {
-
-bool Contains(const std::string& AText, const std::string& APart) { return AText.find(APart) != std::string::npos; }
 
 // A page whose content is plain text, an LZW image with parameters, a JPEG-tagged
 // stream and an outline; information entries as a reader expects them.

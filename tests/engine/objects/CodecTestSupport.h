@@ -34,6 +34,14 @@ inline std::unique_ptr<pdcore::TkxStream> MemSource(const std::string& AData) {
   return std::make_unique<pdcore::TkxMemoryStream>(mem, 0, static_cast<int64_t>(AData.size()), true, true);
 }
 
+// A library memory stream holding AData, at position 0.
+inline std::unique_ptr<rtl::TMemoryStream> MemOf(const std::string& AData) {
+  auto m = std::make_unique<rtl::TMemoryStream>();
+  m->WriteBuffer(AData.data(), static_cast<int64_t>(AData.size()));
+  m->SetPosition(0);
+  return m;
+}
+
 // A 1-bit bitmap in PBM rows: 1 bits black, rows padded to bytes.
 struct TBitmap {
   int Width = 0, Height = 0;
@@ -81,7 +89,9 @@ inline std::string ZlibCompress(const std::string& AData, int ALevel, int AStrat
 }
 
 // zlib's own inflate, for comparisons; AComplete tells whether the stream ended properly.
-inline std::string ZlibInflate(const std::string& AData, bool* AComplete = nullptr) {
+// Inflating stops once the output reaches ALimit, so that a bomb stays small.
+inline std::string ZlibInflate(const std::string& AData, bool* AComplete = nullptr,
+                               size_t ALimit = SIZE_MAX) {
   z_stream zs{};
   inflateInit(&zs);
   std::string out;
@@ -94,7 +104,7 @@ inline std::string ZlibInflate(const std::string& AData, bool* AComplete = nullp
     zs.avail_out = sizeof buf;
     rc = inflate(&zs, Z_NO_FLUSH);
     out.append(buf, sizeof buf - zs.avail_out);
-  } while (rc == Z_OK);
+  } while (rc == Z_OK && out.size() < ALimit);
   inflateEnd(&zs);
   if (AComplete) *AComplete = rc == Z_STREAM_END;
   return out;

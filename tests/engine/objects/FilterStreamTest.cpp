@@ -4,22 +4,13 @@
 
 #include <string>
 
+#include "tests/engine/objects/CodecTestSupport.h"
+
 using namespace pdcore;
+using codectest::MemOf;
+using codectest::ReadByChar;
 
 namespace {
-
-std::unique_ptr<rtl::TMemoryStream> MemOf(const std::string& AData) {
-  auto m = std::make_unique<rtl::TMemoryStream>();
-  m->WriteBuffer(AData.data(), static_cast<int64_t>(AData.size()));
-  m->SetPosition(0);
-  return m;
-}
-
-std::string Drain(TkxStream& AStream) {
-  std::string out;
-  for (int32_t c; (c = AStream.GetChar()) >= 0;) out += static_cast<char>(c);
-  return out;
-}
 
 // Decodes by turning lower-case letters into upper-case ones.
 class TUpperDecode : public TkxDecode {
@@ -98,7 +89,7 @@ TEST(FilterStream, ReadsThroughTheDecoderByteByByteOrInBlocks) {
     TUpperStream f(&src, false, blocks);
     EXPECT_EQ(f.LookChar(), 'A');
     EXPECT_EQ(f.LookChar(), 'A');
-    std::string out = Drain(f);
+    std::string out = ReadByChar(f);
     EXPECT_EQ(out.size(), 10000u);
     EXPECT_EQ(out.front(), 'A');
     EXPECT_EQ(out.back(), 'Z');
@@ -126,7 +117,7 @@ TEST(FilterStream, ChainsAnswerWithTheSourceWindowAtTheBottom) {
   outer.SetPosition(0, rtl::soBeginning);  // cannot seek: nothing moves
   EXPECT_EQ(outer.GetPosition(), 11);
   EXPECT_EQ(outer.GetChar(), 'B');
-  EXPECT_EQ(Drain(outer), "CDE");
+  EXPECT_EQ(ReadByChar(outer), "CDE");
 }
 
 TEST(FilterStream, FreesItsSourceOnlyWhenItOwnsIt) {
@@ -168,7 +159,7 @@ TEST(EOFStream, HandsOutTheUndecodedBytesButReportsNothing) {
     EXPECT_EQ(e.Write(static_cast<TkxStream*>(nullptr), 5), 0u);
     uint8_t buf[4];
     EXPECT_EQ(e.Read(buf, 4), 0u);
-    EXPECT_EQ(Drain(e), "raw");
+    EXPECT_EQ(ReadByChar(e), "raw");
     e.Reset();
     EXPECT_EQ(e.GetChar(), 'r');
     EXPECT_EQ(e.GetBaseStream(), &src);

@@ -7,9 +7,12 @@
 
 #include "engine/objects/StreamExceptions.h"
 #include "engine/objects/kxResStrings.h"
+#include "tests/engine/objects/CodecTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace pdcore;
+using codectest::MemOf;
+using codectest::ReadByChar;
 
 namespace {
 
@@ -17,19 +20,6 @@ std::string Pattern(size_t ASize) {
   std::string s(ASize, '\0');
   for (size_t i = 0; i < ASize; ++i) s[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
   return s;
-}
-
-std::unique_ptr<rtl::TMemoryStream> MemOf(const std::string& AData) {
-  auto m = std::make_unique<rtl::TMemoryStream>();
-  m->WriteBuffer(AData.data(), static_cast<int64_t>(AData.size()));
-  m->SetPosition(0);
-  return m;
-}
-
-std::string Drain(TkxStream& AStream) {
-  std::string out;
-  for (int32_t c; (c = AStream.GetChar()) >= 0;) out += static_cast<char>(c);
-  return out;
 }
 
 // Both source classes behave alike for the properties every window has.
@@ -69,7 +59,7 @@ TEST_P(SourceStreams, LimitedWindowEndsAtItsLengthAndStaysAtTheEnd) {
   w->GetChar();
   w->GetChar();
   EXPECT_EQ(w->GetPosition(), 103);
-  std::string rest = Drain(*w);
+  std::string rest = ReadByChar(*w);
   EXPECT_EQ(rest, f.Data.substr(103, 7));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(w->GetChar(), -1);
@@ -84,7 +74,7 @@ TEST_P(SourceStreams, UnlimitedWindowRunsToTheEndAcrossManyRefills) {
   std::string data = Pattern(300000);
   SourceFixture f(GetParam(), data);
   auto w = f.Window(5, 0, false);
-  EXPECT_EQ(Drain(*w), data.substr(5));
+  EXPECT_EQ(ReadByChar(*w), data.substr(5));
   EXPECT_EQ(w->GetChar(), -1);
   EXPECT_EQ(w->GetPosition(), 300000);
 }
@@ -125,8 +115,8 @@ TEST_P(SourceStreams, WindowsOverOneStorageReadInAnyInterleaving) {
   for (int i = 0; i < 700; ++i) a += static_cast<char>(whole->GetChar());
   auto sub = whole->MakeSubStream(3000, 1000, true);
   for (int i = 0; i < 600; ++i) b += static_cast<char>(sub->GetChar());
-  a += Drain(*whole);
-  b += Drain(*sub);
+  a += ReadByChar(*whole);
+  b += ReadByChar(*sub);
   EXPECT_EQ(a, f.Data);
   EXPECT_EQ(b, f.Data.substr(3000, 1000));
 }
@@ -214,10 +204,10 @@ TEST(MemoryStream, SubStreamNeverFreesTheParentsStorage) {
     TkxMemoryStream parent(mem, 0, 0, false, true);  // owns the memory stream
     {
       auto sub = parent.MakeSubStream(6, 5, true);
-      EXPECT_EQ(Drain(*sub), "world");
+      EXPECT_EQ(ReadByChar(*sub), "world");
     }
     EXPECT_EQ(mem->GetSize(), 11);
-    EXPECT_EQ(Drain(parent), "hello world");
+    EXPECT_EQ(ReadByChar(parent), "hello world");
   }
 }
 
