@@ -18,10 +18,6 @@ TkxPDCollection::~TkxPDCollection() {
   // object is freed, so that none is looked at after its container has freed it.
   for (auto& item : FItems)
     if (item && item->GetObjNumber() == kxDirectObjNumber) (void)item.release();
-  // Streams go first: their buffers are the larger blocks, and freed among the many
-  // small objects each one makes the heap merge all the small blocks freed before it.
-  for (auto& item : FItems)
-    if (item && item->IsStream()) item.reset();
   for (auto& item : FItems) item.reset();
 }
 

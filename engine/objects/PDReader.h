@@ -34,7 +34,8 @@ class TkxPDReader : public TkxObject {
   // can be found.
   void LoadFromStream(rtl::TStream* Stream);
   // Opens the file read-only (other processes may read and write it: nothing is locked)
-  // and keeps it open until the reader is destroyed. ExFileNotFound when it does not
+  // and keeps it open until the reader is destroyed; it is read through a small cache of
+  // blocks, since it does not change while it is read. ExFileNotFound when it does not
   // exist, ExFileOpenError when it cannot be opened.
   void LoadFromFile(const std::string& Filename);
 

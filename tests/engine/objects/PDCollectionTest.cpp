@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseExceptions.h"
 #include "engine/objects/PDCollection.h"
 #include "engine/objects/PDDictionary.h"
@@ -69,6 +70,24 @@ TEST(PDCollection, DestructionFreesAllButObjectsMovedIntoContainers) {
   EXPECT_EQ(destroyed, 1);
   moved.reset();
   EXPECT_EQ(destroyed, 2);
+}
+
+TEST(PDCollection, AnObjectMovedIntoAContainerInAnEarlierSlotIsFreedOnce) {
+  int destroyed = 0;
+  {
+    TkxPDCollection table(nullptr);
+    auto array = std::make_unique<TkxPDArray>(static_cast<TkxPDBaseDoc*>(nullptr));
+    array->SetObjNumber(2);
+    TkxPDArray* container = array.get();
+    table.Add(std::move(array));
+    auto counted = std::make_unique<TCounted>(7, destroyed);
+    TCounted* raw = counted.get();
+    table.Add(std::move(counted));
+    // The container (slot 2) frees the object before the walk reaches its slot (7).
+    raw->SetObjNumber(kxDirectObjNumber);
+    container->Add(std::unique_ptr<TkxPDBaseObject>(raw));
+  }
+  EXPECT_EQ(destroyed, 1);
 }
 
 TEST(PDCollection, ExtractTakesOwnership) {

@@ -256,6 +256,29 @@ TEST(PDXRefRead, FetchedObjectsShareNothingWithTheObjectStream) {
   EXPECT_EQ(kidsAgain->GetLength(), 1);
 }
 
+TEST(PDXRefRead, ObjectsAreReadAgainAfterTheirStreamHandedOutAll) {
+  TReaderDoc doc;
+  doc.Load(ObjectStreamPdf());
+  // Objects 1, 2, 3 and 5 are all of object stream 6: after them the stream is dropped.
+  std::vector<std::unique_ptr<TkxPDBaseObject>> first;
+  for (uint32_t n : {1u, 2u, 3u, 5u}) {
+    first.push_back(doc.Reader.Fetch(n));
+    ASSERT_TRUE(AsDict(first.back().get())) << n;
+  }
+  static_cast<TkxPDDictionary&>(*first[1]).SetKeyValue("Count", std::make_unique<TkxPDInteger>(7));
+  for (uint32_t n : {2u, 5u, 2u}) {
+    std::unique_ptr<TkxPDBaseObject> again = doc.Reader.Fetch(n);
+    const TkxPDDictionary* dict = AsDict(again.get());
+    ASSERT_TRUE(dict) << n;
+    EXPECT_EQ(again->GetObjNumber(), n);
+    if (n == 2) {
+      auto* count = dict->LookupRefObj("Count");
+      ASSERT_TRUE(count && count->IsInteger());
+      EXPECT_EQ(static_cast<TkxPDInteger*>(count)->GetValue(), 1);
+    }
+  }
+}
+
 TEST(PDXRefRead, ObjectStreamEdgeCases) {
   TPdfBuilder b;
   // /N 0 serves nothing; an object at offset 0 is served.
