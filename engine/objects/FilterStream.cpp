@@ -17,17 +17,20 @@ TkxFilterStream::~TkxFilterStream() {
 }
 
 int32_t TkxFilterStream::GetCharSlow() {
-  if (FBlock) return TkxStream::GetCharSlow();
+  if (FBlockReading) return TkxStream::GetCharSlow();
   return FDecoder ? FDecoder->GetChar() : -1;
 }
 
 int32_t TkxFilterStream::LookCharSlow() {
-  if (FBlock) return TkxStream::LookCharSlow();
+  if (FBlockReading) return TkxStream::LookCharSlow();
   return FDecoder ? FDecoder->LookChar() : -1;
 }
 
 bool TkxFilterStream::Underflow() {
-  if (!FBlock || !FDecoder) return false;
+  if (!FBlockReading || !FDecoder) return false;
+  // The block is taken on the first read: a document holds many streams that are
+  // never decoded.
+  if (!FBlock) FBlock = std::make_unique<uint8_t[]>(kBlockSize);
   uint32_t n = FDecoder->ReadBlock(FBlock.get(), kBlockSize);
   if (n == 0) {
     ClearCharWindow();
@@ -39,10 +42,8 @@ bool TkxFilterStream::Underflow() {
 
 void TkxFilterStream::SetBlockReading(bool AOn) {
   ClearCharWindow();
-  if (AOn && !FBlock)
-    FBlock = std::make_unique<uint8_t[]>(kBlockSize);
-  else if (!AOn)
-    FBlock.reset();
+  FBlockReading = AOn;
+  if (!AOn) FBlock.reset();
 }
 
 int64_t TkxFilterStream::GetPosition() { return FStream ? FStream->GetPosition() : -1; }

@@ -62,6 +62,7 @@ protected:
 
 private:
   std::unique_ptr<uint8_t[]> FBlock;
+  bool FBlockReading = false;
 };
 
 // Stands in for a filter that the engine cannot decode: GetChar hands out the
