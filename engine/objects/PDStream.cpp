@@ -13,10 +13,10 @@ namespace {
 
 // Reads AStream from its current position to its end.
 std::string ReadAll(TkxStream* AStream) {
-  constexpr uint32_t kChunk = 65536;
+  constexpr uint32_t kChunk = 16384;
   std::string result;
-  std::string chunk;
-  while (AStream->Read(chunk, kChunk) > 0) result += chunk;
+  uint8_t chunk[kChunk];
+  for (uint32_t n; (n = AStream->Read(chunk, kChunk)) > 0;) result.append(reinterpret_cast<const char*>(chunk), n);
   return result;
 }
 
