@@ -39,11 +39,6 @@ fs::path SourceDir() {
   return env && *env ? fs::path(env) : fs::path(PD_DEFAULT_SOURCE_DIR);
 }
 
-fs::path BuildDir() {
-  const char* env = std::getenv("PD_BUILD_DIR");
-  return env && *env ? fs::path(env) : fs::path(PD_DEFAULT_BUILD_DIR);
-}
-
 TempDir::TempDir() {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -15,8 +15,6 @@ std::filesystem::path CorpusDir();
 std::vector<std::filesystem::path> CorpusFiles();
 // The project's source folder (fixtures beside the tests).
 std::filesystem::path SourceDir();
-// The build folder (test programs such as pdroundtrip live under tests/tools/ there).
-std::filesystem::path BuildDir();
 
 // A fresh folder under the system's temporary folder, removed when the object dies.
 class TempDir {

@@ -11,18 +11,14 @@
 #include <vector>
 
 #include "engine/objects/kxStream.h"
+#include "tests/engine/objects/CodecTestSupport.h"
 
 using namespace pdcore;
 using namespace std::string_literals;
 
 namespace {
 
-std::unique_ptr<rtl::TMemoryStream> MemOf(const std::string& AData) {
-  auto m = std::make_unique<rtl::TMemoryStream>();
-  m->WriteBuffer(AData.data(), static_cast<int64_t>(AData.size()));
-  m->SetPosition(0);
-  return m;
-}
+using codectest::MemOf;
 
 // MurmurHash2 as published (Austin Appleby), over a whole buffer.
 uint32_t ReferenceMurmur2(const std::string& AData, uint32_t ASeed) {
