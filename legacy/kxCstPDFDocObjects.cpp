@@ -341,7 +341,9 @@ void TkxCustomPDFDocument::ReadXRefStreamAt(int64_t AOffset, int32_t ADepth) {
     // Data shorter than the entries announced ends the decoding, and so does a range
     // that runs past the highest object number taken.
     for (int64_t k = 0; k < LCount && LPos + LRowSize <= LDataSize && LFirst + k <= FMaxObjectNumber; ++k) {
-      const int32_t LType = LField(LWidths[0]);
+      // A type field of width 0 means type 1, as the file format says: reading it as 0
+      // would free every object of such a table and leave the pages without content.
+      const int32_t LType = LWidths[0] == 0 ? 1 : LField(LWidths[0]);
       const int32_t LField2 = LField(LWidths[1]);
       const int32_t LField3 = LField(LWidths[2]);
       const int64_t LNumber = LFirst + k;

@@ -100,7 +100,7 @@ void TkxPDFContentStreamParser::Preamble() {
 void TkxPDFContentStreamParser::SetPageTransform(uint8_t AKinds) {
   TkxDrawingSurface& s = Surface();
   if (AKinds & (cElementText | cElementPaths)) {
-    s.SetTransform(QTransform::fromTranslate(0, PageHeight));
+    s.SetTransform(HasPageSetup ? PageSetup : QTransform::fromTranslate(0, PageHeight));
     TransformCopy = MatrixToSix(s.GetTransform());
   }
   if (AKinds & cElementImages) {
@@ -144,7 +144,13 @@ void TkxPDFContentStreamParser::ParsePageContent(TkxCustomPDFDocument* ADocument
 void TkxPDFContentStreamParser::ParseFormContent(TkxCustomPDFDocument* ADocument) {
   Document = ADocument;
   Preamble();
-  Surface().TranslateTransform(FormMatrix.Dx, -static_cast<double>(FormMatrix.Dy));
+  // The whole /Matrix: scaled and rotated forms put their content where it shows. A zero
+  // linear part (a form without /Matrix) leaves the translation alone.
+  const TkxMatrix6& m = FormMatrix;
+  if (m.M11 == 0 && m.M12 == 0 && m.M21 == 0 && m.M22 == 0)
+    Surface().TranslateTransform(m.Dx, -static_cast<double>(m.Dy));
+  else
+    Surface().MultiplyTransform(Flipped(m.M11, m.M12, m.M21, m.M22, m.Dx, m.Dy));
   TransformCopy = MatrixToSix(Surface().GetTransform());
   WorldEstablished = true;
   Dispatch(false);
@@ -264,7 +270,7 @@ void TkxPDFContentStreamParser::RunOperator(TkxContentOp AOp, bool APageLoop) {
 // element builder present.
 bool TkxPDFContentStreamParser::ElementMode(TkxContentOp AOp, bool APageLoop) const {
   using enum TkxContentOp;
-  if (!APageLoop || ElementsDisabled || !FExtension) return false;
+  if ((!APageLoop && !ElementsInForm) || ElementsDisabled || !FExtension) return false;
   switch (AOp) {
     case opShowText: case opShowTextArray: case opNextLineShowText: case opNextLineShowTextSpaced:
       return (ElementKinds & (cElementText | cElementWidgets)) != 0;
@@ -346,6 +352,7 @@ void TkxPDFContentStreamParser::SaveState() {
     st.FillAlpha = FillAlpha;
     st.StrokeAlpha = StrokeAlpha;
     FStates.push_back(std::move(st));
+    FSavedScales.push_back({HorizontalScale, FScaleInWorld});
   }
   FillAlpha = 1.0;
   StrokeAlpha = 1.0;
@@ -372,6 +379,11 @@ void TkxPDFContentStreamParser::RestoreState() {
   FillAlpha = st.FillAlpha;
   StrokeAlpha = st.StrokeAlpha;
   FStates.pop_back();
+  if (!FSavedScales.empty()) {
+    HorizontalScale = FSavedScales.back().first;
+    FScaleInWorld = FSavedScales.back().second;
+    FSavedScales.pop_back();
+  }
 }
 
 // Pops f … a; the world transform when replacing (no page setup or cm yet), or the
@@ -379,6 +391,7 @@ void TkxPDFContentStreamParser::RestoreState() {
 QTransform TkxPDFContentStreamParser::ContentMatrix(bool AReplace) {
   const double f = PopNumber(), e = PopNumber(), d = PopNumber();
   const double c = PopNumber(), b = PopNumber(), a = PopNumber();
+  if (AReplace && HasPageSetup) return Flipped(a, b, c, d, e, f) * PageSetup;
   return AReplace ? QTransform(a, -b, -c, d, e, PageHeight - f) : Flipped(a, b, c, d, e, f);
 }
 
@@ -387,6 +400,7 @@ void TkxPDFContentStreamParser::ConcatMatrix() {
   const QTransform m = ContentMatrix(replace);
   ClearOperands();
   TkxDrawingSurface& s = Surface();
+  UnbakeHorizontalScale();
   if (replace)
     s.SetTransform(m);
   else
@@ -398,6 +412,9 @@ void TkxPDFContentStreamParser::ConcatMatrix() {
 
 void TkxPDFContentStreamParser::BeginText() {
   FTextObjectState = Surface().Save();
+  BakeHorizontalScale();
+  // A text object starts at the origin of the current transformation.
+  TextMatrix = Surface().GetTransform();
   FTokens.InTextObject = true;
 }
 
@@ -406,6 +423,7 @@ void TkxPDFContentStreamParser::EndText() {
   if (FTextObjectState != 0) s.Restore(FTextObjectState);
   FTextObjectState = 0;
   s.SetTransform(SixToMatrix(TransformCopy));
+  FScaleInWorld = 1.0;
   TextMatrix = s.GetTransform();
   FTokens.InTextObject = false;
 }
@@ -420,6 +438,8 @@ void TkxPDFContentStreamParser::SetTextMatrix() {
     s.SetTransform(SixToMatrix(TransformCopy));
     s.MultiplyTransform(m);
   }
+  FScaleInWorld = 1.0;
+  BakeHorizontalScale();
   TextMatrix = s.GetTransform();
 }
 
@@ -427,7 +447,9 @@ void TkxPDFContentStreamParser::MoveText(bool ASetLeading) {
   const double ty = PopNumber();
   const double tx = PopNumber();
   if (ASetLeading) Leading = -ty;
-  Surface().TranslateTransform(tx, -ty);
+  // The line moves in unscaled text space: the scaling of Tz, held in the world
+  // transform, widens the text, not the move.
+  Surface().TranslateTransform(tx / FScaleInWorld, -ty);
   TextMatrix = Surface().GetTransform();
 }
 
@@ -438,7 +460,23 @@ void TkxPDFContentStreamParser::NextLine() {
 
 void TkxPDFContentStreamParser::SetHorizontalScale() {
   const double p = PopNumber();
-  if (p != 0) Surface().ScaleTransform(p / 100.0, 1.0);
+  if (p == 0 || !std::isfinite(p / 100.0) || p / 100.0 == 0) return;
+  HorizontalScale = p / 100.0;
+  BakeHorizontalScale();
+}
+
+// The world transform holds the horizontal scaling once: a second Tz replaces the first.
+void TkxPDFContentStreamParser::BakeHorizontalScale() {
+  if (FScaleInWorld == HorizontalScale) return;
+  Surface().ScaleTransform(HorizontalScale / FScaleInWorld, 1.0);
+  TextMatrix = QTransform::fromScale(HorizontalScale / FScaleInWorld, 1.0) * TextMatrix;
+  FScaleInWorld = HorizontalScale;
+}
+
+void TkxPDFContentStreamParser::UnbakeHorizontalScale() {
+  if (FScaleInWorld == 1.0) return;
+  Surface().ScaleTransform(1.0 / FScaleInWorld, 1.0);
+  FScaleInWorld = 1.0;
 }
 
 // ---------------------------------------------------------------- text showing

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <QTransform>
@@ -124,9 +125,15 @@ public:
   int32_t PageNumber = 0;
   int32_t PageWidth = 0;
   int32_t PageHeight = 0;
+  // Where a page parse puts the flipped content space, set by a caller that knows the
+  // page box and rotation; without it the translation (0, PageHeight).
+  bool HasPageSetup = false;
+  QTransform PageSetup;
   bool ElementsDisabled = true;
   TkxPDFPageElementList* Elements = nullptr;
   uint8_t ElementKinds = 0;
+  // A form run inside a page-element parse builds the elements of ElementKinds too.
+  bool ElementsInForm = false;
 
   // The graphics and text state.
   bool WorldEstablished = false;
@@ -141,6 +148,8 @@ public:
   double WordSpacing = 0;
   double Leading = 0;
   double TextRise = 0;
+  // Tz as a factor (1 for 100 %).
+  double HorizontalScale = 1.0;
   int32_t RenderingMode = 0;
   std::vector<int32_t> Widths;
   int32_t DefaultWidth = 0;
@@ -186,6 +195,8 @@ private:
   void DrawGlyphString();
   int32_t WidthOfByte(uint8_t AByte) const;
   QTransform ContentMatrix(bool AReplace);
+  void BakeHorizontalScale();
+  void UnbakeHorizontalScale();
   TkxPDFDictObject* PageResource(std::string_view AKey, std::unique_ptr<TkxPDFObject>& AOwnedResources,
                                  std::unique_ptr<TkxPDFObject>& AOwned);
 
@@ -193,6 +204,10 @@ private:
   TkxOperandStack FOperands;
   std::vector<TkxGraphicalState> FStates;
   int32_t FSkippedSaves = 0;  // q beyond the depth limit, matched by Q that restore nothing
+  // Beside each saved state: the horizontal scaling and how much of it the world
+  // transform holds.
+  std::vector<std::pair<double, double>> FSavedScales;
+  double FScaleInWorld = 1.0;
   uint32_t FTextObjectState = 0;
   TkxDrawingSurface FOwnSurface;
   TkxDrawingSurface* FSurface = &FOwnSurface;

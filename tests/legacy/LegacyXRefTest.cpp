@@ -69,6 +69,34 @@ TEST(LegacyXRefTest, PredictedStreamWithIndexAndSelfPointingPrev) {
   EXPECT_EQ(LDoc.XRefStreamTable[0]->EntryType, 0);
 }
 
+// A table without a type field (/W [0 2 0]) lists objects in use: every entry is type 1.
+TEST(LegacyXRefTest, ZeroWidthTypeFieldMeansObjectsInUse) {
+  TPdfBuilder b("%PDF-1.5");
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.Object(3, "<< /Type /Page /Contents 4 0 R >>");
+  b.Object(4, "<< /Length 8 >>\nstream\nBT ET q\nendstream");
+  const int LAt = static_cast<int>(b.Size());
+  std::string LRows;
+  for (const size_t LOffset : {size_t{0}, b.OffsetOf(1), b.OffsetOf(2), b.OffsetOf(3), b.OffsetOf(4), size_t(LAt)}) {
+    LRows += static_cast<char>(LOffset >> 8);
+    LRows += static_cast<char>(LOffset & 0xFF);
+  }
+  b.Raw("5 0 obj\n<< /Type /XRef /W [0 2 0] /Size 6 /Root 1 0 R /Length " + std::to_string(LRows.size()) +
+        " >>\nstream\n" + LRows + "\nendstream\nendobj\n");
+  b.StartXRef(static_cast<size_t>(LAt));
+  TkxPDFDocument LDoc;
+  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  ASSERT_EQ(LDoc.GetPageCount(), 1);
+  ASSERT_GE(LDoc.XRefStreamTable.size(), 5u);
+  EXPECT_EQ(LDoc.XRefStreamTable[4]->EntryType, 1);
+  const auto* LContents = LDoc.Objects->Find(LDoc.DocumentId, 4, 0);
+  ASSERT_NE(LContents, nullptr);
+  const auto* LStream = AsKind<TkxPDFStreamObject>(LContents->Value.get());
+  ASSERT_NE(LStream->Data, nullptr);
+  EXPECT_EQ(LStream->Data->GetSize(), 8);
+}
+
 TEST(LegacyXRefTest, HybridFileFindsObjectsInObjectStreams) {
   TPdfBuilder b("%PDF-1.5");
   b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");

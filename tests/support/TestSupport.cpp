@@ -61,8 +61,12 @@ ToolResult RunTool(const std::vector<std::string>& AArgs) {
   if (AArgs.empty()) return result;
   // Everything the child needs is made before the fork: tests run tools from several
   // threads, and a child of a threaded process may only call async-signal-safe functions.
+  // An oracle that hangs on a hostile file must not hang the suite: coreutils' timeout
+  // ends it (exit code 124) after kToolTimeout.
+  static const std::string kTimeout = "timeout", kKillAfter = "--kill-after=5", kToolTimeout = "300";
   std::vector<char*> argv;
-  argv.reserve(AArgs.size() + 1);
+  argv.reserve(AArgs.size() + 4);
+  for (const std::string* a : {&kTimeout, &kKillAfter, &kToolTimeout}) argv.push_back(const_cast<char*>(a->c_str()));
   for (const auto& a : AArgs) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   int fds[2];

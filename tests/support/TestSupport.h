@@ -35,7 +35,8 @@ struct ToolResult {
   std::string Output;  // standard output and standard error together
 };
 
-// Runs an oracle tool with arguments (no shell); output is captured.
+// Runs an oracle tool with arguments (no shell); output is captured. A tool that runs
+// longer than five minutes is stopped (exit code 124); one that is missing gives 127.
 ToolResult RunTool(const std::vector<std::string>& AArgs);
 // True when the program is on PATH.
 bool HaveTool(const std::string& AName);
