@@ -1,0 +1,222 @@
+// The engine document's page, merge, catalog-setting and font operations: most hand
+// the work to the page tree, the catalog or a page.
+#include <algorithm>
+#include <cctype>
+
+#include "engine/document/PDCatalog.h"
+#include "engine/document/PDDocument.h"
+#include "engine/document/PDObjectUtils.h"
+#include "engine/document/PDPage.h"
+#include "engine/document/PDResource.h"
+#include "engine/fonts/FontProcessor.h"
+#include "engine/fonts/PD8bitFont.h"
+#include "engine/objects/PDDictionary.h"
+
+namespace pdcore {
+
+namespace {
+
+// Removes the first occurrence of AWord, compared without regard to case.
+void RemoveFirstNoCase(std::string& AText, const std::string& AWord) {
+  auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+  std::string text(AText.size(), '\0');
+  std::transform(AText.begin(), AText.end(), text.begin(), lower);
+  std::string word(AWord.size(), '\0');
+  std::transform(AWord.begin(), AWord.end(), word.begin(), lower);
+  if (const size_t at = text.find(word); at != std::string::npos) AText.erase(at, AWord.size());
+}
+
+// The platform font name of a PDF font name: no blanks, "-" or ",", and without the
+// first "Bold" and "Italic".
+std::string PlatformFontName(std::string AName) {
+  std::erase_if(AName, [](char c) { return c == ' ' || c == '-' || c == ','; });
+  RemoveFirstNoCase(AName, "Bold");
+  RemoveFirstNoCase(AName, "Italic");
+  return AName;
+}
+
+}  // namespace
+
+// ---- Pages
+
+TkxPDPageTree* TkxPDDocument::PageTree() { return FCatalog ? FCatalog->GetPageTree() : nullptr; }
+
+TkxPDPage* TkxPDDocument::GetPage(int32_t Index) {
+  TkxPDPageTree* tree = PageTree();
+  return tree ? tree->GetPage(Index) : nullptr;
+}
+
+int32_t TkxPDDocument::GetPageCount() {
+  TkxPDPageTree* tree = PageTree();
+  return tree ? tree->GetCount() : 0;
+}
+
+TkxPDBaseObject* TkxPDDocument::GetPageBaseObject(int32_t PageNumber) {
+  TkxPDPageTree* tree = PageTree();
+  return tree ? tree->GetPageBaseObject(PageNumber) : nullptr;
+}
+
+TkxPDPage* TkxPDDocument::GetPageByIndRef(TkxPDBaseObject* APageRef) {
+  TkxPDPageTree* tree = PageTree();
+  return tree ? tree->GetPageByIndRef(APageRef) : nullptr;
+}
+
+TkxPDPage* TkxPDDocument::CreatePage(int32_t AfterPage, const TkxPDRect& MediaBox) {
+  TkxPDPageTree* tree = PageTree();
+  return tree ? tree->CreatePage(AfterPage, &MediaBox) : nullptr;
+}
+
+void TkxPDDocument::DeletePage(int32_t PageNumber) {
+  if (TkxPDPageTree* tree = PageTree()) tree->DeletePage(PageNumber);
+}
+
+void TkxPDDocument::DeletePages(int32_t FirstPage, int32_t LastPage) {
+  if (TkxPDPageTree* tree = PageTree()) tree->DeletePages(FirstPage, LastPage);
+}
+
+void TkxPDDocument::MovePage(int32_t MoveToAfterPage, int32_t PageToMove) {
+  if (TkxPDPageTree* tree = PageTree()) tree->MovePage(MoveToAfterPage, PageToMove);
+}
+
+void TkxPDDocument::ReplacePages(int32_t StartPage, TkxPDDocument* SourceDoc, int32_t SourceStartPage,
+                                 int32_t NumOfPages, bool /*MergeTextAnnots*/) {
+  if (TkxPDPageTree* tree = PageTree()) tree->ReplacePages(StartPage, SourceDoc, SourceStartPage, NumOfPages, false);
+}
+
+void TkxPDDocument::RequestPages(int32_t StartPage, int32_t NumOfPages, const TkxRequestPagesEvent& RequestPagesEvent) {
+  if (TkxPDPageTree* tree = PageTree()) tree->RequestPages(StartPage, NumOfPages, RequestPagesEvent);
+}
+
+void TkxPDDocument::Stitch(int32_t AStitchToPage, int32_t AStitchFromPage) {
+  if (TkxPDPageTree* tree = PageTree()) tree->StitchPages(AStitchToPage, AStitchFromPage);
+}
+
+void TkxPDDocument::StitchPagesSideBySide(int32_t AStitchToPage, int32_t AStitchFromPage) {
+  if (TkxPDPageTree* tree = PageTree()) tree->StitchPagesSideBySide(AStitchToPage, AStitchFromPage);
+}
+
+void TkxPDDocument::InsertPages(int32_t AfterPage, TkxPDDocument* SourceDoc, int32_t SourceStartPage,
+                                int32_t NumOfPages, TkxPageInsertFlages InsertFlags) {
+  TkxPDPageTree* tree = PageTree();
+  if (!tree || !SourceDoc || !SourceDoc->FCatalog) return;
+  tree->InsertPages(AfterPage, SourceDoc, SourceStartPage, NumOfPages, InsertFlags);
+
+  // The source's form asked viewers to build field appearances; a target without a
+  // form of its own keeps that request (and nothing else of the source's form).
+  TkxPDDictionary* source = SourceDoc->FCatalog->GetCatalogDict();
+  TkxPDDictionary* target = FCatalog->GetCatalogDict();
+  TkxPDDictionary* sourceForm = source ? AsDictionary(source->LookUp("AcroForm")) : nullptr;
+  TkxPDBaseObject* needAppearances = sourceForm ? sourceForm->LookUp("NeedAppearances") : nullptr;
+  if (!needAppearances || !target || target->LookUp("AcroForm")) return;
+  auto form = std::make_unique<TkxPDDictionary>(FBaseDoc.get());
+  form->Add("NeedAppearances", needAppearances->Clone());
+  target->Add("AcroForm", std::move(form));
+  target->SetIsChanged(true);
+}
+
+void TkxPDDocument::AppendPages(TkxPDDocument* SourceDoc, int32_t SourceStartPage, int32_t NumOfPages,
+                                TkxPageInsertFlages InsertFlags) {
+  InsertPages(GetPageCount(), SourceDoc, SourceStartPage, NumOfPages, InsertFlags);
+}
+
+void TkxPDDocument::MergeDocs(TkxPDDocument* SourceDoc, TkxPageInsertFlages InsertFlags) {
+  if (!SourceDoc) return;
+  InsertPages(GetPageCount(), SourceDoc, 1, SourceDoc->GetPageCount(), InsertFlags);
+}
+
+// ---- Catalog-level settings
+
+void TkxPDDocument::AddAction(TkxPDAction* AAction, TkxDocActionTrigger ATriggerType) {
+  if (FCatalog && AAction) FCatalog->AddAction(*AAction, ATriggerType);
+}
+
+void TkxPDDocument::RemoveAction(TkxDocActionTrigger ATriggerType) {
+  if (FCatalog) FCatalog->RemoveAction(ATriggerType);
+}
+
+TkxPDBookmark* TkxPDDocument::GetBookmarkRoot() { return FCatalog ? FCatalog->GetBookmarkRoot() : nullptr; }
+
+TkxPDBookmark* TkxPDDocument::CreateBookmarkRoot(const std::string& Title, TkxPDDestination* ADestination,
+                                                 TkxPDOutlineFlag& AOutlineFlag) {
+  return FCatalog ? FCatalog->CreateNewBookmark(Title, ADestination, AOutlineFlag) : nullptr;
+}
+
+TkxPDBookmark* TkxPDDocument::CreateBookmarkRoot(const std::string& Title, TkxPDAction* Action,
+                                                 TkxPDOutlineFlag& AOutlineFlag) {
+  return FCatalog ? FCatalog->CreateNewBookmark(Title, Action, AOutlineFlag) : nullptr;
+}
+
+TkxPDLayoutMode TkxPDDocument::GetLayoutMode() { return FCatalog ? FCatalog->GetPageLayout() : lmNone; }
+
+void TkxPDDocument::SetLayoutMode(TkxPDLayoutMode Mode) {
+  if (FCatalog) FCatalog->SetPageLayout(Mode);
+}
+
+TkxPDPageMode TkxPDDocument::GetPageMode() { return FCatalog ? FCatalog->GetPageMode() : pmNone; }
+
+void TkxPDDocument::SetPageMode(TkxPDPageMode Mode) {
+  if (FCatalog) FCatalog->SetPageMode(Mode);
+}
+
+// ---- Fonts in use
+
+TkxPDFontList* TkxPDDocument::GetFontList(int32_t APageNum) {
+  TkxPDPage* page = GetPage(APageNum);
+  TkxPDResource* resource = page ? page->GetResource() : nullptr;
+  return resource ? resource->GetFontList() : nullptr;
+}
+
+const std::vector<TkxPDFont*>& TkxPDDocument::GetFontList() {
+  FkxPDFontList.clear();
+  const int32_t count = GetPageCount();
+  for (int32_t page = 1; page <= count; ++page)
+    if (TkxPDFontList* fonts = GetFontList(page))
+      for (const auto& font : *fonts)
+        if (font) FkxPDFontList.push_back(font.get());
+  return FkxPDFontList;
+}
+
+void TkxPDDocument::EnumFonts(int32_t FirstPage, int32_t LastPage, const TkxPDEnumFontEvent& /*AFontEnumEvent*/) {
+  if (!OnEnumFontEvent) return;
+  bool goOn = true;
+  for (int32_t page = FirstPage; page <= LastPage && goOn; ++page) {
+    TkxPDFontList* fonts = GetFontList(page);
+    if (!fonts) continue;
+    for (const auto& font : *fonts) {
+      if (!goOn) break;
+      if (!font) continue;
+      std::string name = font->GetName();
+      OnEnumFontEvent(font.get(), name, goOn);
+    }
+  }
+}
+
+void TkxPDDocument::EmbedUsedTrueTypeFonts() { EmbedUsedTrueTypeFonts(std::string(), TFontStyles(), etFull); }
+
+void TkxPDDocument::EmbedUsedTrueTypeFonts(const std::string& AFontName, TFontStyles AFontStyles,
+                                           TkxPDFFontEmbeddingType AEmbedType) {
+  if (AEmbedType == etNone) return;
+  // A copy: embedding adds objects, and the list is rebuilt by every request.
+  const std::vector<TkxPDFont*> fonts = GetFontList();
+  for (TkxPDFont* font : fonts) {
+    if (font->GetFontType() != TrueType || font->GetEmbeddedFontStream()) continue;
+    TkxFont platformFont;
+    platformFont.SetName(PlatformFontName(font->GetName()));
+    TFontStyles style;
+    if (font->IsItalic()) style = TFontStyles{fsItalic};
+    if (font->IsBold()) style = TFontStyles{fsBold};
+    platformFont.SetStyle(style);
+    const bool qualifies = (platformFont.GetName() == AFontName && style == AFontStyles) ||
+                           (AFontName.empty() && AFontStyles == TFontStyles());
+    if (!qualifies) continue;
+    int32_t error = 0;
+    TkxFontProcessor processor(platformFont, error);
+    TkxPDDictionary* fontDict = AsDictionary(font->GetBaseObject());
+    TkxPDDictionary* descriptor = fontDict ? AsDictionary(fontDict->LookUp("FontDescriptor")) : nullptr;
+    rtl::TMemoryStream* program = processor.GetFontStream();
+    auto* simple = dynamic_cast<TkxPD8bitFont*>(font);
+    if (descriptor && program && simple && AEmbedType == etFull) simple->EmbedFontFile(descriptor, program);
+  }
+}
+
+}  // namespace pdcore

@@ -1,0 +1,209 @@
+#include "engine/document/PDObjectCopier.h"
+
+
+#include "engine/objects/CryptStream.h"
+#include "engine/objects/FilterStream.h"
+#include "engine/objects/PDArray.h"
+#include "engine/objects/PDBaseDoc.h"
+#include "engine/objects/PDBaseExceptions.h"
+#include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDFilterManager.h"
+#include "engine/objects/PDStream.h"
+#include "engine/objects/PDXRef.h"
+#include "engine/objects/kxStream.h"
+#include "platform/rtl/Classes.h"
+
+namespace pdcore {
+
+namespace {
+
+// Keys that tie an object to its place in the source document (its page tree, its
+// structure, the page an annotation sits on, destinations into source pages).
+bool IsExcludedKey(const std::string& AKey, bool AIsPage) {
+  if (AKey == "Dest" || AKey == "DPart" || AKey == "P" || AKey == "Parent") return true;
+  return AIsPage && AKey == "B";
+}
+
+// What copies as nothing: the source's page-tree nodes and lexer tokens.
+bool CopiesAsNothing(const TkxPDBaseObject* AObj) {
+  if (!AObj) return true;
+  if (AObj->IsCommand() || AObj->IsEOF() || AObj->IsError() || AObj->IsIndirectRef()) return true;
+  return AObj->IsDict() && AObj->IsDict("Pages");
+}
+
+// The stream's stored bytes with any decryption undone: still encoded by its filters,
+// readable without the source's keys. Only the layer that holds them is read and
+// rewound, so that the decoders stacked over it stay as they are: one that never ran
+// allocates nothing, and every reader of decoded data rewinds the whole chain first.
+void CopyStoredBytes(TkxPDStream& AStream, rtl::TMemoryStream& AInto) {
+  TkxStream* stored = AStream.GetStream();
+  if (!stored) return;
+  while (auto* filter = dynamic_cast<TkxFilterStream*>(stored)) {
+    if (filter->GetType() == stCrypt || !filter->GetNextStream()) break;
+    stored = filter->GetNextStream();
+  }
+  stored->Reset();
+  constexpr uint32_t kBlock = 16 * 1024;
+  uint8_t block[kBlock];
+  for (;;) {
+    const uint32_t got = stored->Read(block, kBlock);
+    if (got > 0) AInto.Write(block, got);
+    if (got < kBlock) break;
+  }
+  // Rewinding also lets the file window drop its read buffer.
+  stored->Reset();
+}
+
+}  // namespace
+
+TkxPDObjectCopier::TkxPDObjectCopier(TkxPDBaseDoc* ATarget, TkxPDBaseDoc* ASource)
+    : FTarget(ATarget), FSource(ASource) {}
+
+TkxPDObjectCopier::~TkxPDObjectCopier() = default;
+
+uint32_t TkxPDObjectCopier::CopiedNumber(uint32_t ANumber) const {
+  auto found = FCopied.find(ANumber);
+  return found == FCopied.end() ? 0 : found->second;
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::Copy(TkxPDBaseObject* AObj) {
+  if (CopiesAsNothing(AObj)) return nullptr;
+  std::unique_ptr<TkxPDBaseObject> result;
+  if (AObj->IsDirectObject()) {
+    result = AObj->IsStream() ? CopyValue(AObj) : CopyDirect(AObj);
+  } else {
+    result = std::make_unique<TkxPDIndirectRef>(Reserve(AObj, AObj->GetObjNumber()), 0);
+  }
+  Drain();
+  return result;
+}
+
+uint32_t TkxPDObjectCopier::Reserve(TkxPDBaseObject* AObj, uint32_t ASourceNumber) {
+  const uint32_t source = ASourceNumber;
+  const bool tracked = source != kxDirectObjNumber;
+  if (tracked) {
+    if (auto found = FCopied.find(source); found != FCopied.end()) return found->second;
+  }
+  TkxPDXRef* xref = FTarget ? FTarget->GetReaderXRef() : nullptr;
+  if (!xref) throw PDBaseExceptions::ExInvalidObject();
+  const uint32_t number = xref->GetLastObjectNumber() + 1;
+  xref->SetLastObjectNumber(number);
+  if (tracked) FCopied.emplace(source, number);
+  FPending.push_back({AObj, number});
+  return number;
+}
+
+void TkxPDObjectCopier::Drain() {
+  while (!FPending.empty()) {
+    const TPending next = FPending.front();
+    FPending.pop_front();
+    std::unique_ptr<TkxPDBaseObject> copy = MakeIndirect(next.Source, next.Number);
+    if (!copy) copy = std::make_unique<TkxPDNull>(next.Number, 0);
+    FTarget->AddToCollection(std::move(copy));
+  }
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::CopyValue(TkxPDBaseObject* AValue) {
+  if (!AValue) return nullptr;
+  if (AValue->IsIndirectRef()) {
+    TkxPDBaseObject* target = FSource ? FSource->GetObject(AValue->GetObjNumber()) : nullptr;
+    if (CopiesAsNothing(target)) return nullptr;
+    return std::make_unique<TkxPDIndirectRef>(Reserve(target, AValue->GetObjNumber()), 0);
+  }
+  // A stream must be indirect in the copy, wherever it stood.
+  if (AValue->IsStream()) return std::make_unique<TkxPDIndirectRef>(Reserve(AValue, kxDirectObjNumber), 0);
+  if (CopiesAsNothing(AValue)) return nullptr;
+  return CopyDirect(AValue);
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::CopyDirect(TkxPDBaseObject* AObj) {
+  TkxNestingGuard guard;
+  if (AObj->IsArray()) {
+    const auto& source = static_cast<const TkxPDArray&>(*AObj);
+    auto copy = std::make_unique<TkxPDArray>(FTarget);
+    for (int32_t i = 0; i < source.GetLength(); ++i) {
+      std::unique_ptr<TkxPDBaseObject> element = CopyValue(source.GetRefObj(i));
+      // Positions keep their meaning (/DecodeParms beside /Filter, /Annots order).
+      copy->Add(element ? std::move(element) : std::make_unique<TkxPDNull>());
+    }
+    return copy;
+  }
+  if (AObj->IsDict()) return CopyDict(static_cast<const TkxPDDictionary&>(*AObj), kxDirectObjNumber);
+  std::unique_ptr<TkxPDBaseObject> copy = AObj->Clone();
+  copy->SetObjNumber(kxDirectObjNumber);
+  copy->SetGenNumber(0);
+  return copy;
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::MakeIndirect(TkxPDBaseObject* ASource, uint32_t ANumber) {
+  if (ASource->IsStream()) return CopyStream(ASource, ANumber);
+  if (ASource->IsDict()) return CopyDict(static_cast<const TkxPDDictionary&>(*ASource), ANumber);
+  if (ASource->IsArray()) {
+    std::unique_ptr<TkxPDBaseObject> direct = CopyDirect(ASource);
+    auto* array = static_cast<TkxPDArray*>(direct.get());
+    auto copy = std::make_unique<TkxPDArray>(array->GetStorage(), ANumber, 0);
+    copy->SetIsChanged(true);
+    return copy;
+  }
+  std::unique_ptr<TkxPDBaseObject> copy = ASource->Clone();
+  copy->SetObjNumber(ANumber);
+  copy->SetGenNumber(0);
+  copy->SetIsChanged(true);
+  copy->SetIsWritten(false);
+  return copy;
+}
+
+std::unique_ptr<TkxPDDictionary> TkxPDObjectCopier::CopyDict(const TkxPDDictionary& ASource, uint32_t ANumber) {
+  TkxNestingGuard guard;
+  auto copy = ANumber == kxDirectObjNumber ? std::make_unique<TkxPDDictionary>(FTarget)
+                                           : std::make_unique<TkxPDDictionary>(ANumber, 0, FTarget);
+  const bool isPage = ASource.IsDict("Page");
+  bool ownResources = false;
+  const TkxDictEntries& entries = ASource.GetStorage()->GetEntries();
+  for (const TkxDictEntry& entry : entries) {
+    if (IsExcludedKey(entry.Key, isPage)) continue;
+    if (entry.Key == "Resources") ownResources = true;
+    std::unique_ptr<TkxPDBaseObject> value = CopyValue(entry.Value.get());
+    if (value) copy->Add(entry.Key, std::move(value));
+  }
+  if (!ownResources) {
+    if (TkxPDBaseObject* inherited = InheritedResources(ASource)) {
+      if (std::unique_ptr<TkxPDBaseObject> value = CopyValue(inherited)) copy->Add("Resources", std::move(value));
+    }
+  }
+  copy->SetIsChanged(true);
+  return copy;
+}
+
+TkxPDBaseObject* TkxPDObjectCopier::InheritedResources(const TkxPDDictionary& ADict) const {
+  const TkxPDBaseObject* node = &ADict;
+  for (int32_t depth = 0; depth < kxMaxInheritanceDepth; ++depth) {
+    TkxPDBaseObject* parent = static_cast<const TkxPDDictionary*>(node)->LookUp("Parent");
+    if (!parent || !parent->IsDict()) return nullptr;
+    const auto* parentDict = static_cast<const TkxPDDictionary*>(parent);
+    TkxPDBaseObject* stored = parentDict->LookupRefObj("Resources");
+    TkxPDBaseObject* resolved = parentDict->LookUp("Resources");
+    if (stored && resolved && resolved->IsDict()) return stored;
+    node = parent;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::CopyStream(TkxPDBaseObject* ASource, uint32_t ANumber) {
+  auto& source = static_cast<TkxPDStream&>(*ASource);
+  std::unique_ptr<TkxPDDictionary> dict =
+      source.GetDict() ? CopyDict(*source.GetDict(), kxDirectObjNumber) : std::make_unique<TkxPDDictionary>(FTarget);
+  auto memory = std::make_unique<rtl::TMemoryStream>();
+  CopyStoredBytes(source, *memory);
+  std::unique_ptr<TkxStream> data = std::make_unique<TkxMemoryStream>(memory.release(), 0, 0, false, true);
+  // The copy decodes through its own filter chain, so that a save may re-encode it.
+  std::unique_ptr<TkxPDStream> copy = TkxPDFilterManager::GetFilter(dict, data);
+  if (!copy) copy = std::make_unique<TkxPDStream>(TkxStreamRef(data.release()), std::move(dict));
+  copy->SetObjNumber(ANumber);
+  copy->SetGenNumber(0);
+  if (TkxPDDictionary* copiedDict = copy->GetDict()) copiedDict->SetIsChanged(true);
+  copy->SetIsChanged(true);
+  return copy;
+}
+
+}  // namespace pdcore

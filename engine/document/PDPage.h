@@ -1,0 +1,235 @@
+#pragma once
+// One page of a document: its boxes, size and rotation (taking inheritable attributes
+// from the page tree), its resources and contents, the copy of a page into another
+// document, and keeping the page dictionary consistent on save. The page also carries
+// its actions, transition and thumbnail, and its annotations, form fields and
+// attachments; each of these has a unit of its own that the page forwards to.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/document/PDInheritedProperty.h"
+#include "engine/document/PDPageAction.h"
+#include "engine/document/PDRect.h"
+#include "engine/document/PDResource.h"
+#include "engine/document/PDTransition.h"
+#include "engine/objects/PDElement.h"
+#include "engine/objects/PDTypes.h"
+#include "platform/rtl/Classes.h"
+
+namespace pdcore {
+
+class TkxPDAction;
+class TkxPDCatalog;
+class TkxPDContents;
+class TkxPDContentStream;
+class TkxPDDictionary;
+class TkxPDExportDevice;
+class TkxPDFileAttachmentAnnot;
+class TkxPDFont;
+class TkxPDFormField;
+class TkxPDIndirectRef;
+class TkxPDMatrix;
+class TkxPDPageAnnots;
+class TkxPDSignature;
+class TkxFont;
+class TkxPDObjectCopier;
+
+enum TRenderMode { rmUnderLay, rmOverLay };
+enum TkxPathStatus { psPathBegins, psPathEnds, psNoPath };
+
+// The size of a page that has neither a media box nor a crop box.
+inline constexpr double kxDefaultPageWidth = 612.0;
+inline constexpr double kxDefaultPageHeight = 792.0;
+
+// The base document behind a parent document (AsBaseDoc under the page's name): an
+// engine document's, or a base document given itself. Null otherwise.
+TkxPDBaseDoc* PageBaseDoc(TkxObject* AParentDoc);
+
+class TkxPDPage : public TkxPDElement {
+public:
+  // ABaseObject is the page dictionary (owned by the object table), or null for a page
+  // that Assign fills; AParentElement is the page tree.
+  TkxPDPage(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject);
+  ~TkxPDPage() override;
+
+  // Before a save: marks the dictionary changed, updates the resources and points
+  // /Parent at the page tree's root.
+  void Update() override;
+  // Drops the caches (annotations, action, boxes, contents unless DoNotFreeContents,
+  // resources) and the inherited attributes; the caches are rebuilt on the next request.
+  void FreeResources();
+
+  int32_t GetPageNum() const { return FPageNum; }
+  void SetPageNum(int32_t AValue) { FPageNum = AValue; }
+  TkxPDDictionary* GetPageDict() const;
+
+  // ---- Boxes and geometry (points)
+
+  // The page's own box (bound to its array), else the inherited one; null when none.
+  // PDModelException::ExBadPage when the entry is there but is no array.
+  TkxPDRect* GetMediaBox();
+  TkxPDRect* GetCropBox();
+  // The page's own box; a blank rectangle (sides -1, not valid) when absent.
+  TkxPDRect* GetBleedBox();
+  TkxPDRect* GetTrimBox();
+  // Rewrites the page's own box, or gives the page a box of its own.
+  void SetMediaBox(double ALeft, double ATop, double ARight, double ABottom);
+  void SetCropBox(double ALeft, double ATop, double ARight, double ABottom);
+  // Of the crop box, else the media box, else 612 x 792; never swapped for rotation.
+  TkxPageSize GetPageSize();
+  double GetPageWidth() { return GetPageSize().Width; }
+  double GetPageHeight() { return GetPageSize().Height; }
+  // The page's own integer /Rotate (0 when it is no integer), else the inherited one.
+  int32_t GetRotate();
+  // Stores AValue modulo 360 with AValue's sign.
+  void SetRotate(int32_t AValue);
+  // A y measured downwards from the top of the page, in PDF space.
+  double GetNativeYPos(double AY);
+  // The page region to render into ABox (see the slice table of the page's design).
+  void MakeBox(double AHDPI, double AVDPI, int32_t ARotate, bool AUseMediaBox, bool AUpsideDown, int32_t ASliceX,
+               int32_t ASliceY, int32_t ASliceW, int32_t ASliceH, TkxPDRect* ABox, bool& ACrop);
+  bool GetIsInheritedCropBox() const { return FIsInheritedCropBox; }
+  bool GetIsInheritedMediaBox() const { return FIsInheritedMediaBox; }
+
+  // ---- Contents and resources
+
+  // Null without /Contents.
+  TkxPDContents* GetContents();
+  // The page's own resources, else the inherited ones; null when none.
+  TkxPDResource* GetResource();
+  // The resources that additions go to: GetResource, or a new indirect resources
+  // dictionary that the page refers to from then on. Null only without a document.
+  TkxPDResource* GetOrCreateResource();
+  // Adds AResObject (an indirect object) under AResName to the page's resources of
+  // that kind, giving the page a resources dictionary first when it has none.
+  void AddResource(TkxPDResourceType AResType, const std::string& AResName, TkxPDBaseObject* AResObject);
+  // A new simple font for writing text with AFont, named in the page's resources and
+  // given its dictionary; null when the page has no resources. The resources keep it.
+  TkxPDFont* GetFontObject(TkxObject* AParentDoc, TkxPDElement* AParentElement, const TkxFont& AFont);
+  // The content stream that drawing writes to; not owned.
+  TkxPDContentStream* GetCurrentContentStream() const { return FCurrentCS; }
+  void SetCurrentContentStream(TkxPDContentStream* AValue) { FCurrentCS = AValue; }
+  // /Length of the current content stream becomes the size of its data.
+  void UpdatePDStreamLength();
+
+  // ---- Rendering
+
+  void Display(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, int32_t ARotate, bool AUseMediaBox,
+               bool ACrop, bool APrinting, bool ARenderAnnots);
+  void DisplaySlice(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, int32_t ARotate, bool AUseMediaBox,
+                    bool ACrop, int32_t ASliceX, int32_t ASliceY, int32_t ASliceW, int32_t ASliceH, bool APrinting,
+                    bool ARenderAnnots);
+
+  // ---- Copying from another document
+
+  // The copy of AObj (an object of another document) in this page's document: a new
+  // direct object, or a reference to a new indirect one; null for nothing. Objects
+  // reached more than once within one copy are copied once.
+  std::unique_ptr<TkxPDBaseObject> DuplicateObject(TkxPDBaseObject* AObj);
+  // Makes this page (made over no dictionary) a copy of APage, with every object it
+  // refers to and the resources, boxes it inherits. ACopier keeps the objects already
+  // copied from APage's document, so that objects shared by several copied pages are
+  // copied once; null copies with a copier of its own.
+  void Assign(TkxPDPage* APage, TkxPDObjectCopier* ACopier = nullptr);
+
+  // ---- Actions, transition and thumbnail
+
+  // Writes AAction (the page's form of the action dictionary) as /O or /C of /AA.
+  void AddAction(TkxPDAction& AAction, TkxPageActionTrigger ATriggerType);
+  // The action made from /AA itself (the page keeps it); null without /AA, or when /AA
+  // holds only /O and /C.
+  TkxPDAction* GetActions();
+  // Removes /O or /C of /AA; /AA itself stays.
+  void RemoveAction(TkxPageActionTrigger ATriggerType);
+  // A new direct action dictionary for AAction, destinations converted with this
+  // page's height.
+  std::unique_ptr<TkxPDDictionary> CreateActionDict(TkxPDAction& AAction);
+  // /Dur = Duration and /Trans for the effect, replacing both.
+  void SetPageTransitionEffect(float Duration, TkxPDTransitionEffect TransitionEffect);
+  static std::unique_ptr<TkxPDDictionary> GetTransitionDict(float AValue, TkxPDTransitionEffect effect);
+  // /Dur in seconds: 0 when absent, a real rounded (halves to even).
+  // PDModelException::ExBadPage when /Dur is no number.
+  int32_t GetDuration();
+  void SetDuration(int32_t Value);
+  // /Thumb becomes a new image of the whole of AImageStream (8-bit RGB, top row first).
+  void AddThumbnail(rtl::TStream& AImageStream, long double AImageWidth, long double AImageHeight);
+
+  // ---- Annotations, form fields and attachments
+
+  // The page's annotation objects, made on the first request from /Annots and kept
+  // until FreeResources; null when the page has no /Annots array.
+  TkxPDPageAnnots* GetAnnots();
+  // Frees the annotation objects, form fields included (the page is their only owner).
+  // The engine document drops its signature lists with them.
+  void FreeAnnotList();
+  int32_t GetFormFieldCount();
+  // By index counted from 1, or the first whose field name equals AName byte for
+  // byte; null when there is none.
+  TkxPDFormField* GetFormField(int32_t AIndex);
+  TkxPDFormField* GetFormField(const std::string& AName);
+  // The file-attachment annotation of that index (from 0) in annotation order; null
+  // when the index is not below GetAttachmentCount.
+  TkxPDFileAttachmentAnnot* GetAttachment(int32_t AIndex);
+  int32_t GetAttachmentCount();
+  // The placeholder signature value dictionary that a signed save fills in, with
+  // ASignature's settings (Visible included: a visible signature saves in full, an
+  // invisible one incrementally) in the base document's signature settings. A
+  // reference to it; null when the document cannot number new objects.
+  std::unique_ptr<TkxPDIndirectRef> CreateSigDict(const TkxPDSignature& ASignature);
+
+  // ---- Operations without effect
+
+  void GetDefaultCTM(TkxPDMatrix&, double, double, int32_t, bool, bool) {}
+  void ProcessLinks(TkxPDExportDevice*, TkxPDCatalog*) {}
+  void ReplaceContents(TkxPDContents*) {}
+  template <typename TEvent>
+  void EnumFontResources(const TEvent&) {}
+  template <typename TEvent>
+  void EnumXObjectResources(const TEvent&) {}
+  template <typename TEvent>
+  void EnumColorSpaceResources(const TEvent&) {}
+  template <typename TEvent>
+  void EnumProcSetResources(const TEvent&) {}
+
+  // ---- Inherited attributes
+
+  TkxPDInheritedProperty* GetInheritedProp() const { return FInheritedProp.Get(); }
+  void SetInheritedProp(TkxPDInheritedPropertyRef AValue) { FInheritedProp = std::move(AValue); }
+
+  // True: FreeResources and the destructor leave the contents object alone.
+  bool DoNotFreeContents = false;
+
+protected:
+  TkxPDInheritedPropertyRef FInheritedProp;
+
+private:
+  TkxPDRect* OwnBox(const char* AKey, std::unique_ptr<TkxPDRect>& ACache, bool ABlankWhenAbsent);
+  void SetOwnBox(const char* AKey, std::unique_ptr<TkxPDRect>& ACache, bool& AInheritedFlag, double ALeft,
+                 double ATop, double ARight, double ABottom);
+  TkxPDBaseDoc* BaseDoc() const;
+  void DropDanglingContents(TkxPDDictionary& ADict);
+  void DropContentsCache();
+
+  std::unique_ptr<rtl::TMemoryStream> LMemStream;
+  std::unique_ptr<TkxPDPageAnnots> FAnnotList;
+  TkxPDPageAction FPageAction{this};
+  TkxPDTransition FTransition{this};
+  std::unique_ptr<TkxPDRect> FMediaBox;
+  std::unique_ptr<TkxPDRect> FCropBox;
+  std::unique_ptr<TkxPDRect> FBleedBox;
+  std::unique_ptr<TkxPDRect> FTrimBox;
+  TkxPDInteger* FRotate = nullptr;
+  // Owned unless DoNotFreeContents, in which case whoever set it keeps the object.
+  std::unique_ptr<TkxPDContents> FContents;
+  std::unique_ptr<TkxPDResource> FResource;
+  int32_t FPageNum = 0;
+  TkxPDContentStream* FCurrentCS = nullptr;
+  bool FIsInheritedCropBox = false;
+  bool FIsInheritedMediaBox = false;
+  TkxPathStatus FPathStatus = psNoPath;
+  bool FFirstPoint = false;
+  bool FCOEntryRequired = false;
+};
+
+}  // namespace pdcore

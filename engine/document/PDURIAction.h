@@ -1,0 +1,27 @@
+#pragma once
+// The URI action: a link to a resource on the web.
+#include <string>
+
+#include "engine/document/PDAction.h"
+
+namespace pdcore {
+
+class TkxPDURIAction : public TkxPDAction {
+public:
+  TkxPDURIAction(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject);
+  TkxPDURIAction();
+  explicit TkxPDURIAction(const std::string& AURI);
+
+  // /URI; a string's value as it is stored (the digits of a hex string).
+  const std::string& GetURI();
+  void SetURI(const std::string& AValue);
+  // /IsMap.
+  bool GetTrackMousePointer();
+  void SetTrackMousePointer(bool AValue);
+
+private:
+  std::string FURI;
+  bool FTrackMousePointer = false;
+};
+
+}  // namespace pdcore

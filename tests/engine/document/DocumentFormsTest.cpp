@@ -1,0 +1,123 @@
+// Form fields through the engine document: look-ups by page, removal from the form and
+// the page, and the refusal to add fields while the field writers are missing.
+#include <gtest/gtest.h>
+
+#include "engine/document/PDCatalog.h"
+#include "engine/document/PDDocument.h"
+#include "engine/document/PDPage.h"
+#include "engine/interactive/PDFormField.h"
+#include "engine/interactive/PDSignatureField.h"
+#include "engine/objects/PDArray.h"
+#include "engine/objects/PDDictionary.h"
+#include "tests/engine/document/DocumentTestSupport.h"
+
+using namespace pdcore;
+using pagetest::LoadText;
+using testsupport::TempDir;
+
+namespace {
+
+std::string XmlStream(const std::string& AText) {
+  return "<< /Length " + std::to_string(AText.size()) + " >>\nstream\n" + AText + "\nendstream";
+}
+
+// Page 1: a text field with two widgets (kids) and a check box; page 2: a text field.
+// With AXfa the form carries template and datasets packets naming the fields.
+std::string FormPdf(bool AXfa = false) {
+  const std::string xfa = AXfa ? " /XFA [(template) 10 0 R (datasets) 11 0 R]" : "";
+  return pagetest::BuildPdf({
+      "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 8 0 R 9 0 R]" + xfa + " >> >>",
+      "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [6 0 R 7 0 R 8 0 R] >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [9 0 R] >>",
+      "<< /FT /Tx /T (Name) /Kids [6 0 R 7 0 R] /V (Ann) >>",
+      "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /Rect [10 10 100 30] /P 3 0 R >>",
+      "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /Rect [10 40 100 60] /P 3 0 R >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /T (Agree) /Rect [10 70 30 90] /P 3 0 R /V /Off >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Other) /Rect [10 10 100 30] /P 4 0 R >>",
+      XmlStream("<template><subform><field name=\"Agree\"/><field name=\"Other\"/></subform></template>"),
+      XmlStream("<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form>"
+                "<Agree>Off</Agree><Other>x</Other></form></xfa:data></xfa:datasets>"),
+  });
+}
+
+int32_t Length(TkxPDBaseObject* AArray) { return static_cast<TkxPDArray*>(AArray)->GetLength(); }
+
+TEST(DocumentFormsTest, FieldsByPageIndexAndName) {
+  TempDir dir;
+  auto doc = LoadText(dir, "form.pdf", FormPdf());
+  ASSERT_NE(doc->GetFormField(1, 1), nullptr);
+  EXPECT_EQ(doc->GetFormField(1, 1)->GetFormFieldType(), ftText);  // a kid typed by its field
+  EXPECT_EQ(doc->GetFormField(1, 3)->GetFormFieldType(), ftCheckBox);
+  EXPECT_EQ(doc->GetFormField(1, 3)->GetFieldName(), "Agree");
+  EXPECT_EQ(doc->GetFormField(1, 3)->GetValue(), u"Off");
+  EXPECT_EQ(doc->GetFormField(2, "Other"), doc->GetFormField(2, 1));
+  EXPECT_EQ(doc->GetFormField(1, "Other"), nullptr);
+  EXPECT_EQ(doc->GetFormField(1, 0), nullptr);
+  EXPECT_EQ(doc->GetFormField(1, 4), nullptr);
+}
+
+TEST(DocumentFormsTest, RemovingAFieldTakesItOutOfTheFormAndThePage) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  TempDir dir;
+  auto doc = LoadText(dir, "form.pdf", FormPdf());
+  doc->RemoveFormField(1, "Agree");
+  TkxPDDictionary* form = static_cast<TkxPDDictionary*>(doc->GetCatalog()->GetCatalogDict()->LookUp("AcroForm"));
+  EXPECT_EQ(Length(form->LookUp("Fields")), 2);
+  EXPECT_EQ(Length(static_cast<TkxPDDictionary*>(doc->GetPage(1)->GetBaseObject())->LookUp("Annots")), 2);
+  EXPECT_EQ(doc->GetFormField(1, "Agree"), nullptr);
+  EXPECT_EQ(doc->GetFormField(1, 3), nullptr);
+
+  // A kid widget leaves its field's /Kids and the page; the field and its other widget
+  // stay. Field objects of the page that were not removed stay valid.
+  TkxPDFormField* second = doc->GetFormField(1, 2);
+  doc->RemoveFormField(1, 1);
+  EXPECT_EQ(Length(form->LookUp("Fields")), 2);
+  auto* name = static_cast<TkxPDDictionary*>(doc->GetBaseDoc()->GetObject(5));
+  EXPECT_EQ(Length(name->LookUp("Kids")), 1);
+  EXPECT_EQ(Length(static_cast<TkxPDDictionary*>(doc->GetPage(1)->GetBaseObject())->LookUp("Annots")), 1);
+  EXPECT_EQ(doc->GetFormField(1, 1), second);
+  EXPECT_EQ(second->GetFormFieldType(), ftText);
+
+  doc->RemoveFormField(2, 1);
+  EXPECT_EQ(Length(form->LookUp("Fields")), 1);
+  EXPECT_EQ(Length(static_cast<TkxPDDictionary*>(doc->GetPage(2)->GetBaseObject())->LookUp("Annots")), 0);
+  doc->RemoveFormField(2, 1);  // nothing left: nothing happens
+  doc->RemoveFormField(5, 1);
+  pagetest::SaveFull(*doc, dir / "out.pdf");
+  EXPECT_TRUE(pagetest::QpdfCheckClean(dir / "out.pdf"));
+}
+
+TEST(DocumentFormsTest, RemovingByNameAlsoRemovesTheXfaNodes) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  TempDir dir;
+  auto doc = LoadText(dir, "xfa.pdf", FormPdf(true));
+  doc->RemoveFormField(1, "Agree");
+  pagetest::SaveFull(*doc, dir / "out.pdf");
+  ASSERT_TRUE(pagetest::QpdfCheckClean(dir / "out.pdf"));
+  ASSERT_EQ(testsupport::RunTool({"qpdf", "--qdf", "--object-streams=disable", (dir / "out.pdf").string(),
+                                  (dir / "qdf.pdf").string()})
+                .ExitCode,
+            0);
+  const std::string text = testsupport::ReadFile(dir / "qdf.pdf");
+  EXPECT_EQ(text.find("name=\"Agree\""), std::string::npos);
+  EXPECT_EQ(text.find("<Agree>"), std::string::npos);
+  EXPECT_NE(text.find("name=\"Other\""), std::string::npos);
+  EXPECT_NE(text.find("<Other>x</Other>"), std::string::npos);
+}
+
+TEST(DocumentFormsTest, AddingFieldsIsRefusedWithoutChangingTheDocument) {
+  TempDir dir;
+  auto doc = LoadText(dir, "form.pdf", FormPdf());
+  TkxPDSignatureField field;
+  field.GetSignature()->PFXFileName = "cert.pfx";
+  EXPECT_THROW(doc->AddFormField(&field, 1), EDocforge);
+  EXPECT_FALSE(doc->GetBaseDoc()->GetSignDoc());
+  EXPECT_THROW(doc->AddSignature("cert.pfx", "p", 1, TkxPDRect(0, 0, 0, 0), "Sig", "r", "l", "c", 0,
+                                 kxAllSigDisplayOptions, TkxPDColorValue(), nullptr),
+               EDocforge);
+  EXPECT_FALSE(doc->GetBaseDoc()->GetSignDoc());
+  EXPECT_EQ(doc->GetFormField(1, 4), nullptr);
+}
+
+}  // namespace
