@@ -23,9 +23,6 @@ tool="$build/tests/tools/pdpages"
 for t in qpdf mutool python3 bc; do
   command -v "$t" >/dev/null || { echo "merge_bench: $t is not installed" >&2; exit 1; }
 done
-have_time=0
-[ -x /usr/bin/time ] && have_time=1
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -89,27 +86,8 @@ generate "$pages" "$work/small.pdf"
 generate "$big" "$work/big.pdf"
 echo "files: $pages pages ($(stat -c %s "$work/small.pdf") bytes), $big pages ($(stat -c %s "$work/big.pdf") bytes)"
 
-# Runs a command RUNS times; prints the best wall time (s) and the peak memory (KB) of
-# that run.
-measure() {
-  local best_t="" best_m=""
-  for ((i = 0; i < runs; i++)); do
-    local t m
-    if [ $have_time = 1 ]; then
-      /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/err.txt" ||
-        { cat "$work/err.txt" >&2; return 1; }
-      read -r t m <"$work/time.txt"
-    else
-      local s e
-      s=$(date +%s.%N); "$@" >/dev/null 2>"$work/err.txt"; e=$(date +%s.%N)
-      t=$(echo "$e - $s" | bc); m=0
-    fi
-    if [ -z "$best_t" ] || [ "$(echo "$t < $best_t" | bc)" = 1 ]; then best_t=$t; best_m=$m; fi
-  done
-  echo "$best_t $best_m"
-}
+. "$(dirname "$0")/bench_lib.sh"
 
-ratio() { [ "$(echo "$2 == 0" | bc)" = 1 ] && echo "n/a" || echo "scale=2; $1 / $2" | bc; }
 
 # check OUTPUT EXPECTED_PAGES
 check() {

@@ -16,9 +16,6 @@ tool="$build/tests/tools/pdroundtrip"
 for t in qpdf mutool python3; do
   command -v "$t" >/dev/null || { echo "roundtrip_bench: $t is not installed" >&2; exit 1; }
 done
-have_time=0
-[ -x /usr/bin/time ] && have_time=1
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -66,25 +63,7 @@ PY
 qpdf --object-streams=generate "$work/plain.pdf" "$work/big.pdf"
 echo "file: $pages pages, $(stat -c %s "$work/big.pdf") bytes, object streams (qpdf --object-streams=generate)"
 
-# Runs a command RUNS times; prints the best wall time (s) and the peak memory (KB) of
-# that run.
-measure() {
-  local best_t="" best_m=""
-  for ((i = 0; i < runs; i++)); do
-    local t m
-    if [ $have_time = 1 ]; then
-      /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/err.txt" ||
-        { cat "$work/err.txt" >&2; return 1; }
-      read -r t m <"$work/time.txt"
-    else
-      local s e
-      s=$(date +%s.%N); "$@" >/dev/null 2>"$work/err.txt"; e=$(date +%s.%N)
-      t=$(echo "$e - $s" | bc); m=0
-    fi
-    if [ -z "$best_t" ] || [ "$(echo "$t < $best_t" | bc)" = 1 ]; then best_t=$t; best_m=$m; fi
-  done
-  echo "$best_t $best_m"
-}
+. "$(dirname "$0")/bench_lib.sh"
 
 read -r our_t our_m < <(measure "$tool" "$work/big.pdf" --full "$work/ours.pdf")
 read -r qpdf_t qpdf_m < <(measure qpdf "$work/big.pdf" "$work/qpdf.pdf")
@@ -92,7 +71,6 @@ read -r mu_t mu_m < <(measure mutool clean "$work/big.pdf" "$work/mutool.pdf")
 "$tool" "$work/big.pdf" | sed 's/^/pdroundtrip: /'
 qpdf --check "$work/ours.pdf" >/dev/null 2>&1 && echo "output: qpdf --check passes" || echo "output: qpdf --check FAILS"
 
-ratio() { echo "scale=2; $1 / $2" | bc; }
 printf '%-22s %10s %12s\n' "program" "time (s)" "peak (MB)"
 printf '%-22s %10s %12s\n' "pdroundtrip --full" "$our_t" "$((our_m / 1024))"
 printf '%-22s %10s %12s\n' "qpdf in out" "$qpdf_t" "$((qpdf_m / 1024))"

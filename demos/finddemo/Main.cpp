@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "demos/DemoDocumentSetup.h"
 #include "demos/finddemo/FindDemoResStrs.h"
 #include "legacy/search/kxPageElements.h"
 #include "legacy/search/kxTextSearch.h"
@@ -101,15 +102,7 @@ TForm1::TForm1(QWidget* AParent)
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
   legacy::TkxPDFDocument& LDoc = *kxPDFDocument1;
-  LDoc.OpenAfterSave = false;
-  LDoc.ShowSetupDialog = true;
-  LDoc.MergeOptions = legacy::TkxMergeOptions{legacy::moIncludeOutlines, legacy::moIncludeFormFields};
-  LDoc.PDFVersion = legacy::pvPDF14;
-  LDoc.PageMode = legacy::pmNone;
-  LDoc.PageLayout = legacy::plNone;
-  LDoc.Encryption->SetLevel(legacy::el40bit);
-  LDoc.EMailAfterSave = false;
-  LDoc.CustomRenderText = false;
+  demos::ApplyDemoDocumentSettings(LDoc, false);
   // The empty user password is tried first; a file that wants another one is reported
   // rather than searched.
   LDoc.OnPassword = [this](legacy::TkxCustomPDFDocument*, std::string& APassword, bool& AContinue, int32_t ATries) {

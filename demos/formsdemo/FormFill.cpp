@@ -15,6 +15,7 @@
 #include <array>
 #include <map>
 
+#include "demos/DemoDocumentSetup.h"
 #include "demos/formsdemo/FormFillResStrs.h"
 #include "legacy/kxCommaText.h"
 #include "legacy/kxPDFWriter.h"
@@ -96,15 +97,7 @@ TForm1::TForm1(QWidget* AParent) : QWidget(AParent), kxPDFDocument1(std::make_un
   connect(btnFillFields, &QPushButton::clicked, this, [this] { btnFillFieldsClick(); });
 
   legacy::TkxPDFDocument& LDoc = *kxPDFDocument1;
-  LDoc.OpenAfterSave = true;
-  LDoc.ShowSetupDialog = true;
-  LDoc.MergeOptions = legacy::TkxMergeOptions{legacy::moIncludeOutlines, legacy::moIncludeFormFields};
-  LDoc.PDFVersion = legacy::pvPDF14;
-  LDoc.PageMode = legacy::pmNone;
-  LDoc.PageLayout = legacy::plNone;
-  LDoc.Encryption->SetLevel(legacy::el40bit);
-  LDoc.EMailAfterSave = false;
-  LDoc.CustomRenderText = false;
+  demos::ApplyDemoDocumentSettings(LDoc, true);
 
   // The save's settings dialog and the opening of the saved file go through this window.
   legacy::RegisterSettingsDialog([this](legacy::TkxPDFSettingsDlg& ADialog) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/document/PDPageTree.h"
 #include "engine/content/PDColorSpace.h"
 #include "engine/content/PDContentStream.h"
 #include "engine/content/PDContents.h"
@@ -23,6 +24,11 @@
 #include "engine/objects/PDStream.h"
 
 namespace pdcore {
+
+int32_t TkxPDPage::GetPageNum() const {
+  if (const auto* tree = dynamic_cast<const TkxPDPageTree*>(FParentElement)) return tree->CurrentNumberOf(*this, FPageNum);
+  return FPageNum;
+}
 
 namespace {
 

@@ -60,7 +60,9 @@ public:
   // resources) and the inherited attributes; the caches are rebuilt on the next request.
   void FreeResources();
 
-  int32_t GetPageNum() const { return FPageNum; }
+  // The page's current number: while deletions have left gaps in the page tree's list,
+  // the tree answers, so a page held across a deletion never reports a stale number.
+  int32_t GetPageNum() const;
   void SetPageNum(int32_t AValue) { FPageNum = AValue; }
   TkxPDDictionary* GetPageDict() const;
 

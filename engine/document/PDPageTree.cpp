@@ -211,6 +211,13 @@ int64_t TkxPDPageTree::IndexOfNumber(uint32_t ANumber) const {
   return found == FPageIndex.end() ? -1 : static_cast<int64_t>(found->second);
 }
 
+int32_t TkxPDPageTree::CurrentNumberOf(const TkxPDPage& APage, int32_t AStored) const {
+  if (FHoles == 0 || !APage.GetBaseObject()) return AStored;
+  const int64_t index = IndexOfNumber(APage.GetBaseObject()->GetObjNumber());
+  if (index < 0 || FPageList[static_cast<size_t>(index)].get() != &APage) return AStored;
+  return PageNumberOf(static_cast<size_t>(index));
+}
+
 TkxPDPage* TkxPDPageTree::GetPageByIndRef(TkxPDBaseObject* APageRef) {
   if (!APageRef) return nullptr;
   ReadTree();

@@ -10,8 +10,7 @@
 // A deletion empties the page's slot and leaves the gap: closing it at once would move
 // every later page, which makes deleting many pages quadratic. Counting, getting and
 // deleting pages work across the gaps in O(log n); any other operation, and the save,
-// closes them first. The page that GetPage or GetPageByIndRef returns carries its
-// current number; other pages' GetPageNum catches up when the gaps are closed.
+// closes them first; meanwhile a page's GetPageNum asks the tree.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,6 +82,8 @@ public:
   // Always empty: no operation of the tree fills it.
   TkxPDInheritedProperty* GetInheritedProperty() const { return nullptr; }
   bool GetIsChanged() const { return FIsChanged; }
+  // APage's number now: AStored when there are no gaps or the page is not in the list.
+  int32_t CurrentNumberOf(const TkxPDPage& APage, int32_t AStored) const;
 
 private:
   void ReadTree();

@@ -9,32 +9,12 @@
 #include "legacy/kxPDFUtils.h"
 #include "legacy/search/kxElementBuilder.h"
 #include "legacy/search/kxImageDecoder.h"
+#include "legacy/search/kxXObjects.h"
 #include "platform/rtl/Exception.h"
 
 namespace legacy {
 
 namespace {
-
-// The stream an XObject entry stands for, following references through the store;
-// ANumber is the object number of the first reference (-1 for a direct stream). Nil for a
-// reference to nothing stored; EUnexpectedObjectError for anything but a stream.
-const TkxPDFStreamObject* ResolveXObject(TkxCustomPDFDocument& ADocument, const TkxPDFObject* AEntry,
-                                         int32_t& ANumber, std::unique_ptr<TkxPDFIndirectObject>& AOwned) {
-  ANumber = -1;
-  for (int32_t chain = 0; chain <= cMaxReferenceChain; ++chain) {
-    if (const auto* stream = AsKind<TkxPDFStreamObject>(AEntry)) return stream;
-    const auto* ref = AsKind<TkxPDFIndirectReference>(AEntry);
-    if (!ref) throw kxCstPDFDoc::EUnexpectedObjectError(resstrs::SUnexpectedObject);
-    if (ANumber < 0) ANumber = ref->ObjectNumber;
-    const TkxPDFIndirectReference zero(ref->DocumentId, ref->ObjectNumber, 0);
-    std::unique_ptr<TkxPDFIndirectObject> read;
-    const TkxPDFIndirectObject* object = ADocument.FetchObject(zero, read);
-    if (!object) return nullptr;
-    if (read) AOwned = std::move(read);
-    AEntry = object->Value.get();
-  }
-  return nullptr;
-}
 
 double NumberOr(const TkxPDFObject* AObject, double ADefault) {
   if (const auto* i = AsKind<TkxPDFIntegerObject>(AObject)) return i->Value;
@@ -109,7 +89,7 @@ std::unique_ptr<TkxPDFImageItem> TkxXObjectLoader::LoadXObjectImage(TkxPDFConten
   if (!AXObject) return nullptr;
   int32_t number = -1;
   std::unique_ptr<TkxPDFIndirectObject> owned;
-  const TkxPDFStreamObject* stream = ResolveXObject(FDocument, AXObject, number, owned);
+  const TkxPDFStreamObject* stream = ResolveXObjectStream(FDocument, AXObject, number, owned);
   if (!stream) return nullptr;
   auto item = std::make_unique<TkxPDFImageItem>();
   TkxPDFObject* subtypeValue = stream->Dict->GetValue("/Subtype");

@@ -9,17 +9,8 @@
 
 namespace legacy {
 
-namespace {
-
-struct TSearch {
-  TkxCustomPDFDocument& Document;
-  std::string_view Name;
-  std::unordered_set<int32_t> Visited;  // object numbers of the forms searched
-};
-
-// The stream an entry stands for, following references; AOwned keeps one read from the file.
-const TkxPDFStreamObject* EntryStream(TSearch& ASearch, const TkxPDFObject* AEntry, int32_t& ANumber,
-                                      std::unique_ptr<TkxPDFIndirectObject>& AOwned) {
+const TkxPDFStreamObject* ResolveXObjectStream(TkxCustomPDFDocument& ADocument, const TkxPDFObject* AEntry,
+                                               int32_t& ANumber, std::unique_ptr<TkxPDFIndirectObject>& AOwned) {
   ANumber = -1;
   for (int32_t chain = 0; chain <= cMaxReferenceChain; ++chain) {
     if (const auto* stream = AsKind<TkxPDFStreamObject>(AEntry)) return stream;
@@ -28,13 +19,22 @@ const TkxPDFStreamObject* EntryStream(TSearch& ASearch, const TkxPDFObject* AEnt
     if (ANumber < 0) ANumber = ref->ObjectNumber;
     const TkxPDFIndirectReference zero(ref->DocumentId, ref->ObjectNumber, 0);
     std::unique_ptr<TkxPDFIndirectObject> read;
-    const TkxPDFIndirectObject* object = ASearch.Document.FetchObject(zero, read);
+    const TkxPDFIndirectObject* object = ADocument.FetchObject(zero, read);
     if (!object) return nullptr;
     if (read) AOwned = std::move(read);
     AEntry = object->Value.get();
   }
   return nullptr;
 }
+
+namespace {
+
+struct TSearch {
+  TkxCustomPDFDocument& Document;
+  std::string_view Name;
+  std::unordered_set<int32_t> Visited;  // object numbers of the forms searched
+};
+
 
 std::unique_ptr<TkxPDFObject> Search(TSearch& ASearch, const TkxPDFObject* AOwner, int32_t ADepth) {
   if (ADepth >= cMaxXObjectSearchDepth) return nullptr;
@@ -53,7 +53,7 @@ std::unique_ptr<TkxPDFObject> Search(TSearch& ASearch, const TkxPDFObject* AOwne
   for (int32_t i = 0; i < xobjects->Count(); ++i) {
     int32_t number = -1;
     std::unique_ptr<TkxPDFIndirectObject> owned;
-    const TkxPDFStreamObject* stream = EntryStream(ASearch, xobjects->ValueAt(i), number, owned);
+    const TkxPDFStreamObject* stream = ResolveXObjectStream(ASearch.Document, xobjects->ValueAt(i), number, owned);
     if (!stream || !stream->Dict->GetValue("/Resources")) continue;
     if (number >= 0 && !ASearch.Visited.insert(number).second) continue;
     if (auto found = Search(ASearch, stream, ADepth + 1)) return found;

@@ -8,7 +8,9 @@
 namespace legacy {
 
 class TkxCustomPDFDocument;
+class TkxPDFIndirectObject;
 class TkxPDFObject;
+class TkxPDFStreamObject;
 
 // Levels of nested form resources searched at most for one name.
 inline constexpr int32_t cMaxXObjectSearchDepth = 32;
@@ -22,5 +24,12 @@ inline constexpr int32_t cMaxFormNesting = 16;
 // reference to one raises kxCstPDFDoc::EUnexpectedObjectError.
 std::unique_ptr<TkxPDFObject> FindXObject(TkxCustomPDFDocument& ADocument, const TkxPDFObject* AOwner,
                                           std::string_view AName);
+
+// The stream an XObject entry stands for, following references through the store;
+// ANumber is the object number of the first reference (-1 for a direct stream), AOwned
+// keeps an object read from the file. Nil for a reference to nothing stored;
+// kxCstPDFDoc::EUnexpectedObjectError for anything but a stream.
+const TkxPDFStreamObject* ResolveXObjectStream(TkxCustomPDFDocument& ADocument, const TkxPDFObject* AEntry,
+                                               int32_t& ANumber, std::unique_ptr<TkxPDFIndirectObject>& AOwned);
 
 }  // namespace legacy

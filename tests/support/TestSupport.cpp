@@ -118,4 +118,22 @@ void WriteFile(const fs::path& APath, const std::string& AData) {
   out << AData;
 }
 
+std::vector<std::filesystem::path> ProducedCorpusFiles(std::string* AProblem) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  const fs::path script = SourceDir() / "tests/corpus/make-corpus.sh";
+  if (!fs::exists(script)) {
+    if (AProblem) *AProblem = script.string() + " is missing";
+    return files;
+  }
+  const fs::path folder = fs::temp_directory_path() / ("pdcore-roundtrip-corpus-" + std::to_string(::getuid()));
+  const auto made = RunTool({"flock", folder.string() + ".lock", "bash", script.string(), folder.string()});
+  if (AProblem) *AProblem = made.Output;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 }  // namespace testsupport

@@ -16,6 +16,11 @@ std::vector<std::filesystem::path> CorpusFiles();
 // The project's source folder (fixtures beside the tests).
 std::filesystem::path SourceDir();
 
+// The real-file corpus that tests/corpus/make-corpus.sh builds from Debian's manuals and
+// their rewrites, sorted. Test processes share one folder, built once under a lock.
+// Empty when the script is missing; AProblem (when given) gets the script's output.
+std::vector<std::filesystem::path> ProducedCorpusFiles(std::string* AProblem = nullptr);
+
 // A fresh folder under the system's temporary folder, removed when the object dies.
 class TempDir {
 public:

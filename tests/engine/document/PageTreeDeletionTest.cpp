@@ -129,6 +129,18 @@ TEST(PageTreeDeletionTest, InterleavedOperationsMatchAPlainList) {
   }
 }
 
+// A page a caller holds across deletions reports its number as it is now.
+TEST(PageTreeDeletionTest, HeldPagesKnowTheirNumberAcrossDeletions) {
+  auto doc = NumberedPages(10);
+  TkxPDPage* last = doc->GetPage(10);
+  TkxPDPage* sixth = doc->GetPage(6);
+  doc->DeletePage(2);
+  doc->DeletePages(3, 4);  // the old pages 4 and 5
+  EXPECT_EQ(last->GetPageNum(), 7);
+  EXPECT_EQ(sixth->GetPageNum(), 3);
+  EXPECT_EQ(WidthOf(doc->GetPage(3)), WidthOf(sixth));
+}
+
 TEST(PageTreeDeletionTest, DeletingEverySecondPageFromTheEndKeepsTheOthersInOrder) {
   auto doc = NumberedPages(9);
   for (int32_t p = 8; p >= 2; p -= 2) {

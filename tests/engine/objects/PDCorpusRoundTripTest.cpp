@@ -29,21 +29,7 @@ class CorpusRoundTrip : public ::testing::TestWithParam<int> {
 public:
   static void SetUpTestSuite() {
     if (!GCorpus.empty()) return;
-    const fs::path folder = fs::temp_directory_path() / ("pdcore-roundtrip-corpus-" + std::to_string(::getuid()));
-    fs::path script = testsupport::SourceDir() / "tests/corpus/make-corpus.sh";
-    // The build passes the source folder in the environment; this file knows it too.
-    if (!fs::exists(script)) script = fs::path(__FILE__).parent_path() / "../../corpus/make-corpus.sh";
-    if (!fs::exists(script)) {
-      GCorpusProblem = script.string() + " is missing";
-      return;
-    }
-    // Tests of this suite run in parallel processes: one of them builds the folder.
-    const auto made = RunTool({"flock", folder.string() + ".lock", "bash", script.string(), folder.string()});
-    GCorpusProblem = made.Output;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-      if (entry.path().extension() == ".pdf") GCorpus.push_back(entry.path());
-    std::sort(GCorpus.begin(), GCorpus.end());
+    GCorpus = testsupport::ProducedCorpusFiles(&GCorpusProblem);
   }
 };
 

@@ -48,19 +48,11 @@ std::string FirstWord(const rtl::WideString& AText) {
   return word;
 }
 
+// The produced corpus without the qpdf rewrites, which hold the same pages.
 std::vector<fs::path> Manuals() {
-  const fs::path folder = fs::temp_directory_path() / ("pdcore-roundtrip-corpus-" + std::to_string(::getuid()));
-  const fs::path script = testsupport::SourceDir() / "tests/corpus/make-corpus.sh";
   std::vector<fs::path> files;
-  if (!fs::exists(script)) return files;
-  testsupport::RunTool({"flock", folder.string() + ".lock", "bash", script.string(), folder.string()});
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    // The rewrites by qpdf hold the same pages.
-    if (entry.path().extension() == ".pdf" && name.rfind("qpdf-", 0) != 0) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
+  for (const auto& file : testsupport::ProducedCorpusFiles())
+    if (file.filename().string().rfind("qpdf-", 0) != 0) files.push_back(file);
   return files;
 }
 

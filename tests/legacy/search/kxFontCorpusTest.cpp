@@ -134,25 +134,10 @@ bool HasAnnotations(TkxExProPDFDocument& ADoc, int32_t APage) {
   return page && page->GetValue("/Annots");
 }
 
-// The files that tests/corpus/make-corpus.sh builds from Debian's manuals (the manuals
-// themselves, rewritten by qpdf, cairo and Ghostscript); shared with the reader's tests.
-std::vector<fs::path> GeneratedCorpus() {
-  std::vector<fs::path> files;
-  const fs::path folder = fs::temp_directory_path() / ("pdcore-roundtrip-corpus-" + std::to_string(::getuid()));
-  fs::path script = testsupport::SourceDir() / "tests/corpus/make-corpus.sh";
-  if (!fs::exists(script)) script = fs::path(__FILE__).parent_path() / "../../corpus/make-corpus.sh";
-  if (!fs::exists(script)) return files;
-  testsupport::RunTool({"flock", folder.string() + ".lock", "bash", script.string(), folder.string()});
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 TEST(FontCorpus, DecodedTextHoldsTheWordsPdftotextFinds) {
   PD_SKIP_WITHOUT_TOOL("pdftotext");
-  const auto files = GeneratedCorpus();
+  const auto files = testsupport::ProducedCorpusFiles();
   if (files.empty()) GTEST_SKIP() << "no manuals installed to build the corpus from";
   for (const auto& file : files) {
     auto doc = Load(file);

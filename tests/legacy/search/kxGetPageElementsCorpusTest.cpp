@@ -72,20 +72,6 @@ struct TChildHook {
   }
 } GChildHook;
 
-// The corpus of real manuals and their rewrites, made by the project's script (shared
-// with the round-trip tests, which build the same folder).
-std::vector<fs::path> ProducedCorpus() {
-  const fs::path folder = fs::temp_directory_path() / ("pdcore-roundtrip-corpus-" + std::to_string(::getuid()));
-  const fs::path script = testsupport::SourceDir() / "tests/corpus/make-corpus.sh";
-  std::vector<fs::path> files;
-  if (!fs::exists(script)) return files;
-  testsupport::RunTool({"flock", folder.string() + ".lock", "bash", script.string(), folder.string()});
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
-    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 struct TOutcome {
   bool Finished = false;
@@ -144,7 +130,7 @@ TEST(PageElementsCorpus, EveryPageOfTheQpdfFiles) {
 TEST(PageElementsCorpus, EveryPageOfTheProducedManuals) {
   PD_SKIP_WITHOUT_TOOL("timeout");
   PD_SKIP_WITHOUT_TOOL("flock");
-  const auto files = ProducedCorpus();
+  const auto files = testsupport::ProducedCorpusFiles();
   if (files.empty()) GTEST_SKIP() << "the corpus could not be made";
   RunAll(files);
 }
