@@ -211,9 +211,9 @@ void TkxPDAction::GetActionFromNext(TkxPDBaseObject* AValue, int32_t ADepth) {
 std::unique_ptr<TkxPDFileSpec> TkxPDAction::FileSpecOf(TkxPDBaseObject* AValue) {
   if (!AValue) return nullptr;
   if (AValue->IsString()) {
-    auto spec = std::make_unique<TkxPDFileSpec>();
-    spec->SetFileName(static_cast<TkxPDString*>(AValue)->GetString());
-    return spec;
+    auto fileSpec = std::make_unique<TkxPDFileSpec>();
+    fileSpec->SetFileName(static_cast<TkxPDString*>(AValue)->GetString());
+    return fileSpec;
   }
   if (AValue->IsDict()) return std::make_unique<TkxPDFileSpec>(AValue);
   return nullptr;
@@ -222,7 +222,7 @@ std::unique_ptr<TkxPDFileSpec> TkxPDAction::FileSpecOf(TkxPDBaseObject* AValue) 
 std::string TkxPDAction::ReadFileName(const TFileNameRules& ARules) {
   if (TkxPDDictionary* dict = Dict())
     if (!(ARules.KeepSpec && FFileSpec))
-      if (auto spec = FileSpecOf(dict->LookUp("F"))) FFileSpec = std::move(spec);
+      if (auto fileSpec = FileSpecOf(dict->LookUp("F"))) FFileSpec = std::move(fileSpec);
   return FFileSpec ? FFileSpec->GetFileName() : std::string();
 }
 

@@ -26,13 +26,13 @@ std::string ReadAll(TkxStream* AStream) {
 
 TEST(FileSpec, PlainStringIsTheName) {
   TNavDoc file(pagetest::MakePdf(1, "", {{kSpecNum, "(report.pdf)"}}));
-  TkxPDFileSpec spec(file.Object(kSpecNum));
-  EXPECT_EQ(spec.GetFileName(), "report.pdf");
-  EXPECT_FALSE(spec.GetIsEmbedded());
-  EXPECT_EQ(spec.GetEmbeddedFileStream(), nullptr);
+  TkxPDFileSpec fileSpec(file.Object(kSpecNum));
+  EXPECT_EQ(fileSpec.GetFileName(), "report.pdf");
+  EXPECT_FALSE(fileSpec.GetIsEmbedded());
+  EXPECT_EQ(fileSpec.GetEmbeddedFileStream(), nullptr);
   // The string is the name itself: a new name goes into it.
-  spec.SetFileName("other.pdf");
-  EXPECT_EQ(spec.GetFileName(), "other.pdf");
+  fileSpec.SetFileName("other.pdf");
+  EXPECT_EQ(fileSpec.GetFileName(), "other.pdf");
   EXPECT_EQ(static_cast<TkxPDString*>(file.Object(kSpecNum))->GetString(), "other.pdf");
 }
 
@@ -42,15 +42,15 @@ TEST(FileSpec, DictionaryWithEmbeddedFile) {
       {{kSpecNum, "<< /Type /Filespec /F (data.txt) /Desc (Some data) /V true /FS /URL /EF << /F 21 0 R >> >>"},
        {kSpecNum + 1, xreftest::TPdfBuilder::Stream("/Type /EmbeddedFile", "hello, world")},
        {kSpecNum + 2, "<< /F (x) /EF << /F 5 >> /FS /Other >>"}}));
-  TkxPDFileSpec spec(file.Object(kSpecNum));
-  EXPECT_EQ(spec.GetFileName(), "data.txt");
-  EXPECT_EQ(spec.GetDescription(), "Some data");
-  EXPECT_TRUE(spec.GetIsVolatile());
-  EXPECT_EQ(spec.GetFileSystem(), fsURL);
-  EXPECT_TRUE(spec.GetIsEmbedded());
-  TkxStream* data = spec.GetEmbeddedFileStream();
+  TkxPDFileSpec fileSpec(file.Object(kSpecNum));
+  EXPECT_EQ(fileSpec.GetFileName(), "data.txt");
+  EXPECT_EQ(fileSpec.GetDescription(), "Some data");
+  EXPECT_TRUE(fileSpec.GetIsVolatile());
+  EXPECT_EQ(fileSpec.GetFileSystem(), fsURL);
+  EXPECT_TRUE(fileSpec.GetIsEmbedded());
+  TkxStream* data = fileSpec.GetEmbeddedFileStream();
   ASSERT_NE(data, nullptr);
-  EXPECT_EQ(spec.GetEmbeddedFileStream(), data);
+  EXPECT_EQ(fileSpec.GetEmbeddedFileStream(), data);
   EXPECT_EQ(ReadAll(data), "hello, world");
 
   TkxPDFileSpec notStream(file.Object(kSpecNum + 2));
@@ -91,15 +91,15 @@ TEST(FileSpec, SettersOnDictionaries) {
 }
 
 TEST(FileSpec, WithoutObjectOnlyTheFields) {
-  TkxPDFileSpec spec;
-  spec.SetDescription("only here");
-  spec.SetFileName("mem.pdf");
-  spec.SetFileSystem(fsURL);
-  EXPECT_EQ(spec.GetDescription(), "only here");
-  EXPECT_EQ(spec.GetFileName(), "mem.pdf");
-  EXPECT_EQ(spec.GetFileSystem(), fsURL);
-  EXPECT_FALSE(spec.GetIsEmbedded());
-  EXPECT_EQ(spec.GetEmbeddedFileStream(), nullptr);
+  TkxPDFileSpec fileSpec;
+  fileSpec.SetDescription("only here");
+  fileSpec.SetFileName("mem.pdf");
+  fileSpec.SetFileSystem(fsURL);
+  EXPECT_EQ(fileSpec.GetDescription(), "only here");
+  EXPECT_EQ(fileSpec.GetFileName(), "mem.pdf");
+  EXPECT_EQ(fileSpec.GetFileSystem(), fsURL);
+  EXPECT_FALSE(fileSpec.GetIsEmbedded());
+  EXPECT_EQ(fileSpec.GetEmbeddedFileStream(), nullptr);
 }
 
 }  // namespace
