@@ -206,6 +206,9 @@ void TkxPDXRef::SetEntry(uint32_t Index, const TkxPDXRefEntry& Value) {
   entry.SetOffset(Value.GetOffset());
   entry.SetGenNum(Value.GetGenNum());
   entry.SetEntryType(Value.GetEntryType());
+  // A repair scan may find objects beyond every section read: new objects must be
+  // numbered after them, or they would replace objects of the file.
+  if (Index > FLastObjectNumber) FLastObjectNumber = Index;
   FChanged = true;
 }
 

@@ -48,6 +48,17 @@ bool IsXmlName(std::u16string_view AName) {
   return std::all_of(AName.begin() + 1, AName.end(), IsNameChar);
 }
 
+// A target followed directly by "?>" passes the reader unchecked, while the one the
+// writer puts before data is checked against the reader's own name rules, which refuse
+// some characters above U+00BF: a target is taken only when it would read back.
+bool IsReadableTarget(std::u16string_view ATarget) {
+  if (!IsXmlName(ATarget)) return false;
+  if (std::all_of(ATarget.begin(), ATarget.end(), [](char16_t c) { return c < 0x80; })) return true;
+  QXmlStreamReader probe(QStringLiteral("<?") + ToQ(ATarget) + QStringLiteral(" x?><a/>"));
+  while (!probe.atEnd()) probe.readNext();
+  return !probe.hasError();
+}
+
 std::shared_ptr<TXMLNodeData> NewNode(TXMLNodeType AType, const std::shared_ptr<TXMLNodeData>& AParent) {
   auto node = std::make_shared<TXMLNodeData>();
   node->Type = AType;
@@ -128,6 +139,8 @@ void Parse(std::string_view AText, const std::shared_ptr<TXMLNodeData>& ARoot, s
         break;
       }
       case QXmlStreamReader::ProcessingInstruction: {
+        // Such a tree could not be saved readably.
+        if (!IsReadableTarget(FromQ(reader.processingInstructionTarget()))) Fail(SXmlBadTarget);
         auto node = NewNode(ntProcessingInstruction, current);
         node->Name = FromQ(reader.processingInstructionTarget());
         node->Data = FromQ(reader.processingInstructionData());

@@ -361,6 +361,26 @@ TEST(PDXRefRepair, LastDefinitionWinsInTheScan) {
   EXPECT_TRUE(page->LookupRefObj("Rotate"));
 }
 
+// New objects are numbered after the last one in use: objects that only the scan found
+// count too, or a new object would take the number of one of the file's and replace it.
+TEST(PDXRefRepair, ObjectsFoundByTheScanRaiseTheLastNumber) {
+  TkxPDXRef table(nullptr, nullptr);
+  table.SetEntry(7, TkxPDXRefEntry(10, 0, xeUnCompressed));
+  EXPECT_EQ(table.GetLastObjectNumber(), 7u);
+
+  TPdfBuilder b;
+  WriteBaseObjects(b);
+  b.Offsets[1] += 2;  // the table's one object is off: its fetch repairs
+  const uint32_t x = b.ClassicXRef({0, 1}, "/Size 2 /Root 1 0 R");
+  b.StartXRef(x);
+  TReaderDoc doc;
+  doc.Load(b.Data);
+  EXPECT_EQ(TypeOf(doc, 1), "Catalog");
+  ASSERT_TRUE(doc.Reader.GetXRef()->GetPDFFixer()->GetIsXRefTableReConstructed());
+  EXPECT_EQ(TypeOf(doc, 3), "Page");
+  EXPECT_GE(doc.Reader.GetXRef()->GetLastObjectNumber(), 5u);
+}
+
 TEST(PDXRefRepair, FileWithoutTrailerOrTableRaises) {
   TReaderDoc doc;
   EXPECT_THROW(doc.Load("%PDF-1.4\n1 0 obj\n<< /A 1 >>\nendobj\n"), PDBaseExceptions::ExImproperCrossRefTableOrStream);

@@ -112,6 +112,9 @@ TEST(XmlDocument, RefusesMalformedAndHostileInput) {
       {"parameter entity", "<!DOCTYPE a [<!ENTITY % p SYSTEM \"http://127.0.0.1/x.dtd\"> %p;]><a/>"},
       {"internal entities", laughs},
       {"undeclared entity", "<a>&nope;</a>"},
+      // The reader takes this target, and refuses it when reading the saved text back.
+      {"target that is no name", "<a><?pi`x?></a>"},
+      {"target with a character the reader refuses in names", "<a><?M\xCA\xB2m?></a>"},
       {"too deep", ""},
   };
   for (const TCase& c : cases) {
