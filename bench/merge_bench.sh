@@ -12,6 +12,7 @@
 # The files: each page has a content stream, its own font resource inherited from an
 # intermediate /Pages node, a shared image XObject and two link annotations.
 set -euo pipefail
+bench_dir=$(cd "$(dirname "$0")" && pwd)
 cd "$(dirname "$0")/.."
 build=${1:-build}
 pages=${2:-100}
@@ -27,8 +28,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 generate() {
-  python3 - "$1" "$2" <<'PY'
+  python3 - "$1" "$2" "$bench_dir" <<'PY'
 import sys, zlib
+sys.path.insert(0, sys.argv[3])
+from pdf_objects import write_pdf
 pages, path = int(sys.argv[1]), sys.argv[2]
 objs = {}
 n = 3
@@ -69,24 +72,14 @@ for g in range(0, pages, 10):
     groups.append(node)
 objs[1] = b"<< /Type /Catalog /Pages 2 0 R >>"
 objs[2] = b"<< /Type /Pages /Count %d /Kids [%s] >>" % (pages, b" ".join(b"%d 0 R" % x for x in groups))
-out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
-offsets = {}
-for num in sorted(objs):
-    offsets[num] = len(out)
-    out += b"%d 0 obj\n" % num + objs[num] + b"\nendobj\n"
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % n
-for num in range(1, n):
-    out += b"%010d 00000 n \n" % offsets[num]
-out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (n, xref)
-open(path, "wb").write(out)
+write_pdf(path, objs, n)
 PY
 }
 generate "$pages" "$work/small.pdf"
 generate "$big" "$work/big.pdf"
 echo "files: $pages pages ($(stat -c %s "$work/small.pdf") bytes), $big pages ($(stat -c %s "$work/big.pdf") bytes)"
 
-. "$(dirname "$0")/bench_lib.sh"
+. "$bench_dir/bench_lib.sh"
 
 
 # check OUTPUT EXPECTED_PAGES

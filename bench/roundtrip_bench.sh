@@ -7,6 +7,7 @@
 # The file: PAGES pages, each with a content stream and 20 link annotations with their
 # own border arrays (about 42 objects per page), packed into object streams by qpdf.
 set -euo pipefail
+bench_dir=$(cd "$(dirname "$0")" && pwd)
 cd "$(dirname "$0")/.."
 build=${1:-build}
 pages=${2:-3000}
@@ -19,8 +20,10 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$pages" "$work/plain.pdf" <<'PY'
+python3 - "$pages" "$work/plain.pdf" "$bench_dir" <<'PY'
 import sys
+sys.path.insert(0, sys.argv[3])
+from pdf_objects import write_pdf
 pages, path = int(sys.argv[1]), sys.argv[2]
 objs = {}
 n = 3
@@ -48,22 +51,12 @@ for p in range(pages):
     page_nums.append(page)
 objs[1] = b"<< /Type /Catalog /Pages 2 0 R >>"
 objs[2] = b"<< /Type /Pages /Count %d /Kids [%s] >>" % (pages, b" ".join(b"%d 0 R" % x for x in page_nums))
-out = bytearray(b"%PDF-1.5\n%\xe2\xe3\xcf\xd3\n")
-offsets = {}
-for num in sorted(objs):
-    offsets[num] = len(out)
-    out += b"%d 0 obj\n" % num + objs[num] + b"\nendobj\n"
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % n
-for num in range(1, n):
-    out += b"%010d 00000 n \n" % offsets[num]
-out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (n, xref)
-open(path, "wb").write(out)
+write_pdf(path, objs, n)
 PY
 qpdf --object-streams=generate "$work/plain.pdf" "$work/big.pdf"
 echo "file: $pages pages, $(stat -c %s "$work/big.pdf") bytes, object streams (qpdf --object-streams=generate)"
 
-. "$(dirname "$0")/bench_lib.sh"
+. "$bench_dir/bench_lib.sh"
 
 read -r our_t our_m < <(measure "$tool" "$work/big.pdf" --full "$work/ours.pdf")
 read -r qpdf_t qpdf_m < <(measure qpdf "$work/big.pdf" "$work/qpdf.pdf")

@@ -6,7 +6,7 @@
 
 #include "engine/document/PDDestination.h"
 #include "engine/document/PDEntryAccess.h"
-#include "engine/document/PDFileSpec.h"
+#include "engine/document/PDFileDesc.h"
 #include "engine/document/PDFormActions.h"
 #include "engine/document/PDGoToActions.h"
 #include "engine/document/PDJavaScriptAction.h"

@@ -2,7 +2,7 @@
 #include "engine/document/PDCatalog.h"
 #include "engine/document/PDDocument.h"
 #include "engine/document/PDExtractFile.h"
-#include "engine/document/PDFileSpec.h"
+#include "engine/document/PDFileDesc.h"
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDPage.h"
 #include "engine/interactive/PDFileAttachmentAnnot.h"

@@ -1,7 +1,7 @@
 #include "engine/document/PDFormActions.h"
 
 #include "engine/document/PDEntryAccess.h"
-#include "engine/document/PDFileSpec.h"
+#include "engine/document/PDFileDesc.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDString.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/document/PDDestination.h"
 #include "engine/document/PDEntryAccess.h"
-#include "engine/document/PDFileSpec.h"
+#include "engine/document/PDFileDesc.h"
 #include "engine/objects/PDDictionary.h"
 
 namespace pdcore {

@@ -1,6 +1,6 @@
 #include "engine/interactive/PDFileAttachmentAnnot.h"
 
-#include "engine/document/PDFileSpec.h"
+#include "engine/document/PDFileDesc.h"
 #include "engine/objects/PDBaseExceptions.h"
 #include "engine/objects/PDDictionary.h"
 #include "platform/rtl/Classes.h"

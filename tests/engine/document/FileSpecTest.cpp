@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/document/PDFileSpec.h"
+#include "engine/document/PDFileDesc.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDString.h"
 #include "engine/objects/kxStream.h"

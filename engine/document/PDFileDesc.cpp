@@ -1,4 +1,4 @@
-#include "engine/document/PDFileSpec.h"
+#include "engine/document/PDFileDesc.h"
 
 #include "engine/document/PDEntryAccess.h"
 #include "engine/objects/PDDictionary.h"
