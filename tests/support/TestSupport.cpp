@@ -96,6 +96,11 @@ ToolResult RunTool(const std::vector<std::string>& AArgs) {
   return result;
 }
 
+bool UnderCI() {
+  const char* ci = std::getenv("CI");
+  return ci && std::string(ci) == "true";
+}
+
 bool HaveTool(const std::string& AName) {
   const char* path = std::getenv("PATH");
   if (!path) return false;

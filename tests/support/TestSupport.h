@@ -45,13 +45,22 @@ struct ToolResult {
 ToolResult RunTool(const std::vector<std::string>& AArgs);
 // True when the program is on PATH.
 bool HaveTool(const std::string& AName);
+// True under CI (CI=true): there a missing oracle, sample or corpus fails the test, since
+// the run installs everything itself; elsewhere it is a skip.
+bool UnderCI();
 
 std::string ReadFile(const std::filesystem::path& APath);
 void WriteFile(const std::filesystem::path& APath, const std::string& AData);
 
 }  // namespace testsupport
 
+// Skips (fails under CI) when something the test needs is missing; use in void functions.
+#define PD_SKIP_OR_FAIL(why)                                              \
+  do {                                                                   \
+    if (::testsupport::UnderCI()) GTEST_FAIL() << why << " (required under CI)"; \
+    GTEST_SKIP() << why;                                                 \
+  } while (0)
 #define PD_SKIP_WITHOUT_TOOL(name) \
-  do { if (!::testsupport::HaveTool(name)) GTEST_SKIP() << name << " is not installed"; } while (0)
+  do { if (!::testsupport::HaveTool(name)) PD_SKIP_OR_FAIL(std::string(name) + " is not installed"); } while (0)
 #define PD_SKIP_WITHOUT_CORPUS() \
-  do { if (::testsupport::CorpusDir().empty()) GTEST_SKIP() << "corpus folder is absent"; } while (0)
+  do { if (::testsupport::CorpusDir().empty()) PD_SKIP_OR_FAIL("corpus folder is absent"); } while (0)
