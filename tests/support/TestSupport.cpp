@@ -141,4 +141,19 @@ std::vector<std::filesystem::path> ProducedCorpusFiles(std::string* AProblem) {
   return files;
 }
 
+std::vector<std::filesystem::path> DocPackageFiles(const std::string& APackage, std::string* AProblem) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  const fs::path script = SourceDir() / "tests/corpus/fetch-docs.sh";
+  const fs::path folder = fs::temp_directory_path() / ("pdcore-docs-" + std::to_string(::getuid())) / APackage;
+  std::error_code ec;
+  fs::create_directories(folder.parent_path(), ec);
+  const auto made = RunTool({"flock", folder.string() + ".lock", "bash", script.string(), APackage, folder.string()});
+  if (AProblem) *AProblem = made.Output;
+  for (const auto& entry : fs::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 }  // namespace testsupport

@@ -21,6 +21,11 @@ std::filesystem::path SourceDir();
 // Empty when the script is missing; AProblem (when given) gets the script's output.
 std::vector<std::filesystem::path> ProducedCorpusFiles(std::string* AProblem = nullptr);
 
+// The PDF files of a Debian documentation package (for example texlive-latex-base-doc),
+// fetched with apt-get download and unpacked once per machine under a lock, sorted.
+// Empty when the package cannot be fetched; AProblem (when given) gets the reason.
+std::vector<std::filesystem::path> DocPackageFiles(const std::string& APackage, std::string* AProblem = nullptr);
+
 // A fresh folder under the system's temporary folder, removed when the object dies.
 class TempDir {
 public:
