@@ -117,7 +117,8 @@ public:
   void set_EncodingType(uint32_t AValue) { FEncodingType = AValue; }
 
   int32_t GetFlag() const { return FFlag; }
-  const TkxPointsList& GetGlyphWidths() const { return FGlyphWidths; }
+  // The property of the widths that GetGlyphWidths reads, indexed by code.
+  const TkxPointsList& GetGlyphWidthList() const { return FGlyphWidths; }
   int32_t GetFirstCharCode() const { return FFirstCharCode; }
   int32_t GetLastCharCode() const { return FLastCharCode; }
   double GetAscent() const { return FAscent; }

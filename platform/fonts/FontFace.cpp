@@ -238,7 +238,19 @@ void TFontFace::BuildFontData() {
   uint32_t power = 1, log2 = 0;
   while (power * 2 <= n) power *= 2, ++log2;
   std::vector<uint8_t> out;
-  PutU32(out, 0x00010000);
+  // The face keeps its own sfnt version (TrueType or 'OTTO' for CFF outlines), read from
+  // its offset table in the collection.
+  uint32_t version = 0x00010000;
+  const size_t position = static_cast<size_t>(FFaceIndex & 0xFFFF);
+  if (FFileBytes.size() >= 16 + 4 * position) {
+    const uint8_t* at = FFileBytes.data() + 12 + 4 * position;
+    const size_t offset = size_t{at[0]} << 24 | size_t{at[1]} << 16 | size_t{at[2]} << 8 | at[3];
+    if (offset + 4 <= FFileBytes.size()) {
+      const uint8_t* v = FFileBytes.data() + offset;
+      version = uint32_t{v[0]} << 24 | uint32_t{v[1]} << 16 | uint32_t{v[2]} << 8 | v[3];
+    }
+  }
+  PutU32(out, version);
   PutU16(out, n);
   PutU16(out, power * 16);
   PutU16(out, log2);
