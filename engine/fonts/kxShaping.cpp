@@ -20,8 +20,16 @@ constexpr double cShapingPixelsPerEm = kxShapingFontSize * kxScreenPixelsPerInch
 // A face that shapes part of the text, with the name its glyphs report.
 struct TShapingFont {
   rtl::RefPtr<fonts::TFontFace> Face;
-  std::string Name;
+  std::shared_ptr<const TkxGlyphFont> Info;
 };
+
+TShapingFont MakeShapingFont(rtl::RefPtr<fonts::TFontFace> AFace, std::string AName) {
+  TShapingFont font;
+  if (AFace)
+    font.Info = std::make_shared<const TkxGlyphFont>(TkxGlyphFont{std::move(AName), AFace->FileName(), AFace->FaceIndex()});
+  font.Face = std::move(AFace);
+  return font;
+}
 
 // A piece of an item shaped with one font, in logical order within the item.
 struct TSegment {
@@ -70,15 +78,19 @@ public:
   // The item's segments in visual order.
   std::vector<TSegment> ShapeItem(const fonts::TTextItem& AItem) {
     std::vector<TSegment> segments;
+    // A font whose Unicode cmap lacks a character cannot show the item: it is not shaped.
+    // (HarfBuzz maps text onto a symbol font's own cmap, which the Unicode map misses.)
+    const std::u32string needed = VisibleCodePoints(FText, AItem.Start, AItem.Length);
+    const bool covered = FRequested.Face->Metrics().Symbolic || std::all_of(needed.begin(), needed.end(),
+                                     [this](char32_t c) { return FRequested.Face->GlyphIndex(c) != 0; });
     TSegment whole{AItem.Start, AItem.Length, &FRequested, {}};
-    Shape(whole, AItem);
-    if (!MissesGlyphs(whole.Glyphs, FText)) {
+    if (covered) Shape(whole, AItem);
+    if (covered && !MissesGlyphs(whole.Glyphs, FText)) {
       segments.push_back(std::move(whole));
       return segments;
     }
     // The first installed font, in list order, that shows the whole item.
     const fonts::TInstalledFonts& installed = fonts::TInstalledFonts::Get();
-    const std::u32string needed = VisibleCodePoints(FText, AItem.Start, AItem.Length);
     for (size_t i = installed.NextCovering(0, needed); i < installed.Count(); i = installed.NextCovering(i + 1, needed)) {
       const TShapingFont* font = Fallback(i);
       if (!font) continue;
@@ -103,10 +115,9 @@ private:
   const TShapingFont* Fallback(size_t AIndex) {
     if (auto it = FFallbacks.find(AIndex); it != FFallbacks.end()) return it->second.Face ? &it->second : nullptr;
     const fonts::TInstalledFont& entry = fonts::TInstalledFonts::Get()[AIndex];
-    TShapingFont& font = FFallbacks[AIndex];
-    font.Face = fonts::SharedFace(entry.FileName, entry.FaceIndex);
-    font.Name = entry.Family;
-    if (font.Face && !font.Face->IsSfnt()) font.Face = {};
+    rtl::RefPtr<fonts::TFontFace> face = fonts::SharedFace(entry.FileName, entry.FaceIndex);
+    if (face && !face->IsSfnt()) face = {};
+    TShapingFont& font = FFallbacks[AIndex] = MakeShapingFont(std::move(face), entry.Family);
     return font.Face ? &font : nullptr;
   }
 
@@ -169,12 +180,10 @@ void AddGlyphs(std::u16string_view AText, const TSegment& ASegment, int32_t& APo
     abc.abcA = static_cast<int32_t>(rtl::PascalRound(bearing * toPixels));
     abc.abcB = static_cast<uint32_t>(std::max<int64_t>(rtl::PascalRound(width * toPixels), 0));
     abc.abcC = advance - abc.abcA - static_cast<int32_t>(abc.abcB);
-    TkxGlyphInfo& info =
-        AGlyphs.emplace_back(static_cast<uint16_t>(g.Glyph), advance, abc, APosition++, ASegment.Font->Name);
+    TkxGlyphInfo& info = AGlyphs.emplace_back(static_cast<uint16_t>(g.Glyph), advance, abc, APosition++, ASegment.Font->Info);
     info.SetClusterInfo(static_cast<int32_t>(g.Cluster - ASegment.Start), static_cast<int32_t>(clusterEnd - g.Cluster),
                         g.Cluster != previousCluster);
     info.SetPlacement(g.XAdvance * toGlyphSpace, g.XOffset * toGlyphSpace, g.YOffset * toGlyphSpace);
-    info.SetFontFile(face.FileName(), face.FaceIndex());
     previousCluster = g.Cluster;
   }
 }
@@ -202,7 +211,7 @@ void TkxGlyphInfo::StringAnalyze(std::u16string_view AText, const TkxFont& AFont
                                  const TkxScriptRunCallback& ACallback) {
   if (AText.empty() || !ACallback) return;
   int32_t error = 0;
-  TShapingFont requested{TkxFontProcessor::FaceOf(AFont, error), AFont.GetName()};
+  TShapingFont requested = MakeShapingFont(TkxFontProcessor::FaceOf(AFont, error), AFont.GetName());
   if (!requested.Face || !requested.Face->IsSfnt()) return;
 
   std::vector<fonts::TTextItem> items;

@@ -28,6 +28,13 @@ struct TkxABC {
 
 using TkxWordArray = std::vector<uint16_t>;
 
+// The font that shaped a glyph, shared by all glyphs of that font from one analysis.
+struct TkxGlyphFont {
+  std::string Name;      // the requested font's name, or an installed font's family
+  std::string FileName;  // its program's file; empty for a program given as a stream
+  int32_t FaceIndex = 0; // the face in that file
+};
+
 class TkxGlyphInfo;
 using TkxGlyphInfoList = std::vector<TkxGlyphInfo>;
 // One run: its text, its index among the runs in visual order and their count, whether
@@ -38,7 +45,11 @@ using TkxScriptRunCallback = std::function<void(const std::u16string& AText, int
 class TkxGlyphInfo {
 public:
   TkxGlyphInfo(uint16_t AID, int32_t AAdvWidth, TkxABC AABCWidth, int32_t APos, std::string AFontName)
-      : FID(AID), FAdvWidth(AAdvWidth), FABCWidth(AABCWidth), FPosition(APos), FFontName(std::move(AFontName)) {}
+      : TkxGlyphInfo(AID, AAdvWidth, AABCWidth, APos,
+                     std::make_shared<const TkxGlyphFont>(TkxGlyphFont{std::move(AFontName), {}, 0})) {}
+  TkxGlyphInfo(uint16_t AID, int32_t AAdvWidth, TkxABC AABCWidth, int32_t APos,
+               std::shared_ptr<const TkxGlyphFont> AFont)
+      : FID(AID), FAdvWidth(AAdvWidth), FABCWidth(AABCWidth), FPosition(APos), FFont(std::move(AFont)) {}
 
   // Glyph id in the font that shaped it.
   uint16_t GetID() const { return FID; }
@@ -49,7 +60,7 @@ public:
   // Running number of the glyph over the whole text, from 0, in the order made.
   int32_t GetPosition() const { return FPosition; }
   // The requested font's name, or the family of the installed font that shaped the glyph.
-  const std::string& GetFontName() const { return FFontName; }
+  const std::string& GetFontName() const { return FFont->Name; }
 
   // The text the glyph shows: UTF-16 offset in its run's text of the cluster's first
   // character, and the cluster's length. All glyphs of a cluster (a ligature's one glyph,
@@ -76,12 +87,9 @@ public:
   }
   // The program that shaped the glyph, for writers that embed it: its file (empty for a
   // program given as a stream) and face in it.
-  const std::string& GetFontFileName() const { return FFontFileName; }
-  int32_t GetFaceIndex() const { return FFaceIndex; }
-  void SetFontFile(std::string AFileName, int32_t AFaceIndex) {
-    FFontFileName = std::move(AFileName);
-    FFaceIndex = AFaceIndex;
-  }
+  const std::string& GetFontFileName() const { return FFont->FileName; }
+  int32_t GetFaceIndex() const { return FFont->FaceIndex; }
+  const std::shared_ptr<const TkxGlyphFont>& GetFont() const { return FFont; }
 
   // Shapes AText with AFont (its file, stream or installed font; its size plays no part)
   // and reports every run to ACallback in visual order. Nothing for an empty text or a
@@ -100,12 +108,10 @@ private:
   int32_t FAdvWidth = 0;
   TkxABC FABCWidth;
   int32_t FPosition = 0;
-  std::string FFontName;
+  std::shared_ptr<const TkxGlyphFont> FFont;
   int32_t FCluster = 0, FClusterLength = 0;
   bool FClusterStart = true;
   double FAdvance = 0, FXOffset = 0, FYOffset = 0;
-  std::string FFontFileName;
-  int32_t FFaceIndex = 0;
 };
 
 }  // namespace pdcore
