@@ -5,6 +5,7 @@
 
 #include "platform/fonts/FontFace.h"
 #include "platform/fonts/FontMatch.h"
+#include "platform/fonts/TextItemizer.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/RtlMath.h"
 
@@ -29,14 +30,6 @@ std::vector<uint8_t> StreamBytes(rtl::TStream& AStream) {
   AStream.SetPosition(0);
   bytes.resize(static_cast<size_t>(AStream.Read(bytes.data(), size)));
   return bytes;
-}
-
-// The next code point of a UTF-16 text; a lone surrogate stands for itself.
-char32_t NextCodePoint(std::u16string_view AText, size_t& AIndex) {
-  const char32_t c = AText[AIndex++];
-  if (c >= 0xD800 && c < 0xDC00 && AIndex < AText.size() && AText[AIndex] >= 0xDC00 && AText[AIndex] < 0xE000)
-    return 0x10000 + ((c - 0xD800) << 10) + (AText[AIndex++] - 0xDC00);
-  return c;
 }
 
 // Moves every point of outline records: x + ADx, y × AYScale + ADy.
@@ -234,7 +227,7 @@ double TkxFontProcessor::GetTextWidth(std::u16string_view AText) const {
   if (!FFace || AText.empty()) return 0;
   int64_t units = 0;
   for (size_t i = 0; i < AText.size();) {
-    const char32_t c = NextCodePoint(AText, i);
+    const char32_t c = fonts::NextCodePoint(AText, i);
     uint32_t glyph = FFace->GlyphIndex(c);
     if (glyph == 0) glyph = FFace->CharmapGlyphIndex(c);
     if (glyph != 0) units += FFace->AdvanceWidth(glyph);
@@ -333,7 +326,7 @@ int32_t TkxFontProcessor::DecomposeText(std::u16string_view AText, int32_t ASize
   const std::string wholeName = AFirstOnly && AGlyphType == kxGlyphName ? rtl::WideToAnsi(AText) : std::string();
   for (size_t i = 0; i < AText.size();) {
     const size_t start = i;
-    const char32_t c = NextCodePoint(AText, i);
+    const char32_t c = fonts::NextCodePoint(AText, i);
     const std::string name = AFirstOnly ? wholeName : rtl::WideToAnsi(AText.substr(start, i - start));
     result = DecomposeOutlineGlyph(c, c, name, ASize, points, advanceWidth, advanceHeight, evenOdd, reverse, AGlyphType);
     if (result == kxFontErrNone) {

@@ -44,18 +44,11 @@ struct TRun {
   TkxGlyphInfoList Glyphs;
 };
 
-char32_t CodePointAt(std::u16string_view AText, size_t& AIndex) {
-  const char32_t c = AText[AIndex++];
-  if (c >= 0xD800 && c < 0xDC00 && AIndex < AText.size() && AText[AIndex] >= 0xDC00 && AText[AIndex] < 0xE000)
-    return 0x10000 + ((c - 0xD800) << 10) + (AText[AIndex++] - 0xDC00);
-  return c;
-}
-
 // The code points of a range that need a glyph: controls and ignorables never do.
 std::u32string VisibleCodePoints(std::u16string_view AText, size_t AStart, size_t ALength) {
   std::u32string result;
   for (size_t i = AStart; i < AStart + ALength;) {
-    const char32_t c = CodePointAt(AText, i);
+    const char32_t c = fonts::NextCodePoint(AText, i);
     if (!fonts::IsInvisibleCodePoint(c)) result.push_back(c);
   }
   return result;
@@ -66,7 +59,7 @@ bool MissesGlyphs(const std::vector<fonts::TShapedGlyph>& AGlyphs, std::u16strin
   for (const fonts::TShapedGlyph& g : AGlyphs) {
     if (g.Glyph != 0) continue;
     size_t at = g.Cluster;
-    if (at < AText.size() && !fonts::IsInvisibleCodePoint(CodePointAt(AText, at))) return true;
+    if (at < AText.size() && !fonts::IsInvisibleCodePoint(fonts::NextCodePoint(AText, at))) return true;
   }
   return false;
 }
@@ -138,7 +131,7 @@ private:
     std::vector<TSegment> segments;
     for (size_t i = AItem.Start; i < AItem.Start + AItem.Length;) {
       const size_t at = i;
-      const char32_t c = CodePointAt(FText, i);
+      const char32_t c = fonts::NextCodePoint(FText, i);
       const bool follows = fonts::IsMarkCodePoint(c) || fonts::IsInvisibleCodePoint(c);
       const TShapingFont* font = follows && !segments.empty() ? segments.back().Font : FontFor(c);
       if (segments.empty() || segments.back().Font != font) segments.push_back(TSegment{at, 0, font, {}});
@@ -170,7 +163,7 @@ void AddGlyphs(std::u16string_view AText, const TSegment& ASegment, int32_t& APo
   for (const fonts::TShapedGlyph& g : ASegment.Glyphs) {
     // Line breaks, tabs and other controls have no glyph and show nothing.
     size_t at = g.Cluster;
-    if (g.Glyph == 0 && at < AText.size() && fonts::IsInvisibleCodePoint(CodePointAt(AText, at))) continue;
+    if (g.Glyph == 0 && at < AText.size() && fonts::IsInvisibleCodePoint(fonts::NextCodePoint(AText, at))) continue;
     const auto next = std::upper_bound(clusters.begin(), clusters.end(), g.Cluster);
     const size_t clusterEnd = next == clusters.end() ? end : *next;
     int32_t bearing = 0, width = 0;

@@ -24,6 +24,10 @@ struct TTextItem {
 // Empty for an empty text.
 void ItemizeText(std::u16string_view AText, std::vector<TTextItem>& AItems, std::vector<size_t>& AVisualOrder);
 
+// The code point at AIndex of a UTF-16 text, AIndex moved past it; a lone surrogate
+// stands for itself.
+char32_t NextCodePoint(std::u16string_view AText, size_t& AIndex);
+
 // Code points that no font draws (controls, format characters, default ignorables),
 // which never ask for another font.
 bool IsInvisibleCodePoint(char32_t ACodePoint);

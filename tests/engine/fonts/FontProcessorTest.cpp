@@ -13,25 +13,16 @@
 #include "engine/fonts/FontProcessor.h"
 #include "platform/fonts/FontFace.h"
 #include "platform/rtl/Classes.h"
+#include "tests/engine/fonts/FontTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using namespace pdcore;
 namespace fs = std::filesystem;
+using namespace fonttest;
 
 constexpr const char* cPython = "/usr/bin/python3";
-const std::string cDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string cDejaVuMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-const std::string cLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-const std::string cLiberationSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
-const std::string cNotoSans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
-const std::string cNotoArabic = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
-const std::string cNotoDevanagari = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";
-const std::string cNotoCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
-
-#define REQUIRE_FONT(path) \
-  do { if (!fs::exists(path)) PD_SKIP_OR_FAIL(std::string(path) + " is not installed"); } while (0)
 
 std::string Oracle(const std::vector<std::string>& AArgs) {
   std::vector<std::string> args{cPython, (testsupport::SourceDir() / "tests/engine/fonts/font_metrics_oracle.py").string()};

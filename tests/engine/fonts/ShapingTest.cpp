@@ -9,20 +9,14 @@
 #include "engine/fonts/kxShaping.h"
 #include "platform/fonts/TextItemizer.h"
 #include "platform/rtl/CodePage.h"
+#include "tests/engine/fonts/FontTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using namespace pdcore;
 namespace fs = std::filesystem;
-
-const std::string cDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-const std::string cNotoArabic = "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf";
-const std::string cNotoHebrew = "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf";
-const std::string cNotoDevanagari = "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf";
-
-#define REQUIRE_FONT(path) \
-  do { if (!fs::exists(path)) PD_SKIP_OR_FAIL(std::string(path) + " is not installed"); } while (0)
+using namespace fonttest;
 
 struct TRun {
   std::u16string Text;
