@@ -7,9 +7,12 @@
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
 
+#include <hb.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 
 #include "platform/fonts/FontConsts.h"
@@ -109,6 +112,7 @@ rtl::RefPtr<TFontFace> TFontFace::LoadFromMemory(std::vector<uint8_t> AData, int
 }
 
 TFontFace::~TFontFace() {
+  if (FShapingFont) hb_font_destroy(static_cast<hb_font_t*>(FShapingFont));
   if (FFace) {
     std::lock_guard<std::mutex> guard(FreeTypeLock());
     FT_Done_Face(AsFace(FFace));
@@ -124,6 +128,16 @@ void TFontFace::Open(int AFaceIndex) {
       !face)
     throw EFontError(SFontNotParsed);
   FFace = face;
+  FFaceIndex = AFaceIndex;
+  FFaceCount = static_cast<int>(std::max<FT_Long>(face->num_faces, 1));
+  FCharmapCount = face->num_charmaps;
+  FFirstEncoding = face->num_charmaps > 0 ? static_cast<uint32_t>(face->charmaps[0]->encoding) : 0;
+  FDefaultEncoding = face->charmap ? static_cast<uint32_t>(face->charmap->encoding) : FFirstEncoding;
+  FLineSpacing = face->height;
+  FHheaAscender = face->ascender;
+  FHheaDescender = face->descender;
+  PS_PrivateRec privateDict;
+  FForceBold = FT_Get_PS_Font_Private(face, &privateDict) == 0 && privateDict.force_bold != 0;
   FSfnt = FT_IS_SFNT(face);
   FScalable = FT_IS_SCALABLE(face);
   if (FSfnt) {
@@ -224,7 +238,19 @@ void TFontFace::BuildFontData() {
   uint32_t power = 1, log2 = 0;
   while (power * 2 <= n) power *= 2, ++log2;
   std::vector<uint8_t> out;
-  PutU32(out, 0x00010000);
+  // The face keeps its own sfnt version (TrueType or 'OTTO' for CFF outlines), read from
+  // its offset table in the collection.
+  uint32_t version = 0x00010000;
+  const size_t position = static_cast<size_t>(FFaceIndex & 0xFFFF);
+  if (FFileBytes.size() >= 16 + 4 * position) {
+    const uint8_t* at = FFileBytes.data() + 12 + 4 * position;
+    const size_t offset = size_t{at[0]} << 24 | size_t{at[1]} << 16 | size_t{at[2]} << 8 | at[3];
+    if (offset + 4 <= FFileBytes.size()) {
+      const uint8_t* v = FFileBytes.data() + offset;
+      version = uint32_t{v[0]} << 24 | uint32_t{v[1]} << 16 | uint32_t{v[2]} << 8 | v[3];
+    }
+  }
+  PutU32(out, version);
   PutU16(out, n);
   PutU16(out, power * 16);
   PutU16(out, log2);
@@ -318,6 +344,144 @@ int32_t TFontFace::OutlinePointCount(uint32_t AGlyph) const {
   return face->glyph->outline.n_points;
 }
 
+namespace {
+
+// FreeType's outline walker hands each segment to these; the records go straight into
+// the vector passed as the walker's user data, at the scale chosen by the caller.
+struct TOutlineSink {
+  std::vector<double>* Records;
+  double Scale;
+};
+
+void Put(TOutlineSink* ASink, TOutlineOp AOp, std::initializer_list<const FT_Vector*> APoints) {
+  ASink->Records->push_back(AOp);
+  for (const FT_Vector* p : APoints) {
+    ASink->Records->push_back(static_cast<double>(p->x) * ASink->Scale);
+    ASink->Records->push_back(static_cast<double>(p->y) * ASink->Scale);
+  }
+}
+int MoveTo(const FT_Vector* ATo, void* AUser) { return Put(static_cast<TOutlineSink*>(AUser), opMoveTo, {ATo}), 0; }
+int LineTo(const FT_Vector* ATo, void* AUser) { return Put(static_cast<TOutlineSink*>(AUser), opLineTo, {ATo}), 0; }
+int ConicTo(const FT_Vector* AControl, const FT_Vector* ATo, void* AUser) {
+  return Put(static_cast<TOutlineSink*>(AUser), opConicTo, {AControl, ATo}), 0;
+}
+int CubicTo(const FT_Vector* AControl1, const FT_Vector* AControl2, const FT_Vector* ATo, void* AUser) {
+  return Put(static_cast<TOutlineSink*>(AUser), opCubicTo, {AControl1, AControl2, ATo}), 0;
+}
+
+// Pixel sizes are set in 26.6 units; sizes beyond this are refused as FreeType would
+// overflow its scaled metrics.
+constexpr double cMaxEmSize = 1 << 20;
+
+}  // namespace
+
+// Setting a size resets the hinting state, so it is done only when the size changes.
+// Called under the FreeType lock.
+bool TFontFace::SetEmSize(double AEmSize) const {
+  if (FSizeSet == AEmSize) return true;
+  FSizeSet = -1;
+  if (FT_Set_Char_Size(AsFace(FFace), 0, static_cast<FT_F26Dot6>(AEmSize * 64 + 0.5), 72, 72) != 0) return false;
+  FSizeSet = AEmSize;
+  return true;
+}
+
+int TFontFace::LoadGlyph(uint32_t AGlyph, double AEmSize, bool AHinted, TGlyphOutline& AOutline,
+                         bool ARecords) const {
+  AOutline = TGlyphOutline();
+  if (!(AEmSize >= 0 && AEmSize <= cMaxEmSize) || AGlyph >= static_cast<uint32_t>(FMetrics.NumGlyphs))
+    return cGlyphNotLoaded;
+  std::lock_guard<std::mutex> guard(FreeTypeLock());
+  FT_Face face = AsFace(FFace);
+  FT_Int32 flags = FT_LOAD_NO_SCALE;
+  double scale = 1;
+  if (AEmSize > 0) {
+    if (!SetEmSize(AEmSize)) return cGlyphNotLoaded;
+    flags = AHinted ? FT_LOAD_DEFAULT : FT_LOAD_NO_HINTING;
+    scale = 1.0 / 64;
+  }
+  if (const FT_Error error = FT_Load_Glyph(face, AGlyph, flags); error != 0) return error;
+  const FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return cGlyphNotOutline;
+  FT_Outline& outline = slot->outline;
+  if (ARecords) {
+    static const FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+    TOutlineSink sink{&AOutline.Records, scale};
+    if (const FT_Error error = FT_Outline_Decompose(&outline, &funcs, &sink); error != 0) return error;
+  }
+  FT_BBox box;
+  FT_Outline_Get_CBox(&outline, &box);
+  AOutline.XMin = static_cast<double>(box.xMin) * scale;
+  AOutline.YMin = static_cast<double>(box.yMin) * scale;
+  AOutline.XMax = static_cast<double>(box.xMax) * scale;
+  AOutline.YMax = static_cast<double>(box.yMax) * scale;
+  AOutline.AdvanceX = static_cast<double>(slot->advance.x) * scale;
+  AOutline.AdvanceY = static_cast<double>(slot->advance.y) * scale;
+  AOutline.VertAdvance = static_cast<double>(slot->metrics.vertAdvance) * scale;
+  AOutline.EvenOdd = (outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+  AOutline.Reverse = (outline.flags & FT_OUTLINE_REVERSE_FILL) != 0;
+  return 0;
+}
+
+int TFontFace::GlyphOutline(uint32_t AGlyph, double AEmSize, bool AHinted, TGlyphOutline& AOutline) const {
+  return LoadGlyph(AGlyph, AEmSize, AHinted, AOutline, true);
+}
+
+int TFontFace::GlyphMetrics(uint32_t AGlyph, double AEmSize, bool AHinted, TGlyphOutline& AMetrics) const {
+  return LoadGlyph(AGlyph, AEmSize, AHinted, AMetrics, false);
+}
+
+double TFontFace::Kerning(uint32_t ALeft, uint32_t ARight, double AEmSize) const {
+  if (!(AEmSize >= 0 && AEmSize <= cMaxEmSize)) return 0;
+  std::lock_guard<std::mutex> guard(FreeTypeLock());
+  FT_Face face = AsFace(FFace);
+  if (!FT_HAS_KERNING(face)) return 0;
+  FT_Vector delta{0, 0};
+  if (AEmSize == 0) return FT_Get_Kerning(face, ALeft, ARight, FT_KERNING_UNSCALED, &delta) == 0 ? delta.x : 0;
+  if (!SetEmSize(AEmSize) || FT_Get_Kerning(face, ALeft, ARight, FT_KERNING_DEFAULT, &delta) != 0) return 0;
+  return static_cast<double>(delta.x) / 64;
+}
+
+uint32_t TFontFace::CharmapGlyphIndex(uint32_t ACode, uint32_t AOnlyEncoding) const {
+  std::lock_guard<std::mutex> guard(FreeTypeLock());
+  FT_Face face = AsFace(FFace);
+  if (face->num_charmaps == 0) {
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    return FT_Get_Char_Index(face, ACode);
+  }
+  for (int i = 0; i < face->num_charmaps; ++i) {
+    FT_CharMap map = face->charmaps[i];
+    if (AOnlyEncoding != 0 && static_cast<uint32_t>(map->encoding) != AOnlyEncoding && i + 1 < face->num_charmaps)
+      continue;
+    if (FT_Set_Charmap(face, map) != 0) continue;
+    if (const FT_UInt glyph = FT_Get_Char_Index(face, ACode); glyph != 0) return glyph;
+  }
+  return 0;
+}
+
+uint32_t TFontFace::GlyphIndexByName(const std::string& AName) const {
+  std::lock_guard<std::mutex> guard(FreeTypeLock());
+  FT_Face face = AsFace(FFace);
+  if (!FT_HAS_GLYPH_NAMES(face)) return 0;
+  return FT_Get_Name_Index(face, AName.c_str());
+}
+
+void* TFontFace::ShapingFont() const {
+  std::call_once(FShapingOnce, [this] {
+    // HarfBuzz reads the same bytes FreeType opened, without a copy: the face outlives it.
+    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(FFileBytes.data()),
+                                     static_cast<unsigned>(FFileBytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    // fontconfig gives the named instance of a variable font in the index's high half.
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(FFaceIndex) & 0xFFFF);
+    hb_font_t* font = hb_font_create(face);
+    hb_font_set_scale(font, FMetrics.UnitsPerEm, FMetrics.UnitsPerEm);
+    if ((FFaceIndex >> 16) > 0) hb_font_set_var_named_instance(font, static_cast<unsigned>(FFaceIndex >> 16) - 1);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    FShapingFont = font;
+  });
+  return FShapingFont;
+}
+
 double TFontFace::TextWidth(std::u32string_view AText, double AEmSize) const {
   int64_t units = 0;
   for (char32_t c : AText) {
@@ -337,36 +501,39 @@ namespace {
 using TFaceCache = std::map<std::pair<std::string, int>, rtl::RefPtr<TFontFace>>;
 
 // A file that cannot be loaded is remembered as nil, so it is not read again.
-rtl::RefPtr<TFontFace> LoadOnce(TFaceCache& ACache, const std::pair<std::string, int>& AKey) {
-  if (auto it = ACache.find(AKey); it != ACache.end()) return it->second;
+rtl::RefPtr<TFontFace> LoadOnce(const std::pair<std::string, int>& AKey) {
+  static std::mutex lock;
+  static TFaceCache cache;
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto it = cache.find(AKey); it != cache.end()) return it->second;
   rtl::RefPtr<TFontFace> face;
   try {
     face = TFontFace::Load(AKey.first, AKey.second);
   } catch (const EFontError&) {
   }
-  ACache.emplace(AKey, face);
+  cache.emplace(AKey, face);
   return face;
 }
 
 }  // namespace
 
+rtl::RefPtr<TFontFace> SharedFace(const std::string& AFileName, int AFaceIndex) {
+  return LoadOnce(std::make_pair(AFileName, AFaceIndex));
+}
+
 rtl::RefPtr<TFontFace> FindFace(const TFontRequest& ARequest, bool* ACoversLanguage, bool* AFamilyFound) {
-  static std::mutex lock;
-  static TFaceCache faces;
   TFontMatch match;
   if (!FindFont(ARequest, match)) return {};
   if (ACoversLanguage) *ACoversLanguage = match.CoversLanguage;
   if (AFamilyFound) *AFamilyFound = match.FamilyFound;
-  std::lock_guard<std::mutex> guard(lock);
-  const auto key = std::make_pair(match.FileName, match.FaceIndex);
-  rtl::RefPtr<TFontFace> face = LoadOnce(faces, key);
+  rtl::RefPtr<TFontFace> face = SharedFace(match.FileName, match.FaceIndex);
   // An installed file that FreeType cannot read gives way to the fallback families.
   for (const char* family : cFallbackFamilies) {
     if (face) break;
     TFontRequest fallback = ARequest;
     fallback.Family = family;
     if (!FindFont(fallback, match)) continue;
-    face = LoadOnce(faces, std::make_pair(match.FileName, match.FaceIndex));
+    face = SharedFace(match.FileName, match.FaceIndex);
     if (face && ACoversLanguage) *ACoversLanguage = match.CoversLanguage;
     if (face && AFamilyFound) *AFamilyFound = false;
   }

@@ -49,6 +49,25 @@ struct TFontMetrics {
   int32_t NumGlyphs = 0;
 };
 
+// Results of glyph loading besides 0 (success) and FreeType's own (positive) error codes.
+inline constexpr int cGlyphNotOutline = -1;  // a bitmap or other non-outline glyph
+inline constexpr int cGlyphNotLoaded = -2;   // glyph index or size out of range
+
+// One glyph's outline as flat records of Doubles, each opened by its operation code:
+// 1 x y (move to, a new contour), 2 x y (line to), 3 cx cy x y (conic Bézier),
+// 4 c1x c1y c2x c2y x y (cubic Bézier). Contours are not closed by a record of their own.
+// y points up, as in the font.
+enum TOutlineOp : uint8_t { opMoveTo = 1, opLineTo = 2, opConicTo = 3, opCubicTo = 4 };
+
+struct TGlyphOutline {
+  std::vector<double> Records;
+  double AdvanceX = 0, AdvanceY = 0;  // the glyph slot's advance
+  double VertAdvance = 0;             // advance in vertical layout (synthesised without vmtx)
+  double XMin = 0, YMin = 0, XMax = 0, YMax = 0;  // control box of the outline
+  bool EvenOdd = false;  // the outline is filled by the even-odd rule
+  bool Reverse = false;  // its contours run the other way than TrueType's
+};
+
 class TFontFace : public rtl::TRefCounted {
 public:
   // Loads face AFaceIndex of the file; EFontError when it cannot be read or parsed.
@@ -60,6 +79,12 @@ public:
   TFontFace& operator=(const TFontFace&) = delete;
 
   const std::string& FileName() const { return FFileName; }
+  // The face of the file that was opened (of a collection: its position in it) and the
+  // number of faces the file holds.
+  int FaceIndex() const { return FFaceIndex; }
+  int FaceCount() const { return FFaceCount; }
+  // The bytes the face was opened from (a whole collection for a collection face).
+  const std::vector<uint8_t>& FileBytes() const { return FFileBytes; }
   const std::string& FamilyName() const { return FFamily; }
   const std::string& StyleName() const { return FStyle; }
   std::string PostScriptName() const;
@@ -87,6 +112,38 @@ public:
   // Every Unicode code point with a glyph, ascending, with its glyph.
   const std::vector<std::pair<char32_t, uint32_t>>& UnicodeMap() const;
 
+  // The glyph for a code through the charmaps in the face's own order: the first that
+  // maps it wins. With AOnlyEncoding (a FreeType encoding tag, not 0) the charmaps of
+  // other encodings are skipped, except the last one. 0 when none maps the code.
+  uint32_t CharmapGlyphIndex(uint32_t ACode, uint32_t AOnlyEncoding = 0) const;
+  // The encoding tag of the face's first charmap (0 without charmaps), and their number.
+  uint32_t FirstCharmapEncoding() const { return FFirstEncoding; }
+  // The charmap FreeType makes current on opening: the Unicode one, else the first.
+  uint32_t DefaultEncoding() const { return FDefaultEncoding; }
+  int CharmapCount() const { return FCharmapCount; }
+  // 0 when the face has no glyph of that name.
+  uint32_t GlyphIndexByName(const std::string& AName) const;
+  // The PostScript private dictionary asks for bold rendering (never for TrueType).
+  bool ForceBold() const { return FForceBold; }
+  // The face's line spacing (FreeType's height) in font units.
+  int32_t LineSpacing() const { return FLineSpacing; }
+  // The ascender and descender as FreeType gives them (hhea, else OS/2), in font units;
+  // the descender is negative below the baseline.
+  int32_t HheaAscender() const { return FHheaAscender; }
+  int32_t HheaDescender() const { return FHheaDescender; }
+
+  // The outline of a glyph scaled to AEmSize pixels per em (72 dpi, so points at that
+  // size), or in font units when AEmSize is 0; hinted as FreeType does by default when
+  // AHinted. 0 on success, cGlyphNotOutline, cGlyphNotLoaded, or FreeType's error code.
+  int GlyphOutline(uint32_t AGlyph, double AEmSize, bool AHinted, TGlyphOutline& AOutline) const;
+  // The same without the records: advances and control box only.
+  int GlyphMetrics(uint32_t AGlyph, double AEmSize, bool AHinted, TGlyphOutline& AMetrics) const;
+  // Kerning of a glyph pair from the kern table at AEmSize pixels per em, x only.
+  double Kerning(uint32_t ALeft, uint32_t ARight, double AEmSize) const;
+
+  // HarfBuzz's font over this face (hb_font_t*), scaled to font units; made once.
+  void* ShapingFont() const;
+
   // Width and line height (ascent + descent) of a text at AEmSize (any unit: pixels,
   // points), characters without a glyph measured as the missing glyph.
   double TextWidth(std::u32string_view AText, double AEmSize) const;
@@ -97,8 +154,17 @@ private:
   void Open(int AFaceIndex);
   void ReadMetrics();
   void BuildFontData();
+  int LoadGlyph(uint32_t AGlyph, double AEmSize, bool AHinted, TGlyphOutline& AOutline, bool ARecords) const;
+  bool SetEmSize(double AEmSize) const;
 
   std::string FFileName;
+  int FFaceIndex = 0, FFaceCount = 1, FCharmapCount = 0;
+  uint32_t FFirstEncoding = 0, FDefaultEncoding = 0;
+  bool FForceBold = false;
+  int32_t FLineSpacing = 0, FHheaAscender = 0, FHheaDescender = 0;
+  mutable double FSizeSet = -1;  // the char size last set on the FreeType face
+  mutable std::once_flag FShapingOnce;
+  mutable void* FShapingFont = nullptr;  // hb_font_t
   std::vector<uint8_t> FFileBytes;
   std::vector<uint8_t> FFontData;
   void* FFace = nullptr;  // FT_Face
@@ -110,6 +176,9 @@ private:
   mutable std::once_flag FMapOnce;
   mutable std::vector<std::pair<char32_t, uint32_t>> FUnicodeMap;
 };
+
+// Face AFaceIndex of a file, loaded once per process and shared; nil when it cannot be read.
+rtl::RefPtr<TFontFace> SharedFace(const std::string& AFileName, int AFaceIndex);
 
 // The face for a request, loaded once per file and face and shared. Falls back as
 // FindFont does; nil when no font could be loaded.
