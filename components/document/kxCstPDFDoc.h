@@ -263,7 +263,7 @@ private:
   void ReplaceSourceStream(std::unique_ptr<rtl::TStream> AStream, bool AFromFile);
   void FillPermissions();
   // The permission record for the engine at a save (see kxCstPDFDocEncryption.cpp).
-  pdcore::TkxPDPermissions SaveEncryptionRecord() const;
+  pdcore::TkxPDPermissions SaveEncryptionRecord(bool AIncremental) const;
   // Hands the engine ARecord and the component's password, then wipes the record's copy.
   void HandOverPassword(pdcore::TkxPDPermissions ARecord);
   bool IsSourceFile(const std::u16string& AFileName) const;

@@ -35,18 +35,39 @@ void TkxCustomPDFDocument::FillPermissions() {
   FPermissions.Enable = FEncryption.GetEnabled();
 }
 
-pdcore::TkxPDPermissions TkxCustomPDFDocument::SaveEncryptionRecord() const {
+namespace {
+
+pdcore::TkxEncryptionLevel RecordLevel(pdcore::TkxPDFEncryptionLevel ALevel) {
+  switch (ALevel) {
+    case pdcore::elRC4_40Bit: return pdcore::TkxEncryptionLevel::elRC4_40Bit;
+    case pdcore::elRC4_128Bit: return pdcore::TkxEncryptionLevel::elRC4_128Bit;
+    case pdcore::elAES_128Bit: return pdcore::TkxEncryptionLevel::elAES_128Bit;
+  }
+  return pdcore::TkxEncryptionLevel::elAES_128Bit;
+}
+
+}  // namespace
+
+pdcore::TkxPDPermissions TkxCustomPDFDocument::SaveEncryptionRecord(bool AIncremental) const {
   pdcore::TkxPDPermissions record = FPermissions;
   if (!FPDDoc || !FPDDoc->GetIsEncrypted()) return record;
+  const pdcore::TkxPDBaseDoc* base = FPDDoc->GetBaseDoc();
+  const pdcore::TkxEncryptionSettings* opened = base ? base->GetUserEncryptionSettings() : nullptr;
+  const pdcore::TkxEncryptionSettings* file = base ? base->GetEncryptSettings() : nullptr;
   const bool unchanged = FLoadedEncryption && FEncryption == *FLoadedEncryption;
   if (unchanged || !FEncryption.GetEnabled()) {
     record.Enable = false;
+    // An update keeps the file's encryption as it stands. A full save by the owner
+    // states it again, so that the file's own permissions (not the owner's) are written.
+    if (AIncremental || !FPDDoc->GetIsOwner() || !opened || !file || !FLoadedEncryption) return record;
+    pdcore::UserPermissionsToPermissions(FLoadedEncryption->GetUserPermissions(), record);
+    record.Level = RecordLevel(file->GetLevel());
+    record.OwnerPassword = opened->GetOwnerPassword();
+    record.UserPassword = opened->GetUserPassword();
+    record.Enable = true;
     return record;
   }
-  if (!FPDDoc->GetIsOwner()) throw EPasswordError(kxPDFResStrs::SOnlyOwner);
-  const pdcore::TkxPDBaseDoc* base = FPDDoc->GetBaseDoc();
-  const pdcore::TkxEncryptionSettings* opened = base ? base->GetUserEncryptionSettings() : nullptr;
-  if (!opened) throw EPasswordError(kxPDFResStrs::SOnlyOwner);
+  if (!FPDDoc->GetIsOwner() || !opened) throw EPasswordError(kxPDFResStrs::SOnlyOwner);
   if (record.OwnerPassword.empty()) record.OwnerPassword = opened->GetOwnerPassword();
   if (record.UserPassword.empty()) record.UserPassword = opened->GetUserPassword();
   return record;

@@ -42,7 +42,7 @@ void TkxCustomPDFDocument::SaveDoc(rtl::TStream& AStream, const pdcore::TkxPDSav
   if (AShowDialog && FShowSetupDialog && InvokeSetupDialog() == kxModalResultCancel) return;
   Status(rtl::FormatMessage(kxPDFResStrs::SSavingFile, {rtl::WideToUtf8(FOutputFilename)}));
   Authorize(false);
-  HandOverPassword(SaveEncryptionRecord());
+  HandOverPassword(SaveEncryptionRecord(ASaveFlags.Incremental));
   {
     const pdcore::TkxPDBaseDoc* base = FPDDoc->GetBaseDoc();
     const bool signing = base && base->GetSignDoc();
