@@ -52,7 +52,7 @@ protected:
   fs::path Plain;
 };
 
-TEST(EncryptionSettings, StartDisabledAndCompare) {
+TEST(ComponentEncryptionSettings, StartDisabledAndCompare) {
   TkxPDFEncryptionSettings settings;
   EXPECT_FALSE(settings.GetEnabled());
   EXPECT_EQ(settings.GetLevel(), el40bit);

@@ -197,7 +197,7 @@ TEST_F(ComponentLoad, ASecondLoadClosesTheFirstAndHashesItsOwnBytes) {
   EXPECT_EQ(doc.GetDocumentHash(), hashA);
 }
 
-TEST(DocumentHash, EqualsTheReferenceOnKnownVectors) {
+TEST(ComponentDocumentHash, EqualsTheReferenceOnKnownVectors) {
   // Tails of 0 to 3 bytes, the empty text and a long one.
   std::vector<std::string> vectors = {"", "a", "ab", "abc", "abcd", "Hello, world!", std::string(4096 + 3, '\xA5')};
   for (const std::string& v : vectors) {

@@ -134,7 +134,7 @@ TEST(ComponentPageModes, EveryModeAndLayoutRoundTrips) {
   }
 }
 
-TEST(XMPPackets, PropertiesGoWhereTheirSchemaIs) {
+TEST(ComponentXMPPackets, PropertiesGoWhereTheirSchemaIs) {
   TkxCustomPDFInfo title(scDublinCore);
   title.Name = u"title";
   title.Value = u"Report";
@@ -166,7 +166,7 @@ TEST(XMPPackets, PropertiesGoWhereTheirSchemaIs) {
   EXPECT_NE(AddCustomXMPProperty(attributes, tool).find("xmp:Label='v' xmp:CreatorTool='t'"), std::string::npos);
 }
 
-TEST(XMPPackets, ValuesAreEscapedNamesChecked) {
+TEST(ComponentXMPPackets, ValuesAreEscapedNamesChecked) {
   TkxCustomPDFInfo info(scRightsManagement);
   info.Name = u"Owner";
   info.Value = u"<Tom & Jerry's \"show\">";
@@ -181,7 +181,7 @@ TEST(XMPPackets, ValuesAreEscapedNamesChecked) {
   EXPECT_NO_THROW(AddCustomXMPProperty({}, info));
 }
 
-TEST(XMPPackets, TheByteCountCountsBytes) {
+TEST(ComponentXMPPackets, TheByteCountCountsBytes) {
   const std::string packet = "<?xpacket begin='' bytes='0' id='x'?><x:xmpmeta xmlns:iX='http://ns.adobe.com/iX/1.0/'>"
                              "</x:xmpmeta><?xpacket end='w'?>";
   TkxCustomPDFInfo info(scPagedText);
@@ -190,6 +190,32 @@ TEST(XMPPackets, TheByteCountCountsBytes) {
   const std::string result = AddCustomXMPProperty(packet, info);
   const size_t at = result.find("bytes='") + 7;
   EXPECT_EQ(std::stoul(result.substr(at, result.find('\'', at) - at)), result.size());
+}
+
+TEST(ComponentXMPPackets, DamagedPacketsFromFilesStillTakeTheProperty) {
+  TkxCustomPDFInfo info(scBasic);
+  info.Name = u"Rating";
+  info.Value = u"5";
+  const std::string element = "<xmp:Rating>5</xmp:Rating>";
+  const struct {
+    const char* Packet;
+    bool KeepsPacket;
+  } cases[] = {
+      {"", false},                       // no metadata: the empty packet
+      {"no markup at all", false},       // not XML: the empty packet
+      {">", true},                       // a lone '>'
+      {"<a bytes='12>", true},           // a count that never closes
+      {"<xmp:", false},                  // no tag ends: not XML
+      {"<r><xmp:", true},                // the prefix as the last text
+      {"<r a='xmp:'>", true},            // only inside an attribute
+      {"<x><y/></x>", true},             // no iX declaration: after the first '>'
+  };
+  for (const auto& c : cases) {
+    const std::string result = AddCustomXMPProperty(c.Packet, info);
+    EXPECT_TRUE(result.find(element) != std::string::npos || result.find("xmp:Rating='5'") != std::string::npos)
+        << c.Packet << " -> " << result;
+    EXPECT_EQ(result.find(EmptyXMPPacket().substr(0, 20)) == 0, !c.KeepsPacket) << c.Packet;
+  }
 }
 
 TEST_F(ComponentInfo, CustomPropertiesMakeWellFormedMetadata) {

@@ -45,7 +45,7 @@ const TRangeCase kCases[] = {
     {u"99999999999", 5, {}, "Invalid page range (99999999999)"},
 };
 
-TEST(PageRanges, TableOfRangesAndErrors) {
+TEST(ComponentPageRanges, TableOfRangesAndErrors) {
   for (const TRangeCase& c : kCases) {
     const std::u16string range(c.Range);
     SCOPED_TRACE(std::string(range.begin(), range.end()));
@@ -62,11 +62,11 @@ TEST(PageRanges, TableOfRangesAndErrors) {
   }
 }
 
-TEST(PageRanges, ErrorsArePDFExceptions) {
+TEST(ComponentPageRanges, ErrorsArePDFExceptions) {
   EXPECT_THROW(GetPages(u"x", 3), pdcomps::EPDFException);
 }
 
-TEST(PageRanges, CommaTextItems) {
+TEST(ComponentPageRanges, CommaTextItems) {
   using pdcomps::SplitCommaText;
   EXPECT_EQ(SplitCommaText(u"a,b c"), (std::vector<std::u16string>{u"a", u"b", u"c"}));
   EXPECT_EQ(SplitCommaText(u"\"a b\",\"c\"\"d\""), (std::vector<std::u16string>{u"a b", u"c\"d"}));
