@@ -141,4 +141,24 @@ struct TPasswordScript {
   }
 };
 
+// A fixture holding one component with a document loaded from a file it wrote.
+class TLoadedDocumentTest : public ::testing::Test {
+protected:
+  void Load(const std::string& APdf) {
+    Source = Dir / "source.pdf";
+    testsupport::WriteFile(Source, APdf);
+    ASSERT_TRUE(Doc.LoadFromFile(U(Source), u""));
+  }
+  // A full save without reload into ADir / AName.
+  fs::path SaveAs(const std::string& AName) {
+    const fs::path out = Dir / AName;
+    Doc.SaveToFile(U(out), false, false);
+    return out;
+  }
+
+  testsupport::TempDir Dir;
+  fs::path Source;
+  pdcomps::TkxPDFDocument Doc;
+};
+
 }  // namespace comptest

@@ -38,21 +38,9 @@ void ExpectInvalidPage(const std::function<void()>& ACall, int APage) {
   }
 }
 
-class ComponentPages : public ::testing::Test {
+class ComponentPages : public comptest::TLoadedDocumentTest {
 protected:
-  void SetUp() override {
-    Source = Dir / "pages.pdf";
-    testsupport::WriteFile(Source, GeometryPdf());
-    ASSERT_TRUE(Doc.LoadFromFile(U(Source), u""));
-  }
-  fs::path SaveAs(const std::string& AName) {
-    const fs::path out = Dir / AName;
-    Doc.SaveToFile(U(out), false, false);
-    return out;
-  }
-  testsupport::TempDir Dir;
-  fs::path Source;
-  TkxPDFDocument Doc;
+  void SetUp() override { Load(GeometryPdf()); }
 };
 
 TEST_F(ComponentPages, SizesFollowUnitsAndRotation) {

@@ -4,6 +4,8 @@
 
 #include "components/document/kxPDFDoc.h"
 #include "components/document/kxSetupDialogHost.h"
+#include "engine/document/PDDocument.h"
+#include "engine/objects/PDBaseDoc.h"
 #include "platform/rtl/Classes.h"
 #include "tests/components/document/ComponentTestSupport.h"
 
@@ -270,6 +272,30 @@ TEST_F(ComponentSave, EachAuthorizingSaveCountsATry) {
   ASSERT_TRUE(Doc.LoadFromFile(U(Source), u""));
   Doc.SaveToStream(stream, false);
   EXPECT_EQ(Doc.GetTries(), 2);
+}
+
+// The component with its engine document in reach.
+class TExposedDocument : public TkxPDFDocument {
+public:
+  pdcore::TkxPDDocument* Engine() const { return FPDDoc; }
+};
+
+TEST(ComponentSigningSave, ThePFXPasswordIsWipedAfterTheSigningSave) {
+  testsupport::TempDir dir;
+  TExposedDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(U(comptest::WritePdf(dir, "sign.pdf", 1)), u""));
+  pdcore::TkxPDBaseDoc* base = doc.Engine()->GetBaseDoc();
+  base->GetSignature()->PFXFileName = (dir / "missing.pfx").string();
+  base->GetSignature()->PFXPassWord = "pfx secret";
+  base->SetSignDoc(true);
+  rtl::TMemoryStream stream;
+  // Without a signature field the signing fails; the password goes all the same.
+  try {
+    doc.SaveToStream(stream, false);
+  } catch (const rtl::Exception&) {
+  }
+  EXPECT_EQ(base->GetSignature()->PFXPassWord, "");
+  EXPECT_EQ(base->GetSignature()->PFXFileName, (dir / "missing.pfx").string());
 }
 
 }  // namespace

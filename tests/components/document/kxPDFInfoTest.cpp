@@ -34,21 +34,9 @@ std::string PdfInfoField(const fs::path& APath, const std::string& AField) {
   return ::testing::AssertionSuccess();
 }
 
-class ComponentInfo : public ::testing::Test {
+class ComponentInfo : public comptest::TLoadedDocumentTest {
 protected:
-  void SetUp() override {
-    Source = Dir / "info.pdf";
-    testsupport::WriteFile(Source, pagetest::MakePdf(1, "/PageMode /UseNone", {}));
-    ASSERT_TRUE(Doc.LoadFromFile(U(Source), u""));
-  }
-  fs::path SaveAs(const std::string& AName) {
-    const fs::path out = Dir / AName;
-    Doc.SaveToFile(U(out), false, false);
-    return out;
-  }
-  testsupport::TempDir Dir;
-  fs::path Source;
-  TkxPDFDocument Doc;
+  void SetUp() override { Load(pagetest::MakePdf(1, "/PageMode /UseNone", {})); }
 };
 
 TEST_F(ComponentInfo, NonLatinTextsSurviveASave) {
