@@ -1,0 +1,117 @@
+// Real damaged and encrypted files through the component: every sampled file either
+// loads (and then reports its pages, information and metadata and saves again) or
+// raises a clear exception; none crashes or hangs. Each file runs in a child process
+// bounded in time and memory.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "components/document/kxPDFDoc.h"
+#include "platform/rtl/Classes.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using namespace pdcomps;
+
+constexpr const char* kChildFlag = "--component-corpus-child";
+constexpr const char* kChildSeconds = "20";
+constexpr const char* kChildMemory = "--as=3221225472";
+// One file in this many: the engine's own corpus tests read them all.
+constexpr size_t kSampleStep = 5;
+constexpr int kPagesLooked = 3;
+// The address sanitizer reserves its shadow memory up front: no address-space bound then.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBoundMemory = false;
+#else
+constexpr bool kBoundMemory = true;
+#endif
+
+// Everything a caller of the component would read of a loaded document.
+void Exercise(TkxPDFDocument& ADoc) {
+  std::printf("pages %d hash %u\n", ADoc.GetPageCount(), ADoc.GetDocumentHash());
+  for (int page = 1; page <= std::min(ADoc.GetPageCount(), kPagesLooked); ++page) {
+    ADoc.GetPageSize(page, muPixels);
+    ADoc.GetPageCropBox(page, muPoints);
+    ADoc.GetPageMediaBox(page);
+    ADoc.GetPageRotate(page);
+  }
+  if (TkxPDFInfo* info = ADoc.GetDocInfo()) {
+    info->GetTitle();
+    info->GetAuthor();
+    info->GetProducer();
+  }
+  if (TkxPDFViewerPreferences* prefs = ADoc.GetViewerPreferences()) prefs->GetHideToolbar();
+  ADoc.GetPageMode();
+  ADoc.GetPageLayout();
+  ADoc.GetXMLMetaData();
+  rtl::TMemoryStream saved;
+  ADoc.SaveToStream(saved, false);
+  ADoc.LoadFromStream(saved, u"");
+}
+
+int ChildMain(const std::string& AFile) {
+  try {
+    TkxPDFDocument doc;
+    // The corpus's encrypted files mostly open with an empty user password.
+    doc.OnPassword = [](TkxCustomPDFDocument*, std::u16string& APassword, bool& AContinue, int32_t ATries) {
+      APassword.clear();
+      AContinue = ATries == 0;
+    };
+    if (doc.LoadFromFile(std::filesystem::path(AFile).u16string(), u"")) {
+      Exercise(doc);
+      std::printf("COMPONENT-RESULT LOADED\n");
+    } else {
+      std::printf("COMPONENT-RESULT NOTLOADED\n");
+    }
+  } catch (const rtl::Exception& e) {
+    std::printf("COMPONENT-RESULT ERROR %s\n", e.what());
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+// The test program answers the child flag itself, before GoogleTest starts.
+struct TChildHook {
+  TChildHook() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+    if (args.size() >= 3 && args[1] == kChildFlag) std::_Exit(ChildMain(args[2]));
+  }
+} GChildHook;
+
+std::string SelfPath() {
+  char buffer[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+TEST(ComponentCorpus, SampledFilesLoadOrRaiseCleanly) {
+  PD_SKIP_WITHOUT_CORPUS();
+  PD_SKIP_WITHOUT_TOOL("timeout");
+  PD_SKIP_WITHOUT_TOOL("prlimit");
+  const std::vector<std::filesystem::path> files = testsupport::CorpusFiles();
+  int loaded = 0;
+  int sampled = 0;
+  for (size_t i = 0; i < files.size(); i += kSampleStep) {
+    ++sampled;
+    std::vector<std::string> args = {"timeout", "-s", "KILL", kChildSeconds};
+    if (kBoundMemory) args.insert(args.end(), {"prlimit", kChildMemory});
+    args.insert(args.end(), {SelfPath(), kChildFlag, files[i].string()});
+    const testsupport::ToolResult result = testsupport::RunTool(args);
+    const size_t mark = result.Output.rfind("COMPONENT-RESULT ");
+    EXPECT_TRUE(result.ExitCode == 0 && mark != std::string::npos)
+        << files[i] << " exit " << result.ExitCode << "\n" << result.Output.substr(0, 2000);
+    if (mark != std::string::npos && result.Output.compare(mark + 17, 6, "LOADED") == 0) ++loaded;
+  }
+  // Most of the corpus opens: a component that loads nothing fails here.
+  EXPECT_GT(loaded, sampled / 2) << loaded << " of " << sampled;
+}
+
+}  // namespace
