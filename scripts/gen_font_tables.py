@@ -273,18 +273,26 @@ def encode_cmap(info, spaces, notdef, mapping):
 
 
 def predefined_cmaps():
-    entries = []
+    found = {}
     for folder, _, files in sorted(os.walk(CMAP_DIR)):
         for name in sorted(files):
             if name in ('Identity-H', 'Identity-V'):
                 continue  # built in: identity CMaps need no table
-            companion = name == os.path.basename(folder) + '-UCS2'
             cmap = read_cmap(os.path.join(folder, name))
+            companion = name == os.path.basename(folder) + '-UCS2'
             if cmap is None or (cmap[0]['CMapType'] != 1 and not companion):
                 continue
             if not companion and any(isinstance(v, tuple) for v in cmap[3].values()):
                 continue  # a code-to-Unicode map, not a CMap of CIDs
-            entries.append((name, encode_cmap(*cmap)))
+            found[name] = cmap
+    # A CMap that uses one left out is left out too.
+    while True:
+        orphans = [n for n, c in found.items() if c[0]['UseCMap'] and c[0]['UseCMap'].decode() not in found]
+        if not orphans:
+            break
+        for n in orphans:
+            del found[n]
+    entries = [(name, encode_cmap(*found[name])) for name in sorted(found)]
     out = HEADER.format(src='poppler-data cMap')
     out += 'namespace {\n\n'
     for i, (name, data) in enumerate(entries):

@@ -435,6 +435,8 @@ int32_t TkxPDCMapParser::GetCID(uint32_t ACode) const {
   const TkxSpan* span = FindSpan(FRangeIndex, ACode);
   if (!span) return -1;
   const TkxCIDRange& range = FContent.Ranges[span->Index];
+  // Of a target of several units only the last ascends; the first stays.
+  if (range.UniLength > 1) return range.Code;
   return static_cast<int32_t>(static_cast<uint32_t>(range.Code) + (ACode - range.CIDStart));
 }
 

@@ -120,7 +120,8 @@ public:
   const TkxCIDRange& GetCIDRange(size_t AIndex) const { return FContent.Ranges.at(AIndex); }
   const TkxCIDCode& GetCIDCode(size_t AIndex) const { return FContent.Codes.at(AIndex); }
 
-  // The target through the ranges (the last range holding the code wins); -1 when none.
+  // The target through the ranges (the last range holding the code wins; of a target of
+  // several UTF-16 units the first); -1 when none.
   int32_t GetCID(uint32_t ACode) const;
   // The target through the single codes (the last one wins), else through the ranges;
   // -1 when none.
