@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <span>
-#include <stdexcept>
 
+#include "engine/fonts/FontResStrings.h"
 #include "engine/fonts/PDFontTables.h"
+#include "engine/objects/kxTypes.h"
 
 namespace pdcore {
 
@@ -60,7 +61,7 @@ public:
   }
 
 private:
-  [[noreturn]] static void Fail() { throw std::runtime_error("damaged compiled CMap"); }
+  [[noreturn]] static void Fail() { throw EDocforge(ErrCompiledCMapDamaged); }
 
   std::span<const uint8_t> FData;
   size_t FPos = 0;
@@ -116,7 +117,7 @@ std::unique_ptr<TkxPDCMapParser> MakePredefinedCMapParser(std::string_view AName
   uLongf size = entry->RawSize;
   if (uncompress(data.data(), &size, reinterpret_cast<const Bytef*>(entry->Data), entry->Size) != Z_OK ||
       size != entry->RawSize)
-    throw std::runtime_error("damaged compiled CMap");
+    throw EDocforge(ErrCompiledCMapDamaged);
   return std::make_unique<TkxPDCMapParser>(ReadCompiled(data));
 }
 
