@@ -43,6 +43,11 @@ std::unique_ptr<TkxPDCMap> TkxPDCMap::MakeCMap(const std::string& aCollection, c
   return cmap;
 }
 
+std::unique_ptr<TkxPDCMap> TkxPDCMap::MakeCMap(const std::string& aCollection, const std::string& acMapName,
+                                               const std::u16string& acMapPath) {
+  return MakeCMap(aCollection, acMapName, CMapFolderPath(acMapPath));
+}
+
 std::unique_ptr<TkxPDCMap> TkxPDCMap::MakeCMapFromStream(TkxStream* AStream, const std::string& aCollection,
                                                          const std::string& acMapName, const std::string& acMapPath,
                                                          const std::string& AUseCMap) {

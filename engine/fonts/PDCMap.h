@@ -30,6 +30,9 @@ public:
   // when a folder file is no valid CMap program.
   static std::unique_ptr<TkxPDCMap> MakeCMap(const std::string& aCollection, const std::string& acMapName,
                                              const std::string& acMapPath);
+  // The same with the document's CMap folder as it stores it (CMapFolderPath).
+  static std::unique_ptr<TkxPDCMap> MakeCMap(const std::string& aCollection, const std::string& acMapName,
+                                             const std::u16string& acMapPath);
   // Over the decoded data of an embedded CMap stream (read from its start). The CMap it
   // uses, named by its usecmap operator or by AUseCMap (the stream's /UseCMap), is looked
   // up as MakeCMap looks names up. rtl::EConvertError for an invalid program.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +155,10 @@ TEST(PDCMapFolder, NamesFromFilesNeverLeaveTheFolder) {
   // The folder is searched before the compiled-in CMaps.
   testsupport::WriteFile(folder / "90ms-RKSJ-H", kCustomCMap);
   EXPECT_EQ(Decode(*TkxPDCMap::MakeCMap("", "90ms-RKSJ-H", path), "A"), (std::vector<TkxDecoded>{{1065, 1}}));
+  // The document's form of the folder, with backslashes.
+  std::u16string windowsPath = rtl::Utf8ToWide(path);
+  std::replace(windowsPath.begin(), windowsPath.end(), u'/', u'\\');
+  EXPECT_EQ(Decode(*TkxPDCMap::MakeCMap("", "Custom-H", windowsPath), "\x05"), (std::vector<TkxDecoded>{{1005, 1}}));
 
   ASSERT_EQ(mkfifo((folder / "Fifo-H").c_str(), 0600), 0);
   fs::create_symlink(folder / "Custom-H", folder / "Link-H");
