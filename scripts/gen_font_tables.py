@@ -9,7 +9,8 @@ must be installed):
   PDPredefinedCMapData.cpp      the CID-keyed CMaps of poppler-data and the collections'
                                 CID-to-Unicode companions (zlib), by name
 
-Run once after a change of the package data; the outputs are committed.
+Run once after a change of the package data; the outputs are committed. An argument names
+another output folder (the tests compare the committed tables with a fresh run).
 """
 import os
 import re
@@ -309,6 +310,8 @@ def predefined_cmaps():
 
 
 if __name__ == '__main__':
+    if len(sys.argv) > 1:
+        OUT = sys.argv[1]
     encodings(read_encodings())
     glyph_lists()
     standard_widths()
