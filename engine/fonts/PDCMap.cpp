@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/document/PDObjectUtils.h"
 #include "engine/fonts/PDCMapFolder.h"
 #include "engine/fonts/PDPredefinedCMaps.h"
-#include "engine/objects/kxStream.h"
+#include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDName.h"
+#include "engine/objects/PDStream.h"
 #include "platform/rtl/CodePage.h"
 
 namespace pdcore {
@@ -48,16 +51,15 @@ std::unique_ptr<TkxPDCMap> TkxPDCMap::MakeCMap(const std::string& aCollection, c
   return MakeCMap(aCollection, acMapName, CMapFolderPath(acMapPath));
 }
 
-std::unique_ptr<TkxPDCMap> TkxPDCMap::MakeCMapFromStream(TkxStream* AStream, const std::string& aCollection,
-                                                         const std::string& acMapName, const std::string& acMapPath,
-                                                         const std::string& AUseCMap) {
-  std::vector<uint8_t> data;
-  if (AStream) {
-    AStream->Reset();
-    uint8_t buffer[16384];
-    for (uint32_t n; (n = AStream->GetChars(buffer, sizeof buffer)) > 0;) data.insert(data.end(), buffer, buffer + n);
-  }
-  return MakeCMapFromData(data.data(), data.size(), aCollection, acMapName, acMapPath, AUseCMap);
+std::unique_ptr<TkxPDCMap> TkxPDCMap::MakeCMapFromStream(TkxPDStream* AStream, const std::string& aCollection,
+                                                         const std::string& acMapName, const std::string& acMapPath) {
+  const std::string data = AStream ? ReadStreamData(*AStream) : std::string();
+  std::string use;
+  if (const TkxPDDictionary* dict = AStream ? AStream->GetDict() : nullptr)
+    if (const TkxPDBaseObject* name = dict->LookUp("UseCMap"); name && name->IsName())
+      use = static_cast<const TkxPDName*>(name)->GetValue();
+  return MakeCMapFromData(reinterpret_cast<const uint8_t*>(data.data()), data.size(), aCollection, acMapName,
+                          acMapPath, use);
 }
 
 std::unique_ptr<TkxPDCMap> TkxPDCMap::MakeCMapFromData(const uint8_t* AData, size_t ASize,

@@ -14,7 +14,7 @@
 
 namespace pdcore {
 
-class TkxStream;
+class TkxPDStream;
 
 enum TkxWritingMode { wmHorizontal, wmVertical };
 
@@ -33,13 +33,13 @@ public:
   // The same with the document's CMap folder as it stores it (CMapFolderPath).
   static std::unique_ptr<TkxPDCMap> MakeCMap(const std::string& aCollection, const std::string& acMapName,
                                              const std::u16string& acMapPath);
-  // Over the decoded data of an embedded CMap stream (read from its start). The CMap it
-  // uses, named by its usecmap operator or by AUseCMap (the stream's /UseCMap), is looked
-  // up as MakeCMap looks names up. rtl::EConvertError for an invalid program.
-  static std::unique_ptr<TkxPDCMap> MakeCMapFromStream(TkxStream* AStream, const std::string& aCollection,
-                                                       const std::string& acMapName, const std::string& acMapPath = {},
-                                                       const std::string& AUseCMap = {});
-  // The same over bytes.
+  // Over the decoded data of an embedded CMap stream object. The CMap it uses, named by
+  // its usecmap operator or else by the stream's /UseCMap, is looked up as MakeCMap looks
+  // names up (/UseCMap given as a stream is not followed). rtl::EConvertError for an
+  // invalid program.
+  static std::unique_ptr<TkxPDCMap> MakeCMapFromStream(TkxPDStream* AStream, const std::string& aCollection,
+                                                       const std::string& acMapName, const std::string& acMapPath = {});
+  // The same over bytes, AUseCMap standing for /UseCMap.
   static std::unique_ptr<TkxPDCMap> MakeCMapFromData(const uint8_t* AData, size_t ASize,
                                                      const std::string& aCollection, const std::string& acMapName,
                                                      const std::string& acMapPath = {},

@@ -14,7 +14,10 @@
 
 #include "engine/fonts/PDCMap.h"
 #include "engine/fonts/PDCMapFolder.h"
-#include "engine/objects/kxStream.h"
+#include "engine/document/PDObjectUtils.h"
+#include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDName.h"
+#include "engine/objects/PDStream.h"
 #include "platform/rtl/CodePage.h"
 #include "tests/support/TestSupport.h"
 
@@ -106,21 +109,20 @@ TEST(PDCMap, EmbeddedCMapsAndUseCMap) {
   // Over a predefined CMap: own codes first, the rest and the code space from it.
   const auto over = FromText("/90ms-RKSJ-H usecmap begincidchar <41> 5 endcidchar");
   EXPECT_EQ(Decode(*over, "AB\x82\xa0"), (std::vector<TkxDecoded>{{5, 1}, {265, 1}, {843, 2}}));
-  // The stream dictionary's /UseCMap names the base the same way.
-  const auto named = FromText("begincidchar <41> 5 endcidchar", "", "90ms-RKSJ-H");
-  EXPECT_EQ(Decode(*named, "B"), (std::vector<TkxDecoded>{{265, 1}}));
   // Over an identity CMap: two-byte codes map to themselves.
   const auto identity = FromText("/Identity-H usecmap begincidchar <0102> 9 endcidchar");
   EXPECT_EQ(Decode(*identity, "\x01\x02\x01\x03"), (std::vector<TkxDecoded>{{9, 2}, {0x0103, 2}}));
   // Unknown names are ignored.
   EXPECT_EQ(Decode(*FromText("/NoSuchBase-H usecmap"), "A"), (std::vector<TkxDecoded>{{0, 1}}));
-  // Through a stream object.
-  rtl::TMemoryStream memory;
-  memory.WriteBuffer(kCustomCMap, static_cast<int64_t>(strlen(kCustomCMap)));
-  TkxMemoryStream stream(&memory, 0, memory.GetSize(), true, false);
-  const auto fromStream = TkxPDCMap::MakeCMapFromStream(&stream, "", "Custom");
+  // Through a stream object, whose /UseCMap names the base.
+  auto object = MakeDataStream(nullptr, 0, kCustomCMap);
+  const auto fromStream = TkxPDCMap::MakeCMapFromStream(object.get(), "", "Custom");
   EXPECT_EQ(fromStream->GetcMapName(), "Custom");
   EXPECT_EQ(Decode(*fromStream, "\x05"), (std::vector<TkxDecoded>{{1005, 1}}));
+  object = MakeDataStream(nullptr, 0, "begincidchar <41> 5 endcidchar");
+  object->GetDict()->Add("UseCMap", std::make_unique<TkxPDName>("90ms-RKSJ-H"));
+  EXPECT_EQ(Decode(*TkxPDCMap::MakeCMapFromStream(object.get(), "", "Custom"), "AB\x82\xa0"),
+            (std::vector<TkxDecoded>{{5, 1}, {265, 1}, {843, 2}}));
   EXPECT_EQ(fromStream->GetUCSParser(), nullptr);  // embedded CMaps have no companion
 }
 
