@@ -110,21 +110,23 @@ STANDARD_FONTS = [('Courier', 'NimbusMonoPS-Regular'), ('Courier-Bold', 'NimbusM
 
 def standard_widths():
     out = HEADER.format(src='fonts-urw-base35 AFM files (metric-compatible with the standard fonts)')
-    out += '// Per font, every glyph of its AFM file but .notdef, in byte order of the names.\n'
-    emitted = {}
-    refs = []
+    out += '// Per font every glyph of its AFM file but .notdef, the names in byte order. Fonts with\n' \
+           '// the same glyphs share the names, and fonts with the same widths (Courier) the widths.\n'
+    names_of, widths_of, refs = {}, {}, []
     for name, file in STANDARD_FONTS:
         w = afm_widths(os.path.join(URW, file + '.afm'))
         w.pop('.notdef', None)
-        rows = tuple(sorted(w.items(), key=lambda e: e[0].encode('ascii')))
-        if rows not in emitted:  # the Courier styles share one table
-            ident = 'cWidths%d' % len(emitted)
-            emitted[rows] = ident
-            out += 'const TkxBuiltInFontWidths %s[%d] = {\n' % (ident, len(rows))
-            out += ''.join('    {%s, %d},\n' % (c_string(g), v) for g, v in rows) + '};\n'
-        refs.append((name, emitted[rows], len(rows)))
+        names = tuple(sorted(w, key=lambda g: g.encode('ascii')))
+        widths = tuple(w[g] for g in names)
+        if names not in names_of:
+            names_of[names] = 'cGlyphs%d' % len(names_of)
+            out += 'const char* const %s[%d] = {%s};\n' % (names_of[names], len(names), ', '.join(c_string(g) for g in names))
+        if widths not in widths_of:
+            widths_of[widths] = 'cWidths%d' % len(widths_of)
+            out += 'const int16_t %s[%d] = {%s};\n' % (widths_of[widths], len(widths), ', '.join(map(str, widths)))
+        refs.append((name, names_of[names], widths_of[widths], len(names)))
     out += '\nconst TkxBuiltInFontWidthTable cBuiltInFontWidths[%d] = {\n' % len(refs)
-    out += ''.join('    {%s, %d},  // %s\n' % (ident, n, name) for name, ident, n in refs) + '};\n'
+    out += ''.join('    {%s, %s, %d},  // %s\n' % (names, widths, n, name) for name, names, widths, n in refs) + '};\n'
     write(OUT, 'PDBuiltInFontWidthsData.cpp', out + FOOTER)
 
 

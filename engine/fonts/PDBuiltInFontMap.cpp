@@ -48,18 +48,18 @@ std::unique_ptr<TkxBuiltInFont> TkxBuiltInFont::MakeBuiltInFont(std::string_view
     font->FAscent = m.Ascent;
     font->FDescent = m.Descent;
     font->FBBox = std::make_unique<TkxPDRect>(m.Box[0], m.Box[1], m.Box[2], m.Box[3]);
-    const fonttables::TkxBuiltInFontWidthTable& widths = fonttables::cBuiltInFontWidths[i];
-    font->FWidths = {widths.Widths, widths.Count};
+    font->FWidths = &fonttables::cBuiltInFontWidths[i];
     return font;
   }
   return nullptr;
 }
 
 double TkxBuiltInFont::GetWidth(std::string_view AChar) const {
-  if (AChar.empty()) return -1;
-  const auto it = std::lower_bound(FWidths.begin(), FWidths.end(), AChar,
-                                   [](const TkxBuiltInFontWidths& AEntry, std::string_view AKey) { return AEntry.Character < AKey; });
-  return it != FWidths.end() && it->Character == AChar ? it->Width : -1;
+  if (AChar.empty() || !FWidths) return -1;
+  const char* const* end = FWidths->Names + FWidths->Count;
+  const char* const* it = std::lower_bound(FWidths->Names, end, AChar,
+                                           [](const char* AName, std::string_view AKey) { return AName < AKey; });
+  return it != end && *it == AChar ? FWidths->Widths[it - FWidths->Names] : -1;
 }
 
 }  // namespace pdcore

@@ -3,7 +3,6 @@
 // and the advance width of every glyph, in glyph units (thousandths of the em).
 #include <array>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,8 +12,6 @@
 #include "engine/objects/kxObject.h"
 
 namespace pdcore {
-
-using TkxBuiltInFontWidths = fonttables::TkxBuiltInFontWidths;
 
 inline constexpr std::array<const char*, 14> BuiltInFonts = {
     "Courier", "Courier-Bold", "Courier-BoldOblique", "Courier-Oblique", "Helvetica", "Helvetica-Bold",
@@ -39,8 +36,6 @@ public:
   const std::string& GetEncodingName() const { return FEncodingName; }
   // The glyph's advance; -1 for an empty name or one the font does not have.
   double GetWidth(std::string_view AChar) const;
-  // The font's glyphs and widths, ordered by the bytes of the names.
-  std::span<const TkxBuiltInFontWidths> GetWidths() const { return FWidths; }
 
   TkxEncodingArray FDefaultBaseEnc;
 
@@ -49,7 +44,7 @@ private:
   double FAscent = 0;
   double FDescent = 0;
   std::unique_ptr<TkxPDRect> FBBox;
-  std::span<const TkxBuiltInFontWidths> FWidths;
+  const fonttables::TkxBuiltInFontWidthTable* FWidths = nullptr;
   std::string FEncodingName;
 };
 

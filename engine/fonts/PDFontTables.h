@@ -18,12 +18,9 @@ struct TkxGlyphListEntry {
 extern const TkxGlyphListEntry cAdobeGlyphList[4281];
 extern const TkxGlyphListEntry cZapfDingbatsList[201];
 
-struct TkxBuiltInFontWidths {
-  const char* Character;
-  int32_t Width;
-};
 struct TkxBuiltInFontWidthTable {
-  const TkxBuiltInFontWidths* Widths;  // ordered by the bytes of the names
+  const char* const* Names;  // ordered by their bytes
+  const int16_t* Widths;     // the advance of each name
   uint32_t Count;
 };
 // In the order of BuiltInFonts.
