@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/objects/CodecChars.h"
+
 namespace pdcore {
 
 namespace {
@@ -59,11 +61,8 @@ const TGlyphList* FindName(std::span<const TGlyphList> AList, std::string_view A
 int32_t HexValue(std::string_view ADigits) {
   int32_t value = 0;
   for (const char c : ADigits) {
-    int32_t digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else return -1;
+    const int32_t digit = kHexDigits[static_cast<uint8_t>(c)];
+    if (digit < 0) return -1;
     value = value * 16 + digit;
   }
   return value;

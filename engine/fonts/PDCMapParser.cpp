@@ -4,6 +4,8 @@
 #include <optional>
 #include <queue>
 
+#include "engine/objects/CodecChars.h"
+#include "engine/objects/kxConstants.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -13,25 +15,10 @@ namespace pdcore {
 
 namespace {
 
-bool IsWhite(int32_t AChar) {
-  return AChar == 0x00 || AChar == 0x09 || AChar == 0x0A || AChar == 0x0C || AChar == 0x0D || AChar == 0x20;
-}
-
-bool IsDelimiter(int32_t AChar) {
-  switch (AChar) {
-    case '%': case '(': case ')': case '/': case '<': case '>': case '[': case ']': case '{': case '}':
-      return true;
-    default:
-      return false;
-  }
-}
-
-int32_t HexDigit(char AChar) {
-  if (AChar >= '0' && AChar <= '9') return AChar - '0';
-  if (AChar >= 'A' && AChar <= 'F') return AChar - 'A' + 10;
-  if (AChar >= 'a' && AChar <= 'f') return AChar - 'a' + 10;
-  return -1;
-}
+// The PDF character classes.
+bool IsWhite(int32_t AChar) { return SpecialChars[static_cast<uint8_t>(AChar)] == ccWhiteSpace; }
+bool IsDelimiter(int32_t AChar) { return SpecialChars[static_cast<uint8_t>(AChar)] == ccDelimiter; }
+int32_t HexDigit(char AChar) { return kHexDigits[static_cast<uint8_t>(AChar)]; }
 
 [[noreturn]] void InvalidValue(std::string_view AToken) {
   throw rtl::EConvertError(rtl::FormatMessage(rtl::consts::SInvalidInteger, {AToken}));
