@@ -91,7 +91,24 @@ std::unique_ptr<TkxPDCMap> TkxPDCMap::MakeOver(std::unique_ptr<TkxPDCMapParser> 
     for (const TkxCodeSpaceRange& range : p->GetCodeSpace())
       if (cmap->FCodeSpace.size() < kxMaxCodeSpaceRanges) cmap->FCodeSpace.push_back(range);
   if (cmap->FIdentityBase && cmap->FCodeSpace.size() < kxMaxCodeSpaceRanges) cmap->FCodeSpace.push_back(cTwoByteCodes);
+  cmap->IndexCodeSpace();
   return cmap;
+}
+
+void TkxPDCMap::IndexCodeSpace() {
+  uint8_t shortest = FCodeSpace.empty() ? 1 : kxMaxCMapCodeBytes;
+  for (const TkxCodeSpaceRange& range : FCodeSpace) shortest = std::min(shortest, range.Length);
+  for (int b = 0; b < 256; ++b) {
+    uint8_t length = 0;
+    bool unique = true;
+    for (const TkxCodeSpaceRange& range : FCodeSpace) {
+      if (b < range.Low[0] || b > range.High[0]) continue;
+      unique = unique && (length == 0 || length == range.Length);
+      length = range.Length;
+    }
+    // No range starts with the byte: MatchCodeSpace takes the shortest length.
+    FLengthByFirstByte[b] = !unique ? 0 : length ? length : shortest;
+  }
 }
 
 void TkxPDCMap::FollowUseCMap(const std::string& AFolder, std::string AName) {
@@ -119,8 +136,12 @@ uint32_t TkxPDCMap::GetNextCode(const uint8_t* AData, size_t ASize, size_t APos,
     AProcessed = 2;
     return left >= 2 ? uint32_t(p[0]) << 8 | p[1] : p[0];
   }
-  bool inRange;
-  const size_t length = MatchCodeSpace(FCodeSpace, p, left, inRange);
+  size_t length = FLengthByFirstByte[p[0]];
+  if (length == 0) {
+    bool inRange;
+    length = MatchCodeSpace(FCodeSpace, p, left, inRange);
+  }
+  length = std::min(length, left);
   uint32_t code = 0;
   for (size_t i = 0; i < length; ++i) code = code << 8 | p[i];
   AProcessed = static_cast<int32_t>(length);

@@ -75,6 +75,7 @@ private:
                                              const std::string& AName, const std::string& AFolder,
                                              const std::string& AUseCMap);
   void FollowUseCMap(const std::string& AFolder, std::string AName);
+  void IndexCodeSpace();
 
   std::string FcMapName;
   std::string FCollection;
@@ -84,6 +85,9 @@ private:
   // A CMap that uses an identity CMap maps its other codes to themselves.
   bool FIdentityBase = false;
   std::vector<TkxCodeSpaceRange> FCodeSpace;
+  // The code length that a first byte decides alone (every range it can start has that
+  // length); 0 where MatchCodeSpace must look further.
+  uint8_t FLengthByFirstByte[256] = {};
   std::unique_ptr<TkxPDCMapParser> FUCSParser;
 };
 
