@@ -29,8 +29,10 @@ uint64_t TkxPDPageAnnots::KeyOf(const TkxPDBaseObject* ADict) {
 
 void TkxPDPageAnnots::Read() {
   FRead = true;
-  if (!FPageDict || !FPageDict->IsDict()) return;
-  TkxPDBaseObject* annots = static_cast<TkxPDDictionary*>(FPageDict)->LookUp("Annots");
+  // Through the page element, which refuses once a save has freed the object table.
+  TkxPDBaseObject* pageDict = FPage ? FPage->GetBaseObject() : FPageDict;
+  if (!pageDict || !pageDict->IsDict()) return;
+  TkxPDBaseObject* annots = static_cast<TkxPDDictionary*>(pageDict)->LookUp("Annots");
   if (!annots || !annots->IsArray()) return;
   auto& array = static_cast<TkxPDArray&>(*annots);
   const int32_t count = std::min(array.GetLength(), kxMaxPageAnnots);

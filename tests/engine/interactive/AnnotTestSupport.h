@@ -117,11 +117,12 @@ struct TImage {
   const uint8_t* At(int AX, int AY) const { return &Rgb[(static_cast<size_t>(AY) * Width + AX) * 3]; }
 };
 
-// Page APage of the file as pdftoppm draws it at ADpi (annotations included).
+// Page APage of the file as pdftoppm draws it at ADpi (its crop box, annotations
+// included).
 inline TImage Render(const std::filesystem::path& APath, int APage, int ADpi, const testsupport::TempDir& ADir) {
   const std::filesystem::path base = ADir / ("render" + std::to_string(APage));
   const testsupport::ToolResult result =
-      RunBounded({"pdftoppm", "-r", std::to_string(ADpi), "-f", std::to_string(APage), "-l", std::to_string(APage),
+      RunBounded({"pdftoppm", "-cropbox", "-r", std::to_string(ADpi), "-f", std::to_string(APage), "-l", std::to_string(APage),
                   "-singlefile", APath.string(), base.string()});
   TImage image;
   EXPECT_EQ(result.ExitCode, 0) << result.Output;
