@@ -32,7 +32,6 @@ static_assert(kBorderStyleCount == absUnderline + 1);
 
 constexpr double kBlankSide = -1.0;
 constexpr double kBlankBorderWidth = 1.0;
-constexpr double kBoundOpacity = 100.0;
 
 bool HasUnsetSide(const TkxPDRect& ARect) {
   return ARect.GetLeft() == kBlankSide || ARect.GetTop() == kBlankSide || ARect.GetRight() == kBlankSide ||
@@ -65,7 +64,11 @@ TkxPDAnnot::TkxPDAnnot()
     : FRect(std::make_unique<TkxPDRect>()), FBorderWidth(kBlankBorderWidth) {}
 
 TkxPDAnnot::TkxPDAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-    : FOpacity(kBoundOpacity) {
+    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotText, kxBoundOpacity) {}
+
+TkxPDAnnot::TkxPDAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject,
+                       TkxPDAnnotType AType, double AOpacity)
+    : FAnnotType(AType), FOpacity(AOpacity) {
   FParentDoc = AParentDoc;
   FParentElement = AParentElement;
   FBaseObject = ABaseObject;

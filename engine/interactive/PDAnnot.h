@@ -146,7 +146,16 @@ public:
   double GetOpacity() const { return FOpacity; }
   void SetOpacity(double AValue) { FOpacity = AValue; }
 
+  // The opacities over a dictionary (see the protected constructor).
+  static constexpr double kxBoundOpacity = 100.0;
+  static constexpr double kxOwnFieldsOpacity = 0.0;
+
 protected:
+  // Over a dictionary, of kind AType, with opacity AOpacity: 100 for the kinds that run
+  // the base set-up, 0 for those that set their element fields themselves.
+  TkxPDAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject, TkxPDAnnotType AType,
+             double AOpacity);
+
   // The y from which this annotation's top-down coordinates count (AnnotPageTop of its
   // page).
   double PageTop();

@@ -15,12 +15,9 @@ TkxPDBorderEffectAnnot::TkxPDBorderEffectAnnot(TkxPDAnnotType AType) : FInterior
 TkxPDBorderEffectAnnot::TkxPDBorderEffectAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement,
                                                TkxPDBaseObject* ABaseObject, TkxPDAnnotType AType,
                                                bool AIntensityWithOpacity)
-    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject),
+    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, AType, kxOwnFieldsOpacity),
       FIntensity(kxIntensityNotRead),
-      FIntensityWithOpacity(AIntensityWithOpacity) {
-  FAnnotType = AType;
-  FOpacity = 0;
-}
+      FIntensityWithOpacity(AIntensityWithOpacity) {}
 
 void TkxPDBorderEffectAnnot::SetInteriorColor(const TkxPDColorValue& AValue) {
   WriteInteriorColor(GetDict(), AValue);

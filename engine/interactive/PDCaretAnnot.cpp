@@ -11,10 +11,7 @@ constexpr const char* kSymbolNames[] = {"P", "None"};
 }  // namespace
 
 TkxPDCaretAnnot::TkxPDCaretAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject), FSymbol(csParagraph) {
-  FAnnotType = annotCaret;
-  FOpacity = 0;
-}
+    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotCaret, kxOwnFieldsOpacity), FSymbol(csParagraph) {}
 
 TkxCaretSymbol TkxPDCaretAnnot::GetCaretSymbol() {
   std::string name;

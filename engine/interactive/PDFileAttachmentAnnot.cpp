@@ -25,10 +25,7 @@ TkxPDFileAttachmentAnnot::TkxPDFileAttachmentAnnot()
 
 TkxPDFileAttachmentAnnot::TkxPDFileAttachmentAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement,
                                                    TkxPDBaseObject* ABaseObject)
-    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject) {
-  FAnnotType = annotFileAttachment;
-  FOpacity = 0;
-}
+    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotFileAttachment, kxOwnFieldsOpacity) {}
 
 TkxPDFileAttachmentAnnot::~TkxPDFileAttachmentAnnot() = default;
 

@@ -15,9 +15,8 @@ TkxPDFreeTextAnnot::TkxPDFreeTextAnnot() : FFont(std::make_unique<TkxFont>()) { 
 
 TkxPDFreeTextAnnot::TkxPDFreeTextAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement,
                                        TkxPDBaseObject* ABaseObject)
-    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject), FFont(std::make_unique<TkxFont>()) {
-  FAnnotType = annotFreeText;
-}
+    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotFreeText, kxBoundOpacity),
+      FFont(std::make_unique<TkxFont>()) {}
 
 TkxPDFreeTextAnnot::~TkxPDFreeTextAnnot() = default;
 

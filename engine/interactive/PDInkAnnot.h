@@ -12,9 +12,7 @@ class TkxPDInkAnnot : public TkxPDAnnot {
 public:
   TkxPDInkAnnot() { FAnnotType = annotInk; }
   TkxPDInkAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject) {
-    FAnnotType = annotInk;
-  }
+      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotInk, kxBoundOpacity) {}
 
   const std::string& GetInkList() const { return FInkList; }
   void SetInkList(const std::string& AValue) { FInkList = AValue; }

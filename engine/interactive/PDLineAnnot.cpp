@@ -20,9 +20,8 @@ TkxPDLineAnnot::TkxPDLineAnnot() : FInteriorColor(BlankInteriorColor()) {
 }
 
 TkxPDLineAnnot::TkxPDLineAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject), FLeaderLines(kLeaderLinesNotRead) {
-  FOpacity = 0;
-}
+    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotText, kxOwnFieldsOpacity),
+      FLeaderLines(kLeaderLinesNotRead) {}
 
 void TkxPDLineAnnot::SetInteriorColor(const TkxPDColorValue& AValue) {
   WriteInteriorColor(GetDict(), AValue);

@@ -19,10 +19,7 @@ const char* LinkHighlightName(TkxLinkHighlightType AValue) { return kHighlightNa
 TkxPDLinkAnnot::TkxPDLinkAnnot() { FAnnotType = annotLink; }
 
 TkxPDLinkAnnot::TkxPDLinkAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject) {
-  FHighLightType = lhInvert;
-  FOpacity = 0;
-}
+    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotText, kxOwnFieldsOpacity) {}
 
 TkxPDLinkAnnot::~TkxPDLinkAnnot() = default;
 

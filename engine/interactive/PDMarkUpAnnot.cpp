@@ -16,9 +16,6 @@ constexpr int32_t kQuadCoordinates = 8;
 
 TkxPDMarkUpAnnot::TkxPDMarkUpAnnot(TkxMarkUpType AMarkupType) { FAnnotType = kMarkUpTypes[AMarkupType]; }
 
-TkxPDMarkUpAnnot::TkxPDMarkUpAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject) {}
-
 std::u16string TkxPDMarkUpAnnot::GetQuadPoints() {
   if (TkxPDArray* quads = LookUpArray(GetDict(), "QuadPoints"))
     FQuadPoints = rtl::AnsiToWide(PointArrayText(*quads, PageTop()));
@@ -40,30 +37,6 @@ void TkxPDMarkUpAnnot::SetQuadPoints(double AFX1, double AFY1, double AFX2, doub
     GetDict()->SetIsChanged(true);
   }
   FQuadPoints = rtl::AnsiToWide(JoinNumbers({AFX1, AFY1, AFX2, AFY2, AFX3, AFY3, AFX4, AFY4}));
-}
-
-TkxPDHighlightAnnot::TkxPDHighlightAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement,
-                                         TkxPDBaseObject* ABaseObject)
-    : TkxPDMarkUpAnnot(AParentDoc, AParentElement, ABaseObject) {
-  FAnnotType = annotHighlight;
-}
-
-TkxPDUnderlineAnnot::TkxPDUnderlineAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement,
-                                         TkxPDBaseObject* ABaseObject)
-    : TkxPDMarkUpAnnot(AParentDoc, AParentElement, ABaseObject) {
-  FAnnotType = annotUnderline;
-}
-
-TkxPDSquigglyAnnot::TkxPDSquigglyAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement,
-                                       TkxPDBaseObject* ABaseObject)
-    : TkxPDMarkUpAnnot(AParentDoc, AParentElement, ABaseObject) {
-  FAnnotType = annotSquiggly;
-}
-
-TkxPDStrikeOutAnnot::TkxPDStrikeOutAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement,
-                                         TkxPDBaseObject* ABaseObject)
-    : TkxPDMarkUpAnnot(AParentDoc, AParentElement, ABaseObject) {
-  FAnnotType = annotStrikeOut;
 }
 
 }  // namespace pdcore

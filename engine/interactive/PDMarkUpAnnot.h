@@ -13,7 +13,9 @@ class TkxPDMarkUpAnnot : public TkxPDAnnot {
 public:
   // Blank, of the kind AMarkupType names.
   explicit TkxPDMarkUpAnnot(TkxMarkUpType AMarkupType);
-  TkxPDMarkUpAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject);
+  TkxPDMarkUpAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject,
+                   TkxPDAnnotType AType = annotText)
+      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, AType, kxBoundOpacity) {}
 
   // The quad points as comma-separated text (x, then top-down y, of each corner): over
   // a dictionary read from /QuadPoints, else the text that SetQuadPoints held.
@@ -29,22 +31,26 @@ private:
 
 class TkxPDHighlightAnnot : public TkxPDMarkUpAnnot {
 public:
-  TkxPDHighlightAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject);
+  TkxPDHighlightAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
+      : TkxPDMarkUpAnnot(AParentDoc, AParentElement, ABaseObject, annotHighlight) {}
 };
 
 class TkxPDUnderlineAnnot : public TkxPDMarkUpAnnot {
 public:
-  TkxPDUnderlineAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject);
+  TkxPDUnderlineAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
+      : TkxPDMarkUpAnnot(AParentDoc, AParentElement, ABaseObject, annotUnderline) {}
 };
 
 class TkxPDSquigglyAnnot : public TkxPDMarkUpAnnot {
 public:
-  TkxPDSquigglyAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject);
+  TkxPDSquigglyAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
+      : TkxPDMarkUpAnnot(AParentDoc, AParentElement, ABaseObject, annotSquiggly) {}
 };
 
 class TkxPDStrikeOutAnnot : public TkxPDMarkUpAnnot {
 public:
-  TkxPDStrikeOutAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject);
+  TkxPDStrikeOutAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
+      : TkxPDMarkUpAnnot(AParentDoc, AParentElement, ABaseObject, annotStrikeOut) {}
 };
 
 }  // namespace pdcore

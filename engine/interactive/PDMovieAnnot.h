@@ -16,10 +16,7 @@ struct TkxDiamension {
 class TkxPDMovieAnnot : public TkxPDAnnot {
 public:
   TkxPDMovieAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject) {
-    FAnnotType = annotMovie;
-    FOpacity = 0;
-  }
+      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotMovie, kxOwnFieldsOpacity) {}
 
   // The movie's title, not the annotation's /T.
   std::string GetMovieTitle() const { return {}; }

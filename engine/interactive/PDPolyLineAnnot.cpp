@@ -8,9 +8,6 @@ TkxPDPolyLineAnnot::TkxPDPolyLineAnnot() : FInteriorColor(BlankInteriorColor()) 
 
 TkxPDPolyLineAnnot::TkxPDPolyLineAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement,
                                        TkxPDBaseObject* ABaseObject)
-    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject) {
-  FAnnotType = annotPolyLine;
-  FOpacity = 0;
-}
+    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotPolyLine, kxOwnFieldsOpacity) {}
 
 }  // namespace pdcore

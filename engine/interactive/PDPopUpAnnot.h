@@ -8,10 +8,7 @@ namespace pdcore {
 class TkxPDPopUpAnnot : public TkxPDAnnot {
 public:
   TkxPDPopUpAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject) {
-    FAnnotType = annotPopup;
-    FOpacity = 0;
-  }
+      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotPopup, kxOwnFieldsOpacity) {}
 
   bool GetIsOpen() const { return false; }
   void SetIsOpen(bool) {}

@@ -14,10 +14,7 @@ class TkxPDRubberStampAnnot : public TkxPDAnnot {
 public:
   TkxPDRubberStampAnnot() { FAnnotType = annotStamp; }
   TkxPDRubberStampAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject) {
-    FAnnotType = annotStamp;
-    FOpacity = 0;
-  }
+      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotStamp, kxOwnFieldsOpacity) {}
 
   TkxRubberStampIcon GetIconName() const { return riDraft; }
   void SetIconName(TkxRubberStampIcon) {}

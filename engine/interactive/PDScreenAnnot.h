@@ -8,10 +8,7 @@ namespace pdcore {
 class TkxPDScreenAnnot : public TkxPDAnnot {
 public:
   TkxPDScreenAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject) {
-    FAnnotType = annotScreen;
-    FOpacity = 0;
-  }
+      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotScreen, kxOwnFieldsOpacity) {}
 };
 
 }  // namespace pdcore

@@ -14,10 +14,7 @@ enum TkxSoundEncoding { seRaw, seSigned, semuLaw, seALaw };
 class TkxPDSoundAnnot : public TkxPDAnnot {
 public:
   TkxPDSoundAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject) {
-    FAnnotType = annotSound;
-    FOpacity = 0;
-  }
+      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotSound, kxOwnFieldsOpacity) {}
 
   rtl::TStream* GetSoundStream() const { return nullptr; }
   void SetSoundStream(rtl::TStream*) {}

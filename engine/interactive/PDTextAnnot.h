@@ -11,9 +11,7 @@ public:
   // Blank: closed.
   TkxPDTextAnnot() { FAnnotType = annotText; }
   TkxPDTextAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject) {
-    FAnnotType = annotText;
-  }
+      : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotText, kxBoundOpacity) {}
 
   // /Open. PDModelException::ExBadAnnotation when /Open is no boolean.
   bool GetOpen();
