@@ -233,6 +233,9 @@ public:
   // Drops the signature lists, which point at the form fields the pages own; a page
   // calls it before it frees its annotations. The next request builds them again.
   void ReleaseFieldLists();
+  // Takes a removed field out of the signature lists that exist (they stay the same
+  // lists for whoever holds them).
+  void ForgetSignatureField(TkxPDFormField* AField);
 
   // ---- Fonts in use
 

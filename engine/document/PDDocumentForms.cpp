@@ -108,6 +108,13 @@ int32_t TkxPDDocument::GetSignatureFieldCount() { return GetSignatures()->GetCou
 
 bool TkxPDDocument::GetIsSigned() { return GetSignatures()->GetCount() > 0; }
 
+void TkxPDDocument::ForgetSignatureField(TkxPDFormField* AField) {
+  auto* field = dynamic_cast<TkxPDSignatureField*>(AField);
+  if (!field) return;
+  if (FSignatureFields) FSignatureFields->Remove(field);
+  if (FSignatures) FSignatures->Remove(field->GetSignature());
+}
+
 void TkxPDDocument::ReleaseFieldLists() {
   FSignatures.reset();
   FSignatureFields.reset();

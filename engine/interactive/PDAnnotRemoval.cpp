@@ -18,17 +18,6 @@ namespace {
 
 using TKeys = std::unordered_set<uint64_t>;
 
-// Keys of direct dictionaries, which have no object number, carry this bit.
-constexpr uint64_t kDirectKeyBit = uint64_t{1} << 63;
-
-// What identifies an array element or a dictionary: the object number it refers to or
-// has, or for a direct dictionary the dictionary itself.
-uint64_t KeyOf(const TkxPDBaseObject* AObject) {
-  if (!AObject) return 0;
-  if (AObject->IsIndirectRef() || !AObject->IsDirectObject()) return AObject->GetObjNumber();
-  return reinterpret_cast<uintptr_t>(AObject) | kDirectKeyBit;
-}
-
 // The keys of ADict's kids, their kids and so on, down to the field-depth bound; a kid
 // met before (a /Kids loop) is not walked again.
 void CollectKids(const TkxPDDictionary& ADict, TKeys& AKeys, int32_t ADepth) {
@@ -36,7 +25,7 @@ void CollectKids(const TkxPDDictionary& ADict, TKeys& AKeys, int32_t ADepth) {
   TkxPDArray* kids = LookUpArray(&ADict, "Kids");
   if (!kids) return;
   for (int32_t i = 0; i < kids->GetLength(); ++i) {
-    if (!AKeys.insert(KeyOf(kids->GetRefObj(i))).second) continue;
+    if (!AKeys.insert(AnnotDictKey(kids->GetRefObj(i))).second) continue;
     if (TkxPDDictionary* kid = AsDictionary(kids->Get(i))) CollectKids(*kid, AKeys, ADepth + 1);
   }
 }
@@ -49,12 +38,12 @@ void RemoveEntries(TkxPDArray& AArray, TkxPDDictionary& AOwner, const TKeys& AKe
   bool removed = false;
   for (int32_t i = AArray.GetLength() - 1; i >= 0; --i) {
     TkxPDBaseObject* stored = AArray.GetRefObj(i);
-    if (AKeys.count(KeyOf(stored))) {
+    if (AKeys.count(AnnotDictKey(stored))) {
       AArray.Remove(i);
       removed = true;
       continue;
     }
-    if (ADepth >= kxMaxFieldDepth || !AWalked.insert(KeyOf(stored)).second) continue;
+    if (ADepth >= kxMaxFieldDepth || !AWalked.insert(AnnotDictKey(stored)).second) continue;
     TkxPDDictionary* entry = AsDictionary(AArray.Get(i));
     if (TkxPDArray* kids = LookUpArray(entry, "Kids")) RemoveEntries(*kids, *entry, AKeys, AWalked, ADepth + 1);
   }
@@ -73,6 +62,18 @@ void RemoveFromArrayOf(TkxPDDictionary* AOwner, const char* AKey, const TKeys& A
 
 TkxPDDictionary* PageDictOf(TkxPDPage& APage) { return AsDictionary(APage.GetBaseObject()); }
 
+// A direct dictionary dies with the array entry that holds it. The annotation is moved
+// onto a dictionary that shares its entries, which the base document keeps until its
+// objects end, so that the object stays usable after the removal.
+void KeepDirectDictionary(TkxPDPage& APage, TkxPDAnnot& AAnnot) {
+  TkxPDDictionary* dict = AAnnot.GetDict();
+  TkxPDBaseDoc* doc = PageBaseDoc(APage.GetParentDoc());
+  if (!dict || !dict->IsDirectObject() || !doc) return;
+  auto keeper = std::make_unique<TkxPDDictionary>(dict->GetStorage());
+  AAnnot.SetBaseObject(keeper.get());
+  doc->AddGarbageStream(std::move(keeper));
+}
+
 }  // namespace
 
 void RemovePageFormField(TkxPDPage& APage, TkxPDFormField* AField) {
@@ -81,29 +82,31 @@ void RemovePageFormField(TkxPDPage& APage, TkxPDFormField* AField) {
   auto* document = dynamic_cast<TkxPDDocument*>(APage.GetParentDoc());
   TkxPDCatalog* catalog = document ? document->GetCatalog() : nullptr;
 
-  const TKeys field{KeyOf(dict)};
-  if (catalog) RemoveFromArrayOf(AsDictionary(catalog->GetAcroFormFieldDict()), "Fields", field);
+  const TKeys field{AnnotDictKey(dict)};
   // The widgets: the field itself when it is merged with its widget, and its kids.
   TKeys widgets = field;
   CollectKids(*dict, widgets, 0);
-  RemoveFromArrayOf(PageDictOf(APage), "Annots", widgets);
-
   if (TkxPDPageAnnots* annots = APage.GetAnnots()) annots->Remove(AField);
   if (catalog) catalog->ForgetFormField(AField);
-  // The signature lists are built again on the next request, without this field.
-  if (document) document->ReleaseFieldLists();
+  if (document) document->ForgetSignatureField(AField);
+  KeepDirectDictionary(APage, *AField);
+
+  if (catalog) RemoveFromArrayOf(AsDictionary(catalog->GetAcroFormFieldDict()), "Fields", field);
+  RemoveFromArrayOf(PageDictOf(APage), "Annots", widgets);
 }
 
 void RemovePageAnnot(TkxPDPage& APage, TkxPDAnnot* AAnnot) {
   if (!AAnnot) return;
   if (auto* field = dynamic_cast<TkxPDFormField*>(AAnnot)) return RemovePageFormField(APage, field);
   TkxPDDictionary* dict = AAnnot->GetDict();
+  TKeys keys;
   if (dict) {
-    TKeys keys{KeyOf(dict)};
+    keys.insert(AnnotDictKey(dict));
     CollectKids(*dict, keys, 0);
-    RemoveFromArrayOf(PageDictOf(APage), "Annots", keys);
   }
   if (TkxPDPageAnnots* annots = APage.GetAnnots()) annots->Remove(AAnnot);
+  KeepDirectDictionary(APage, *AAnnot);
+  if (dict) RemoveFromArrayOf(PageDictOf(APage), "Annots", keys);
 }
 
 }  // namespace pdcore

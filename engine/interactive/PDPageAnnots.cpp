@@ -21,10 +21,10 @@ TkxPDPageAnnots::TkxPDPageAnnots(TkxObject* AParentDoc, TkxPDElement* APage, Tkx
 
 TkxPDPageAnnots::~TkxPDPageAnnots() = default;
 
-uint64_t TkxPDPageAnnots::KeyOf(const TkxPDBaseObject* ADict) {
-  if (!ADict) return 0;
-  if (!ADict->IsDirectObject()) return ADict->GetObjNumber();
-  return reinterpret_cast<uintptr_t>(ADict) | kDirectKeyBit;
+uint64_t AnnotDictKey(const TkxPDBaseObject* AObject) {
+  if (!AObject) return 0;
+  if (AObject->IsIndirectRef() || !AObject->IsDirectObject()) return AObject->GetObjNumber();
+  return reinterpret_cast<uintptr_t>(AObject) | kDirectKeyBit;
 }
 
 void TkxPDPageAnnots::Read() {
@@ -40,7 +40,7 @@ void TkxPDPageAnnots::Read() {
     TkxPDBaseObject* entry = array.Get(i);
     // An entry listed already needs no second object (the factory's widget look-up is
     // the costly part).
-    if (!entry || (!entry->IsDirectObject() && FListed.count(KeyOf(entry)))) continue;
+    if (!entry || (!entry->IsDirectObject() && FListed.count(AnnotDictKey(entry)))) continue;
     Add(TkxPDAnnot::MakeAnnot(FParentDoc, FPage, entry));
   }
 }
@@ -48,7 +48,7 @@ void TkxPDPageAnnots::Read() {
 TkxPDAnnot* TkxPDPageAnnots::Add(TkxMadeAnnot AMade) {
   TkxPDAnnot* annot = AMade.Get();
   if (!annot) return nullptr;
-  if (!FListed.insert(KeyOf(annot->GetBaseObject())).second) return nullptr;
+  if (!FListed.insert(AnnotDictKey(annot->GetBaseObject())).second) return nullptr;
   if (AMade.Owned) FOwned.push_back(std::move(AMade.Owned));
   FAnnots.push_back(annot);
   if (auto* field = dynamic_cast<TkxPDFormField*>(annot)) FFields.push_back(field);
@@ -104,14 +104,9 @@ void TkxPDPageAnnots::Remove(const TkxPDAnnot* AAnnot) {
   const auto listed = std::find(FAnnots.begin(), FAnnots.end(), AAnnot);
   if (listed == FAnnots.end()) return;
   FAnnots.erase(listed);
-  FListed.erase(KeyOf(AAnnot->GetBaseObject()));
+  FListed.erase(AnnotDictKey(AAnnot->GetBaseObject()));
   std::erase(FFields, AAnnot);
   std::erase(FAttachments, AAnnot);
-}
-
-bool TkxPDPageAnnots::Lists(const TkxPDBaseObject* ADict) {
-  if (!FRead) Read();
-  return FListed.count(KeyOf(ADict)) != 0;
 }
 
 }  // namespace pdcore

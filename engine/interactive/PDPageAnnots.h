@@ -22,6 +22,10 @@ class TkxPDFileAttachmentAnnot;
 // Entries of one /Annots array that are turned into objects; the rest are ignored.
 inline constexpr int32_t kxMaxPageAnnots = 100000;
 
+// What identifies a dictionary, or an array element that refers to one: its object
+// number, or for a direct dictionary the dictionary itself.
+uint64_t AnnotDictKey(const TkxPDBaseObject* AObject);
+
 class TkxPDPageAnnots {
 public:
   // APage is the page element, APageDict its dictionary (owned by the object table).
@@ -50,14 +54,10 @@ public:
   TkxPDAnnot* Append(TkxPDBaseObject* AAnnotDict);
   // Takes AAnnot out of the list (it is not freed); nothing when it is not listed.
   void Remove(const TkxPDAnnot* AAnnot);
-  // Whether an object over that dictionary (an object number, or a direct dictionary)
-  // is listed.
-  bool Lists(const TkxPDBaseObject* ADict);
 
 private:
   void Read();
   TkxPDAnnot* Add(TkxMadeAnnot AMade);
-  static uint64_t KeyOf(const TkxPDBaseObject* ADict);
 
   TkxObject* FParentDoc;
   TkxPDElement* FPage;
@@ -66,7 +66,7 @@ private:
   std::vector<TkxPDAnnot*> FAnnots;
   std::vector<TkxPDFormField*> FFields;
   std::vector<TkxPDFileAttachmentAnnot*> FAttachments;
-  // The listed dictionaries, by KeyOf.
+  // The listed dictionaries, by AnnotDictKey.
   std::unordered_set<uint64_t> FListed;
   // Every object the list made, listed or taken out.
   std::vector<std::unique_ptr<TkxPDAnnot>> FOwned;

@@ -158,6 +158,27 @@ TEST_F(AnnotRemovalTest, SignatureListsFollow) {
   ExpectSavesClean();
 }
 
+TEST_F(AnnotRemovalTest, DirectDictionariesStayUsable) {
+  // An annotation written into /Annots itself dies with its entry; the object the
+  // caller holds does not.
+  Doc = pagetest::LoadText(
+      Dir, "direct.pdf",
+      pagetest::BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [<< /Subtype /Text "
+                          "/Rect [0 0 1 1] /Contents (direct) /OC << /Type /OCMD >> >> 4 0 R] >>",
+                          "<< /Type /Annot /Subtype /Square /Rect [0 0 5 5] >>"}));
+  Page = Doc->GetPage(1);
+  TkxPDAnnot* note = Page->GetAnnots()->GetAnnot(0);
+  ASSERT_NE(note->GetOCMD(), nullptr);
+  Page->RemoveAnnot(0);
+  EXPECT_EQ(note->GetContents(), "direct");
+  EXPECT_NE(note->GetOCMD(), nullptr);
+  EXPECT_DOUBLE_EQ(note->GetRect()->GetRight(), 1);
+  EXPECT_EQ(Annots(), (std::vector<uint32_t>{4}));
+  EXPECT_EQ(Page->GetAnnots()->GetCount(), 1);
+  ExpectSavesClean();
+}
+
 TEST_F(AnnotRemovalTest, RemovingByNameDeletesTheXfaNodes) {
   PD_SKIP_WITHOUT_TOOL("qpdf");
   Doc->RemoveFormField(1, "order[0]");
