@@ -1,8 +1,9 @@
 // Test driver of the annotation objects: loads a PDF, reads every property of every
 // annotation of every page and prints one line per annotation; optionally removes every
-// annotation the pages list and saves in full.
+// annotation the pages list and saves in full. --quiet reads and prints nothing (the
+// annotations are still made, and removed with --remove-all).
 //
-//   pdannots IN [--remove-all] [--out OUT]
+//   pdannots IN [--quiet] [--remove-all] [--out OUT]
 //
 // Exit status: 0 on success; 2 when the file cannot be loaded or saved (an exception of
 // the engine or the platform, its message on standard error) or for bad arguments; 3
@@ -27,7 +28,7 @@ constexpr int kExitFailure = 2;
 constexpr int kExitFault = 3;
 
 [[noreturn]] void Usage(const std::string& AProblem) {
-  std::fprintf(stderr, "pdannots: %s\nusage: pdannots IN [--remove-all] [--out OUT]\n", AProblem.c_str());
+  std::fprintf(stderr, "pdannots: %s\nusage: pdannots IN [--quiet] [--remove-all] [--out OUT]\n", AProblem.c_str());
   std::exit(kExitFailure);
 }
 
@@ -47,10 +48,13 @@ int main(int argc, char** argv) {
   const std::string in = argv[1];
   std::string out;
   bool removeAll = false;
+  bool quiet = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--remove-all")
       removeAll = true;
+    else if (arg == "--quiet")
+      quiet = true;
     else if (arg == "--out" && i + 1 < argc)
       out = argv[++i];
     else
@@ -63,7 +67,7 @@ int main(int argc, char** argv) {
     for (int32_t number = 1; number <= pages; ++number) {
       TkxPDPage* page = doc.GetPage(number);
       if (!page) continue;
-      if (TkxPDPageAnnots* annots = page->GetAnnots())
+      if (TkxPDPageAnnots* annots = page->GetAnnots(); annots && !quiet)
         for (int32_t i = 0; i < annots->GetCount(); ++i)
           std::printf("%d %d%s\n", number, i, annotprobe::Describe(*annots->GetAnnot(i)).c_str());
       if (removeAll) RemoveAll(*page);
