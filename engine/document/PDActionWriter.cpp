@@ -148,10 +148,14 @@ std::unique_ptr<TkxPDDictionary> TkxPDActionWriter::CreateActionDict(TkxPDAction
   const auto addName = [&](const char* AKey, const char* AName) { dict->Add(AKey, TkxPDName::FromDecoded(AName)); };
   std::unique_ptr<TkxPDAction> view;
 
-  // The height that turns the destination into user space: the calling page's for the
-  // page, else the destination's own page's; 0 (no conversion) without a page.
+  // The height that turns the destination into user space: the destination's own
+  // page's; in the page variant the calling page's when the destination names no page
+  // (and always for GoToR, whose page is in another file); 0 (no conversion) without a
+  // page.
   const auto heightFor = [&](TkxPDDestination& ADest) {
-    return AVariant == advPage ? NavPageHeight(ACallingPage) : NavPageHeight(ADest.GetPage());
+    if (AVariant == advPage && (!ADest.GetPage() || AAction.GetType() == actionGoToR))
+      return NavPageHeight(ACallingPage);
+    return NavPageHeight(ADest.GetPage());
   };
 
   switch (AAction.GetType()) {

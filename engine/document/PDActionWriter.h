@@ -27,8 +27,8 @@ enum TkxActionDictVariant {
   advOutlineItem,
   // The catalog: GoTo and GoToR converted with the destination's page.
   advCatalog,
-  // The page (and its annotations and fields): GoTo and GoToR converted with the
-  // calling page.
+  // The page (and its annotations and fields): GoTo converted with the destination's
+  // page (the calling page's when it names none), GoToR with the calling page.
   advPage
 };
 

@@ -455,6 +455,11 @@ std::unique_ptr<TkxFont> TkxPDCatalog::GetDefaultAppearance(const std::string& A
   return font;
 }
 
+void TkxPDCatalog::ForgetFormField(const TkxPDFormField* AField) {
+  std::erase(FFormFieldList, AField);
+  std::erase_if(FFieldByNumber, [AField](const auto& AEntry) { return AEntry.second == AField; });
+}
+
 void TkxPDCatalog::AddFormObject(std::unique_ptr<TkxPDFormField> AField) {
   for (const auto& owned : FFormObjectRef)
     if (owned.get() == AField.get()) return;

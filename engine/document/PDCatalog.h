@@ -95,6 +95,9 @@ public:
   // The font description that a /DA text names (the Tf font operand, else the first
   // token); the caller owns it. A size that is not a number gives the default size.
   static std::unique_ptr<TkxFont> GetDefaultAppearance(const std::string& ADAValue, TkxPDBaseObject* AFontDict);
+  // Takes a removed field out of the field list and the look-up by dictionary; the
+  // catalog keeps owning it, so whoever holds it may still use it.
+  void ForgetFormField(const TkxPDFormField* AField);
   // The fields found by the last walk, in walk order (owned by the catalog).
   const std::vector<TkxPDFormField*>& GetFormFieldList() const { return FFormFieldList; }
   bool GetHasFormFieldList() const { return FFormFieldListBuilt; }

@@ -230,9 +230,12 @@ public:
   int32_t GetSignatureCount();
   int32_t GetSignatureFieldCount();
   bool GetIsSigned();
-  // Drops the signature lists, which point at the form fields the pages own; a page
-  // calls it before it frees its annotations. The next request builds them again.
+  // Drops the signature lists, which point at the catalog's form fields; a page calls
+  // it when it frees its annotations. The next request builds them again.
   void ReleaseFieldLists();
+  // Takes a removed field out of the signature lists that exist (they stay the same
+  // lists for whoever holds them).
+  void ForgetSignatureField(TkxPDFormField* AField);
 
   // ---- Fonts in use
 

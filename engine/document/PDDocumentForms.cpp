@@ -4,42 +4,9 @@
 #include "engine/document/PDModelResStrings.h"
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDPage.h"
-#include "engine/document/PDXFADocument.h"
-#include "engine/interactive/PDPageAnnots.h"
 #include "engine/interactive/PDSignatureField.h"
-#include "engine/objects/PDArray.h"
-#include "engine/objects/PDDictionary.h"
 
 namespace pdcore {
-
-namespace {
-
-bool RefersTo(const TkxPDBaseObject* AStored, uint32_t ANumber) {
-  return AStored && AStored->IsIndirectRef() && AStored->GetObjNumber() == ANumber;
-}
-
-// Removes from AArray, searching from its end, the first reference to ANumber; with
-// AIntoKids also inside the /Kids arrays of the array's fields (one level, as forms
-// nest their widgets). True when one was removed.
-bool RemoveReference(TkxPDArray& AArray, uint32_t ANumber, bool AIntoKids) {
-  for (int32_t i = AArray.GetLength() - 1; i >= 0; --i) {
-    if (RefersTo(AArray.GetRefObj(i), ANumber)) {
-      AArray.Remove(i);
-      AArray.SetIsChanged(true);
-      return true;
-    }
-    if (!AIntoKids) continue;
-    TkxPDDictionary* field = AsDictionary(AArray.Get(i));
-    TkxPDBaseObject* kids = field ? field->LookUp("Kids") : nullptr;
-    if (kids && kids->IsArray() && RemoveReference(static_cast<TkxPDArray&>(*kids), ANumber, false)) {
-      field->SetIsChanged(true);
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 TkxPDFormField* TkxPDDocument::GetFormField(int32_t APageNo, int32_t Index) {
   TkxPDPage* page = GetPage(APageNo);
@@ -52,51 +19,11 @@ TkxPDFormField* TkxPDDocument::GetFormField(int32_t APageNo, const std::string& 
 }
 
 void TkxPDDocument::RemoveFormField(int32_t APageNo, int32_t Index) {
-  TkxPDFormField* field = GetFormField(APageNo, Index);
-  TkxPDDictionary* dict = field ? field->GetDict() : nullptr;
-  if (!dict || dict->IsDirectObject()) return;
-  const uint32_t number = dict->GetObjNumber();
-  // A kid widget leaves the /Kids of its field; a field leaves /Fields.
-  TkxPDDictionary* catalog = FCatalog->GetCatalogDict();
-  TkxPDDictionary* form = catalog ? AsDictionary(catalog->LookUp("AcroForm")) : nullptr;
-  if (TkxPDBaseObject* fields = form ? form->LookUp("Fields") : nullptr; fields && fields->IsArray())
-    if (RemoveReference(static_cast<TkxPDArray&>(*fields), number, true)) form->SetIsChanged(true);
-  TkxPDPage* page = GetPage(APageNo);
-  TkxPDDictionary* pageDict = AsDictionary(page->GetBaseObject());
-  if (TkxPDBaseObject* annots = pageDict ? pageDict->LookUp("Annots") : nullptr; annots && annots->IsArray()) {
-    auto& array = static_cast<TkxPDArray&>(*annots);
-    if (TkxPDBaseObject* kids = dict->LookUp("Kids"); kids && kids->IsArray()) {
-      const auto& kidArray = static_cast<TkxPDArray&>(*kids);
-      for (int32_t k = 0; k < kidArray.GetLength(); ++k)
-        if (TkxPDBaseObject* kid = kidArray.GetRefObj(k); kid && kid->IsIndirectRef())
-          RemoveReference(array, kid->GetObjNumber(), false);
-    }
-    RemoveReference(array, number, false);
-    pageDict->SetIsChanged(true);
-  }
-  // The field object leaves the lists that point at it, then goes.
-  if (auto* signatureField = dynamic_cast<TkxPDSignatureField*>(field)) {
-    if (FSignatureFields) FSignatureFields->Remove(signatureField);
-    if (FSignatures) FSignatures->Remove(signatureField->GetSignature());
-  }
-  page->GetAnnots()->Remove(field);
+  if (TkxPDPage* page = GetPage(APageNo)) page->RemoveFormField(Index);
 }
 
 void TkxPDDocument::RemoveFormField(int32_t APageNo, const std::string& AFieldName) {
-  TkxPDPage* page = GetPage(APageNo);
-  if (!page) return;
-  for (int32_t i = 1; i <= page->GetFormFieldCount(); ++i)
-    if (page->GetFormField(i)->GetFieldName() == AFieldName) {
-      // The XFA data is read first: damaged packets raise before anything changed.
-      TkxPDXFADocument* xfa = FCatalog->GetPDXFADoc();
-      RemoveFormField(APageNo, i);
-      if (xfa) {
-        const std::string node = AFieldName.substr(0, AFieldName.find('['));
-        xfa->DeleteNodeInTemplate(xfa->GetTempRootNode(), node);
-        xfa->DeleteNodeInDataSets(xfa->GetDataRootNode(), node);
-      }
-      return;
-    }
+  if (TkxPDPage* page = GetPage(APageNo)) page->RemoveFormField(AFieldName);
 }
 
 TkxPDFormField* TkxPDDocument::GetFormFieldByRef(TkxPDBaseObject* AFormFieldRef) {
@@ -180,6 +107,13 @@ int32_t TkxPDDocument::GetSignatureCount() { return GetSigFields()->GetCount(); 
 int32_t TkxPDDocument::GetSignatureFieldCount() { return GetSignatures()->GetCount(); }
 
 bool TkxPDDocument::GetIsSigned() { return GetSignatures()->GetCount() > 0; }
+
+void TkxPDDocument::ForgetSignatureField(TkxPDFormField* AField) {
+  auto* field = dynamic_cast<TkxPDSignatureField*>(AField);
+  if (!field) return;
+  if (FSignatureFields) FSignatureFields->Remove(field);
+  if (FSignatures) FSignatures->Remove(field->GetSignature());
+}
 
 void TkxPDDocument::ReleaseFieldLists() {
   FSignatures.reset();

@@ -20,6 +20,7 @@
 namespace pdcore {
 
 class TkxPDAction;
+class TkxPDAnnot;
 class TkxPDCatalog;
 class TkxPDContents;
 class TkxPDContentStream;
@@ -162,8 +163,8 @@ public:
   // The page's annotation objects, made on the first request from /Annots and kept
   // until FreeResources; null when the page has no /Annots array.
   TkxPDPageAnnots* GetAnnots();
-  // Frees the annotation objects, form fields included (the page is their only owner).
-  // The engine document drops its signature lists with them.
+  // Frees the page's annotation objects; its form fields belong to the catalog. The
+  // engine document drops its signature lists with them.
   void FreeAnnotList();
   int32_t GetFormFieldCount();
   // By index counted from 1, or the first whose field name equals AName byte for
@@ -179,6 +180,30 @@ public:
   // invisible one incrementally) in the base document's signature settings. A
   // reference to it; null when the document cannot number new objects.
   std::unique_ptr<TkxPDIndirectRef> CreateSigDict(const TkxPDSignature& ASignature);
+
+  // ---- Inserting, removing and drawing annotations (defined with the annotation code)
+
+  // Writes a new annotation dictionary into the page from AAnnot, which stays the
+  // caller's (TkxPDAnnotWriter).
+  void InsertAnnotation(TkxPDAnnot& AAnnot);
+  // A new file specification embedding the file that AAnnot's FileName names, and a
+  // reference to it (the annotation code's CreateFileSpec).
+  std::unique_ptr<TkxPDIndirectRef> CreateFileSpec(TkxPDFileAttachmentAnnot& AAnnot);
+  // By position among the page's form fields, counted from 1, or by name (then its XFA
+  // template and data nodes go too); nothing when the page has no such field.
+  void RemoveFormField(int32_t AIndex);
+  void RemoveFormField(const std::string& AFieldName);
+  // By position in the annotation list, counted from 0 (rtl::EListError outside it), or
+  // by object.
+  void RemoveAnnot(int32_t AAnnotIndex);
+  void RemoveAnnot(TkxPDAnnot* AAnnotObject);
+  // Drawing the page's widget appearances after its content streams: all of them, the
+  // signature widgets only, or one widget (or the widgets below a field) in the state
+  // AValue. Not built yet: EDocforge.
+  void RenderAnnots(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* APageRect);
+  void RenderSign(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* APageRect);
+  void RenderField(TkxPDBaseObject* AAnnotBaseObject, const std::string& AValue, TkxPDExportDevice* AOutDev,
+                   double AHDPI, double AVDPI, TkxPDRect* APageRect);
 
   // ---- Operations without effect
 

@@ -1,7 +1,6 @@
 #include "engine/interactive/PDPageAnnots.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "engine/interactive/PDFileAttachmentAnnot.h"
 #include "engine/interactive/PDFormField.h"
@@ -10,33 +9,60 @@
 
 namespace pdcore {
 
+namespace {
+
+// Keys of direct dictionaries, which have no object number, carry this bit.
+constexpr uint64_t kDirectKeyBit = uint64_t{1} << 63;
+
+}  // namespace
+
 TkxPDPageAnnots::TkxPDPageAnnots(TkxObject* AParentDoc, TkxPDElement* APage, TkxPDBaseObject* APageDict)
     : FParentDoc(AParentDoc), FPage(APage), FPageDict(APageDict) {}
 
 TkxPDPageAnnots::~TkxPDPageAnnots() = default;
 
+uint64_t AnnotDictKey(const TkxPDBaseObject* AObject) {
+  if (!AObject) return 0;
+  if (AObject->IsIndirectRef() || !AObject->IsDirectObject()) return AObject->GetObjNumber();
+  return reinterpret_cast<uintptr_t>(AObject) | kDirectKeyBit;
+}
+
 void TkxPDPageAnnots::Read() {
   FRead = true;
-  if (!FPageDict || !FPageDict->IsDict()) return;
-  TkxPDBaseObject* annots = static_cast<TkxPDDictionary*>(FPageDict)->LookUp("Annots");
+  // Through the page element, which refuses once a save has freed the object table.
+  TkxPDBaseObject* pageDict = FPage ? FPage->GetBaseObject() : FPageDict;
+  if (!pageDict || !pageDict->IsDict()) return;
+  TkxPDBaseObject* annots = static_cast<TkxPDDictionary*>(pageDict)->LookUp("Annots");
   if (!annots || !annots->IsArray()) return;
   auto& array = static_cast<TkxPDArray&>(*annots);
-  std::unordered_set<uint32_t> seen;
   const int32_t count = std::min(array.GetLength(), kxMaxPageAnnots);
   for (int32_t i = 0; i < count; ++i) {
-    TkxPDBaseObject* stored = array.GetRefObj(i);
-    if (stored && stored->IsIndirectRef() && !seen.insert(stored->GetObjNumber()).second) continue;
-    std::unique_ptr<TkxPDAnnot> annot = TkxPDAnnot::MakeAnnot(FParentDoc, FPage, array.Get(i));
-    if (!annot) continue;
-    if (auto* field = dynamic_cast<TkxPDFormField*>(annot.get())) FFields.push_back(field);
-    else if (auto* attachment = dynamic_cast<TkxPDFileAttachmentAnnot*>(annot.get())) FAttachments.push_back(attachment);
-    FAnnots.push_back(std::move(annot));
+    TkxPDBaseObject* entry = array.Get(i);
+    // An entry listed already needs no second object (the factory's widget look-up is
+    // the costly part).
+    if (!entry || (!entry->IsDirectObject() && FListed.count(AnnotDictKey(entry)))) continue;
+    Add(TkxPDAnnot::MakeAnnot(FParentDoc, FPage, entry));
   }
 }
 
-const std::vector<std::unique_ptr<TkxPDAnnot>>& TkxPDPageAnnots::GetAnnots() {
+TkxPDAnnot* TkxPDPageAnnots::Add(TkxMadeAnnot AMade) {
+  TkxPDAnnot* annot = AMade.Get();
+  if (!annot) return nullptr;
+  if (!FListed.insert(AnnotDictKey(annot->GetBaseObject())).second) return nullptr;
+  if (AMade.Owned) FOwned.push_back(std::move(AMade.Owned));
+  FAnnots.push_back(annot);
+  if (auto* field = dynamic_cast<TkxPDFormField*>(annot)) FFields.push_back(field);
+  return annot;
+}
+
+const std::vector<TkxPDAnnot*>& TkxPDPageAnnots::GetAnnots() {
   if (!FRead) Read();
   return FAnnots;
+}
+
+TkxPDAnnot* TkxPDPageAnnots::GetAnnot(int32_t AIndex) {
+  const auto& annots = GetAnnots();
+  return AIndex >= 0 && static_cast<size_t>(AIndex) < annots.size() ? annots[static_cast<size_t>(AIndex)] : nullptr;
 }
 
 int32_t TkxPDPageAnnots::GetFormFieldCount() {
@@ -57,7 +83,9 @@ TkxPDFormField* TkxPDPageAnnots::GetFormField(const std::string& AName) {
 }
 
 int32_t TkxPDPageAnnots::GetAttachmentCount() {
-  if (!FRead) Read();
+  FAttachments.clear();
+  for (TkxPDAnnot* annot : GetAnnots())
+    if (auto* attachment = dynamic_cast<TkxPDFileAttachmentAnnot*>(annot)) FAttachments.push_back(attachment);
   return static_cast<int32_t>(FAttachments.size());
 }
 
@@ -66,10 +94,19 @@ TkxPDFileAttachmentAnnot* TkxPDPageAnnots::GetAttachment(int32_t AIndex) {
   return FAttachments[static_cast<size_t>(AIndex)];
 }
 
+TkxPDAnnot* TkxPDPageAnnots::Append(TkxPDBaseObject* AAnnotDict) {
+  if (!FRead) Read();
+  return Add(TkxPDAnnot::MakeAnnot(FParentDoc, FPage, AAnnotDict));
+}
+
 void TkxPDPageAnnots::Remove(const TkxPDAnnot* AAnnot) {
+  if (!AAnnot) return;
+  const auto listed = std::find(FAnnots.begin(), FAnnots.end(), AAnnot);
+  if (listed == FAnnots.end()) return;
+  FAnnots.erase(listed);
+  FListed.erase(AnnotDictKey(AAnnot->GetBaseObject()));
   std::erase(FFields, AAnnot);
   std::erase(FAttachments, AAnnot);
-  std::erase_if(FAnnots, [AAnnot](const std::unique_ptr<TkxPDAnnot>& AItem) { return AItem.get() == AAnnot; });
 }
 
 }  // namespace pdcore

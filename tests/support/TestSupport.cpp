@@ -111,6 +111,16 @@ bool HaveTool(const std::string& AName) {
   return false;
 }
 
+fs::path BuiltProgram(const std::string& AName) {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  for (fs::path dir = self.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+    for (const char* sub : {"tools", "tests/tools"})
+      if (fs::exists(dir / sub / AName, ec)) return dir / sub / AName;
+  return {};
+}
+
 std::string ReadFile(const fs::path& APath) {
   std::ifstream in(APath, std::ios::binary);
   std::ostringstream ss;

@@ -50,6 +50,9 @@ struct ToolResult {
 ToolResult RunTool(const std::vector<std::string>& AArgs);
 // True when the program is on PATH.
 bool HaveTool(const std::string& AName);
+// A test-only program of tests/tools built beside the running test; empty when it is
+// not there.
+std::filesystem::path BuiltProgram(const std::string& AName);
 // True under CI (CI=true): there a missing oracle, sample or corpus fails the test, since
 // the run installs everything itself; elsewhere it is a skip.
 bool UnderCI();

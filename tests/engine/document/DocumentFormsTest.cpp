@@ -47,14 +47,16 @@ TEST(DocumentFormsTest, FieldsByPageIndexAndName) {
   TempDir dir;
   auto doc = LoadText(dir, "form.pdf", FormPdf());
   ASSERT_NE(doc->GetFormField(1, 1), nullptr);
-  EXPECT_EQ(doc->GetFormField(1, 1)->GetFormFieldType(), ftText);  // a kid typed by its field
-  EXPECT_EQ(doc->GetFormField(1, 3)->GetFormFieldType(), ftCheckBox);
-  EXPECT_EQ(doc->GetFormField(1, 3)->GetFieldName(), "Agree");
-  EXPECT_EQ(doc->GetFormField(1, 3)->GetValue(), u"Off");
+  // The field of both widgets, once.
+  EXPECT_EQ(doc->GetFormField(1, 1)->GetFormFieldType(), ftText);
+  EXPECT_EQ(doc->GetFormField(1, 1)->GetFieldName(), "Name");
+  EXPECT_EQ(doc->GetFormField(1, 2)->GetFormFieldType(), ftCheckBox);
+  EXPECT_EQ(doc->GetFormField(1, 2)->GetFieldName(), "Agree");
+  EXPECT_EQ(doc->GetFormField(1, 2)->GetValue(), u"Off");
   EXPECT_EQ(doc->GetFormField(2, "Other"), doc->GetFormField(2, 1));
   EXPECT_EQ(doc->GetFormField(1, "Other"), nullptr);
   EXPECT_EQ(doc->GetFormField(1, 0), nullptr);
-  EXPECT_EQ(doc->GetFormField(1, 4), nullptr);
+  EXPECT_EQ(doc->GetFormField(1, 3), nullptr);
 }
 
 TEST(DocumentFormsTest, RemovingAFieldTakesItOutOfTheFormAndThePage) {
@@ -66,21 +68,19 @@ TEST(DocumentFormsTest, RemovingAFieldTakesItOutOfTheFormAndThePage) {
   EXPECT_EQ(Length(form->LookUp("Fields")), 2);
   EXPECT_EQ(Length(static_cast<TkxPDDictionary*>(doc->GetPage(1)->GetBaseObject())->LookUp("Annots")), 2);
   EXPECT_EQ(doc->GetFormField(1, "Agree"), nullptr);
-  EXPECT_EQ(doc->GetFormField(1, 3), nullptr);
+  EXPECT_EQ(doc->GetFormField(1, 2), nullptr);
 
-  // A kid widget leaves its field's /Kids and the page; the field and its other widget
-  // stay. Field objects of the page that were not removed stay valid.
-  TkxPDFormField* second = doc->GetFormField(1, 2);
+  // A field leaves /Fields and takes both its widgets off the page; the object stays
+  // valid for whoever holds it.
+  TkxPDFormField* name = doc->GetFormField(1, 1);
   doc->RemoveFormField(1, 1);
-  EXPECT_EQ(Length(form->LookUp("Fields")), 2);
-  auto* name = static_cast<TkxPDDictionary*>(doc->GetBaseDoc()->GetObject(5));
-  EXPECT_EQ(Length(name->LookUp("Kids")), 1);
-  EXPECT_EQ(Length(static_cast<TkxPDDictionary*>(doc->GetPage(1)->GetBaseObject())->LookUp("Annots")), 1);
-  EXPECT_EQ(doc->GetFormField(1, 1), second);
-  EXPECT_EQ(second->GetFormFieldType(), ftText);
+  EXPECT_EQ(Length(form->LookUp("Fields")), 1);
+  EXPECT_EQ(Length(static_cast<TkxPDDictionary*>(doc->GetPage(1)->GetBaseObject())->LookUp("Annots")), 0);
+  EXPECT_EQ(doc->GetFormField(1, 1), nullptr);
+  EXPECT_EQ(name->GetFieldName(), "Name");
 
   doc->RemoveFormField(2, 1);
-  EXPECT_EQ(Length(form->LookUp("Fields")), 1);
+  EXPECT_EQ(Length(form->LookUp("Fields")), 0);
   EXPECT_EQ(Length(static_cast<TkxPDDictionary*>(doc->GetPage(2)->GetBaseObject())->LookUp("Annots")), 0);
   doc->RemoveFormField(2, 1);  // nothing left: nothing happens
   doc->RemoveFormField(5, 1);

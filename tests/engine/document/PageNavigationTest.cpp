@@ -34,15 +34,15 @@ std::string PageEntry(TkxPDPage* APage, const char* AKey) { return ObjectText(AP
 TEST(PageNavigation, ActionsGoThroughThePage) {
   TNavDoc file(pagetest::MakePdf(2, "", {{20, "<< /Type /Page /Parent 2 0 R /AA << /S /URI /URI (http://a) >> >>"}}));
   TkxPDPage* page = file.Doc.GetPage(1);
-  // Destinations of the page's actions are converted with this page's height, not with
-  // that of the page they lead to.
+  // Destinations of the page's actions are converted with the height of the page they
+  // lead to, not with this page's.
   page->SetMediaBox(0, 0, 612, 500);
   TkxPDRect rect(0, 100, 0, 0);
   TkxPDGoToAction back(
       std::make_unique<TkxPDDestination>(&file.Doc, file.Doc.GetPage(2), TkxPageDisplayOptions::FitHeight, &rect));
-  EXPECT_EQ(ObjectText(page->CreateActionDict(back).get()), "<</Type /Action /S /GoTo /D [4 0 R /FitH 400]>>");
+  EXPECT_EQ(ObjectText(page->CreateActionDict(back).get()), "<</Type /Action /S /GoTo /D [4 0 R /FitH 692]>>");
   // Writing the action twice writes the same numbers.
-  EXPECT_EQ(ObjectText(page->CreateActionDict(back).get()), "<</Type /Action /S /GoTo /D [4 0 R /FitH 400]>>");
+  EXPECT_EQ(ObjectText(page->CreateActionDict(back).get()), "<</Type /Action /S /GoTo /D [4 0 R /FitH 692]>>");
 
   TkxPDURIAction open("http://open");
   page->AddAction(open, atBeforePageOpen);
@@ -73,9 +73,9 @@ TEST(PageNavigation, ActionsGoThroughThePage) {
   pagetest::ExpectQpdfCheckClean(out);
   const std::string shown = pagetest::MutoolShow(out, "Root/Pages/Kids/1/AA");
   EXPECT_NE(shown.find("/URI (http://open)"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("/FitH 400"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("/FitH 692"), std::string::npos) << shown;
   const std::string json = navtest::Compact(pagetest::QpdfJson(out, "qpdf"));
-  EXPECT_NE(json.find("\"/D\":[\"4 0 R\",\"/FitH\",400]"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"/D\":[\"4 0 R\",\"/FitH\",692]"), std::string::npos) << json;
 }
 
 TEST(PageNavigation, TransitionDurationAndThumbnailGoThroughThePage) {

@@ -1,0 +1,13 @@
+#pragma once
+// Messages of the annotation and form-field code. Code raises exceptions with these
+// constants only.
+namespace pdcore {
+
+// ---- Page writers: embedding a file in a file specification
+inline constexpr const char* ErrAnnotFileTooLarge = "The file is too large to embed: ";
+
+// ---- Drawing widget appearances
+inline constexpr const char* ErrAnnotRenderingMissing =
+    "Drawing annotations is not available: the content interpreter is not built yet";
+
+}  // namespace pdcore

@@ -1,0 +1,10 @@
+#include "engine/interactive/PDSquareAnnot.h"
+
+namespace pdcore {
+
+TkxPDSquareAnnot::TkxPDSquareAnnot() : TkxPDBorderEffectAnnot(annotSquare) {}
+
+TkxPDSquareAnnot::TkxPDSquareAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
+    : TkxPDBorderEffectAnnot(AParentDoc, AParentElement, ABaseObject, annotSquare, true) {}
+
+}  // namespace pdcore
