@@ -74,7 +74,7 @@ void TkxTTFHandler::ReadTables() {
   const int32_t glyphs = FMaxpTable ? FMaxpTable->FNumOfGlyphs : 0;
   if (FHheaTable)
     table("hmtx", [&](const TkxFontBytes& b) {
-      ReadTable(FHmtxTable, [&] { return ReadHmtxTable(b, FHheaTable->FNumberOfHMetrics); });
+      ReadTable(FHmtxTable, [&] { return ReadHmtxTable(b, FHheaTable->FNumberOfHMetrics, glyphs); });
     });
   if (FHeadTable)
     table("loca", [&](const TkxFontBytes& b) {
@@ -233,6 +233,20 @@ bool TkxTTFHandler::ReadGlyphRecord(int32_t AGlyphId, TkxTrueTypeGlyfInfo& AInfo
   else
     ReadSimpleGlyph(glyph, AInfo.FNumberOfContour, ASimple);
   return true;
+}
+
+bool TkxTTFHandler::GetLeftSideBearing(int32_t AGlyphId, int32_t& ABearing) const {
+  if (!FHmtxTable || AGlyphId < 0) return false;
+  const size_t g = static_cast<size_t>(AGlyphId), n = FHmtxTable->FHMetrics.size();
+  if (g < n) {
+    ABearing = FHmtxTable->FHMetrics[g].FLeftSideBearing;
+    return true;
+  }
+  if (g - n < FHmtxTable->FLeftSideBearing.size()) {
+    ABearing = FHmtxTable->FLeftSideBearing[g - n];
+    return true;
+  }
+  return false;
 }
 
 int32_t TkxTTFHandler::GetAdvanceWidth(int32_t AGlyphId) const {

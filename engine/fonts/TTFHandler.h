@@ -62,6 +62,8 @@ public:
   // outside the font.
   bool ReadGlyphRecord(int32_t AGlyphId, TkxTrueTypeGlyfInfo& AInfo, TkxTrueTypeGlyfSimple& ASimple,
                        std::vector<TkxTrueTypeGlyfComposite>& AComponents);
+  // Left side bearing of hmtx; false when the table has none for the glyph.
+  bool GetLeftSideBearing(int32_t AGlyphId, int32_t& ABearing) const;
   // Advance width in font units (the last long metric for glyphs past them).
   int32_t GetAdvanceWidth(int32_t AGlyphId) const;
 

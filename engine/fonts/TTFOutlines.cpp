@@ -143,6 +143,15 @@ std::unique_ptr<TkxGlyphDrawingData> TkxTTFHandler::BuildOutline(int32_t AGlyphI
   TLoader loader{bytes, {}};
   TPoints points;
   if (!loader.Load(AGlyphId, 0, points) || points.Ends.empty()) return nullptr;
+  // The origin lies the hmtx bearing left of the glyph's xMin: a font whose bearing and
+  // xMin disagree places the glyph by the bearing.
+  int32_t bearing;
+  TkxFontBytes glyph;
+  if (GetLeftSideBearing(AGlyphId, bearing) && GlyphBytes(AGlyphId, glyph)) {
+    const double shift = bearing - ReadGlyfHeader(glyph).FXMin;
+    if (shift != 0)
+      for (double& x : points.X) x += shift;
+  }
   auto out = std::make_unique<TkxGlyphDrawingData>();
   out->Reserve(points.X.size() + 3 * points.Ends.size());
   EmitContours(points, true, *out);

@@ -172,7 +172,7 @@ TkxTrueTypeMaxpTable ReadMaxpTable(const TkxFontBytes& ATable) {
   return t;
 }
 
-TkxTrueTypeHmtxTable ReadHmtxTable(const TkxFontBytes& ATable, uint16_t ANumberOfHMetrics) {
+TkxTrueTypeHmtxTable ReadHmtxTable(const TkxFontBytes& ATable, uint16_t ANumberOfHMetrics, int32_t AGlyphCount) {
   TCursor c(ATable);
   TkxTrueTypeHmtxTable t;
   ATable.Need(0, size_t{ANumberOfHMetrics} * 4);
@@ -181,6 +181,9 @@ TkxTrueTypeHmtxTable ReadHmtxTable(const TkxFontBytes& ATable, uint16_t ANumberO
     m.FAdvanceWidth = c.U16();
     m.FLeftSideBearing = c.S16();
   }
+  // Bearings of the glyphs after the long metrics, as far as the table holds them.
+  for (int32_t g = ANumberOfHMetrics; g < AGlyphCount && ATable.Contains(c.Pos(), 2); ++g)
+    t.FLeftSideBearing.push_back(c.S16());
   return t;
 }
 

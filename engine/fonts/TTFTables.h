@@ -174,7 +174,8 @@ TkxTrueTypeHeadTable ReadHeadTable(const TkxFontBytes& ATable);
 TkxTrueTypeHheaTable ReadHheaTable(const TkxFontBytes& ATable);
 TkxTrueTypeVheaTable ReadVheaTable(const TkxFontBytes& ATable);
 TkxTrueTypeMaxpTable ReadMaxpTable(const TkxFontBytes& ATable);
-TkxTrueTypeHmtxTable ReadHmtxTable(const TkxFontBytes& ATable, uint16_t ANumberOfHMetrics);
+// The trailing left side bearings are read too, for AGlyphCount glyphs in all.
+TkxTrueTypeHmtxTable ReadHmtxTable(const TkxFontBytes& ATable, uint16_t ANumberOfHMetrics, int32_t AGlyphCount);
 TkxTrueTypeVmtxTable ReadVmtxTable(const TkxFontBytes& ATable, uint16_t ANumLong, int32_t AGlyphCount);
 TkxTrueTypeLocaTable ReadLocaTable(const TkxFontBytes& ATable, int16_t AIndexToLocFormat);
 TkxTrueTypeNameTable ReadNameTable(const TkxFontBytes& ATable);
