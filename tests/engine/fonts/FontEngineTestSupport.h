@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -229,11 +231,27 @@ inline std::unique_ptr<rtl::TMemoryStream> MemoryOf(const std::vector<uint8_t>& 
   return m;
 }
 
+// The box of all points (ends and controls) of an outline.
+inline std::array<double, 4> ControlBox(const TOutline& AOutline) {
+  std::array<double, 4> box{1e300, 1e300, -1e300, -1e300};
+  auto add = [&](double x, double y) {
+    box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+    box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+  };
+  for (const TContour& c : AOutline) {
+    add(c.SX, c.SY);
+    for (const TSegment& s : c.Segments)
+      for (int k = 0; k < (s.Curve ? 6 : 2); k += 2) add(s.P[k], s.P[k + 1]);
+  }
+  return box;
+}
+
 // Glyph by glyph against FreeType; AOurs gives the engine's unit outline of a FreeType
 // glyph index. Returns the number of glyphs compared; failures are reported (at most 10).
+// Glyphs for which ABoxOnly holds are compared by their control boxes only.
 inline int CompareWithFreeType(const std::vector<uint8_t>& AProgram, double ATolerance,
                                const std::function<const TkxGlyphDrawingData*(FT_Face, unsigned)>& AOurs,
-                               const std::string& AWhat) {
+                               const std::string& AWhat, const std::function<bool(unsigned)>& ABoxOnly = {}) {
   TFreeType ft;
   TFace face(ft.Library, AProgram);
   EXPECT_NE(face.Face, nullptr) << AWhat << ": FreeType cannot open it";
@@ -242,7 +260,15 @@ inline int CompareWithFreeType(const std::vector<uint8_t>& AProgram, double ATol
   for (FT_Long g = 0; g < face.Face->num_glyphs; ++g) {
     TOutline theirs;
     if (!FreeTypeOutline(face.Face, static_cast<unsigned>(g), theirs)) continue;
-    const std::string diff = CompareOutlines(EngineOutline(AOurs(face.Face, static_cast<unsigned>(g))), theirs, ATolerance);
+    const TOutline ours = EngineOutline(AOurs(face.Face, static_cast<unsigned>(g)));
+    std::string diff;
+    if (ABoxOnly && ABoxOnly(static_cast<unsigned>(g))) {
+      const auto a = ControlBox(ours), b = ControlBox(theirs);
+      for (int k = 0; k < 4 && !theirs.empty(); ++k)
+        if (std::fabs(a[k] - b[k]) > ATolerance + 0.5) diff = "control box " + std::to_string(k);
+    } else {
+      diff = CompareOutlines(ours, theirs, ATolerance);
+    }
     ++compared;
     if (!diff.empty() && ++failures <= 10) ADD_FAILURE() << AWhat << " glyph " << g << ": " << diff;
   }

@@ -176,9 +176,20 @@ TEST_P(TrueTypeFontTest, OutlinesMatchFreeType) {
   PD_SKIP_WITHOUT_FILE(path);
   TLoaded font(path);
   ASSERT_TRUE(font.Ok);
+  // Scaled or turned components: FreeType rounds their points, which may merge or split
+  // short segments; those glyphs are compared by their control boxes.
+  std::function<bool(unsigned)> transformed = [&](unsigned AGlyph) {
+    TkxTrueTypeGlyfInfo info;
+    TkxTrueTypeGlyfSimple simple;
+    std::vector<TkxTrueTypeGlyfComposite> parts;
+    if (!font.Handler.ReadGlyphRecord(static_cast<int32_t>(AGlyph), info, simple, parts)) return false;
+    for (const auto& c : parts)
+      if (c.FA != 1 || c.FB != 0 || c.FC != 0 || c.FD != 1 || transformed(c.FGlyphIndex)) return true;
+    return false;
+  };
   const int compared = CompareWithFreeType(
       font.Bytes, kImpliedPointTolerance, [&](FT_Face, unsigned g) { return font.Handler.GetUnitOutlineForGlyphIndex(g); },
-      GetParam());
+      GetParam(), transformed);
   EXPECT_EQ(compared, font.Handler.GetGlyphCount());
 }
 
