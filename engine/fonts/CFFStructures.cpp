@@ -44,14 +44,14 @@ TkxBytes TkxCFFIndex::GetBytes1(int32_t AIndex) const {
 
 const std::vector<TkxCFFCommands>& TkxCFFCommands::Table() {
   static const std::vector<TkxCFFCommands> table = {
-      {0, "version"}, {1, "Notice"}, {1200, "Copyright"}, {2, "FullName"}, {3, "FamilyName"}, {4, "Weight"},
-      {1201, "isFixedPitch"}, {1202, "ItalicAngle"}, {1203, "UnderlinePosition"}, {1204, "UnderlineThickness"},
-      {1205, "PaintType"}, {1206, "CharstringType"}, {1207, "FontMatrix"}, {13, "UniqueID"}, {5, "FontBBox"},
-      {1208, "StrokeWidth"}, {14, "XUID"}, {15, "charset"}, {16, "Encoding"}, {17, "Charstrings"}, {18, "Private"},
+      {0, "version"}, {1, "Notice"}, {120, "Copyright"}, {2, "FullName"}, {3, "FamilyName"}, {4, "Weight"},
+      {121, "isFixedPitch"}, {122, "ItalicAngle"}, {123, "UnderlinePosition"}, {124, "UnderlineThickness"},
+      {125, "PaintType"}, {126, "CharstringType"}, {127, "FontMatrix"}, {13, "UniqueID"}, {5, "FontBBox"},
+      {128, "StrokeWidth"}, {14, "XUID"}, {15, "charset"}, {16, "Encoding"}, {17, "Charstrings"}, {18, "Private"},
       {1220, "SyntheticBase"}, {1221, "PostScript"}, {1222, "BaseFontName"}, {1223, "BaseFontBlend"},
       {1230, "ROS"}, {1231, "CIDFontVersion"}, {1232, "CIDFontRevision"}, {1233, "CIDFontType"},
       {1234, "CIDCount"}, {1235, "UIDBase"}, {1236, "FDArray"}, {1237, "FDSelect"}, {1238, "FontName"},
-      {6, "BlueValues"}, {7, "OtherBlues"}, {8, "FamilyBlues"}, {9, "FamilyOtherBlues"}, {1209, "BlueScale"},
+      {6, "BlueValues"}, {7, "OtherBlues"}, {8, "FamilyBlues"}, {9, "FamilyOtherBlues"}, {129, "BlueScale"},
       {1210, "BlueShift"}, {1211, "BlueFuzz"}, {10, "StdHW"}, {11, "StdVW"}, {1212, "StemSnapH"},
       {1213, "StemSnapV"}, {1214, "ForceBold"}, {1217, "LanguageGroup"}, {1218, "ExpansionFactor"},
       {1219, "initialRandomSeed"}, {19, "Subrs"}, {20, "defaultWidthX"}, {21, "nominalWidthX"}};

@@ -178,9 +178,10 @@ int32_t TkxTTFHandler::GetGlyphID(int32_t ACharCode, TkxFontEncoding AEncoding) 
 bool TkxTTFHandler::GlyphBytes(int32_t AGlyphId, TkxFontBytes& AGlyph) const {
   if (!FLocaTable || AGlyphId < 0 || static_cast<size_t>(AGlyphId) + 1 >= FLocaTable->FRaw.size()) return false;
   const uint32_t start = FLocaTable->FRaw[AGlyphId], end = FLocaTable->FRaw[AGlyphId + 1];
-  if (end <= start || !FGlyf.Contains(start, 10)) return false;
+  if (end <= start) return false;
   AGlyph = FGlyf.Sub(start, end - start);
-  return true;
+  // A record too short for its header is damage: the glyph is taken as empty.
+  return AGlyph.Size() >= 10;
 }
 
 TkxTrueTypeGlyfInfo TkxTTFHandler::GetGlyfInfo(int32_t AGlyphId) {

@@ -73,7 +73,7 @@ struct TkxType1Glyphs::TState {
   void Clear() { Sp = 0; }
   void Close() {
     if (!Open) return;
-    if (X != SX || Y != SY) Sink->LineTo(X + OX, Y + OY);
+    if (X != SX || Y != SY) Sink->LineTo(SX + OX, SY + OY);
     Sink->ClosePath();
     Open = false;
   }

@@ -207,4 +207,24 @@ inline void CsInt(TBytes& AOut, int32_t AValue) {
   }
 }
 
+// A Type 2 operator with its operands (escape operators as 1200 + code).
+inline TBytes Cs(std::initializer_list<int32_t> ANumbersThenOp) {
+  TBytes out;
+  std::vector<int32_t> v(ANumbersThenOp);
+  for (size_t i = 0; i + 1 < v.size(); ++i) CsInt(out, v[i]);
+  if (v.back() >= 1200) {
+    out.push_back(12);
+    out.push_back(static_cast<uint8_t>(v.back() - 1200));
+  } else {
+    out.push_back(static_cast<uint8_t>(v.back()));
+  }
+  return out;
+}
+
+inline TBytes Join(std::initializer_list<TBytes> AParts) {
+  TBytes out;
+  for (const TBytes& p : AParts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
 }  // namespace fonttest
