@@ -33,12 +33,6 @@ struct TProgram {
   }
 };
 
-std::string GlyphName(FT_Face AFace, unsigned AGlyph) {
-  char name[256] = {};
-  FT_Get_Glyph_Name(AFace, AGlyph, name, sizeof name);
-  return name;
-}
-
 class UrwFontTest : public ::testing::TestWithParam<std::string> {};
 class UrwFormsTest : public ::testing::TestWithParam<std::string> {};
 
@@ -51,7 +45,7 @@ TEST_P(UrwFontTest, Type1OutlinesMatchFreeType) {
   auto* t1 = static_cast<TkxType1PFBHandler*>(font.Handler);
   const int compared = CompareWithFreeType(
       font.Bytes, kCharstringTolerance,
-      [&](FT_Face AFace, unsigned g) { return t1->GetUnitOutlineForGlyphName(GlyphName(AFace, g)); }, GetParam());
+      [&](FT_Face AFace, unsigned g) { return EngineGlyph(*t1, AFace, g); }, GetParam());
   EXPECT_EQ(compared, t1->GetGlyphCount());
 }
 
@@ -168,7 +162,7 @@ TEST(CIDKeyedFontTest, NotoCJKOutlinesMatchFreeType) {
   ASSERT_NE(font, nullptr);
   EXPECT_GT(font->FFontDicts.size(), 1u);  // glyphs use the local subroutines of their own Font DICT
   const int compared = CompareWithFreeType(
-      cid.Bytes, kCharstringTolerance, [&](FT_Face, unsigned g) { return handler->GetUnitOutlineForGlyphIndex(g); },
+      cid.Bytes, kCharstringTolerance, [&](FT_Face AFace, unsigned g) { return EngineGlyph(*handler, AFace, g); },
       "NotoSansCJK");
   EXPECT_EQ(compared, handler->GetGlyphCount());
   // By CID through the charset: CID 0 is no glyph; a CID the font carries draws its glyph.

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <set>
 
-#include "engine/fonts/Type1Handler.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDReader.h"
@@ -83,15 +82,11 @@ void CheckProgram(const std::string& AProgram, TTally& ATally, std::FILE* ARepor
   TFreeType ft;
   TFace face(ft.Library, bytes);
   if (!face.Face) return;  // nothing to compare with
-  auto* type1 = dynamic_cast<TkxType1PFBHandler*>(h);
   const FT_Long glyphs = std::min<FT_Long>(face.Face->num_glyphs, kGlyphsPerProgram);
   for (FT_Long g = 0; g < glyphs; ++g) {
     TOutline theirs;
     if (!FreeTypeOutline(face.Face, static_cast<unsigned>(g), theirs)) continue;
-    char name[256] = {};
-    if (type1) FT_Get_Glyph_Name(face.Face, static_cast<FT_UInt>(g), name, sizeof name);
-    const TOutline ours = EngineOutline(type1 ? type1->GetUnitOutlineForGlyphName(name)
-                                              : h->GetUnitOutlineForGlyphIndex(static_cast<int32_t>(g)));
+    const TOutline ours = EngineOutline(EngineGlyph(*h, face.Face, static_cast<unsigned>(g)));
     ++ATally.Glyphs;
     std::string diff = CompareOutlines(ours, theirs, 1.0);
     if (!diff.empty()) {

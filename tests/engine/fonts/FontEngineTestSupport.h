@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/fonts/CIDFontHandler.h"
 #include "engine/fonts/FontEngine.h"
+#include "engine/fonts/Type1Handler.h"
 #include "engine/fonts/GlyphDrawingData.h"
 #include "tests/support/TestSupport.h"
 
@@ -273,6 +275,22 @@ inline int CompareWithFreeType(const std::vector<uint8_t>& AProgram, double ATol
     if (!diff.empty() && ++failures <= 10) ADD_FAILURE() << AWhat << " glyph " << g << ": " << diff;
   }
   return compared;
+}
+
+// The engine's unit outline of what FreeType calls glyph AGlyph: a glyph name for Type 1,
+// a CID for a bare CID-keyed CFF program, else the glyph index.
+inline const TkxGlyphDrawingData* EngineGlyph(TkxBaseFontHandler& AHandler, FT_Face AFace, unsigned AGlyph) {
+  if (auto* type1 = dynamic_cast<TkxType1PFBHandler*>(&AHandler)) {
+    char name[256] = {};
+    FT_Get_Glyph_Name(AFace, AGlyph, name, sizeof name);
+    return type1->GetUnitOutlineForGlyphName(name);
+  }
+  if (auto* cid = dynamic_cast<TkxCIDFontHandler*>(&AHandler)) {
+    const TkxCFFDataLayout* font = cid->GetInnerReader().FirstFont();
+    return font ? cid->GetUnitOutlineForGlyphIndex(AGlyph ? font->FCFFCharset.GetGlyph(static_cast<int32_t>(AGlyph)) : 0)
+                : nullptr;
+  }
+  return AHandler.GetUnitOutlineForGlyphIndex(static_cast<int32_t>(AGlyph));
 }
 
 // Runs AWork in a child process bounded in time and memory; true when it exited 0.
