@@ -65,27 +65,35 @@ struct TCounter : TkxGlyphPathSink {
   void ClosePath() override {}
 };
 
-void BM_FontEngine(benchmark::State& AState) {
+// AScaled: outlines at a device size (each a scaled copy kept by the handler), else in
+// font units as FreeType gives them unscaled.
+void EngineRun(benchmark::State& AState, bool AScaled) {
   const TProgram& p = Programs()[AState.range(0)];
   AState.SetLabel(p.Name);
   if (p.Bytes.empty()) {
     AState.SkipWithError("font not installed");
     return;
   }
+  // The handler reads a memory stream in place, as FreeType reads its memory face.
+  rtl::TMemoryStream stream;
+  stream.Write(p.Bytes.data(), static_cast<int64_t>(p.Bytes.size()));
   size_t glyphs = 0;
   for (auto _ : AState) {
-    rtl::TMemoryStream stream;
-    stream.Write(p.Bytes.data(), static_cast<int64_t>(p.Bytes.size()));
     TkxFontEngine engine;
     TkxBaseFontHandler* h = engine.CreateFontFromStream(&stream);
     TCounter counter;
     glyphs = static_cast<size_t>(h->GetGlyphCount());
-    for (int32_t g = 0; g < h->GetGlyphCount(); ++g)
-      if (const TkxGlyphDrawingData* d = h->GetOutlineForGlyphIndex(g, 12, 72)) DecomposeGlyph(*d, counter);
+    for (int32_t g = 0; g < h->GetGlyphCount(); ++g) {
+      const TkxGlyphDrawingData* d = AScaled ? h->GetOutlineForGlyphIndex(g, 12, 72) : h->GetUnitOutlineForGlyphIndex(g);
+      if (d) DecomposeGlyph(*d, counter);
+    }
     benchmark::DoNotOptimize(counter.Points);
   }
   AState.counters["glyphs"] = static_cast<double>(glyphs);
 }
+
+void BM_FontEngine(benchmark::State& AState) { EngineRun(AState, false); }
+void BM_FontEngineScaled(benchmark::State& AState) { EngineRun(AState, true); }
 
 void BM_FreeType(benchmark::State& AState) {
   const TProgram& p = Programs()[AState.range(0)];
@@ -122,5 +130,6 @@ void BM_FreeType(benchmark::State& AState) {
 }  // namespace
 
 BENCHMARK(BM_FontEngine)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FontEngineScaled)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FreeType)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "engine/fonts/FontHandler.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -34,6 +35,7 @@ const TkxGlyphDrawingData* TkxBaseFontHandler::ScaleOut(const TkxGlyphDrawingDat
   if (!AUnit) return nullptr;
   const double upem = GetUnitsPerEm();
   const double scale = static_cast<double>(AFontsize) * Adpi / 72.0 / (upem > 0 ? upem : 1000.0);
+  if (FScaled.empty()) FScaled.reserve(static_cast<size_t>(std::max(GetGlyphCount(), 16)));
   auto [it, fresh] = FScaled.try_emplace(TScaledKey{AUnit, scale});
   if (fresh) it->second = AUnit->Scaled(scale);
   return it->second.get();

@@ -62,12 +62,17 @@ void TkxGlyphDrawingData::Add(const TkxGlyphDrawingData& AValue) {
 void TkxGlyphDrawingData::MoveTo(double AX, double AY) { FItems.push_back(Make(otMoveTo, {AX, AY})); }
 
 void TkxGlyphDrawingData::LineTo(double AX0, double AY0, double AX1, double AY1) {
-  FItems.push_back(Make(otLineTo, {AX0, AY0, AX1, AY1}));
+  TkxGlyphDrawingInstruction& i = FItems.emplace_back();
+  i.Command = otLineTo;
+  i.Arguments[0] = AX0, i.Arguments[1] = AY0, i.Arguments[2] = AX1, i.Arguments[3] = AY1;
 }
 
 void TkxGlyphDrawingData::CurveTo(double AX0, double AY0, double AX1, double AY1, double AX2, double AY2,
                                   double AX3, double AY3) {
-  FItems.push_back(Make(otCurveTo, {AX0, AY0, AX1, AY1, AX2, AY2, AX3, AY3}));
+  TkxGlyphDrawingInstruction& i = FItems.emplace_back();
+  i.Command = otCurveTo;
+  double* a = i.Arguments;
+  a[0] = AX0, a[1] = AY0, a[2] = AX1, a[3] = AY1, a[4] = AX2, a[5] = AY2, a[6] = AX3, a[7] = AY3;
 }
 
 void TkxGlyphDrawingData::ClosePath() { FItems.push_back(Make(otClosePath, {})); }
@@ -96,7 +101,57 @@ std::unique_ptr<TkxGlyphDrawingData> TkxGlyphDrawingData::Scaled(double AScale) 
   return out;
 }
 
+namespace {
+
+// Without matrices the segments go to the sink as they come, up to the last effective
+// otAddShape (or to the end when there is none).
+void DecomposePlain(const std::vector<TkxGlyphDrawingInstruction>& AItems, size_t AEnd, TkxGlyphPathSink& ASink) {
+  bool open = false;
+  double cx = 0, cy = 0;
+  for (size_t k = 0; k < AEnd; ++k) {
+    const TkxGlyphDrawingInstruction& in = AItems[k];
+    if (in.Command != otLineTo && in.Command != otCurveTo) {
+      if (open && (in.Command == otMoveTo || in.Command == otClosePath || in.Command == otAddShape)) {
+        ASink.ClosePath();
+        open = false;
+      }
+      continue;
+    }
+    const double* p = in.Arguments;
+    if (!open || p[0] != cx || p[1] != cy) {
+      if (open) ASink.ClosePath();
+      ASink.MoveTo(p[0], p[1]);
+      open = true;
+    }
+    if (in.Command == otLineTo) {
+      ASink.LineTo(p[2], p[3]);
+      cx = p[2], cy = p[3];
+    } else {
+      ASink.CurveTo(p[2], p[3], p[4], p[5], p[6], p[7]);
+      cx = p[6], cy = p[7];
+    }
+  }
+  if (open) ASink.ClosePath();
+}
+
+}  // namespace
+
 void DecomposeGlyph(const TkxGlyphDrawingData& AData, TkxGlyphPathSink& ASink) {
+  const auto& all = AData.Items();
+  bool transformed = false;
+  size_t end = all.size();
+  {
+    ptrdiff_t lastShape = -2;
+    for (size_t k = 0; k < all.size(); ++k) {
+      if (all[k].Command == otTransform) transformed = true;
+      if (all[k].Command != otAddShape) continue;
+      const ptrdiff_t here = static_cast<ptrdiff_t>(k), base = lastShape < 0 ? 0 : lastShape;
+      if (here == base + 2 && all[k - 1].Command == otClosePath) continue;
+      lastShape = here;
+      end = k + 1;
+    }
+  }
+  if (!transformed) return DecomposePlain(all, end, ASink);
   std::vector<TSegment> sub;
   double matrix[6];
   bool haveMatrix = false, anyShape = false;

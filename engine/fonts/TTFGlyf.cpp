@@ -50,7 +50,7 @@ void ReadSimpleGlyph(const TkxFontBytes& AGlyph, int32_t AContours, TkxTrueTypeG
     if (flag & kGlyfRepeat) repeat += AGlyph.U8(pos++);
     for (; repeat > 0 && i < points; --repeat, ++i) {
       AOut.FFlags[i] = flag;
-      AOut.FOnCurve[i] = flag & kGlyfOnCurve;
+      AOut.FOnCurve[i] = flag & kGlyfOnCurve ? 1 : 0;
     }
   }
   AOut.FXCoordinates.resize(points);

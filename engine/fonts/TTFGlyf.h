@@ -31,7 +31,7 @@ struct TkxTrueTypeGlyfSimple {
   const uint8_t* FInstructions = nullptr;  // inside the font data; not executed
   std::vector<uint8_t> FFlags;
   std::vector<int32_t> FXCoordinates, FYCoordinates;  // font units
-  std::vector<bool> FOnCurve;
+  std::vector<uint8_t> FOnCurve;  // 1 for an on-curve point
 };
 
 struct TkxTrueTypeGlyfComposite {
@@ -41,6 +41,7 @@ struct TkxTrueTypeGlyfComposite {
 };
 
 // AGlyph spans the glyph's record; the readers raise EStreamError when it is cut short.
+// AOut's vectors are reused: their storage carries over from glyph to glyph.
 TkxTrueTypeGlyfInfo ReadGlyfHeader(const TkxFontBytes& AGlyph);
 void ReadSimpleGlyph(const TkxFontBytes& AGlyph, int32_t AContours, TkxTrueTypeGlyfSimple& AOut);
 void ReadCompositeGlyph(const TkxFontBytes& AGlyph, std::vector<TkxTrueTypeGlyfComposite>& AOut);

@@ -24,8 +24,8 @@ void ReadTable(std::unique_ptr<T>& ATable, F&& ARead) {
 
 }  // namespace
 
-TkxTTFHandler::TkxTTFHandler() = default;
-TkxTTFHandler::~TkxTTFHandler() = default;
+
+
 
 bool TkxTTFHandler::Check(rtl::TStream* AStream) {
   const bool accepted = Check(AStream, 0);

@@ -180,6 +180,8 @@ private:
   // The glyph's bytes in glyf; false for an empty glyph or one outside the data.
   bool GlyphBytes(int32_t AGlyphId, TkxFontBytes& AGlyph) const;
   std::unique_ptr<TkxGlyphDrawingData> BuildOutline(int32_t AGlyphId);
+  struct TLoader;
+  std::unique_ptr<TLoader> FLoader;
   void EnsureGlyfInfos();
 
   TkxBytes FOwnedBytes;

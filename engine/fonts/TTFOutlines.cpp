@@ -22,19 +22,26 @@ struct TPoints {
   std::vector<uint16_t> Ends;  // last point of each contour, in this point list
 };
 
-struct TLoader {
-  const std::function<bool(int32_t, TkxFontBytes&)>& GlyphBytes;
+}  // namespace
+
+struct TkxTTFHandler::TLoader {
+  TkxTTFHandler& Handler;
   std::vector<int32_t> Chain;
+  TkxTrueTypeGlyfSimple Simple;  // scratch of the simple glyphs, reused
+  TPoints Points;                // the assembled glyph, reused
 
   bool Load(int32_t AGlyphId, int ADepth, TPoints& AOut) {
     TkxFontBytes glyph;
-    if (!GlyphBytes(AGlyphId, glyph)) return true;  // an empty glyph adds nothing
+    if (!Handler.GlyphBytes(AGlyphId, glyph)) return true;  // an empty glyph adds nothing
     const TkxTrueTypeGlyfInfo info = ReadGlyfHeader(glyph);
     if (info.FNumberOfContour >= 0) {
-      TkxTrueTypeGlyfSimple simple;
+      TkxTrueTypeGlyfSimple& simple = Simple;
       ReadSimpleGlyph(glyph, info.FNumberOfContour, simple);
       const size_t base = AOut.X.size();
       if (base + simple.FXCoordinates.size() > kMaxGlyphPoints) return false;
+      AOut.X.reserve(base + simple.FXCoordinates.size());
+      AOut.Y.reserve(base + simple.FXCoordinates.size());
+      AOut.On.reserve(base + simple.FXCoordinates.size());
       for (size_t i = 0; i < simple.FXCoordinates.size(); ++i) {
         AOut.X.push_back(simple.FXCoordinates[i]);
         AOut.Y.push_back(simple.FYCoordinates[i]);
@@ -83,6 +90,8 @@ struct TLoader {
     return true;
   }
 };
+
+namespace {
 
 // One contour's quadratic B-spline as lines and exact cubics; y is negated.
 void EmitContours(const TPoints& AP, bool AAddShape, TkxGlyphDrawingData& AOut) {
@@ -136,13 +145,16 @@ void EmitContours(const TPoints& AP, bool AAddShape, TkxGlyphDrawingData& AOut) 
 
 }  // namespace
 
+// Here, where the loader is complete.
+TkxTTFHandler::TkxTTFHandler() = default;
+TkxTTFHandler::~TkxTTFHandler() = default;
+
 std::unique_ptr<TkxGlyphDrawingData> TkxTTFHandler::BuildOutline(int32_t AGlyphId) {
-  const std::function<bool(int32_t, TkxFontBytes&)> bytes = [this](int32_t AId, TkxFontBytes& AGlyph) {
-    return GlyphBytes(AId, AGlyph);
-  };
-  TLoader loader{bytes, {}};
-  TPoints points;
-  if (!loader.Load(AGlyphId, 0, points) || points.Ends.empty()) return nullptr;
+  if (!FLoader) FLoader = std::make_unique<TLoader>(TLoader{*this, {}, {}, {}});
+  FLoader->Chain.clear();
+  TPoints& points = FLoader->Points;
+  points.X.clear(), points.Y.clear(), points.On.clear(), points.Ends.clear();
+  if (!FLoader->Load(AGlyphId, 0, points) || points.Ends.empty()) return nullptr;
   // The origin lies the hmtx bearing left of the glyph's xMin: a font whose bearing and
   // xMin disagree places the glyph by the bearing.
   int32_t bearing;
@@ -153,7 +165,7 @@ std::unique_ptr<TkxGlyphDrawingData> TkxTTFHandler::BuildOutline(int32_t AGlyphI
       for (double& x : points.X) x += shift;
   }
   auto out = std::make_unique<TkxGlyphDrawingData>();
-  out->Reserve(points.X.size() + 3 * points.Ends.size());
+  out->Reserve(points.X.size() + 4 * points.Ends.size());
   EmitContours(points, true, *out);
   return out;
 }

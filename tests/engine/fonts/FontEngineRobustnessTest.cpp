@@ -41,7 +41,7 @@ int Exercise(const TBytes& AProgram) {
 const std::vector<TPoint> kTriangle = {{0, 0, true}, {50, 100, false}, {100, 0, true}};
 
 TEST(FontEngineRobustnessTest, NamedFixturesEndWithErrorsNeverACrash) {
-  const TBytes good = Sfnt({SimpleGlyph({kTriangle}), CompositeGlyph({{1, 0, 0}}), CompositeGlyph({{0, 5, 5}})},
+  const TBytes good = Sfnt({SimpleGlyph({kTriangle}), CompositeGlyph({{1, 0, 0, 0, {}}}), CompositeGlyph({{0, 5, 5, 0, {}}})},
                            Cmap4({{65, 67, -65}}));
   EXPECT_EQ(Exercise(good), 1);
   EXPECT_EQ(Exercise(TBytes(good.begin(), good.begin() + 20)), 0);  // cut table directory
@@ -58,7 +58,7 @@ TEST(FontEngineRobustnessTest, NamedFixturesEndWithErrorsNeverACrash) {
 
 TEST(FontEngineRobustnessTest, PrefixesAndChangedBytesOfRealPrograms) {
   std::vector<std::pair<std::string, TBytes>> programs = {
-      {"sfnt", Sfnt({SimpleGlyph({kTriangle}), CompositeGlyph({{0, 5, 5}})}, Cmap4({{65, 66, -65}}))},
+      {"sfnt", Sfnt({SimpleGlyph({kTriangle}), CompositeGlyph({{0, 5, 5, 0, {}}})}, Cmap4({{65, 66, -65}}))},
       {"cff", Cff({Cs({14}), Join({Cs({0, 0, 21}), Cs({10, 10, 5}), Cs({14})})})}};
   const fs::path t1 = kUrwType1Dir / "NimbusSans-Regular.t1", ttf = kTrueTypeDir / "dejavu/DejaVuSansMono.ttf";
   if (fs::exists(t1)) programs.emplace_back("type1", ReadBytes(t1));

@@ -244,11 +244,11 @@ TEST(TrueTypeFixtureTest, CompositesKeepOffsetsAndTurnTheRightWay) {
   const uint16_t oneScale = 0x0008, twoByTwo = 0x0080;
   auto font = LoadFixture(Sfnt({
       SimpleGlyph({kSquare}),
-      CompositeGlyph({{0, -5, 0}}),                              // moved 5 units left
+      CompositeGlyph({{0, -5, 0, 0, {}}}),                           // moved 5 units left
       CompositeGlyph({{0, 300, 0, oneScale, {0x2000}}}),         // half size, offset kept
       CompositeGlyph({{0, 0, 0, twoByTwo, {0, 0x4000, -0x4000, 0}}}),  // turned a quarter left
-      CompositeGlyph({{4, 0, 0}}),                               // refers to itself
-      CompositeGlyph({{2, 10, 20}}),                             // nested composite
+      CompositeGlyph({{4, 0, 0, 0, {}}}),                            // refers to itself
+      CompositeGlyph({{2, 10, 20, 0, {}}}),                          // nested composite
   }));
   ASSERT_TRUE(font->Ok);
   auto firstPoint = [&](int32_t AGlyph, int ASegment) {
