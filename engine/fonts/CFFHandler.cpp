@@ -366,8 +366,7 @@ const TkxGlyphDrawingData* TkxType1CFFHandler::GetUnitOutlineForGlyphIndex(int32
 const TkxGlyphDrawingData* TkxType1CFFHandler::GetUnitOutlineForGlyphName(const std::string& AGlyphName) {
   const int32_t glyph = AGlyphName.empty() ? -1 : GlyphIndexOfName(AGlyphName);
   if (glyph >= 0) return GetUnitOutlineForGlyphIndex(glyph);
-  static const TkxGlyphDrawingData kEmpty;
-  return &kEmpty;
+  return EmptyOutline();
 }
 
 const TkxGlyphDrawingData* TkxType1CFFHandler::GetOutlineForGlyphName(const std::string& AGlyphName, float AFontsize,

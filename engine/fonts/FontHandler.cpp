@@ -24,6 +24,11 @@ const TkxGlyphDrawingData* TkxBaseFontHandler::GetOutlineForGlyphIndex(int32_t A
   return ScaleOut(GetUnitOutlineForGlyphIndex(AGlyphIndex), AFontsize, Adpi);
 }
 
+const TkxGlyphDrawingData* TkxBaseFontHandler::EmptyOutline() {
+  static const TkxGlyphDrawingData empty;
+  return &empty;
+}
+
 size_t TkxBaseFontHandler::TScaledHash::operator()(const TScaledKey& AKey) const noexcept {
   uint64_t bits;
   std::memcpy(&bits, &AKey.Scale, sizeof bits);

@@ -64,6 +64,8 @@ public:
   void SetFreeStream(bool AValue) { FFreeStream = AValue; }
 
 protected:
+  // The outline without instructions that a name without glyph gets.
+  static const TkxGlyphDrawingData* EmptyOutline();
   // The unit outline at AFontsize * Adpi / 72 per em, made once per glyph and scale.
   const TkxGlyphDrawingData* ScaleOut(const TkxGlyphDrawingData* AUnit, float AFontsize, int32_t Adpi);
   // Outlines made once by the readers, by glyph index: nil entries mark glyphs without one.

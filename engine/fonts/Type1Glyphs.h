@@ -14,15 +14,9 @@
 
 namespace pdcore::kxFontEngine {
 
-// Receives a glyph's path in font units, y up; figures are closed explicitly.
-class TkxCharstringSink {
-public:
-  virtual ~TkxCharstringSink() = default;
-  virtual void MoveTo(double AX, double AY) = 0;
-  virtual void LineTo(double AX, double AY) = 0;
-  virtual void CurveTo(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3) = 0;
-  virtual void ClosePath() = 0;
-};
+// The interpreter hands the glyph's path to a TkxGlyphPathSink in font units, y up, and
+// closes its figures explicitly.
+using TkxCharstringSink = TkxGlyphPathSink;
 
 // Builds the outline form in font units, y pointing down.
 class TkxOutlineSink : public TkxCharstringSink {

@@ -471,9 +471,7 @@ const TkxGlyphDrawingData* TkxType1PFBHandler::GetUnitOutlineForGlyphName(const 
   if (AGlyphName.empty()) return nullptr;
   auto it = FCharStringsDict.find(AGlyphName);
   if (it != FCharStringsDict.end()) return GetUnitOutlineForGlyphIndex(it->second);
-  // A name without charstring: an outline without instructions.
-  static const TkxGlyphDrawingData kEmpty;
-  return &kEmpty;
+  return EmptyOutline();
 }
 
 const TkxGlyphDrawingData* TkxType1PFBHandler::GetOutlineForGlyphName(const std::string& AGlyphName, float AFontsize,

@@ -92,6 +92,14 @@ TEST(FontByteReaderTest, StreamReads) {
   EXPECT_EQ(back.ReadString(), "hi");
 }
 
+struct TRecorder : TkxGlyphPathSink {
+  std::ostringstream Out;
+  void MoveTo(double x, double y) override { Out << "M" << x << "," << y; }
+  void LineTo(double x, double y) override { Out << "L" << x << "," << y; }
+  void CurveTo(double, double, double, double, double x, double y) override { Out << "C" << x << "," << y; }
+  void ClosePath() override { Out << "Z"; }
+};
+
 TEST(GlyphDrawingDataTest, AddCopiesAndTheFillRuleAppliesTransforms) {
   auto source = std::make_unique<TkxGlyphDrawingData>();
   source->Transform(1, 0, 0, 1, 10, 20);
@@ -101,13 +109,7 @@ TEST(GlyphDrawingDataTest, AddCopiesAndTheFillRuleAppliesTransforms) {
   copy.Add(*source);
   source.reset();
   ASSERT_EQ(copy.Count(), 3u);
-  struct TSink : TkxGlyphPathSink {
-    std::ostringstream Out;
-    void MoveTo(double x, double y) override { Out << "M" << x << "," << y; }
-    void LineTo(double x, double y) override { Out << "L" << x << "," << y; }
-    void CurveTo(double, double, double, double, double x, double y) override { Out << "C" << x << "," << y; }
-    void ClosePath() override { Out << "Z"; }
-  } sink;
+  TRecorder sink;
   DecomposeGlyph(copy, sink);
   EXPECT_EQ(sink.Out.str(), "M10,20L15,20Z");
   // Without otAddShape the single sub-outline is the path; instructions after the last
@@ -116,7 +118,7 @@ TEST(GlyphDrawingDataTest, AddCopiesAndTheFillRuleAppliesTransforms) {
   tail.LineTo(0, 0, 1, 0);
   tail.AddShape();
   tail.LineTo(5, 5, 6, 5);
-  TSink sink2;
+  TRecorder sink2;
   DecomposeGlyph(tail, sink2);
   EXPECT_EQ(sink2.Out.str(), "M0,0L1,0Z");
 }
@@ -187,14 +189,6 @@ TEST(CFFStructureTest, PredefinedDataMatchFontTools) {
 }
 
 // ---- Charstrings
-
-struct TRecorder : TkxCharstringSink {
-  std::ostringstream Out;
-  void MoveTo(double x, double y) override { Out << "M" << x << "," << y; }
-  void LineTo(double x, double y) override { Out << "L" << x << "," << y; }
-  void CurveTo(double, double, double, double, double x, double y) override { Out << "C" << x << "," << y; }
-  void ClosePath() override { Out << "Z"; }
-};
 
 std::string RunType2(const TBytes& ACharstring, const std::vector<TBytes>& ALocal = {}) {
   TBytes index;
