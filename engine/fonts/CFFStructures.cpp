@@ -20,9 +20,10 @@ constexpr size_t kMaxDictOperands = 48;
 
 bool TkxCFFIndex::Span(int32_t AIndex, const uint8_t*& AData, size_t& ASize) const {
   if (AIndex < 0 || AIndex >= Fcount || static_cast<size_t>(AIndex) + 1 >= FOffset.size()) return false;
-  const uint32_t start = FOffset[AIndex], end = FOffset[AIndex + 1];
-  if (start < 1 || end < start || end - 1 > FDataSize) return false;
-  AData = FData + (start - 1);
+  // Offsets out of order or outside the data make the object absent.
+  const uint32_t first = FOffset.front(), start = FOffset[AIndex], end = FOffset[AIndex + 1];
+  if (start < first || end < start || end - first > FDataSize) return false;
+  AData = FData + (start - first);
   ASize = end - start;
   return true;
 }
@@ -111,8 +112,8 @@ TkxCFFIndex ReadIndexData(TkxByteArrayReader& AReader) {
   const int64_t dataStart = AReader.GetFilePointer();
   const int64_t size = last > first ? int64_t{last} - first : 0;
   if (first < 1 || dataStart + size > AReader.ALength()) throw EArgumentOutOfRangeException(SIndexOutOfRange);
-  // Offsets count from the byte before the data; object bytes are checked again when taken.
-  index.SetData(AReader.Data() + dataStart - (first - 1), size + (first - 1));
+  // Object bytes are checked against the data again when taken.
+  index.SetData(AReader.Data() + dataStart, static_cast<size_t>(size));
   AReader.SetFilePointer(dataStart + size);
   return index;
 }

@@ -35,6 +35,7 @@ public:
   TkxBytes GetBytes1(int32_t AIndex) const;
   // Object i in place; false outside the INDEX.
   bool Span(int32_t AIndex, const uint8_t*& AData, size_t& ASize) const;
+  // The bytes from the first offset on.
   void SetData(const uint8_t* AData, size_t ASize) {
     FData = AData;
     FDataSize = ASize;

@@ -150,6 +150,14 @@ TEST(CFFStructureTest, DictEntries) {
   TkxByteArrayReader e(empty.data(), empty.size());
   EXPECT_EQ(TkxCFFHeaderAndIndexReader::ReadIndexData(e).Fcount, 0);
   EXPECT_EQ(e.GetFilePointer(), 2);
+  // Offsets out of order leave their objects absent instead of pointing outside the data.
+  // (Object 1 would start a byte before the data.)
+  const std::vector<uint8_t> disordered = {0, 2, 1, 2, 1, 4, 'a', 'b'};
+  TkxByteArrayReader d(disordered.data(), disordered.size());
+  const TkxCFFIndex index = TkxCFFHeaderAndIndexReader::ReadIndexData(d);
+  EXPECT_TRUE(index.GetBytes1(0).empty());
+  EXPECT_TRUE(index.GetBytes1(1).empty());
+  EXPECT_THROW(index.GetBytes(1), EArgumentOutOfRangeException);
   const std::vector<uint8_t> pastEnd = {0, 5, 1, 1, 2};
   TkxByteArrayReader p(pastEnd.data(), pastEnd.size());
   EXPECT_THROW(TkxCFFHeaderAndIndexReader::ReadIndexData(p), EArgumentOutOfRangeException);
