@@ -70,6 +70,26 @@ TEST_P(UrwFontTest, OpenTypeAndBareCFFOutlinesMatchFreeType) {
   EXPECT_EQ(compared, cff.Handler->GetGlyphCount());
 }
 
+TEST(Type1EncodingTest, StandardEncodingCodesReachTheirGlyphs) {
+  const fs::path path = kUrwType1Dir / "NimbusSans-Regular.t1";
+  PD_SKIP_WITHOUT_FILE(path);
+  TProgram font(ReadBytes(path));
+  auto* h = dynamic_cast<TkxType1PFBHandler*>(font.Handler);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->Units_per_em(), 1000);
+  EXPECT_EQ(h->Encoding(), "StandardEncoding");
+  EXPECT_EQ(h->GetGlyphName(65), "A");
+  EXPECT_EQ(h->GetGlyphName(32), "space");
+  EXPECT_EQ(h->GetGlyphName(168), "currency");
+  EXPECT_EQ(h->GetGlyphName(128), "");  // no StandardEncoding name
+  EXPECT_EQ(h->GetOutlineForCharCode(65, 12, 72, None), h->GetOutlineForGlyphName("A", 12, 72, None));
+  EXPECT_EQ(h->GetGlyphIdNameDict().at(65), "A");
+  EXPECT_EQ(h->GetGlyphID("A"), "65");
+  EXPECT_EQ(h->FontName(), "/NimbusSans-Regular");
+  EXPECT_EQ(h->GetOutlineForGlyphName("", 12, 72, None), nullptr);
+  EXPECT_EQ(h->GetOutlineForGlyphName("no-such-glyph", 12, 72, None)->Count(), 0u);
+}
+
 // The charstrings and subroutines of a Type 1 handler, for comparing forms.
 std::string Charstrings(const TkxType1PFBHandler& AFont) {
   std::string out;

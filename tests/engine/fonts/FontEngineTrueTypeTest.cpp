@@ -280,6 +280,10 @@ TEST(TrueTypeFixtureTest, CharacterMapsByEncoding) {
   EXPECT_EQ(h.GetOutlineForCharCode(0x41, 10, 72, None), nullptr);
   EXPECT_NE(h.GetOutlineForCharCode(0xF041, 10, 72, None), nullptr);
   EXPECT_EQ(h.GetSupportedEncodings(), std::vector<TkxFontEncoding>{Microsoft_Unicode_BMPonly});
+  const auto properties = h.GetAllProperties();
+  EXPECT_EQ(properties.at("VerticalAscent"), "0");  // no vhea
+  EXPECT_EQ(properties.at("SupportedEncodings"), "Microsoft_Unicode_BMPonly");
+  EXPECT_EQ(properties.at("UnitsPerEm"), "1000");
 }
 
 TEST(TrueTypeFixtureTest, RecognitionNeedsAKeyTable) {
