@@ -93,22 +93,42 @@ struct TkxTTFHandler::TLoader {
 
 namespace {
 
-// One contour's quadratic B-spline as lines and exact cubics; y is negated.
-void EmitContours(const TPoints& AP, bool AAddShape, TkxGlyphDrawingData& AOut) {
+// The points of an assembled glyph, and those of a simple glyph read in place.
+struct TAssembled {
+  const TPoints& P;
+  size_t Size() const { return P.X.size(); }
+  double X(size_t k) const { return P.X[k]; }
+  double Y(size_t k) const { return P.Y[k]; }
+  bool On(size_t k) const { return P.On[k]; }
+  const std::vector<uint16_t>& Ends() const { return P.Ends; }
+};
+struct TSimple {
+  const TkxTrueTypeGlyfSimple& G;
+  double Shift;
+  size_t Size() const { return G.FXCoordinates.size(); }
+  double X(size_t k) const { return G.FXCoordinates[k] + Shift; }
+  double Y(size_t k) const { return G.FYCoordinates[k]; }
+  bool On(size_t k) const { return G.FOnCurve[k]; }
+  const std::vector<uint16_t>& Ends() const { return G.FEndPtsOfContours; }
+};
+
+// Each contour's quadratic B-spline as lines and exact cubics; y is negated.
+template <typename TSource>
+void EmitContours(const TSource& AP, bool AAddShape, TkxGlyphDrawingData& AOut) {
   size_t first = 0;
-  for (uint16_t endIndex : AP.Ends) {
+  for (uint16_t endIndex : AP.Ends()) {
     const size_t f = first, e = endIndex;
     first = e + 1;
-    if (e < f || e >= AP.X.size()) continue;
-    auto px = [&](size_t k) { return AP.X[k]; };
-    auto py = [&](size_t k) { return -AP.Y[k]; };
+    if (e < f || e >= AP.Size()) continue;
+    auto px = [&](size_t k) { return AP.X(k); };
+    auto py = [&](size_t k) { return -AP.Y(k); };
     AOut.ClosePath();
     if (e > f) {
       double sx, sy;
       size_t from, to;
-      if (AP.On[f]) {
+      if (AP.On(f)) {
         sx = px(f), sy = py(f), from = f + 1, to = e;
-      } else if (AP.On[e]) {
+      } else if (AP.On(e)) {
         sx = px(e), sy = py(e), from = f, to = e - 1;
       } else {
         sx = (px(e) + px(f)) / 2, sy = (py(e) + py(f)) / 2, from = f, to = e;
@@ -122,7 +142,7 @@ void EmitContours(const TPoints& AP, bool AAddShape, TkxGlyphDrawingData& AOut) 
       };
       for (size_t k = from; k <= to; ++k) {
         const double x = px(k), y = py(k);
-        if (AP.On[k]) {
+        if (AP.On(k)) {
           if (control)
             quad(x, y);
           else
@@ -151,22 +171,31 @@ TkxTTFHandler::~TkxTTFHandler() = default;
 
 std::unique_ptr<TkxGlyphDrawingData> TkxTTFHandler::BuildOutline(int32_t AGlyphId) {
   if (!FLoader) FLoader = std::make_unique<TLoader>(TLoader{*this, {}, {}, {}});
+  TkxFontBytes glyph;
+  if (!GlyphBytes(AGlyphId, glyph)) return nullptr;
+  const TkxTrueTypeGlyfInfo header = ReadGlyfHeader(glyph);
+  // The origin lies the hmtx bearing left of the glyph's xMin: a font whose bearing and
+  // xMin disagree places the glyph by the bearing.
+  int32_t bearing;
+  const double shift = GetLeftSideBearing(AGlyphId, bearing) ? bearing - header.FXMin : 0.0;
+  auto out = std::make_unique<TkxGlyphDrawingData>();
+  if (header.FNumberOfContour >= 0) {
+    // A simple glyph draws from its record as read.
+    TkxTrueTypeGlyfSimple& simple = FLoader->Simple;
+    ReadSimpleGlyph(glyph, header.FNumberOfContour, simple);
+    if (simple.FEndPtsOfContours.empty()) return nullptr;
+    out->Reserve(simple.FXCoordinates.size() + 4 * simple.FEndPtsOfContours.size());
+    EmitContours(TSimple{simple, shift}, true, *out);
+    return out;
+  }
   FLoader->Chain.clear();
   TPoints& points = FLoader->Points;
   points.X.clear(), points.Y.clear(), points.On.clear(), points.Ends.clear();
   if (!FLoader->Load(AGlyphId, 0, points) || points.Ends.empty()) return nullptr;
-  // The origin lies the hmtx bearing left of the glyph's xMin: a font whose bearing and
-  // xMin disagree places the glyph by the bearing.
-  int32_t bearing;
-  TkxFontBytes glyph;
-  if (GetLeftSideBearing(AGlyphId, bearing) && GlyphBytes(AGlyphId, glyph)) {
-    const double shift = bearing - ReadGlyfHeader(glyph).FXMin;
-    if (shift != 0)
-      for (double& x : points.X) x += shift;
-  }
-  auto out = std::make_unique<TkxGlyphDrawingData>();
+  if (shift != 0)
+    for (double& x : points.X) x += shift;
   out->Reserve(points.X.size() + 4 * points.Ends.size());
-  EmitContours(points, true, *out);
+  EmitContours(TAssembled{points}, true, *out);
   return out;
 }
 
