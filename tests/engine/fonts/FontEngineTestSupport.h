@@ -297,8 +297,13 @@ inline const TkxGlyphDrawingData* EngineGlyph(TkxBaseFontHandler& AHandler, FT_F
 inline bool RunBounded(const std::function<int()>& AWork, unsigned ASeconds, size_t AMegabytes, int* AStatus = nullptr) {
   const pid_t pid = fork();
   if (pid == 0) {
+#ifndef __SANITIZE_ADDRESS__
+    // (A sanitizer reserves far more address space than any bound of the data.)
     const rlimit memory{AMegabytes << 20, AMegabytes << 20};
     setrlimit(RLIMIT_AS, &memory);
+#else
+    (void)AMegabytes;
+#endif
     alarm(ASeconds);
     _exit(AWork());
   }
