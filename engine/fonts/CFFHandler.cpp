@@ -369,11 +369,6 @@ const TkxGlyphDrawingData* TkxType1CFFHandler::GetUnitOutlineForGlyphName(const 
   return EmptyOutline();
 }
 
-const TkxGlyphDrawingData* TkxType1CFFHandler::GetOutlineForGlyphName(const std::string& AGlyphName, float AFontsize,
-                                                                      int32_t Adpi, TkxFontEncoding) {
-  return ScaleOut(GetUnitOutlineForGlyphName(AGlyphName), AFontsize, Adpi);
-}
-
 const TkxGlyphDrawingData* TkxType1CFFHandler::GetOutlineForCharCode(int32_t ACharCode, float AFontsize, int32_t Adpi,
                                                                      TkxFontEncoding AEncoding) {
   const TkxCFFDataLayout* f = FirstFont();

@@ -21,8 +21,6 @@ public:
 
   TkxFontType GetFontType() override { return FTypeOfFont1; }
   bool Check(rtl::TStream* AStream) override;
-  const TkxGlyphDrawingData* GetOutlineForGlyphName(const std::string& AGlyphName, float AFontsize, int32_t Adpi,
-                                                    TkxFontEncoding AEncoding) override;
   const TkxGlyphDrawingData* GetOutlineForCharCode(int32_t ACharCode, float AFontsize, int32_t Adpi,
                                                    TkxFontEncoding AEncoding) override;
   // The id is a charset key: the glyph's SID (its CID in a CID-keyed font).
@@ -57,7 +55,7 @@ public:
   // The glyph index of a glyph name, -1 when the font has no such glyph.
   int32_t GlyphIndexOfName(const std::string& AGlyphName) const;
   // The unit outline of a glyph name; an outline without instructions for an unknown one.
-  const TkxGlyphDrawingData* GetUnitOutlineForGlyphName(const std::string& AGlyphName);
+  const TkxGlyphDrawingData* GetUnitOutlineForGlyphName(const std::string& AGlyphName) override;
   // A Top DICT or Private DICT value of the first font as text (numbers as the float
   // conversion writes them, lists joined by ", "); empty when not stored.
   std::string PropertyText(const std::string& AKey) const;

@@ -32,6 +32,9 @@ public:
                                                   TkxFontEncoding AEncoding) override {
     return FCIDLikeCFF->GetOutlineForGlyphID(AGlyphId, AFontsize, Adpi, AEncoding);
   }
+  const TkxGlyphDrawingData* GetUnitOutlineForGlyphName(const std::string& AGlyphName) override {
+    return FCIDLikeCFF->GetUnitOutlineForGlyphName(AGlyphName);
+  }
   bool IsCharCodeAvailable(int32_t ACharCode, TkxFontEncoding AEncoding) override {
     return FCIDLikeCFF->IsCharCodeAvailable(ACharCode, AEncoding);
   }

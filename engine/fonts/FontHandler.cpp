@@ -29,6 +29,14 @@ const TkxGlyphDrawingData* TkxBaseFontHandler::EmptyOutline() {
   return &empty;
 }
 
+const TkxGlyphDrawingData* TkxBaseFontHandler::GetOutlineForGlyphName(const std::string& AGlyphName,
+                                                                      float AFontsize, int32_t Adpi,
+                                                                      TkxFontEncoding) {
+  return ScaleOut(GetUnitOutlineForGlyphName(AGlyphName), AFontsize, Adpi);
+}
+
+const TkxGlyphDrawingData* TkxBaseFontHandler::GetUnitOutlineForGlyphName(const std::string&) { return nullptr; }
+
 size_t TkxBaseFontHandler::TScaledHash::operator()(const TScaledKey& AKey) const noexcept {
   uint64_t bits;
   std::memcpy(&bits, &AKey.Scale, sizeof bits);

@@ -36,8 +36,9 @@ public:
   // relative to the glyph origin; nil (or an outline without instructions) when there
   // is nothing to draw. AEncoding chooses a TrueType character map; None lets the
   // handler choose.
+  // By default the unit outline of the name, scaled.
   virtual const TkxGlyphDrawingData* GetOutlineForGlyphName(const std::string& AGlyphName, float AFontsize,
-                                                            int32_t Adpi, TkxFontEncoding AEncoding) = 0;
+                                                            int32_t Adpi, TkxFontEncoding AEncoding);
   virtual const TkxGlyphDrawingData* GetOutlineForCharCode(int32_t ACharCode, float AFontsize, int32_t Adpi,
                                                            TkxFontEncoding AEncoding) = 0;
   // The id is a glyph index for TrueType, a charset key (SID or CID) for CFF and a
@@ -55,6 +56,9 @@ public:
   // The cached outline in font units, y down; nil when the glyph has none.
   virtual const TkxGlyphDrawingData* GetUnitOutlineForGlyphIndex(int32_t AGlyphIndex) = 0;
   const TkxGlyphDrawingData* GetOutlineForGlyphIndex(int32_t AGlyphIndex, float AFontsize, int32_t Adpi);
+  // The cached outline of a glyph name in font units; nil for the empty name, an outline
+  // without instructions for a name without glyph.
+  virtual const TkxGlyphDrawingData* GetUnitOutlineForGlyphName(const std::string& AGlyphName);
   // Font units per em of the unit outlines.
   virtual double GetUnitsPerEm() = 0;
 

@@ -41,6 +41,11 @@ public:
   std::map<std::string, std::string> GetAllProperties() override;
   int32_t GetGlyphCount() override { return FMaxpTable ? FMaxpTable->FNumOfGlyphs : 0; }
   const TkxGlyphDrawingData* GetUnitOutlineForGlyphIndex(int32_t AGlyphIndex) override;
+  // By post name; nil when no glyph (other than glyph 0) has it.
+  const TkxGlyphDrawingData* GetUnitOutlineForGlyphName(const std::string& AGlyphName) override {
+    const int32_t id = GetGlyphID(AGlyphName);
+    return id > 0 ? GetUnitOutlineForGlyphIndex(id) : nullptr;
+  }
   double GetUnitsPerEm() override;
 
   // The outline at AFontsize * Adpi / 72 per em, or nil; ACanAddShape ends each contour

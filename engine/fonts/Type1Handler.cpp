@@ -474,11 +474,6 @@ const TkxGlyphDrawingData* TkxType1PFBHandler::GetUnitOutlineForGlyphName(const 
   return EmptyOutline();
 }
 
-const TkxGlyphDrawingData* TkxType1PFBHandler::GetOutlineForGlyphName(const std::string& AGlyphName, float AFontsize,
-                                                                      int32_t Adpi, TkxFontEncoding) {
-  return ScaleOut(GetUnitOutlineForGlyphName(AGlyphName), AFontsize, Adpi);
-}
-
 const TkxGlyphDrawingData* TkxType1PFBHandler::GetOutlineForCharCode(int32_t ACharCode, float AFontsize, int32_t Adpi,
                                                                      TkxFontEncoding AEncoding) {
   return GetOutlineForGlyphName(GetGlyphName(ACharCode), AFontsize, Adpi, AEncoding);

@@ -21,8 +21,6 @@ public:
 
   TkxFontType GetFontType() override { return ftType1; }
   bool Check(rtl::TStream* AStream) override;
-  const TkxGlyphDrawingData* GetOutlineForGlyphName(const std::string& AGlyphName, float AFontsize, int32_t Adpi,
-                                                    TkxFontEncoding AEncoding) override;
   const TkxGlyphDrawingData* GetOutlineForCharCode(int32_t ACharCode, float AFontsize, int32_t Adpi,
                                                    TkxFontEncoding AEncoding) override;
   // The id is taken as a character code.
@@ -44,7 +42,7 @@ public:
   double Units_per_em() const;
   std::vector<TkxFontEncoding> GetSupportedEncodings() const;
   // The unit outline of a glyph name, nil for an empty name.
-  const TkxGlyphDrawingData* GetUnitOutlineForGlyphName(const std::string& AGlyphName);
+  const TkxGlyphDrawingData* GetUnitOutlineForGlyphName(const std::string& AGlyphName) override;
   // The charstrings in CharStrings order, decrypted, lenIV bytes in front.
   const std::vector<std::string>& GetGlyphNames() const { return FGlyphNames; }
   const TkxBytes* GetCharString(const std::string& AGlyphName) const;
