@@ -187,6 +187,26 @@ TEST(kxPDFWriterTest, CompressionChoicesMeanWhatTheySay) {
   EXPECT_LE(LSizes[clMaximum], LSizes[clFastest]);
 }
 
+// RunLength has no level: whatever the level says (the settings dialog gives it "None"),
+// the streams are RunLength-encoded, and qpdf decodes them to what they were.
+TEST(kxPDFWriterTest, RunLengthCompressionIsAppliedAtAnyLevel) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  testsupport::TempDir LDir;
+  for (uint8_t LLevel : {clNone, clNormal}) {
+    TkxPDFDocument LDoc;
+    ASSERT_TRUE(LoadBytes(LDoc, RichDocument()));
+    LDoc.CompressDocument(1, LLevel);
+    const auto LOut = LDir / ("r" + std::to_string(LLevel) + ".pdf");
+    SaveQuietly(LDoc, LOut);
+    EXPECT_TRUE(QpdfClean(LOut)) << int(LLevel);
+    const std::string LFile = testsupport::ReadFile(LOut);
+    EXPECT_TRUE(Contains(LFile, "/Filter /RunLengthDecode")) << int(LLevel);
+    EXPECT_TRUE(Contains(LFile, "/Filter [ /RunLengthDecode /LZWDecode ]")) << int(LLevel);
+    const auto LShown = testsupport::RunTool({"qpdf", "--show-object=5", "--filtered-stream-data", LOut.string()});
+    EXPECT_TRUE(Contains(LShown.Output, "BT /F1 10 Tf 20 617 Td (Line 199) Tj ET")) << LShown.Output.substr(0, 200);
+  }
+}
+
 TEST(kxPDFWriterTest, CompressionLeavesCompressedStreamsAlone) {
   PD_SKIP_WITHOUT_TOOL("qpdf");
   testsupport::TempDir LDir;
@@ -219,6 +239,7 @@ TEST(kxPDFWriterTest, CompressionLeavesCompressedStreamsAlone) {
 
 TEST(kxPDFWriterTest, EncryptedSavesOpenWithTheirPasswords) {
   PD_SKIP_WITHOUT_TOOL("qpdf");
+  PD_SKIP_WITHOUT_TOOL("pdfinfo");
   testsupport::TempDir LDir;
   for (TkxPDFEncryptionLevel LLevel : {el40bit, el128bit}) {
     TkxPDFDocument LDoc;
@@ -240,9 +261,7 @@ TEST(kxPDFWriterTest, EncryptedSavesOpenWithTheirPasswords) {
     ASSERT_EQ(LIDs.size(), 2u);
     EXPECT_EQ(LIDs[0], LIDs[1]);
     EXPECT_FALSE(Contains(LFile, "Secret Agent"));
-    if (testsupport::HaveTool("pdfinfo")) {
-      EXPECT_TRUE(Contains(PdfInfo(LOut, "user"), "Folioworks sample form")) << PdfInfo(LOut, "user");
-    }
+    EXPECT_TRUE(Contains(PdfInfo(LOut, "user"), "Folioworks sample form")) << PdfInfo(LOut, "user");
     const std::string LJson = testsupport::RunTool({"qpdf", "--password=user", "--json", "--json-key=acroform",
                                                     LOut.string()}).Output;
     EXPECT_TRUE(Contains(LJson, "\"value\": \"u:Secret Agent\"")) << int(LLevel);
@@ -319,6 +338,21 @@ TEST(kxPDFWriterTest, SettingsDialogDecidesWhetherToSave) {
   SetSettingsDialogFactory(nullptr);
   EXPECT_EQ(LCreated, 1);
   EXPECT_FALSE(std::filesystem::exists(LDir / "f.pdf"));
+
+  // Without a dialog of its own and with none registered (no user interface linked), a
+  // save that is to show the dialog says so and writes nothing; so does a factory that
+  // gives no dialog.
+  for (const bool LFactoryGivesNone : {false, true}) {
+    if (LFactoryGivesNone) SetSettingsDialogFactory([] { return std::unique_ptr<TkxBaseDlg>(); });
+    try {
+      LDoc.SaveToFile((LDir / "n.pdf").string(), nasLeave);
+      ADD_FAILURE() << "saved without the dialog";
+    } catch (const ESetupDialogUnavailable& e) {
+      EXPECT_STREQ(e.what(), resstrs::SSetupDialogUnavailable);
+    }
+    SetSettingsDialogFactory(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(LDir / "n.pdf"));
+  }
 
   // Opening after the save goes to the shell handler.
   std::string LOpened;
