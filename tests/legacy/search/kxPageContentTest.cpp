@@ -59,7 +59,7 @@ int ParseAllPages(TkxExProPDFDocument& ADoc, IkxContentExtension* AExtension) {
 TEST(PageContentCorpus, TextPageTokenizesWithPositions) {
   PD_SKIP_WITHOUT_CORPUS();
   const auto path = CorpusFile("qpdf_qtest_qpdf_boxes2.pdf");
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "file not in corpus";
+  ASSERT_TRUE(std::filesystem::exists(path)) << path << " is not in the corpus";
   TkxExProPDFDocument doc;
   ASSERT_TRUE(doc.LoadFromFile(path.string()));
   ShowRecorder rec;
@@ -85,7 +85,7 @@ TEST(PageContentCorpus, InlineImagesAndDamagedContentEnd) {
         "qpdf_qtest_qpdf_nested-form-xobjects-inline-images-ii-all.pdf",
         "qpdf_qtest_qpdf_inline-image-colorspace-lookup.pdf"}) {
     const auto path = CorpusFile(name);
-    if (!std::filesystem::exists(path)) continue;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << " is not in the corpus";
     TkxExProPDFDocument doc;
     if (!doc.LoadFromFile(path.string())) continue;
     ShowRecorder rec;
