@@ -102,4 +102,16 @@ inline ::testing::AssertionResult ScreenshotShowsTheWindow(const std::filesystem
   return ::testing::AssertionSuccess();
 }
 
+// The parent's side: runs AFilter (a test that shows the window and calls
+// SaveScreenshot(…, AShot)) under Xvfb, which must pass and leave a screenshot of at
+// least AMinimum that is not blank.
+inline void ExpectCaptionsInFullOnAnXServer(const std::string& AFilter, const std::string& AShot, const QSize& AMinimum) {
+  PD_SKIP_WITHOUT_TOOL("xvfb-run");
+  testsupport::TempDir LShots;
+  const auto LRun = RunUnderXvfb(AFilter, LShots.Path());
+  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Output;
+  EXPECT_NE(LRun.Output.find("[  PASSED  ] 1 test"), std::string::npos) << LRun.Output;
+  EXPECT_TRUE(ScreenshotShowsTheWindow(LShots / (AShot + ".png"), AMinimum));
+}
+
 }  // namespace demotest

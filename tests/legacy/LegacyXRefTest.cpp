@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 #include "legacy/kxFilters.h"
 #include "legacy/kxPDFDoc.h"
@@ -56,6 +57,26 @@ std::string XRefStreamObject(int ANumber, const std::vector<TRow>& ARows, const 
   const std::string LData = XRefStreamData(ARows);
   return std::to_string(ANumber) + " 0 obj\n<< /Type /XRef /W [1 2 1] /Filter /FlateDecode /DecodeParms << /Columns 4 /Predictor 12 >> /Length " +
          std::to_string(LData.size()) + " " + AExtra + " >>\nstream\n" + LData + "\nendstream\nendobj\n";
+}
+
+// Ends the file with a cross-reference stream, object ANumber, that lists the objects 1
+// to ANumber - 1: those in object streams as ACompressed says (number -> stream and
+// index), the others at their offsets, numbers never written as free.
+void EndWithXRefStream(TPdfBuilder& b, int ANumber, const std::map<int, std::pair<int, int>>& ACompressed,
+                       const std::string& ATrailerEntries) {
+  const int LAt = static_cast<int>(b.Size());
+  std::vector<TRow> LRows = {{0, 0, 255}};
+  for (int n = 1; n < ANumber; ++n) {
+    if (const auto it = ACompressed.find(n); it != ACompressed.end())
+      LRows.push_back({2, it->second.first, it->second.second});
+    else if (b.Has(n))
+      LRows.push_back({1, static_cast<int>(b.OffsetOf(n)), 0});
+    else
+      LRows.push_back({0, 0, 0});
+  }
+  LRows.push_back({1, LAt, 0});
+  b.Raw(XRefStreamObject(ANumber, LRows, "/Size " + std::to_string(ANumber + 1) + " " + ATrailerEntries));
+  b.StartXRef(static_cast<size_t>(LAt));
 }
 
 }  // namespace
@@ -242,14 +263,7 @@ TEST(LegacyXRefTest, IndirectLengthsInObjectStreamsAreResolvedOnDemand) {
                                  {4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /CMapSample 10 0 R >>"},
                                  {11, std::to_string(LCMap.size())}}));
   b.Object(21, ObjectStreamBody({{9, std::to_string(LContent.size())}}));
-  const int LAt = static_cast<int>(b.Size());
-  std::vector<TRow> LRows = {{0, 0, 255}, {1, static_cast<int>(b.OffsetOf(1)), 0}, {2, 20, 0}, {2, 20, 1}, {2, 20, 2}};
-  LRows.insert(LRows.end(), {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, static_cast<int>(b.OffsetOf(8)), 0}, {2, 21, 0},
-                             {1, static_cast<int>(b.OffsetOf(10)), 0}, {2, 20, 3}});
-  for (int n = 12; n < 20; ++n) LRows.push_back({0, 0, 0});
-  LRows.insert(LRows.end(), {{1, static_cast<int>(b.OffsetOf(20)), 0}, {1, static_cast<int>(b.OffsetOf(21)), 0}, {1, LAt, 0}});
-  b.Raw(XRefStreamObject(22, LRows, "/Size 23 /Root 1 0 R"));
-  b.StartXRef(static_cast<size_t>(LAt));
+  EndWithXRefStream(b, 22, {{2, {20, 0}}, {3, {20, 1}}, {4, {20, 2}}, {11, {20, 3}}, {9, {21, 0}}}, "/Root 1 0 R");
 
   TkxPDFDocument LDoc;
   ASSERT_TRUE(LoadText(LDoc, b.Data()));
@@ -277,13 +291,7 @@ TEST(LegacyXRefTest, ObjectStreamWithItsLengthInsideItselfIsSkipped) {
   b.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
   const std::string LBody = ObjectStreamBody({{5, "42"}});
   b.Object(20, LBody.substr(0, LBody.find("/Length")) + "/Length 5 0 R" + LBody.substr(LBody.find(" >>")));
-  const int LAt = static_cast<int>(b.Size());
-  std::vector<TRow> LRows = {{0, 0, 255}, {1, static_cast<int>(b.OffsetOf(1)), 0}, {1, static_cast<int>(b.OffsetOf(2)), 0},
-                             {0, 0, 0},   {0, 0, 0},                              {2, 20, 0}};
-  for (int n = 6; n < 20; ++n) LRows.push_back({0, 0, 0});
-  LRows.insert(LRows.end(), {{1, static_cast<int>(b.OffsetOf(20)), 0}, {1, LAt, 0}});
-  b.Raw(XRefStreamObject(21, LRows, "/Size 22 /Root 1 0 R"));
-  b.StartXRef(static_cast<size_t>(LAt));
+  EndWithXRefStream(b, 21, {{5, {20, 0}}}, "/Root 1 0 R");
   TkxPDFDocument LDoc;
   ASSERT_TRUE(LoadText(LDoc, b.Data()));
   EXPECT_EQ(LDoc.GetPageCount(), 0);
@@ -346,13 +354,7 @@ TEST(LegacyXRefTest, CutObjectStreamLoadsOnlyWholeObjects) {
   b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
   b.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
   b.Object(20, LHead + LCut + "\nendstream");
-  const int LAt = static_cast<int>(b.Size());
-  std::vector<TRow> LRows = {{0, 0, 255}, {1, static_cast<int>(b.OffsetOf(1)), 0}, {1, static_cast<int>(b.OffsetOf(2)), 0},
-                             {2, 20, 0},  {2, 20, 1},                             {2, 20, 2}};
-  for (int n = 6; n < 20; ++n) LRows.push_back({0, 0, 0});
-  LRows.insert(LRows.end(), {{1, static_cast<int>(b.OffsetOf(20)), 0}, {1, LAt, 0}});
-  b.Raw(XRefStreamObject(21, LRows, "/Size 22 /Root 1 0 R"));
-  b.StartXRef(static_cast<size_t>(LAt));
+  EndWithXRefStream(b, 21, {{3, {20, 0}}, {4, {20, 1}}, {5, {20, 2}}}, "/Root 1 0 R");
   TkxPDFDocument LDoc;
   std::vector<std::string> LWarnings;
   LDoc.OnWarning = [&](TkxCustomPDFDocument*, const std::string& AText) { LWarnings.push_back(AText); };

@@ -159,52 +159,39 @@ TEST(kxPDFWriterTest, DocumentWithoutIdentifierGetsRandomOnes) {
   EXPECT_FALSE(Contains(testsupport::ReadFile(LDir / "a.pdf"), "/Outlines"));
 }
 
+// Flate at each level, and RunLength, which has no level: whatever the level says (the
+// settings dialog gives it "None") its streams are RunLength-encoded. qpdf decodes every
+// stream to what it was.
 TEST(kxPDFWriterTest, CompressionChoicesMeanWhatTheySay) {
   PD_SKIP_WITHOUT_TOOL("qpdf");
   testsupport::TempDir LDir;
-  std::map<int, uintmax_t> LSizes;
-  for (uint8_t LLevel : {clNone, clFastest, clNormal, clMaximum}) {
+  std::map<int, uintmax_t> LFlateSizes;
+  const std::pair<uint8_t, uint8_t> CChoices[] = {{0, clNone}, {0, clFastest}, {0, clNormal},
+                                                  {0, clMaximum}, {1, clNone}, {1, clNormal}};
+  for (const auto& [LMethod, LLevel] : CChoices) {
+    SCOPED_TRACE("method " + std::to_string(LMethod) + ", level " + std::to_string(LLevel));
     TkxPDFDocument LDoc;
     ASSERT_TRUE(LoadBytes(LDoc, RichDocument()));
-    LDoc.CompressDocument(0, LLevel);
-    const auto LOut = LDir / ("c" + std::to_string(LLevel) + ".pdf");
+    LDoc.CompressDocument(LMethod, LLevel);
+    const auto LOut = LDir / ("c" + std::to_string(LMethod) + std::to_string(LLevel) + ".pdf");
     SaveQuietly(LDoc, LOut);
-    EXPECT_TRUE(QpdfClean(LOut)) << int(LLevel);
+    EXPECT_TRUE(QpdfClean(LOut));
     const std::string LFile = testsupport::ReadFile(LOut);
-    LSizes[LLevel] = LFile.size();
-    if (LLevel == clNone) {
+    if (LMethod == 0) LFlateSizes[LLevel] = LFile.size();
+    if (LMethod == 0 && LLevel == clNone) {
       EXPECT_FALSE(Contains(LFile, "/FlateDecode"));
       continue;
     }
-    // An LZW stream gets Flate in front, its parameters staying with LZW.
-    EXPECT_TRUE(Contains(LFile, "/Filter [ /FlateDecode /LZWDecode ]")) << int(LLevel);
-    EXPECT_TRUE(Contains(LFile, "/DecodeParms [ null <<")) << int(LLevel);
-    // The decoded content is what it was.
-    const auto LShown = testsupport::RunTool({"qpdf", "--show-object=5", "--filtered-stream-data", LOut.string()});
-    EXPECT_TRUE(Contains(LShown.Output, "(Line 199) Tj")) << LShown.Output.substr(0, 200);
-  }
-  EXPECT_LT(LSizes[clFastest], LSizes[clNone]);
-  EXPECT_LE(LSizes[clMaximum], LSizes[clFastest]);
-}
-
-// RunLength has no level: whatever the level says (the settings dialog gives it "None"),
-// the streams are RunLength-encoded, and qpdf decodes them to what they were.
-TEST(kxPDFWriterTest, RunLengthCompressionIsAppliedAtAnyLevel) {
-  PD_SKIP_WITHOUT_TOOL("qpdf");
-  testsupport::TempDir LDir;
-  for (uint8_t LLevel : {clNone, clNormal}) {
-    TkxPDFDocument LDoc;
-    ASSERT_TRUE(LoadBytes(LDoc, RichDocument()));
-    LDoc.CompressDocument(1, LLevel);
-    const auto LOut = LDir / ("r" + std::to_string(LLevel) + ".pdf");
-    SaveQuietly(LDoc, LOut);
-    EXPECT_TRUE(QpdfClean(LOut)) << int(LLevel);
-    const std::string LFile = testsupport::ReadFile(LOut);
-    EXPECT_TRUE(Contains(LFile, "/Filter /RunLengthDecode")) << int(LLevel);
-    EXPECT_TRUE(Contains(LFile, "/Filter [ /RunLengthDecode /LZWDecode ]")) << int(LLevel);
+    // An LZW stream gets the method in front, its parameters staying with LZW.
+    const std::string LName = LMethod == 1 ? "/RunLengthDecode" : "/FlateDecode";
+    EXPECT_TRUE(Contains(LFile, "/Filter " + LName));
+    EXPECT_TRUE(Contains(LFile, "/Filter [ " + LName + " /LZWDecode ]"));
+    EXPECT_TRUE(Contains(LFile, "/DecodeParms [ null <<"));
     const auto LShown = testsupport::RunTool({"qpdf", "--show-object=5", "--filtered-stream-data", LOut.string()});
     EXPECT_TRUE(Contains(LShown.Output, "BT /F1 10 Tf 20 617 Td (Line 199) Tj ET")) << LShown.Output.substr(0, 200);
   }
+  EXPECT_LT(LFlateSizes[clFastest], LFlateSizes[clNone]);
+  EXPECT_LE(LFlateSizes[clMaximum], LFlateSizes[clFastest]);
 }
 
 TEST(kxPDFWriterTest, CompressionLeavesCompressedStreamsAlone) {

@@ -29,12 +29,7 @@ TEST(FindDemoScreen, CaptionsShowInFull) {
 }
 
 TEST(FindDemoScreen, CaptionsShowInFullOnAnXServer) {
-  PD_SKIP_WITHOUT_TOOL("xvfb-run");
-  testsupport::TempDir LShots;
-  const auto LRun = demotest::RunUnderXvfb("FindDemoScreen.CaptionsShowInFull", LShots.Path());
-  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Output;
-  EXPECT_NE(LRun.Output.find("[  PASSED  ] 1 test"), std::string::npos) << LRun.Output;
-  EXPECT_TRUE(demotest::ScreenshotShowsTheWindow(LShots / "finddemo.png", QSize(300, 120)));
+  demotest::ExpectCaptionsInFullOnAnXServer("FindDemoScreen.CaptionsShowInFull", "finddemo", QSize(300, 120));
 }
 
 }  // namespace

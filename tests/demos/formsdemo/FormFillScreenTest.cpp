@@ -26,12 +26,7 @@ TEST(FormFillScreen, CaptionsShowInFull) {
 }
 
 TEST(FormFillScreen, CaptionsShowInFullOnAnXServer) {
-  PD_SKIP_WITHOUT_TOOL("xvfb-run");
-  testsupport::TempDir LShots;
-  const auto LRun = demotest::RunUnderXvfb("FormFillScreen.CaptionsShowInFull", LShots.Path());
-  EXPECT_EQ(LRun.ExitCode, 0) << LRun.Output;
-  EXPECT_NE(LRun.Output.find("[  PASSED  ] 1 test"), std::string::npos) << LRun.Output;
-  EXPECT_TRUE(demotest::ScreenshotShowsTheWindow(LShots / "formsdemo.png", QSize(600, 400)));
+  demotest::ExpectCaptionsInFullOnAnXServer("FormFillScreen.CaptionsShowInFull", "formsdemo", QSize(600, 400));
 }
 
 }  // namespace
