@@ -80,12 +80,14 @@ inline void SaveScreenshot(const QWidget& AForm, const std::string& AName) {
 }
 
 // Runs the tests of this program that AFilter names under Xvfb, on Qt's X11 platform,
-// with screenshots going to AFolder.
+// with screenshots going to AFolder. The child talks to no session bus: the window needs
+// none, and a D-Bus connection would make the run depend on the desktop around it.
 inline testsupport::ToolResult RunUnderXvfb(const std::string& AFilter, const std::filesystem::path& AFolder) {
   const std::string LSelf = std::filesystem::read_symlink("/proc/self/exe").string();
   return testsupport::RunTool({"xvfb-run", "--auto-servernum", "--server-args=-screen 0 1280x1024x24", "env",
-                               "QT_QPA_PLATFORM=xcb", std::string(cScreenshotFolderVariable) + "=" + AFolder.string(),
-                               LSelf, "--gtest_filter=" + AFilter});
+                               "QT_QPA_PLATFORM=xcb", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                               std::string(cScreenshotFolderVariable) + "=" + AFolder.string(), LSelf,
+                               "--gtest_filter=" + AFilter});
 }
 
 // A screenshot the child saved: there, at least AMinimum in size, and not blank (the
