@@ -260,6 +260,7 @@ bool TkxCustomPDFDocument::LoadOpened(std::unique_ptr<rtl::TMemoryStream> AData)
   }
   Reader.reset();
   FFileData.reset();
+  FDecodedObjectStreams.clear();
   return IsLoaded;
 }
 
