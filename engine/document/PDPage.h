@@ -180,6 +180,11 @@ public:
   // reference to it; null when the document cannot number new objects.
   std::unique_ptr<TkxPDIndirectRef> CreateSigDict(const TkxPDSignature& ASignature);
 
+  // Drawn after the content streams of a display: the annotations' appearances, or
+  // only those of the signatures. The annotation subsystem draws them; nothing yet.
+  void RenderAnnots(TkxPDExportDevice*, double, double, TkxPDRect*) {}
+  void RenderSign(TkxPDExportDevice*, double, double, TkxPDRect*) {}
+
   // ---- Operations without effect
 
   void GetDefaultCTM(TkxPDMatrix&, double, double, int32_t, bool, bool) {}
