@@ -104,9 +104,11 @@ void TkxPDContentStream::Display(TkxPDExportDevice* AExportDev, double AHDPI, do
     TkxContentRunScope scope(stream);
     Run();
   } catch (const std::exception&) {
-    // The rest of the stream is skipped; what was drawn stays drawn, and the operands
-    // of the operator that failed are consumed.
+    // The rest of the stream is skipped; what was drawn stays drawn, and the operator
+    // that failed consumed its operands and the path it was given.
     if (FOperands) FOperands->Clear();
+    FState->ClearPath();
+    FClip = clipNone;
   }
 }
 
@@ -127,16 +129,22 @@ void TkxPDContentStream::Run() {
   TkxPDStream& stream = *GetStream();
   TkxContentRun& run = *TkxContentRun::Current();
   std::string data;
-  stream.Reset();
-  for (;;) {
-    const auto granted = static_cast<uint32_t>(run.TakeBytes(kReadBlock));
-    if (granted == 0) break;
-    const size_t at = data.size();
-    data.resize(at + granted);
-    const uint32_t read = stream.Read(reinterpret_cast<uint8_t*>(data.data() + at), granted);
-    data.resize(at + read);
-    run.GiveBack(granted - read);
-    if (read < granted) break;
+  // Content decoded before a damaged part of the data still runs.
+  std::exception_ptr readError;
+  try {
+    stream.Reset();
+    for (;;) {
+      const auto granted = static_cast<uint32_t>(run.TakeBytes(kReadBlock));
+      if (granted == 0) break;
+      const size_t at = data.size();
+      data.resize(at + granted);
+      const uint32_t read = stream.Read(reinterpret_cast<uint8_t*>(data.data() + at), granted);
+      data.resize(at + read);
+      run.GiveBack(granted - read);
+      if (read < granted) break;
+    }
+  } catch (...) {
+    readError = std::current_exception();
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
   TkxContentReader reader(bytes, bytes + data.size());
@@ -147,6 +155,7 @@ void TkxPDContentStream::Run() {
     ~TReaderGuard() { Reader = nullptr; }
   } guard{FReader};
   StartContentParsing(reader);
+  if (readError) std::rethrow_exception(readError);
 }
 
 void TkxPDContentStream::StartContentParsing(TkxContentReader& AReader) {

@@ -90,3 +90,41 @@ private:
 };
 
 }  // namespace contenttest
+
+namespace contenttest {
+
+// The device calls of displaying a one-page file of these streams at 72 dpi.
+inline std::vector<testsupport::TDeviceCall> Calls(const std::vector<std::string>& AStreams,
+                                                   const std::string& APageEntries = "",
+                                                   const std::map<uint32_t, std::string>& AExtra = {},
+                                                   int32_t ARotate = 0) {
+  testsupport::TempDir dir;
+  TLoaded loaded = LoadPdf(dir, "page.pdf", OnePage(AStreams, APageEntries, AExtra));
+  testsupport::TCommandLogDevice device;
+  Display(*loaded.Doc, device, 1, ARotate);
+  return std::move(device.Calls);
+}
+
+// The texts of the calls with one of the names, in order.
+inline std::vector<std::string> Texts(const std::vector<testsupport::TDeviceCall>& ACalls,
+                                      std::initializer_list<std::string_view> ANames) {
+  std::vector<std::string> texts;
+  for (const testsupport::TDeviceCall& call : ACalls)
+    for (std::string_view name : ANames)
+      if (call.Name == name) {
+        texts.push_back(call.Text);
+        break;
+      }
+  return texts;
+}
+
+// Painting and clipping calls, without the crop-box clip that opens the page.
+inline std::vector<std::string> Drawing(const std::vector<testsupport::TDeviceCall>& ACalls) {
+  std::vector<std::string> texts =
+      Texts(ACalls, {"Fill", "EvenOddFill", "Stroke", "Clip", "EvenOddClip", "DrawImage", "DrawFormXObject",
+                     "ProcessShadingPattern", "DoPathShade"});
+  if (!texts.empty() && texts.front().rfind("Clip", 0) == 0) texts.erase(texts.begin());
+  return texts;
+}
+
+}  // namespace contenttest
