@@ -71,6 +71,9 @@ void TkxPDContentStream::ContinueFrom(TkxPDContentStream& APrevious) {
   if (APrevious.FOperands) APrevious.FOperands->Clear();
   FFontChanged = APrevious.FFontChanged;
   FIgnoredSaves = APrevious.FIgnoredSaves;
+  // A clip pending at the end of a stream applies where the next one ends the path.
+  FClip = APrevious.FClip;
+  APrevious.FClip = clipNone;
 }
 
 // ---- Running

@@ -79,7 +79,7 @@ public:
   // A new state for the first stream of a page.
   void SetState(std::unique_ptr<TkxPDState> AState);
   // Continues APrevious: a copy of its state (same saves below), its leftover operands
-  // (its stack becomes empty) and its pending font update.
+  // (its stack becomes empty), its pending clip and its pending font update.
   void ContinueFrom(TkxPDContentStream& APrevious);
 
   // ---- The interpreter core

@@ -190,6 +190,16 @@ std::string TDrawEvent::Describe() const { return Kind + PathText(Path); }
 
 std::vector<TDrawEvent> EventsOfLog(const TCommandLogDevice& ADevice) {
   std::vector<TDrawEvent> events;
+  // MuPDF sets a clip only when something is drawn inside it: clips wait on the level
+  // of the save stack they were made in, and a restore drops those still waiting.
+  std::vector<std::vector<TDrawEvent>> waiting(1);
+  auto draw = [&](TDrawEvent AEvent) {
+    for (auto& level : waiting) {
+      for (TDrawEvent& clip : level) events.push_back(std::move(clip));
+      level.clear();
+    }
+    events.push_back(std::move(AEvent));
+  };
   double height = 0;
   const std::string* previous = nullptr;
   for (const TDeviceCall& call : ADevice.Calls) {
@@ -197,20 +207,20 @@ std::vector<TDrawEvent> EventsOfLog(const TCommandLogDevice& ADevice) {
     const bool cropClip = previous && *previous == "StartPage";
     previous = &name;
     if (name == "StartPage") height = call.PageHeight;
+    if (name == "SaveState") waiting.emplace_back();
+    if (name == "RestoreState" && waiting.size() > 1) waiting.pop_back();
+    if (name == "Clip" || name == "EvenOddClip") {
+      if (!cropClip)
+        waiting.back().push_back({name == "Clip" ? "clip" : "eoclip", Mapped(call.Path, call.CTM, height)});
+      continue;
+    }
     const char* kind = name == "Fill"          ? "fill"
                        : name == "EvenOddFill" ? "eofill"
                        : name == "Stroke"      ? "stroke"
-                       : name == "Clip"        ? "clip"
-                       : name == "EvenOddClip" ? "eoclip"
                                                : nullptr;
-    if (kind) {
-      if (cropClip && name == "Clip") continue;
-      events.push_back({kind, Mapped(call.Path, call.CTM, height)});
-    } else if (name == "DrawImage") {
-      events.push_back({"image", {}});
-    } else if (name == "ProcessShadingPattern") {
-      events.push_back({"shade", {}});
-    }
+    if (kind) draw({kind, Mapped(call.Path, call.CTM, height)});
+    else if (name == "DrawImage") draw({"image", {}});
+    else if (name == "ProcessShadingPattern") draw({"shade", {}});
   }
   return events;
 }

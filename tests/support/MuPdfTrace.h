@@ -37,7 +37,8 @@ struct TDrawEvent {
 };
 
 // Our side: the painting, clipping, image and shading calls of the log, the crop-box
-// clip at the page's start left out.
+// clip at the page's start left out, and clips counted only once something is drawn
+// inside them (before the restore that ends them), as MuPDF sets its clips.
 std::vector<TDrawEvent> EventsOfLog(const TCommandLogDevice& ADevice);
 // MuPDF's side, for the first page of the calls: pattern fills (a clip followed by a
 // shading or a tile) count as fills, the content of pattern cells and soft masks and

@@ -65,9 +65,12 @@ inline ::testing::AssertionResult SameAsMuPdf(const TLoaded& ALoaded, int32_t AP
   testsupport::TCommandLogDevice device;
   Display(*ALoaded.Doc, device, APage);
   const testsupport::ToolResult trace = testsupport::MuPdfTrace(ALoaded.File, APage);
-  if (trace.ExitCode != 0) return ::testing::AssertionFailure() << "mutool failed: " << trace.Output;
-  return testsupport::SameDrawing(testsupport::EventsOfLog(device),
-                                  testsupport::EventsOfTrace(testsupport::ParseMuPdfTrace(trace.Output)), ATolerance);
+  // MuPDF reports errors it recovers from with a failing exit code; the trace counts.
+  if (trace.Output.find("</document>") == std::string::npos)
+    return ::testing::AssertionFailure() << "mutool failed: " << trace.Output;
+  const auto theirs = testsupport::EventsOfTrace(testsupport::ParseMuPdfTrace(trace.Output));
+  if (theirs.empty()) return ::testing::AssertionFailure() << "MuPDF drew nothing: the case shows nothing";
+  return testsupport::SameDrawing(testsupport::EventsOfLog(device), theirs, ATolerance);
 }
 
 }  // namespace contenttest
