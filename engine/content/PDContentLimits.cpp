@@ -10,12 +10,18 @@ namespace pdcore {
 namespace {
 
 thread_local TkxContentRun* GCurrentRun = nullptr;
+thread_local uint64_t GOperatorsRun = 0;
 
 }  // namespace
 
 TkxContentRun::TkxContentRun() : FOuter(GCurrentRun) { GCurrentRun = this; }
 
-TkxContentRun::~TkxContentRun() { GCurrentRun = FOuter; }
+TkxContentRun::~TkxContentRun() {
+  GCurrentRun = FOuter;
+  GOperatorsRun += FOperators;
+}
+
+uint64_t TkxContentRun::GetThreadOperatorCount() { return GOperatorsRun + (GCurrentRun ? GCurrentRun->FOperators : 0); }
 
 TkxContentRun* TkxContentRun::Current() { return GCurrentRun; }
 

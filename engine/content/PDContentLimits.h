@@ -34,8 +34,10 @@ public:
   // Returns bytes taken but not run.
   void GiveBack(uint64_t ABytes) { FBytes -= ABytes < FBytes ? ABytes : FBytes; }
   uint64_t GetBytesRun() const { return FBytes; }
-  // Operators executed so far (for measurements).
+  // Operators executed so far in this display, and in all displays ended on this
+  // thread (for measurements).
   uint64_t GetOperatorCount() const { return FOperators; }
+  static uint64_t GetThreadOperatorCount();
   void CountOperator() { ++FOperators; }
 
   // Marks the content of AObject as running; PDContentException::ExContentLimit when it
