@@ -89,8 +89,10 @@ struct TSubPath {
 
 constexpr double kSamePoint = 1e-6;
 
-// Both sides' paths in one form: a closing line back to the start is the close itself,
-// a one-point closed subpath that closes the open subpath before it closes that one.
+// Both sides' paths in one form: a line to the point it starts from adds nothing (but
+// the one right after a move, which makes a dot), a closing line back to the start is
+// the close itself, a one-point closed subpath that closes the open subpath before it
+// closes that one.
 std::vector<TLoggedSegment> Normalised(const std::vector<TLoggedSegment>& APath) {
   std::vector<TSubPath> subpaths;
   for (const TLoggedSegment& segment : APath) {
@@ -100,6 +102,8 @@ std::vector<TLoggedSegment> Normalised(const std::vector<TLoggedSegment>& APath)
       current.Closed = true;
       continue;
     }
+    if (segment.Kind == 'L' && current.Kinds.size() > 1 && Same(current.End(), segment.Points[0], kSamePoint))
+      continue;
     current.Kinds.push_back(segment.Kind);
     current.Points.push_back(segment.Points);
   }
@@ -227,6 +231,21 @@ std::vector<TDrawEvent> EventsOfLog(const TCommandLogDevice& ADevice) {
 
 std::vector<TDrawEvent> EventsOfTrace(const std::vector<TTraceCall>& ACalls) {
   std::vector<TDrawEvent> events;
+  // Clips open until their pop_clip: one that nothing but text was drawn in counts as
+  // none, as text is not ours to draw yet.
+  struct TOpenClip {
+    int64_t Event;  // -1 for text clips, which make no event
+    bool Drawn;
+  };
+  std::vector<TOpenClip> open;
+  std::vector<bool> dropped;
+  auto drawn = [&] {
+    for (TOpenClip& clip : open) clip.Drawn = true;
+  };
+  auto add = [&](TDrawEvent AEvent) {
+    events.push_back(std::move(AEvent));
+    dropped.push_back(false);
+  };
   int pages = 0;
   int skipping = 0;
   std::string last;
@@ -244,20 +263,38 @@ std::vector<TDrawEvent> EventsOfTrace(const std::vector<TTraceCall>& ACalls) {
     if (patternPaint && (last == "clip_path" || last == "clip_stroke_path") && !events.empty()) {
       TDrawEvent& clip = events.back();
       clip.Kind = clip.Kind == "clip" ? "fill" : clip.Kind == "eoclip" ? "eofill" : "stroke";
+      drawn();
     } else if (name == "fill_shade") {
-      events.push_back({"shade", {}});
+      drawn();
+      add({"shade", {}});
     }
     if (name == "begin_tile" || name == "begin_mask") skipping = 1;
     const bool eo = call.Winding == "eofill" || call.Winding == "evenodd";
-    if (name == "fill_path") events.push_back({eo ? "eofill" : "fill", Mapped(call.Path, call.Transform, 0)});
-    else if (name == "stroke_path") events.push_back({"stroke", Mapped(call.Path, call.Transform, 0)});
-    else if (name == "clip_path") events.push_back({eo ? "eoclip" : "clip", Mapped(call.Path, call.Transform, 0)});
-    else if (name == "clip_stroke_path") events.push_back({"clipstroke", Mapped(call.Path, call.Transform, 0)});
-    else if (name == "fill_image" || name == "fill_image_mask" || name == "clip_image_mask")
-      events.push_back({"image", {}});
+    if (name == "fill_path" || name == "stroke_path") {
+      drawn();
+      add({name == "stroke_path" ? "stroke" : eo ? "eofill" : "fill", Mapped(call.Path, call.Transform, 0)});
+    } else if (name == "clip_path" || name == "clip_stroke_path") {
+      open.push_back({static_cast<int64_t>(events.size()), false});
+      add({name == "clip_stroke_path" ? "clipstroke" : eo ? "eoclip" : "clip", Mapped(call.Path, call.Transform, 0)});
+    } else if (name == "clip_text" || name == "clip_stroke_text") {
+      open.push_back({-1, true});
+    } else if (name == "fill_image" || name == "fill_image_mask" || name == "clip_image_mask") {
+      drawn();
+      add({"image", {}});
+      if (name == "clip_image_mask") open.push_back({-1, true});
+    } else if (name == "pop_clip" && !open.empty()) {
+      const TOpenClip clip = open.back();
+      open.pop_back();
+      if (!clip.Drawn && clip.Event >= 0) dropped[static_cast<size_t>(clip.Event)] = true;
+    }
     last = name;
   }
-  return events;
+  for (const TOpenClip& clip : open)
+    if (!clip.Drawn && clip.Event >= 0) dropped[static_cast<size_t>(clip.Event)] = true;
+  std::vector<TDrawEvent> kept;
+  for (size_t i = 0; i < events.size(); ++i)
+    if (!dropped[i]) kept.push_back(std::move(events[i]));
+  return kept;
 }
 
 ::testing::AssertionResult SameDrawing(const std::vector<TDrawEvent>& AOurs, const std::vector<TDrawEvent>& ATheirs,

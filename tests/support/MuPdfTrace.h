@@ -41,8 +41,8 @@ struct TDrawEvent {
 // inside them (before the restore that ends them), as MuPDF sets its clips.
 std::vector<TDrawEvent> EventsOfLog(const TCommandLogDevice& ADevice);
 // MuPDF's side, for the first page of the calls: pattern fills (a clip followed by a
-// shading or a tile) count as fills, the content of pattern cells and soft masks and
-// all text are left out.
+// shading or a tile) count as fills; the content of pattern cells and soft masks, all
+// text, and clips in which only text was drawn are left out.
 std::vector<TDrawEvent> EventsOfTrace(const std::vector<TTraceCall>& ACalls);
 
 // The same events in the same order, paths within ATolerance points. With AAllowTail
