@@ -122,6 +122,7 @@ void TkxPDContentStream::DispalyObject(TkxPDExportDevice* AExportDev, TkxPDState
   Continue(Borrowed(AState));
   FRootState = AState;
   FIgnoredSaves = 0;
+  FClip = clipNone;
   TkxPDStream* stream = GetStream();
   if (!stream || !stream->GetStream()) return;
   TkxContentRunScope scope(stream);

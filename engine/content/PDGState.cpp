@@ -23,11 +23,13 @@ double TkxPDGState::Alpha(const char* AKey) {
 }
 
 double TkxPDGState::GetStrokeAlpha() {
+  CheckValid();
   if (FStrokeAlpha == kxAlphaAbsent) FStrokeAlpha = Alpha("CA");
   return FStrokeAlpha;
 }
 
 double TkxPDGState::GetNonStrokeAlpha() {
+  CheckValid();
   if (FNonStrokeAlpha == kxAlphaAbsent) FNonStrokeAlpha = Alpha("ca");
   return FNonStrokeAlpha;
 }

@@ -18,7 +18,8 @@ public:
   const std::string& GetTag() const { return FTag; }
   // Byte-for-byte comparison with the resource name.
   bool IsName(const std::string& AName) const { return FTag == AName; }
-  // /CA and /ca; kxAlphaAbsent when absent or not a number.
+  // /CA and /ca; kxAlphaAbsent when absent or not a number. These and GetSMask raise
+  // PDBaseExceptions::ExInvalidObject once the object table is gone.
   double GetStrokeAlpha();
   double GetNonStrokeAlpha();
   // The /SMask dictionary (not owned); null when absent or the name /None.
