@@ -38,85 +38,76 @@ TkxPDColorSpace* NamedSpace(TkxPDResource* AResources, const std::string& AName,
   return nullptr;
 }
 
+// The space of one side (fill or stroke), told to the device; then, when given, the
+// colour, told too.
+void SelectSpace(TkxPDState& AState, TkxPDExportDevice& ADevice, bool AFill, TkxPDColorSpace* ASpace, bool AOwned) {
+  if (AFill) {
+    AState.SetFillColorSpace(ASpace);
+    AState.SetFillCSOwned(AOwned);
+    ADevice.UpdateFillColorSpace(&AState);
+  } else {
+    AState.SetStrokeColorSpace(ASpace);
+    AState.SetStrokeCSOwned(AOwned);
+    ADevice.UpdateStrokeColorSpace(&AState);
+  }
+}
+
+void SelectColor(TkxPDState& AState, TkxPDExportDevice& ADevice, bool AFill, const TkxColor& AColor) {
+  if (AFill) {
+    AState.SetFillColor(AColor);
+    ADevice.UpdateFillColor(&AState);
+  } else {
+    AState.SetStrokeColor(AColor);
+    ADevice.UpdateStrokeColor(&AState);
+  }
+}
+
+// g, G, rg, RG, k, K: the shared device space and ACount components.
+void DeviceColor(TkxPDState& AState, TkxPDExportDevice& ADevice, bool AFill, TkxPDColorSpace* ASpace,
+                 const TkxArgumentList& AArgs, int32_t ACount) {
+  SelectSpace(AState, ADevice, AFill, ASpace, true);
+  SelectColor(AState, ADevice, AFill, ColorOf(AArgs, ACount));
+}
+
+// cs, CS: the named space and its initial colour (for a fill pattern space, none).
+void NamedColorSpace(TkxPDState& AState, TkxPDExportDevice& ADevice, TkxPDResource* AResources, bool AFill,
+                     const std::string& AName) {
+  bool owned = false;
+  TkxPDColorSpace* space = NamedSpace(AResources, AName, owned);
+  if (!space) return;
+  SelectSpace(AState, ADevice, AFill, space, owned);
+  if (AFill && space->GetMode() == csPattern) return;
+  TkxColor color;
+  space->GetDefaultColor(color);
+  SelectColor(AState, ADevice, AFill, color);
+}
+
 }  // namespace
 
-// ---- Device colours
-
 void TkxPDContentStream::OpSetFillGray(const TkxArgumentList& Args, int32_t) {
-  FState->SetFillColorSpace(TkxPDDeviceGrayColorSpace::Shared());
-  FState->SetFillCSOwned(true);
-  FExportDev->UpdateFillColorSpace(FState);
-  FState->SetFillColor(ColorOf(Args, 1));
-  FExportDev->UpdateFillColor(FState);
+  DeviceColor(*FState, *FExportDev, true, TkxPDDeviceGrayColorSpace::Shared(), Args, 1);
 }
-
 void TkxPDContentStream::OpSetStrokeGray(const TkxArgumentList& Args, int32_t) {
-  FState->SetStrokeColorSpace(TkxPDDeviceGrayColorSpace::Shared());
-  FState->SetStrokeCSOwned(true);
-  FExportDev->UpdateStrokeColorSpace(FState);
-  FState->SetStrokeColor(ColorOf(Args, 1));
-  FExportDev->UpdateStrokeColor(FState);
+  DeviceColor(*FState, *FExportDev, false, TkxPDDeviceGrayColorSpace::Shared(), Args, 1);
 }
-
 void TkxPDContentStream::OpSetFillRGBColor(const TkxArgumentList& Args, int32_t) {
-  FState->SetFillColorSpace(TkxPDDeviceRGBColorSpace::Shared());
-  FState->SetFillCSOwned(true);
-  FExportDev->UpdateFillColorSpace(FState);
-  FState->SetFillColor(ColorOf(Args, 3));
-  FExportDev->UpdateFillColor(FState);
+  DeviceColor(*FState, *FExportDev, true, TkxPDDeviceRGBColorSpace::Shared(), Args, 3);
 }
-
 void TkxPDContentStream::OpSetStrokeRGBColor(const TkxArgumentList& Args, int32_t) {
-  FState->SetStrokeColorSpace(TkxPDDeviceRGBColorSpace::Shared());
-  FState->SetStrokeCSOwned(true);
-  FExportDev->UpdateStrokeColorSpace(FState);
-  FState->SetStrokeColor(ColorOf(Args, 3));
-  FExportDev->UpdateStrokeColor(FState);
+  DeviceColor(*FState, *FExportDev, false, TkxPDDeviceRGBColorSpace::Shared(), Args, 3);
 }
-
 void TkxPDContentStream::OpSetFillCMYKColor(const TkxArgumentList& Args, int32_t) {
-  FState->SetFillColorSpace(TkxPDDeviceCMYKColorSpace::Shared());
-  FState->SetFillCSOwned(true);
-  FExportDev->UpdateFillColorSpace(FState);
-  FState->SetFillColor(ColorOf(Args, 4));
-  FExportDev->UpdateFillColor(FState);
+  DeviceColor(*FState, *FExportDev, true, TkxPDDeviceCMYKColorSpace::Shared(), Args, 4);
 }
-
 void TkxPDContentStream::OpSetStrokeCMYKColor(const TkxArgumentList& Args, int32_t) {
-  FState->SetStrokeColorSpace(TkxPDDeviceCMYKColorSpace::Shared());
-  FState->SetStrokeCSOwned(true);
-  FExportDev->UpdateStrokeColorSpace(FState);
-  FState->SetStrokeColor(ColorOf(Args, 4));
-  FExportDev->UpdateStrokeColor(FState);
+  DeviceColor(*FState, *FExportDev, false, TkxPDDeviceCMYKColorSpace::Shared(), Args, 4);
 }
-
-// ---- Colour spaces
 
 void TkxPDContentStream::OpSetFillColorSpace(const TkxArgumentList& Args, int32_t) {
-  bool owned = false;
-  TkxPDColorSpace* space = NamedSpace(FPageResource, Args[0].GetText(), owned);
-  if (!space) return;
-  FState->SetFillColorSpace(space);
-  FState->SetFillCSOwned(owned);
-  FExportDev->UpdateFillColorSpace(FState);
-  if (space->GetMode() == csPattern) return;
-  TkxColor color;
-  space->GetDefaultColor(color);
-  FState->SetFillColor(color);
-  FExportDev->UpdateFillColor(FState);
+  NamedColorSpace(*FState, *FExportDev, FPageResource, true, Args[0].GetText());
 }
-
 void TkxPDContentStream::OpSetStrokeColorSpace(const TkxArgumentList& Args, int32_t) {
-  bool owned = false;
-  TkxPDColorSpace* space = NamedSpace(FPageResource, Args[0].GetText(), owned);
-  if (!space) return;
-  FState->SetStrokeColorSpace(space);
-  FState->SetStrokeCSOwned(owned);
-  FExportDev->UpdateStrokeColorSpace(FState);
-  TkxColor color;
-  space->GetDefaultColor(color);
-  FState->SetStrokeColor(color);
-  FExportDev->UpdateStrokeColor(FState);
+  NamedColorSpace(*FState, *FExportDev, FPageResource, false, Args[0].GetText());
 }
 
 // ---- Colours in the current space

@@ -1,5 +1,6 @@
 #include "engine/content/PDContentOperand.h"
 
+#include "engine/objects/CodecChars.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
@@ -7,24 +8,13 @@
 
 namespace pdcore {
 
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 0;
-}
-
-}  // namespace
-
 std::string TkxOperand::GetStringBytes() const {
   if (!FIsHex) return FText;
   std::string bytes;
   bytes.reserve((FText.size() + 1) / 2);
   for (size_t i = 0; i < FText.size(); i += 2) {
-    const int high = HexDigit(FText[i]);
-    const int low = i + 1 < FText.size() ? HexDigit(FText[i + 1]) : 0;
+    const int32_t high = HexDigitValue(FText[i]);
+    const int32_t low = i + 1 < FText.size() ? HexDigitValue(FText[i + 1]) : 0;
     bytes.push_back(static_cast<char>(high * 16 + low));
   }
   return bytes;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/content/PDICCBasedColorSpace.h"
+#include "engine/objects/CodecChars.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDStream.h"
 #include "engine/objects/PDString.h"
@@ -10,13 +11,6 @@
 namespace pdcore {
 
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The table byte of full ink in subtractive bases, so that a missing entry is black.
 char BlackByte(const TkxPDColorSpace& ABase, int32_t AComponent) {
@@ -68,8 +62,8 @@ void TkxPDIndexedColorSpace::ReadLookup(TkxPDBaseObject* ALookup) {
   }
   const size_t pairs = std::min(length, FIndexArray.size() / 2);
   for (size_t i = 0; i < pairs; ++i) {
-    const int high = HexValue(FIndexArray[2 * i]);
-    const int low = HexValue(FIndexArray[2 * i + 1]);
+    const int high = kHexDigits[static_cast<uint8_t>(FIndexArray[2 * i])];
+    const int low = kHexDigits[static_cast<uint8_t>(FIndexArray[2 * i + 1])];
     FLookup[i] = high < 0 || low < 0 ? '\0' : static_cast<char>(high * 16 + low);
   }
 }
