@@ -1,12 +1,13 @@
 #pragma once
-// Patterns and shadings of resource dictionaries as the document model meets them: the
-// factories, the resource name and the kind. Painting them belongs to the content
-// interpreter, which is not built yet.
+// Patterns and shadings of resource dictionaries: the factories, the resource name and
+// the kind, and what the interpreter's "scn" gives a pattern. Painting them is the
+// devices' work.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/objects/PDElement.h"
+#include "engine/objects/PDTypes.h"
 
 namespace pdcore {
 
@@ -26,6 +27,12 @@ public:
   TkxPatternType GetPatternType() const { return FPatternType; }
   // 1 to 7 for shadings and shading patterns, 0 for tiling patterns.
   int32_t GetShadingType() const { return FShadingType; }
+  // The pattern was selected inside another pattern's cell.
+  bool GetIsInnerPattern() const { return FIsInnerPattern; }
+  void SetIsInnerPattern(bool AValue) { FIsInnerPattern = AValue; }
+  // The colour components given with "scn" (the colour of an uncoloured tiling pattern).
+  const TkxColor& GetFillColor() const { return FFillColor; }
+  void SetFillColor(const TkxColor& AValue) { FFillColor = AValue; }
 
 private:
   TkxPDPattern(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* AObject, std::string ATag,
@@ -34,6 +41,8 @@ private:
   std::string FTag;
   TkxPatternType FPatternType;
   int32_t FShadingType;
+  bool FIsInnerPattern = false;
+  TkxColor FFillColor;
 };
 
 }  // namespace pdcore

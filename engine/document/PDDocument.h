@@ -36,6 +36,7 @@ class TkxPDCatalog;
 class TkxPDDocInfo;
 class TkxPDViewerPref;
 class TkxPDPage;
+class TkxPDExportDevice;
 class TkxPDBookmark;
 class TkxPDDestination;
 class TkxPDAction;
@@ -191,6 +192,20 @@ public:
   void AppendPages(TkxPDDocument* SourceDoc, int32_t SourceStartPage, int32_t NumOfPages,
                    TkxPageInsertFlages InsertFlags);
   void MergeDocs(TkxPDDocument* SourceDoc, TkxPageInsertFlages InsertFlags);
+
+  // ---- Display into an output device
+
+  // Page PageNum through the content interpreter (TkxPDPage::Display); afterwards,
+  // also when the display fails, a page without inherited attributes releases the
+  // resources it loaded. Errors other than those inside content streams reach the caller.
+  void DisplayPage(TkxPDExportDevice* ExportDev, int32_t PageNum, double hDPI, double vDPI, int32_t Rotate,
+                   bool UseMediaBox, bool Crop, bool Printing, bool RenderAnnots);
+  // DisplayPage for FirstPage to LastPage in order; nothing when LastPage < FirstPage.
+  void DisplayPages(TkxPDExportDevice* ExportDev, int32_t FirstPage, int32_t LastPage, double hDPI, double vDPI,
+                    int32_t Rotate, bool UseMediaBox, bool Crop, bool Printing, bool RenderAnnots);
+  // Has no effect.
+  void DisplaySlice(TkxPDExportDevice*, int32_t, double, int32_t, bool, bool, bool, int32_t, int32_t, int32_t,
+                    int32_t, bool) {}
 
   // ---- Catalog-level settings
 

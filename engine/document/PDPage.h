@@ -199,7 +199,7 @@ public:
   void RemoveAnnot(TkxPDAnnot* AAnnotObject);
   // Drawing the page's widget appearances after its content streams: all of them, the
   // signature widgets only, or one widget (or the widgets below a field) in the state
-  // AValue. Not built yet: EDocforge.
+  // AValue. Not built yet: the first two draw nothing, RenderField raises EDocforge.
   void RenderAnnots(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* APageRect);
   void RenderSign(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* APageRect);
   void RenderField(TkxPDBaseObject* AAnnotBaseObject, const std::string& AValue, TkxPDExportDevice* AOutDev,

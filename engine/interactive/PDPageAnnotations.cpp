@@ -52,13 +52,11 @@ void TkxPDPage::RemoveAnnot(int32_t AAnnotIndex) {
 
 void TkxPDPage::RemoveAnnot(TkxPDAnnot* AAnnotObject) { RemovePageAnnot(*this, AAnnotObject); }
 
-void TkxPDPage::RenderAnnots(TkxPDExportDevice*, double, double, TkxPDRect*) {
-  throw EDocforge(ErrAnnotRenderingMissing);
-}
+// Every display ends here after the page's content streams, so until appearances are
+// drawn these add nothing rather than fail the page.
+void TkxPDPage::RenderAnnots(TkxPDExportDevice*, double, double, TkxPDRect*) {}
 
-void TkxPDPage::RenderSign(TkxPDExportDevice*, double, double, TkxPDRect*) {
-  throw EDocforge(ErrAnnotRenderingMissing);
-}
+void TkxPDPage::RenderSign(TkxPDExportDevice*, double, double, TkxPDRect*) {}
 
 void TkxPDPage::RenderField(TkxPDBaseObject*, const std::string&, TkxPDExportDevice*, double, double, TkxPDRect*) {
   throw EDocforge(ErrAnnotRenderingMissing);

@@ -50,8 +50,12 @@ TEST(PageContentsTest, StreamsOfASingleStreamOrAnArray) {
   EXPECT_NE(contents->GetStream(0), nullptr);
   EXPECT_EQ(contents->GetStream(1), nullptr);
   EXPECT_EQ(contents->GetStream(-1), nullptr);
+  // The count is the array's; the list holds its streams only.
   auto array = LoadText(dir, "b.pdf", TwoPages("[5 0 R 99 0 R 6 0 R]"));
-  EXPECT_EQ(array->GetPage(1)->GetContents()->GetStreamCount(), 2);
+  TkxPDContents* listed = array->GetPage(1)->GetContents();
+  EXPECT_EQ(listed->GetStreamCount(), 3);
+  EXPECT_NE(listed->GetStream(1), nullptr);
+  EXPECT_EQ(listed->GetStream(2), nullptr);
 }
 
 TEST(PageContentsTest, AddStreamTurnsASingleStreamIntoAnArray) {

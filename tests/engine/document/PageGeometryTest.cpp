@@ -6,7 +6,6 @@
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseExceptions.h"
 #include "engine/objects/PDDictionary.h"
-#include "platform/rtl/Exception.h"
 #include "tests/engine/document/PageTestSupport.h"
 
 using namespace pdcore;
@@ -154,7 +153,7 @@ TEST(PageGeometryTest, MakeBoxFollowsTheSliceTable) {
   }
 }
 
-TEST(PageGeometryTest, DisplayAsksTheDeviceAndSaysRenderingIsNotBuilt) {
+TEST(PageGeometryTest, DisplayAsksTheDeviceFirst) {
   testsupport::TempDir dir;
   auto doc = OnePage(dir, "/Rotate 270 /Contents 4 0 R");
   TkxPDPage* page = doc->GetPage(1);
@@ -163,7 +162,8 @@ TEST(PageGeometryTest, DisplayAsksTheDeviceAndSaysRenderingIsNotBuilt) {
   EXPECT_EQ(refusing.Asked, 1);
   EXPECT_EQ(refusing.LastRotate, 180);
   TDevice willing(true);
-  EXPECT_THROW(page->Display(&willing, 72, 72, 180, false, true, false, false), rtl::EAbstractError);
+  EXPECT_NO_THROW(page->Display(&willing, 72, 72, 180, false, true, false, false));
+  EXPECT_EQ(willing.Asked, 1);
 }
 
 TEST(PageGeometryTest, PagesKeptAcrossASaveRefuseInsteadOfReadingFreedObjects) {
