@@ -120,13 +120,9 @@ void TkxCustomPDFDocument::ReleaseOutlines() {
   FStaleOutlines.clear();
 }
 
-bool TkxCustomPDFDocument::OutlineTreeIsCurrent() const {
-  return FEngineDoc && FOutlineGeneration == FEngineDoc->OutlineEdits;
-}
+uint64_t TkxCustomPDFDocument::OutlineEditCount() const { return FEngineDoc ? FEngineDoc->OutlineEdits : 0; }
 
-void TkxCustomPDFDocument::NoteOutlineEdit() {
-  if (FEngineDoc) FOutlineGeneration = ++FEngineDoc->OutlineEdits;
-}
+uint64_t TkxCustomPDFDocument::NoteOutlineEdit() { return FEngineDoc ? ++FEngineDoc->OutlineEdits : 0; }
 
 void TkxCustomPDFDocument::ReleaseSourceLists() {
   FInsertDocObjList.clear();

@@ -343,10 +343,10 @@ private:
   pdcore::TkxPDDocument& EngineDocument();
   // Frees the outline wrappers, which point into the engine document's items.
   void ReleaseOutlines();
-  // The component's outline wrappers are current: no other component sharing the
-  // engine document edited its outline since they were made.
-  bool OutlineTreeIsCurrent() const;
-  void NoteOutlineEdit();
+  // Outline edits so far through any component sharing the engine document (0
+  // without one); an edit counts one more and returns the new count.
+  uint64_t OutlineEditCount() const;
+  uint64_t NoteOutlineEdit();
   // What a load of the engine document reports into the encryption settings.
   void NoteLoadedEncryption();
   // MergeDocs' steps (kxCstPDFDocMerge.cpp).
@@ -381,7 +381,6 @@ private:
   // Trees made stale by another component's edit, kept for the wrappers the
   // application may still hold.
   std::vector<std::unique_ptr<TkxPDFOutline>> FStaleOutlines;
-  uint64_t FOutlineGeneration = 0;
   bool FAutoReload = false;
   std::vector<IkxLinkedControl*> FLinkedControls;
   uint32_t FHash = 0;

@@ -56,11 +56,8 @@ void AddOutlineCopy(const std::vector<TOutlineCopy>& ACopies, TkxPDFOutline* ATa
 
 TkxPDFOutline* TkxCustomPDFDocument::GetBookmarkRoot() {
   if (!FPDDoc) return nullptr;
-  if (FOutlines && !OutlineTreeIsCurrent()) FStaleOutlines.push_back(std::move(FOutlines));
-  if (!FOutlines) {
-    FOutlines = std::make_unique<TkxPDFOutline>(this, nullptr, FPDDoc->GetBookmarkRoot());
-    FOutlineGeneration = FEngineDoc->OutlineEdits;
-  }
+  if (FOutlines && !FOutlines->IsCurrent()) FStaleOutlines.push_back(std::move(FOutlines));
+  if (!FOutlines) FOutlines = std::make_unique<TkxPDFOutline>(this, nullptr, FPDDoc->GetBookmarkRoot());
   return FOutlines.get();
 }
 

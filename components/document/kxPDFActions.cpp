@@ -32,19 +32,13 @@ std::unique_ptr<pdcore::TkxPDAction> TkxPDFAction::CopyPDAction() const {
 
 // ---- URI
 
-TkxPDFURIAction::TkxPDFURIAction() : TkxPDFAction(std::make_unique<pdcore::TkxPDURIAction>()) {}
+std::u16string TkxPDFURIAction::GetURI() const { return AnsiToWide(Engine().GetURI()); }
 
-TkxPDFURIAction::TkxPDFURIAction(pdcore::TkxPDURIAction* AAction) : TkxPDFAction(AAction) {}
-
-pdcore::TkxPDURIAction& TkxPDFURIAction::URIAction() const { return static_cast<pdcore::TkxPDURIAction&>(*FAction); }
-
-std::u16string TkxPDFURIAction::GetURI() const { return AnsiToWide(URIAction().GetURI()); }
-
-void TkxPDFURIAction::SetURI(const std::u16string& AValue) { URIAction().SetURI(WideToAnsi(AValue)); }
+void TkxPDFURIAction::SetURI(const std::u16string& AValue) { Engine().SetURI(WideToAnsi(AValue)); }
 
 std::unique_ptr<pdcore::TkxPDAction> TkxPDFURIAction::CopyPDAction() const {
-  auto copy = std::make_unique<pdcore::TkxPDURIAction>(URIAction().GetURI());
-  copy->SetTrackMousePointer(URIAction().GetTrackMousePointer());
+  auto copy = std::make_unique<pdcore::TkxPDURIAction>(Engine().GetURI());
+  copy->SetTrackMousePointer(Engine().GetTrackMousePointer());
   return copy;
 }
 
@@ -60,30 +54,12 @@ TkxPDFGoToAction::TkxPDFGoToAction(pdcore::TkxPDAction* AElementAction) : TkxPDF
 TkxPDFGoToAction::TkxPDFGoToAction(pdcore::TkxPDGoToAction* AAction)
     : TkxPDFGoToAction(static_cast<pdcore::TkxPDAction*>(AAction)) {}
 
-TkxPDFGoToAction::TkxPDFGoToAction(int32_t APageNo, TkxPDFDestinationType ADestinationType) : TkxPDFGoToAction() {
-  InitDestination(APageNo, ADestinationType);
-}
-
-TkxPDFGoToAction::TkxPDFGoToAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ATopOrLeft)
-    : TkxPDFGoToAction(APageNo, ADestinationType) {
-  SetTopOrLeft(*GetPDDestination(), ADestinationType, ATopOrLeft);
-}
-
-TkxPDFGoToAction::TkxPDFGoToAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ALeft,
-                                   double ATop, double AZoom)
-    : TkxPDFGoToAction(APageNo, ADestinationType) {
-  SetLeftTopZoom(*GetPDDestination(), ALeft, ATop, AZoom);
-}
-
-TkxPDFGoToAction::TkxPDFGoToAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ALeft,
-                                   double ABottom, double ARight, double ATop)
-    : TkxPDFGoToAction(APageNo, ADestinationType) {
-  SetAllSides(*GetPDDestination(), ALeft, ABottom, ARight, ATop);
-}
-
-void TkxPDFGoToAction::InitDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType) {
+void TkxPDFGoToAction::InitDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType,
+                                       std::initializer_list<double> ASides) {
+  // Virtual: GoToR keeps its page from 0.
   SetPageNo(APageNo);
   SetDestinationType(ADestinationType);
+  SetConstructorSides(*GetPDDestination(), ADestinationType, ASides);
 }
 
 pdcore::TkxPDDestination* TkxPDFGoToAction::GetPDDestination() const { return FAction ? FAction->GetDest() : nullptr; }
@@ -104,23 +80,6 @@ void TkxPDFGoToAction::SetDestinationType(TkxPDFDestinationType AValue) {
   if (IsDestinationType(AValue)) destination->SetDisplayOption(DisplayOptionOf(AValue));
 }
 
-double TkxPDFGoToAction::GetLeft() const { return GetDestinationSide(GetPDDestination(), TkxDestinationSide::Left); }
-void TkxPDFGoToAction::SetLeft(double AValue) {
-  SetDestinationSide(GetPDDestination(), TkxDestinationSide::Left, AValue);
-}
-double TkxPDFGoToAction::GetBottom() const {
-  return GetDestinationSide(GetPDDestination(), TkxDestinationSide::Bottom);
-}
-void TkxPDFGoToAction::SetBottom(double AValue) {
-  SetDestinationSide(GetPDDestination(), TkxDestinationSide::Bottom, AValue);
-}
-double TkxPDFGoToAction::GetRight() const { return GetDestinationSide(GetPDDestination(), TkxDestinationSide::Right); }
-void TkxPDFGoToAction::SetRight(double AValue) {
-  SetDestinationSide(GetPDDestination(), TkxDestinationSide::Right, AValue);
-}
-double TkxPDFGoToAction::GetTop() const { return GetDestinationSide(GetPDDestination(), TkxDestinationSide::Top); }
-void TkxPDFGoToAction::SetTop(double AValue) { SetDestinationSide(GetPDDestination(), TkxDestinationSide::Top, AValue); }
-
 std::unique_ptr<pdcore::TkxPDDestination> TkxPDFGoToAction::CopyDestination() const {
   pdcore::TkxPDDestination* destination = GetPDDestination();
   if (!destination) return std::make_unique<pdcore::TkxPDDestination>();
@@ -138,27 +97,6 @@ TkxPDFGoToRAction::TkxPDFGoToRAction() : TkxPDFGoToAction(std::make_unique<pdcor
 
 TkxPDFGoToRAction::TkxPDFGoToRAction(pdcore::TkxPDGoToRemoteAction* AAction)
     : TkxPDFGoToAction(static_cast<pdcore::TkxPDAction*>(AAction)) {}
-
-TkxPDFGoToRAction::TkxPDFGoToRAction(int32_t APageNo, TkxPDFDestinationType ADestinationType) : TkxPDFGoToRAction() {
-  InitDestination(APageNo, ADestinationType);
-}
-
-TkxPDFGoToRAction::TkxPDFGoToRAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ATopOrLeft)
-    : TkxPDFGoToRAction(APageNo, ADestinationType) {
-  SetTopOrLeft(*GetPDDestination(), ADestinationType, ATopOrLeft);
-}
-
-TkxPDFGoToRAction::TkxPDFGoToRAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ALeft,
-                                     double ATop, double AZoom)
-    : TkxPDFGoToRAction(APageNo, ADestinationType) {
-  SetLeftTopZoom(*GetPDDestination(), ALeft, ATop, AZoom);
-}
-
-TkxPDFGoToRAction::TkxPDFGoToRAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ALeft,
-                                     double ABottom, double ARight, double ATop)
-    : TkxPDFGoToRAction(APageNo, ADestinationType) {
-  SetAllSides(*GetPDDestination(), ALeft, ABottom, ARight, ATop);
-}
 
 pdcore::TkxPDGoToRemoteAction& TkxPDFGoToRAction::RemoteAction() const {
   return static_cast<pdcore::TkxPDGoToRemoteAction&>(*FAction);
@@ -190,70 +128,54 @@ std::unique_ptr<pdcore::TkxPDAction> TkxPDFGoToRAction::CopyPDAction() const {
 
 // ---- Launch
 
-TkxPDFLaunchAction::TkxPDFLaunchAction() : TkxPDFAction(std::make_unique<pdcore::TkxPDLaunchAction>()) {}
-
-TkxPDFLaunchAction::TkxPDFLaunchAction(pdcore::TkxPDLaunchAction* AAction) : TkxPDFAction(AAction) {}
-
-pdcore::TkxPDLaunchAction& TkxPDFLaunchAction::LaunchAction() const {
-  return static_cast<pdcore::TkxPDLaunchAction&>(*FAction);
-}
-
 std::u16string TkxPDFLaunchAction::GetApplicationToLaunch() const {
-  return AnsiToWide(LaunchAction().GetApplicationToLaunch());
+  return AnsiToWide(Engine().GetApplicationToLaunch());
 }
 
 void TkxPDFLaunchAction::SetApplicationToLaunch(const std::u16string& AValue) {
-  LaunchAction().SetApplicationToLaunch(WideToAnsi(AValue));
+  Engine().SetApplicationToLaunch(WideToAnsi(AValue));
 }
 
 std::u16string TkxPDFLaunchAction::GetParameterToApplication() const {
-  return AnsiToWide(LaunchAction().GetApplicationParameter());
+  return AnsiToWide(Engine().GetApplicationParameter());
 }
 
 void TkxPDFLaunchAction::SetParameterToApplication(const std::u16string& AValue) {
-  LaunchAction().SetApplicationParameter(WideToAnsi(AValue));
+  Engine().SetApplicationParameter(WideToAnsi(AValue));
 }
 
-bool TkxPDFLaunchAction::GetOpenInNewWindow() const { return LaunchAction().GetOpenInNewWindow(); }
+bool TkxPDFLaunchAction::GetOpenInNewWindow() const { return Engine().GetOpenInNewWindow(); }
 
-void TkxPDFLaunchAction::SetOpenInNewWindow(bool AValue) { LaunchAction().SetOpenInNewWindow(AValue); }
+void TkxPDFLaunchAction::SetOpenInNewWindow(bool AValue) { Engine().SetOpenInNewWindow(AValue); }
 
 TkxLaunchActionType TkxPDFLaunchAction::GetLaunchActionType() const {
-  return LaunchAction().GetLaunchActionType() == pdcore::ltPrint ? atPrint : atOpen;
+  return Engine().GetLaunchActionType() == pdcore::ltPrint ? atPrint : atOpen;
 }
 
 void TkxPDFLaunchAction::SetLaunchActionType(TkxLaunchActionType AValue) {
-  LaunchAction().SetLaunchActionType(AValue == atPrint ? pdcore::ltPrint : pdcore::ltOpen);
+  Engine().SetLaunchActionType(AValue == atPrint ? pdcore::ltPrint : pdcore::ltOpen);
 }
 
 std::unique_ptr<pdcore::TkxPDAction> TkxPDFLaunchAction::CopyPDAction() const {
   auto copy = std::make_unique<pdcore::TkxPDLaunchAction>();
-  copy->SetApplicationToLaunch(LaunchAction().GetApplicationToLaunch());
-  copy->SetApplicationParameter(LaunchAction().GetApplicationParameter());
-  copy->SetOpenInNewWindow(LaunchAction().GetOpenInNewWindow());
-  copy->SetLaunchActionType(LaunchAction().GetLaunchActionType());
+  copy->SetApplicationToLaunch(Engine().GetApplicationToLaunch());
+  copy->SetApplicationParameter(Engine().GetApplicationParameter());
+  copy->SetOpenInNewWindow(Engine().GetOpenInNewWindow());
+  copy->SetLaunchActionType(Engine().GetLaunchActionType());
   return copy;
 }
 
 // ---- JavaScript
 
-TkxPDFJavaScriptAction::TkxPDFJavaScriptAction() : TkxPDFAction(std::make_unique<pdcore::TkxPDJavaScriptAction>()) {}
-
-TkxPDFJavaScriptAction::TkxPDFJavaScriptAction(pdcore::TkxPDJavaScriptAction* AAction) : TkxPDFAction(AAction) {}
-
-pdcore::TkxPDJavaScriptAction& TkxPDFJavaScriptAction::ScriptAction() const {
-  return static_cast<pdcore::TkxPDJavaScriptAction&>(*FAction);
-}
-
-std::u16string TkxPDFJavaScriptAction::GetJavaScript() const { return AnsiToWide(ScriptAction().GetJavaScript()); }
+std::u16string TkxPDFJavaScriptAction::GetJavaScript() const { return AnsiToWide(Engine().GetJavaScript()); }
 
 void TkxPDFJavaScriptAction::SetJavaScript(const std::u16string& AValue) {
-  ScriptAction().SetJavaScript(WideToAnsi(AValue));
+  Engine().SetJavaScript(WideToAnsi(AValue));
 }
 
 std::unique_ptr<pdcore::TkxPDAction> TkxPDFJavaScriptAction::CopyPDAction() const {
   auto copy = std::make_unique<pdcore::TkxPDJavaScriptAction>();
-  copy->SetJavaScript(ScriptAction().GetJavaScript());
+  copy->SetJavaScript(Engine().GetJavaScript());
   return copy;
 }
 

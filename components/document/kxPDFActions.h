@@ -14,15 +14,14 @@
 #include <vector>
 
 #include "components/document/kxPDFDestination.h"
+#include "engine/document/PDAction.h"
+#include "engine/document/PDJavaScriptAction.h"
+#include "engine/document/PDLaunchAction.h"
+#include "engine/document/PDURIAction.h"
 
 namespace pdcore {
-class TkxPDAction;
-class TkxPDDestination;
 class TkxPDGoToAction;
 class TkxPDGoToRemoteAction;
-class TkxPDJavaScriptAction;
-class TkxPDLaunchAction;
-class TkxPDURIAction;
 }  // namespace pdcore
 
 namespace pdcomps {
@@ -59,28 +58,35 @@ protected:
   bool FisComposite = false;
 };
 
-class TkxPDFURIAction : public TkxPDFAction {
+// An action class over one kind of engine action: its own new one, or an element's.
+template <typename TEngineAction>
+class TkxTypedPDFAction : public TkxPDFAction {
 public:
-  TkxPDFURIAction();
-  explicit TkxPDFURIAction(pdcore::TkxPDURIAction* AAction);
+  TkxTypedPDFAction() : TkxPDFAction(std::make_unique<TEngineAction>()) {}
+  explicit TkxTypedPDFAction(TEngineAction* AAction) : TkxPDFAction(AAction) {}
+
+protected:
+  TEngineAction& Engine() const { return static_cast<TEngineAction&>(*FAction); }
+};
+
+class TkxPDFURIAction : public TkxTypedPDFAction<pdcore::TkxPDURIAction> {
+public:
+  using TkxTypedPDFAction::TkxTypedPDFAction;
   std::u16string GetURI() const;
   void SetURI(const std::u16string& AValue);
   std::unique_ptr<pdcore::TkxPDAction> CopyPDAction() const override;
-
-private:
-  pdcore::TkxPDURIAction& URIAction() const;
 };
 
-class TkxPDFGoToAction : public TkxPDFAction {
+class TkxPDFGoToAction : public TkxPDFAction, public TkxDestinationSides<TkxPDFGoToAction> {
 public:
   // PageNo 0 and no display option, which reads as dtXYZ.
   TkxPDFGoToAction();
-  TkxPDFGoToAction(int32_t APageNo, TkxPDFDestinationType ADestinationType);
-  // ATopOrLeft as for destinations.
-  TkxPDFGoToAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ATopOrLeft);
-  TkxPDFGoToAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ALeft, double ATop, double AZoom);
-  TkxPDFGoToAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ALeft, double ABottom,
-                   double ARight, double ATop);
+  // The page, the type and none, one, three or four sides, as for destinations.
+  template <typename... TSides>
+  TkxPDFGoToAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, TSides... ASides) : TkxPDFGoToAction() {
+    static_assert(IsConstructorSideCount(sizeof...(TSides)), "a go-to action takes 0, 1, 3 or 4 sides");
+    InitDestination(APageNo, ADestinationType, {static_cast<double>(ASides)...});
+  }
   explicit TkxPDFGoToAction(pdcore::TkxPDGoToAction* AAction);
 
   // The target page, from 1. An action handed out by an element does not know it (0).
@@ -90,17 +96,7 @@ public:
   // Clears the display option, then sets the one of AValue (none for a value outside
   // the enumeration).
   void SetDestinationType(TkxPDFDestinationType AValue);
-  // 0 without a destination.
-  double GetLeft() const;
-  void SetLeft(double AValue);
-  double GetBottom() const;
-  void SetBottom(double AValue);
-  double GetRight() const;
-  void SetRight(double AValue);
-  double GetTop() const;
-  void SetTop(double AValue);
-  double GetZoom() const { return GetRight(); }
-  void SetZoom(double AValue) { SetRight(AValue); }
+  // The sides read 0 without a destination.
   // The engine action's destination; null when it has none.
   pdcore::TkxPDDestination* GetPDDestination() const;
   std::unique_ptr<pdcore::TkxPDAction> CopyPDAction() const override;
@@ -110,8 +106,8 @@ protected:
   explicit TkxPDFGoToAction(std::unique_ptr<pdcore::TkxPDAction> AOwnAction);
   // Over an element's engine action of a go-to kind.
   explicit TkxPDFGoToAction(pdcore::TkxPDAction* AElementAction);
-  // The destination's sides as the constructors take them.
-  void InitDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType);
+  // The page, type and sides the constructors take.
+  void InitDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType, std::initializer_list<double> ASides);
   // A free-standing copy of the engine destination (page, option, sides).
   std::unique_ptr<pdcore::TkxPDDestination> CopyDestination() const;
 
@@ -122,11 +118,12 @@ class TkxPDFGoToRAction : public TkxPDFGoToAction {
 public:
   // PageNo reads 1.
   TkxPDFGoToRAction();
-  TkxPDFGoToRAction(int32_t APageNo, TkxPDFDestinationType ADestinationType);
-  TkxPDFGoToRAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ATopOrLeft);
-  TkxPDFGoToRAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ALeft, double ATop, double AZoom);
-  TkxPDFGoToRAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ALeft, double ABottom,
-                    double ARight, double ATop);
+  // As for TkxPDFGoToAction.
+  template <typename... TSides>
+  TkxPDFGoToRAction(int32_t APageNo, TkxPDFDestinationType ADestinationType, TSides... ASides) : TkxPDFGoToRAction() {
+    static_assert(IsConstructorSideCount(sizeof...(TSides)), "a go-to action takes 0, 1, 3 or 4 sides");
+    InitDestination(APageNo, ADestinationType, {static_cast<double>(ASides)...});
+  }
   explicit TkxPDFGoToRAction(pdcore::TkxPDGoToRemoteAction* AAction);
 
   // The page of the other file, from 1; the engine holds it from 0 and writes that.
@@ -142,10 +139,9 @@ private:
   pdcore::TkxPDGoToRemoteAction& RemoteAction() const;
 };
 
-class TkxPDFLaunchAction : public TkxPDFAction {
+class TkxPDFLaunchAction : public TkxTypedPDFAction<pdcore::TkxPDLaunchAction> {
 public:
-  TkxPDFLaunchAction();
-  explicit TkxPDFLaunchAction(pdcore::TkxPDLaunchAction* AAction);
+  using TkxTypedPDFAction::TkxTypedPDFAction;
   std::u16string GetApplicationToLaunch() const;
   void SetApplicationToLaunch(const std::u16string& AValue);
   std::u16string GetParameterToApplication() const;
@@ -155,21 +151,14 @@ public:
   TkxLaunchActionType GetLaunchActionType() const;
   void SetLaunchActionType(TkxLaunchActionType AValue);
   std::unique_ptr<pdcore::TkxPDAction> CopyPDAction() const override;
-
-private:
-  pdcore::TkxPDLaunchAction& LaunchAction() const;
 };
 
-class TkxPDFJavaScriptAction : public TkxPDFAction {
+class TkxPDFJavaScriptAction : public TkxTypedPDFAction<pdcore::TkxPDJavaScriptAction> {
 public:
-  TkxPDFJavaScriptAction();
-  explicit TkxPDFJavaScriptAction(pdcore::TkxPDJavaScriptAction* AAction);
+  using TkxTypedPDFAction::TkxTypedPDFAction;
   std::u16string GetJavaScript() const;
   void SetJavaScript(const std::u16string& AValue);
   std::unique_ptr<pdcore::TkxPDAction> CopyPDAction() const override;
-
-private:
-  pdcore::TkxPDJavaScriptAction& ScriptAction() const;
 };
 
 // Actions of a form field by trigger. The composite has no engine action of its own

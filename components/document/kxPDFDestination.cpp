@@ -63,51 +63,35 @@ void SetDestinationSide(pdcore::TkxPDDestination* ADestination, TkxDestinationSi
   }
 }
 
-void SetTopOrLeft(pdcore::TkxPDDestination& ADestination, TkxPDFDestinationType AType, double ATopOrLeft) {
-  // The bounding-box variants take the same side as their page variants.
-  if (AType == dtFitH || AType == dtFitBH) ADestination.GetRect()->SetTop(ATopOrLeft);
-  if (AType == dtFitV || AType == dtFitBV) ADestination.GetRect()->SetLeft(ATopOrLeft);
-}
-
-void SetLeftTopZoom(pdcore::TkxPDDestination& ADestination, double ALeft, double ATop, double AZoom) {
+void SetConstructorSides(pdcore::TkxPDDestination& ADestination, TkxPDFDestinationType AType,
+                         std::initializer_list<double> ASides) {
   pdcore::TkxPDRect& rect = *ADestination.GetRect();
-  rect.SetLeft(ALeft);
-  rect.SetTop(ATop);
-  rect.SetRight(AZoom);
-}
-
-void SetAllSides(pdcore::TkxPDDestination& ADestination, double ALeft, double ABottom, double ARight, double ATop) {
-  pdcore::TkxPDRect& rect = *ADestination.GetRect();
-  rect.SetLeft(ALeft);
-  rect.SetBottom(ABottom);
-  rect.SetRight(ARight);
-  rect.SetTop(ATop);
+  const double* side = ASides.begin();
+  switch (ASides.size()) {
+    case 1:
+      // The bounding-box variants take the same side as their page variants.
+      if (AType == dtFitH || AType == dtFitBH) rect.SetTop(side[0]);
+      if (AType == dtFitV || AType == dtFitBV) rect.SetLeft(side[0]);
+      break;
+    case 3:
+      rect.SetLeft(side[0]);
+      rect.SetTop(side[1]);
+      rect.SetRight(side[2]);
+      break;
+    case 4: rect.SetValues(side[0], side[3], side[2], side[1]); break;
+    default: break;
+  }
 }
 
 // ---- TkxPDFDestination
 
 TkxPDFDestination::TkxPDFDestination() : TkxPDFDestination(1, dtFit) {}
 
-TkxPDFDestination::TkxPDFDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType)
+TkxPDFDestination::TkxPDFDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType,
+                                     std::initializer_list<double> ASides)
     : FOwned(std::make_unique<pdcore::TkxPDDestination>()), FDestination(FOwned.get()), FPageNo(APageNo) {
   SetDestinationType(ADestinationType);
-}
-
-TkxPDFDestination::TkxPDFDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ATopOrLeft)
-    : TkxPDFDestination(APageNo, ADestinationType) {
-  SetTopOrLeft(*FDestination, ADestinationType, ATopOrLeft);
-}
-
-TkxPDFDestination::TkxPDFDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ALeft,
-                                     double ATop, double AZoom)
-    : TkxPDFDestination(APageNo, ADestinationType) {
-  SetLeftTopZoom(*FDestination, ALeft, ATop, AZoom);
-}
-
-TkxPDFDestination::TkxPDFDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ALeft,
-                                     double ABottom, double ARight, double ATop)
-    : TkxPDFDestination(APageNo, ADestinationType) {
-  SetAllSides(*FDestination, ALeft, ABottom, ARight, ATop);
+  SetConstructorSides(*FDestination, ADestinationType, ASides);
 }
 
 TkxPDFDestination::~TkxPDFDestination() = default;
@@ -119,17 +103,6 @@ TkxPDFDestinationType TkxPDFDestination::GetDestinationType() const {
 void TkxPDFDestination::SetDestinationType(TkxPDFDestinationType AValue) {
   if (IsDestinationType(AValue)) FDestination->SetDisplayOption(DisplayOptionOf(AValue));
 }
-
-double TkxPDFDestination::GetLeft() const { return GetDestinationSide(FDestination, TkxDestinationSide::Left); }
-void TkxPDFDestination::SetLeft(double AValue) { SetDestinationSide(FDestination, TkxDestinationSide::Left, AValue); }
-double TkxPDFDestination::GetBottom() const { return GetDestinationSide(FDestination, TkxDestinationSide::Bottom); }
-void TkxPDFDestination::SetBottom(double AValue) {
-  SetDestinationSide(FDestination, TkxDestinationSide::Bottom, AValue);
-}
-double TkxPDFDestination::GetRight() const { return GetDestinationSide(FDestination, TkxDestinationSide::Right); }
-void TkxPDFDestination::SetRight(double AValue) { SetDestinationSide(FDestination, TkxDestinationSide::Right, AValue); }
-double TkxPDFDestination::GetTop() const { return GetDestinationSide(FDestination, TkxDestinationSide::Top); }
-void TkxPDFDestination::SetTop(double AValue) { SetDestinationSide(FDestination, TkxDestinationSide::Top, AValue); }
 
 void TkxPDFDestination::SetDestination(pdcore::TkxPDDestination* ADestination) {
   if (!ADestination || ADestination == FDestination) return;

@@ -7,6 +7,7 @@
 // engine turns them into PDF space when it writes them. A destination bound to an
 // outline item reads the values stored in the file instead. Sides never set hold -1.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "engine/objects/PDTypes.h"
@@ -33,23 +34,50 @@ enum class TkxDestinationSide { Left, Top, Right, Bottom };
 double GetDestinationSide(pdcore::TkxPDDestination* ADestination, TkxDestinationSide ASide);
 // Nothing without an engine destination.
 void SetDestinationSide(pdcore::TkxPDDestination* ADestination, TkxDestinationSide ASide, double AValue);
-// The sides of the constructors' argument lists.
-void SetTopOrLeft(pdcore::TkxPDDestination& ADestination, TkxPDFDestinationType AType, double ATopOrLeft);
-void SetLeftTopZoom(pdcore::TkxPDDestination& ADestination, double ALeft, double ATop, double AZoom);
-void SetAllSides(pdcore::TkxPDDestination& ADestination, double ALeft, double ABottom, double ARight, double ATop);
 
-class TkxPDFDestination {
+// The side properties of a class whose GetPDDestination() gives its engine destination;
+// they read and write its rectangle directly, with no unit conversion. The zoom of
+// dtXYZ is kept where Right is: the two read and write the same value.
+template <typename TOwner>
+class TkxDestinationSides {
+public:
+  double GetLeft() const { return GetDestinationSide(Destination(), TkxDestinationSide::Left); }
+  void SetLeft(double AValue) { SetDestinationSide(Destination(), TkxDestinationSide::Left, AValue); }
+  double GetBottom() const { return GetDestinationSide(Destination(), TkxDestinationSide::Bottom); }
+  void SetBottom(double AValue) { SetDestinationSide(Destination(), TkxDestinationSide::Bottom, AValue); }
+  double GetRight() const { return GetDestinationSide(Destination(), TkxDestinationSide::Right); }
+  void SetRight(double AValue) { SetDestinationSide(Destination(), TkxDestinationSide::Right, AValue); }
+  double GetTop() const { return GetDestinationSide(Destination(), TkxDestinationSide::Top); }
+  void SetTop(double AValue) { SetDestinationSide(Destination(), TkxDestinationSide::Top, AValue); }
+  double GetZoom() const { return GetRight(); }
+  void SetZoom(double AValue) { SetRight(AValue); }
+
+private:
+  pdcore::TkxPDDestination* Destination() const { return static_cast<const TOwner*>(this)->GetPDDestination(); }
+};
+// The sides that constructors take after the page and the type, by their count:
+//   none;
+//   one: the top of dtFitH and dtFitBH, the left of dtFitV and dtFitBV, unused otherwise;
+//   three: left, top and zoom (bottom stays -1);
+//   four: left, bottom, right and top.
+inline constexpr bool IsConstructorSideCount(size_t ACount) {
+  return ACount == 0 || ACount == 1 || ACount == 3 || ACount == 4;
+}
+void SetConstructorSides(pdcore::TkxPDDestination& ADestination, TkxPDFDestinationType AType,
+                         std::initializer_list<double> ASides);
+
+class TkxPDFDestination : public TkxDestinationSides<TkxPDFDestination> {
 public:
   // Page 1, dtFit, all sides -1.
   TkxPDFDestination();
-  TkxPDFDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType);
-  // ATopOrLeft is the top of dtFitH and dtFitBH, the left of dtFitV and dtFitBV, and
-  // unused for the other types.
-  TkxPDFDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ATopOrLeft);
-  // Bottom stays -1.
-  TkxPDFDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ALeft, double ATop, double AZoom);
-  TkxPDFDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType, double ALeft, double ABottom,
-                    double ARight, double ATop);
+  // The page, the type and none, one, three or four sides (see SetConstructorSides):
+  // (page, type), (page, type, top or left), (page, type, left, top, zoom) or
+  // (page, type, left, bottom, right, top). Sides not given hold -1.
+  template <typename... TSides>
+  TkxPDFDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType, TSides... ASides)
+      : TkxPDFDestination(APageNo, ADestinationType, {static_cast<double>(ASides)...}) {
+    static_assert(IsConstructorSideCount(sizeof...(TSides)), "a destination takes 0, 1, 3 or 4 sides");
+  }
   ~TkxPDFDestination();
   TkxPDFDestination(const TkxPDFDestination&) = delete;
   TkxPDFDestination& operator=(const TkxPDFDestination&) = delete;
@@ -59,17 +87,6 @@ public:
   TkxPDFDestinationType GetDestinationType() const;
   // A value outside the enumeration changes nothing.
   void SetDestinationType(TkxPDFDestinationType AValue);
-  double GetLeft() const;
-  void SetLeft(double AValue);
-  double GetBottom() const;
-  void SetBottom(double AValue);
-  double GetRight() const;
-  void SetRight(double AValue);
-  double GetTop() const;
-  void SetTop(double AValue);
-  // The zoom of dtXYZ is kept where Right is: the two read and write the same value.
-  double GetZoom() const { return GetRight(); }
-  void SetZoom(double AValue) { SetRight(AValue); }
 
   // Binds the object to ADestination (which stays its owner's), freeing its own engine
   // destination; PageNo stays.
@@ -78,6 +95,8 @@ public:
   pdcore::TkxPDDestination* GetPDDestination() const { return FDestination; }
 
 private:
+  TkxPDFDestination(int32_t APageNo, TkxPDFDestinationType ADestinationType, std::initializer_list<double> ASides);
+
   std::unique_ptr<pdcore::TkxPDDestination> FOwned;
   pdcore::TkxPDDestination* FDestination;
   int32_t FPageNo = 1;

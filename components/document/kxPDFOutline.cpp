@@ -64,17 +64,21 @@ void TkxOutlineList::Delete(int32_t AIndex) {
 
 TkxPDFOutline::TkxPDFOutline(TkxCustomPDFDocument* AParentDoc, TkxPDFOutline* AParent,
                              pdcore::TkxPDBookmark* ABookmark)
-    : FPDBookmark(ABookmark), FParent(AParent), FParentDoc(AParentDoc) {}
+    : FPDBookmark(ABookmark), FParent(AParent), FRoot(AParent ? AParent->FRoot : this), FParentDoc(AParentDoc) {
+  if (!AParent && AParentDoc) FGeneration = AParentDoc->OutlineEditCount();
+}
+
+bool TkxPDFOutline::IsCurrent() const { return FParentDoc && FRoot->FGeneration == FParentDoc->OutlineEditCount(); }
 
 TkxPDFOutline::~TkxPDFOutline() = default;
 
 pdcore::TkxPDBookmark* TkxPDFOutline::Item() const {
-  return FPDBookmark && FParentDoc && FParentDoc->OutlineTreeIsCurrent() ? FPDBookmark : nullptr;
+  return FPDBookmark && IsCurrent() ? FPDBookmark : nullptr;
 }
 
 pdcore::TkxPDBookmark* TkxPDFOutline::GetPDBookmark() const { return Item(); }
 
-void TkxPDFOutline::NoteEdit() const { FParentDoc->NoteOutlineEdit(); }
+void TkxPDFOutline::NoteEdit() { FRoot->FGeneration = FParentDoc->NoteOutlineEdit(); }
 
 TkxOutlineList& TkxPDFOutline::Children() {
   if (!FBookmarkList) FBookmarkList = std::make_unique<TkxOutlineList>();
@@ -110,8 +114,7 @@ TkxPDFOutline* TkxPDFOutline::InsertChildWrapper(int32_t AIndex, pdcore::TkxPDBo
 }
 
 TkxPDFOutline* TkxPDFOutline::WrapperOf(pdcore::TkxPDBookmark* AItem) {
-  TkxPDFOutline* root = this;
-  while (root->FParent) root = root->FParent;
+  TkxPDFOutline* root = FRoot;
   if (!AItem || !root->Item()) return nullptr;
   // The engine item's ancestors up to the root, then down through their wrappers. The
   // engine loads no tree deeper than its own bound.
@@ -210,26 +213,23 @@ void TkxPDFOutline::BindPage(TkxPDFDestination& ADestination) const {
   ADestination.GetPDDestination()->SetPage(page);
 }
 
-void TkxPDFOutline::PrepareAction(TkxPDFAction* Action) const {
-  if (Action) FParentDoc->AddDestination(Action);
+void TkxPDFOutline::PrepareTarget(TkxOutlineTarget ATarget) const {
+  if (ATarget.Destination)
+    BindPage(*ATarget.Destination);
+  else if (ATarget.Action)
+    FParentDoc->AddDestination(ATarget.Action);
 }
 
-TkxPDFOutline* TkxPDFOutline::Add(TPlace APlace, const std::u16string& Title, TkxPDFDestination* ADestination,
-                                  TkxPDFAction* Action, const TkxBookmarkAttribute* OutLineAttribute) {
+TkxPDFOutline* TkxPDFOutline::Add(TPlace APlace, const std::u16string& Title, TkxOutlineTarget ATarget,
+                                  const TkxBookmarkAttribute* OutLineAttribute) {
   pdcore::TkxPDBookmark* item = Item();
   if (!item || (APlace != TPlace::Child && !FParent)) return nullptr;
+  PrepareTarget(ATarget);
   pdcore::TkxPDOutlineFlag flag;
   pdcore::TkxPDColorValue color;
   GetBookmarkProperties(OutLineAttribute, flag, color);
-  pdcore::TkxPDDestination* destination = nullptr;
-  pdcore::TkxPDAction* action = nullptr;
-  if (ADestination) {
-    BindPage(*ADestination);
-    destination = ADestination->GetPDDestination();
-  } else if (Action) {
-    PrepareAction(Action);
-    action = Action->GetPDAction();
-  }
+  pdcore::TkxPDDestination* destination = ATarget.Destination ? ATarget.Destination->GetPDDestination() : nullptr;
+  pdcore::TkxPDAction* action = !destination && ATarget.Action ? ATarget.Action->GetPDAction() : nullptr;
   const std::string title = rtl::WideToAnsi(Title);
   pdcore::TkxPDBookmark* added = nullptr;
   switch (APlace) {
@@ -246,88 +246,58 @@ TkxPDFOutline* TkxPDFOutline::Add(TPlace APlace, const std::u16string& Title, Tk
   return parent->InsertChildWrapper(added->GetBookmarkIndex(), added);
 }
 
-TkxPDFOutline* TkxPDFOutline::AddChild(const std::u16string& Title, TkxPDFDestination* ADestination,
+TkxPDFOutline* TkxPDFOutline::AddChild(const std::u16string& Title, TkxOutlineTarget ATarget,
                                        const TkxBookmarkAttribute* OutLineAttribute) {
-  return Add(TPlace::Child, Title, ADestination, nullptr, OutLineAttribute);
+  return Add(TPlace::Child, Title, ATarget, OutLineAttribute);
 }
-TkxPDFOutline* TkxPDFOutline::AddChild(const std::u16string& Title, TkxPDFAction* Action,
-                                       const TkxBookmarkAttribute* OutLineAttribute) {
-  return Add(TPlace::Child, Title, nullptr, Action, OutLineAttribute);
-}
-TkxPDFOutline* TkxPDFOutline::AddNext(const std::u16string& Title, TkxPDFDestination* ADestination,
+
+TkxPDFOutline* TkxPDFOutline::AddNext(const std::u16string& Title, TkxOutlineTarget ATarget,
                                       const TkxBookmarkAttribute* OutLineAttribute) {
-  return Add(TPlace::Next, Title, ADestination, nullptr, OutLineAttribute);
+  return Add(TPlace::Next, Title, ATarget, OutLineAttribute);
 }
-TkxPDFOutline* TkxPDFOutline::AddNext(const std::u16string& Title, TkxPDFAction* Action,
+
+TkxPDFOutline* TkxPDFOutline::AddPrev(const std::u16string& Title, TkxOutlineTarget ATarget,
                                       const TkxBookmarkAttribute* OutLineAttribute) {
-  return Add(TPlace::Next, Title, nullptr, Action, OutLineAttribute);
-}
-TkxPDFOutline* TkxPDFOutline::AddPrev(const std::u16string& Title, TkxPDFDestination* ADestination,
-                                      const TkxBookmarkAttribute* OutLineAttribute) {
-  return Add(TPlace::Prev, Title, ADestination, nullptr, OutLineAttribute);
-}
-TkxPDFOutline* TkxPDFOutline::AddPrev(const std::u16string& Title, TkxPDFAction* Action,
-                                      const TkxBookmarkAttribute* OutLineAttribute) {
-  return Add(TPlace::Prev, Title, nullptr, Action, OutLineAttribute);
+  return Add(TPlace::Prev, Title, ATarget, OutLineAttribute);
 }
 
 // ---- Changing
 
-void TkxPDFOutline::ModifyTarget(pdcore::TkxPDBookmark& AItem, TkxPDFDestination* ADestination,
-                                 TkxPDFAction* Action) {
-  if (ADestination) {
-    pdcore::TkxPDDestination& source = *ADestination->GetPDDestination();
+void TkxPDFOutline::SetTarget(pdcore::TkxPDBookmark& AItem, TkxOutlineTarget ATarget) {
+  if (ATarget.Destination) {
+    pdcore::TkxPDDestination& source = *ATarget.Destination->GetPDDestination();
     AItem.SetDestination(std::make_unique<pdcore::TkxPDDestination>(source.GetParentDoc(), source.GetPage(),
                                                                      source.GetDisplayOption(), source.GetRect()));
-  } else if (Action) {
-    if (std::unique_ptr<pdcore::TkxPDAction> copy = Action->CopyPDAction()) AItem.SetAction(std::move(copy));
+  } else if (ATarget.Action) {
+    if (std::unique_ptr<pdcore::TkxPDAction> copy = ATarget.Action->CopyPDAction()) AItem.SetAction(std::move(copy));
   }
 }
 
-void TkxPDFOutline::ModifyItem(const std::u16string& Title, TkxPDFDestination* ADestination, TkxPDFAction* Action,
-                               const TkxBookmarkAttribute* OutLineAttribute) {
+void TkxPDFOutline::Modify(const std::u16string& Title, TkxOutlineTarget ATarget,
+                           const TkxBookmarkAttribute* OutLineAttribute) {
   pdcore::TkxPDBookmark* item = Item();
   if (!item) return;
-  // The target page is checked before anything changes.
-  if (ADestination)
-    BindPage(*ADestination);
-  else
-    PrepareAction(Action);
+  PrepareTarget(ATarget);
   pdcore::TkxPDOutlineFlag flag;
   pdcore::TkxPDColorValue color;
   GetBookmarkProperties(OutLineAttribute, flag, color);
   item->SetTitle(Title);
   item->SetFlags(flag);
   item->SetColor(color);
-  ModifyTarget(*item, ADestination, Action);
+  SetTarget(*item, ATarget);
   FDestination.reset();
   FOutlineAction.reset();
   NoteEdit();
 }
 
-void TkxPDFOutline::Modify(const std::u16string& Title, TkxPDFDestination* ADestination,
-                           const TkxBookmarkAttribute* OutLineAttribute) {
-  ModifyItem(Title, ADestination, nullptr, OutLineAttribute);
-}
-void TkxPDFOutline::Modify(const std::u16string& Title, TkxPDFAction* Action,
-                           const TkxBookmarkAttribute* OutLineAttribute) {
-  ModifyItem(Title, nullptr, Action, OutLineAttribute);
-}
-void TkxPDFOutline::ModifyNext(const std::u16string& Title, TkxPDFDestination* ADestination,
+void TkxPDFOutline::ModifyNext(const std::u16string& Title, TkxOutlineTarget ATarget,
                                const TkxBookmarkAttribute* OutLineAttribute) {
-  if (TkxPDFOutline* next = GetNextNode()) next->Modify(Title, ADestination, OutLineAttribute);
+  if (TkxPDFOutline* next = GetNextNode()) next->Modify(Title, ATarget, OutLineAttribute);
 }
-void TkxPDFOutline::ModifyNext(const std::u16string& Title, TkxPDFAction* Action,
+
+void TkxPDFOutline::ModifyPrev(const std::u16string& Title, TkxOutlineTarget ATarget,
                                const TkxBookmarkAttribute* OutLineAttribute) {
-  if (TkxPDFOutline* next = GetNextNode()) next->Modify(Title, Action, OutLineAttribute);
-}
-void TkxPDFOutline::ModifyPrev(const std::u16string& Title, TkxPDFDestination* ADestination,
-                               const TkxBookmarkAttribute* OutLineAttribute) {
-  if (TkxPDFOutline* prev = GetPrevNode()) prev->Modify(Title, ADestination, OutLineAttribute);
-}
-void TkxPDFOutline::ModifyPrev(const std::u16string& Title, TkxPDFAction* Action,
-                               const TkxBookmarkAttribute* OutLineAttribute) {
-  if (TkxPDFOutline* prev = GetPrevNode()) prev->Modify(Title, Action, OutLineAttribute);
+  if (TkxPDFOutline* prev = GetPrevNode()) prev->Modify(Title, ATarget, OutLineAttribute);
 }
 
 // ---- Deleting

@@ -49,6 +49,15 @@ public:
   TColor OutlineColor = clBlack;
 };
 
+// What an item points to: a destination or an action, both the caller's; each converts
+// to it, so the operations take either (a null pointer needs its type).
+struct TkxOutlineTarget {
+  TkxOutlineTarget(TkxPDFDestination* ADestination) : Destination(ADestination) {}
+  TkxOutlineTarget(TkxPDFAction* AAction) : Action(AAction) {}
+  TkxPDFDestination* Destination = nullptr;
+  TkxPDFAction* Action = nullptr;
+};
+
 // An item's child wrappers in sibling order; owns them.
 class TkxOutlineList {
 public:
@@ -80,36 +89,24 @@ public:
   // AddDestination first. A null target adds an item without one; a null attribute
   // stands for the default one. Titles the code page cannot hold are written as
   // UTF-16 text strings.
-  TkxPDFOutline* AddChild(const std::u16string& Title, TkxPDFDestination* ADestination,
+  TkxPDFOutline* AddChild(const std::u16string& Title, TkxOutlineTarget ATarget,
                           const TkxBookmarkAttribute* OutLineAttribute);
-  TkxPDFOutline* AddChild(const std::u16string& Title, TkxPDFAction* Action, const TkxBookmarkAttribute* OutLineAttribute);
-  TkxPDFOutline* AppendChild(const std::u16string& Title, TkxPDFDestination* ADestination,
+  TkxPDFOutline* AppendChild(const std::u16string& Title, TkxOutlineTarget ATarget,
                              const TkxBookmarkAttribute* OutLineAttribute) {
-    return AddChild(Title, ADestination, OutLineAttribute);
-  }
-  TkxPDFOutline* AppendChild(const std::u16string& Title, TkxPDFAction* Action,
-                             const TkxBookmarkAttribute* OutLineAttribute) {
-    return AddChild(Title, Action, OutLineAttribute);
+    return AddChild(Title, ATarget, OutLineAttribute);
   }
   // Siblings right after and right before this item; null on the root.
-  TkxPDFOutline* AddNext(const std::u16string& Title, TkxPDFDestination* ADestination,
+  TkxPDFOutline* AddNext(const std::u16string& Title, TkxOutlineTarget ATarget,
                          const TkxBookmarkAttribute* OutLineAttribute);
-  TkxPDFOutline* AddNext(const std::u16string& Title, TkxPDFAction* Action, const TkxBookmarkAttribute* OutLineAttribute);
-  TkxPDFOutline* AddPrev(const std::u16string& Title, TkxPDFDestination* ADestination,
+  TkxPDFOutline* AddPrev(const std::u16string& Title, TkxOutlineTarget ATarget,
                          const TkxBookmarkAttribute* OutLineAttribute);
-  TkxPDFOutline* AddPrev(const std::u16string& Title, TkxPDFAction* Action, const TkxBookmarkAttribute* OutLineAttribute);
 
   // ---- Changing: title, style, colour and target. A destination's coordinates are
   // written unchanged (PDF space, as Destination reads them); the item keeps copies of
-  // the target.
-  void Modify(const std::u16string& Title, TkxPDFDestination* ADestination, const TkxBookmarkAttribute* OutLineAttribute);
-  void Modify(const std::u16string& Title, TkxPDFAction* Action, const TkxBookmarkAttribute* OutLineAttribute);
-  void ModifyNext(const std::u16string& Title, TkxPDFDestination* ADestination,
-                  const TkxBookmarkAttribute* OutLineAttribute);
-  void ModifyNext(const std::u16string& Title, TkxPDFAction* Action, const TkxBookmarkAttribute* OutLineAttribute);
-  void ModifyPrev(const std::u16string& Title, TkxPDFDestination* ADestination,
-                  const TkxBookmarkAttribute* OutLineAttribute);
-  void ModifyPrev(const std::u16string& Title, TkxPDFAction* Action, const TkxBookmarkAttribute* OutLineAttribute);
+  // the target. The sibling variants change nothing without that sibling.
+  void Modify(const std::u16string& Title, TkxOutlineTarget ATarget, const TkxBookmarkAttribute* OutLineAttribute);
+  void ModifyNext(const std::u16string& Title, TkxOutlineTarget ATarget, const TkxBookmarkAttribute* OutLineAttribute);
+  void ModifyPrev(const std::u16string& Title, TkxOutlineTarget ATarget, const TkxBookmarkAttribute* OutLineAttribute);
 
   // ---- Deleting, with the subtree (wrappers included)
   void DeleteChild();
@@ -151,6 +148,9 @@ public:
   pdcore::TkxPDBookmark* GetPDBookmark() const;
   // The wrapper of an engine item of this tree, made when missing.
   TkxPDFOutline* WrapperOf(pdcore::TkxPDBookmark* AItem);
+  // No outline edit through another tree over the same engine document since this
+  // tree's own last one (or its making).
+  bool IsCurrent() const;
 
 private:
   // The engine item when this tree is still current, else null.
@@ -161,22 +161,24 @@ private:
   // A new wrapper for a new engine child at AIndex of this item's children.
   TkxPDFOutline* InsertChildWrapper(int32_t AIndex, pdcore::TkxPDBookmark* AChild);
   enum class TPlace { Child, Next, Prev };
-  TkxPDFOutline* Add(TPlace APlace, const std::u16string& Title, TkxPDFDestination* ADestination,
-                     TkxPDFAction* Action, const TkxBookmarkAttribute* OutLineAttribute);
-  void ModifyTarget(pdcore::TkxPDBookmark& AItem, TkxPDFDestination* ADestination, TkxPDFAction* Action);
-  void ModifyItem(const std::u16string& Title, TkxPDFDestination* ADestination, TkxPDFAction* Action,
-                  const TkxBookmarkAttribute* OutLineAttribute);
+  TkxPDFOutline* Add(TPlace APlace, const std::u16string& Title, TkxOutlineTarget ATarget,
+                     const TkxBookmarkAttribute* OutLineAttribute);
+  // The target is checked before anything changes.
+  void PrepareTarget(TkxOutlineTarget ATarget) const;
+  static void SetTarget(pdcore::TkxPDBookmark& AItem, TkxOutlineTarget ATarget);
   // Binds ADestination's engine destination to its page; EInvalidPageError without one.
   void BindPage(TkxPDFDestination& ADestination) const;
-  void PrepareAction(TkxPDFAction* Action) const;
   // After an engine edit of this tree.
-  void NoteEdit() const;
+  void NoteEdit();
   // The child wrapper at AIndex is freed after the engine deleted that child.
   void DropChildWrapper(int32_t AIndex);
 
   pdcore::TkxPDBookmark* FPDBookmark;
   std::unique_ptr<TkxOutlineList> FBookmarkList;
   TkxPDFOutline* FParent;
+  // The root of the tree; it keeps the tree's edit count.
+  TkxPDFOutline* FRoot;
+  uint64_t FGeneration = 0;
   TkxCustomPDFDocument* FParentDoc;
   std::unique_ptr<TkxPDFDestination> FDestination;
   std::unique_ptr<TkxPDFAction> FOutlineAction;

@@ -323,6 +323,15 @@ TEST(ComponentSharedOutline, AnEditThroughOneComponentLeavesTheOthersTreeHarmles
   // A new request gives the tree as it is now.
   EXPECT_EQ(owner.GetBookMarkAsString(), (std::vector<std::u16string>{u"Chapter 1", u"Section 1.2"}));
   EXPECT_EQ(sharer.GetBookMarkAsString(), (std::vector<std::u16string>{u"Chapter 1", u"Section 1.2"}));
+  // The old tree stays stale beside the new one, and an edit through the new one
+  // leaves the other component's tree current.
+  EXPECT_EQ(ownersChapter->GetChild(), nullptr);
+  TkxPDFDestination page2(2, dtFit);
+  owner.GetBookmarkRoot()->AddChild(u"Added", &page2, nullptr);
+  EXPECT_EQ(ownersChapter->GetChild(), nullptr);
+  EXPECT_EQ(ownersChapter->GetTitle(), u"");
+  EXPECT_EQ(sharersChapter->GetTitle(), u"");
+  EXPECT_EQ(owner.GetBookMarkAsString(), (std::vector<std::u16string>{u"Chapter 1", u"Section 1.2", u"Added"}));
 }
 
 }  // namespace
