@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 // Chapter 1 (page 1) with sections 1.1 (page 2, with 1.1.1 on page 3) and 1.2 (page
 // 3); Chapter 2 (page 4).
 std::vector<TItem> Book() {
-  return {{"Chapter 1", 1, {{"Section 1.1", 2, {{"Part 1.1.1", 3, {}}}}, {"Section 1.2", 3, {}}}},
+  return {{"Chapter 1", 1, {{"Section 1.1", 2, {{"Item 1.1.1", 3, {}}}}, {"Section 1.2", 3, {}}}},
           {"Chapter 2", 4, {}}};
 }
 
@@ -70,7 +70,7 @@ TEST_F(ComponentOutline, WalksTheTreeOnDemand) {
   EXPECT_EQ(section12->GetAction(), nullptr);
 
   EXPECT_EQ(Doc.GetBookMarkAsString(),
-            (std::vector<std::u16string>{u"Chapter 1", u"Section 1.1", u"Part 1.1.1", u"Section 1.2", u"Chapter 2"}));
+            (std::vector<std::u16string>{u"Chapter 1", u"Section 1.1", u"Item 1.1.1", u"Section 1.2", u"Chapter 2"}));
 }
 
 TEST_F(ComponentOutline, AddedItemsReadBackInTheTools) {
@@ -102,7 +102,7 @@ TEST_F(ComponentOutline, AddedItemsReadBackInTheTools) {
   ExpectOutline(out, {{1, "Preface", 1},
                       {1, "Chapter 1", 1},
                       {2, "Section 1.1", 2},
-                      {3, "Part 1.1.1", 3},
+                      {3, "Item 1.1.1", 3},
                       {2, "Section 1.2", 3},
                       {2, "Section 1.3", 3},
                       {3, "\xE6\xA6\x82\xE8\xA6\x81 \xC3\xA9t\xC3\xA9", 4},
@@ -203,7 +203,7 @@ TEST_F(ComponentOutline, ModifyReplacesTitleStyleAndTarget) {
 
 TEST_F(ComponentOutline, DeletingKeepsTheTreeAndItsCountsRight) {
   TkxPDFOutline* chapter1 = Root().GetChild();
-  chapter1->DeleteChild();  // Section 1.1 with Part 1.1.1
+  chapter1->DeleteChild();  // Section 1.1 with Item 1.1.1
   EXPECT_EQ(chapter1->GetChild()->GetTitle(), u"Section 1.2");
   chapter1->DeleteNext();  // Chapter 2
   EXPECT_EQ(chapter1->GetNext(), nullptr);
@@ -222,12 +222,12 @@ TEST_F(ComponentOutline, TitleSearch) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->GetTitle(), u"Section 1.2");
   // Two calls in a row in different branches both find their items.
-  EXPECT_EQ(Doc.GetBookmark(u"part 1.1.1", btdFullSubTree)->GetTitle(), u"Part 1.1.1");
+  EXPECT_EQ(Doc.GetBookmark(u"item 1.1.1", btdFullSubTree)->GetTitle(), u"Item 1.1.1");
   EXPECT_EQ(Doc.GetBookmark(u"chapter 2", btdFullSubTree)->GetTitle(), u"Chapter 2");
   // Two levels below the start is beyond btdChildrenOnly.
   TkxPDFOutline* chapter1 = Root().GetChild();
-  EXPECT_EQ(chapter1->GetByTitle(u"Part 1.1.1", bttDepthFirst, btdChildrenOnly), nullptr);
-  EXPECT_NE(chapter1->GetByTitle(u"Part 1.1.1", bttDepthFirst, btdFullSubTree), nullptr);
+  EXPECT_EQ(chapter1->GetByTitle(u"Item 1.1.1", bttDepthFirst, btdChildrenOnly), nullptr);
+  EXPECT_NE(chapter1->GetByTitle(u"Item 1.1.1", bttDepthFirst, btdFullSubTree), nullptr);
   EXPECT_NE(chapter1->GetByTitle(u"Section 1.1", bttDepthFirst, btdChildrenOnly), nullptr);
   // From the root, btdSiblingsOnly compares the root alone.
   EXPECT_EQ(Doc.GetBookmark(u"Chapter 1", btdSiblingsOnly), nullptr);
