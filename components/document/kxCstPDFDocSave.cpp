@@ -52,6 +52,8 @@ void TkxCustomPDFDocument::SaveDoc(rtl::TStream& AStream, const pdcore::TkxPDSav
     FPDDoc->SaveDocument(&AStream, ASaveFlags);
   }
   FIsLoaded = false;
+  // The save has freed the objects the outline items stood for.
+  ReleaseOutlines();
   ReleaseSourceLists();
   Status(kxPDFResStrs::SSaveComplete);
   // Only a file that this save wrote is ever opened.

@@ -1,16 +1,14 @@
 #pragma once
 // The document component's second layer: XMP metadata and custom properties, the blank
-// page, stitching, and text out (which needs the engine's font writing).
+// page, stitching, document and page actions, and text out (which needs the engine's
+// font writing).
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "components/document/kxCstPDFDoc.h"
+#include "components/document/kxPDFLevelActions.h"
 #include "components/document/kxXMPWriter.h"
-
-namespace rtl {
-class TMemoryStream;
-}
 
 namespace pdcomps {
 
@@ -38,10 +36,21 @@ public:
   void Stitch(int32_t AStitchToPageNo, int32_t AStitchFromPageNo);
   void StitchSideBySide(int32_t AStitchToPageNo, int32_t AStitchFromPageNo);
 
-  TkxChangeAttachmentNameEvent OnAttachmentNameChange;
+  // ---- Document and page actions (kxExPDFDocActions.cpp): nothing without an engine
+  // document. GoTo and GoToR actions go through AddDestination first.
 
-private:
-  std::unique_ptr<rtl::TMemoryStream> FBlankPageStream;
+  // The open action as /OpenAction, then the additional action under its trigger: a
+  // document trigger other than aatBeforeDocOpen takes JavaScript actions only (the
+  // engine raises "Java Script Action required"; the open action stays written).
+  void AddDocumentLevelAction(const TkxPDFDocumentLevelAction& AAction);
+  // The page's /AA /O or /C, replacing an earlier one; EInvalidPageError for a page
+  // the document lacks.
+  void AddPageLevelAction(const TkxPDFPageLevelAction& AAction, int32_t APageNo);
+  // aatBeforeDocOpen removes nothing: the open action stays.
+  void RemoveExistingDocActions(TkxDocActionTriggers ATriggerType);
+  void RemoveExistingPageActions(int32_t APageNo, TkxPageActionTriggers ATriggerType);
+
+  TkxChangeAttachmentNameEvent OnAttachmentNameChange;
 };
 
 }  // namespace pdcomps

@@ -1,5 +1,6 @@
 // Real damaged and encrypted files through the component: every sampled file either
-// loads (and then reports its pages, information and metadata and saves again) or
+// loads (and then reports its pages, information, metadata and outline, has its first
+// page extracted and the whole merged after it, and saves again) or
 // raises a clear exception; none crashes or hangs. Each file runs in a child process
 // bounded in time and memory.
 #include <gtest/gtest.h>
@@ -32,6 +33,31 @@ constexpr bool kBoundMemory = false;
 constexpr bool kBoundMemory = true;
 #endif
 
+// Every item's title, target and children, as an outline panel reads them.
+int WalkOutline(TkxPDFOutline* AFirst) {
+  int items = 0;
+  for (TkxPDFOutline* item = AFirst; item; item = item->GetNext()) {
+    ++items;
+    item->GetTitle();
+    if (TkxPDFDestination* destination = item->GetDestination()) destination->GetTop();
+    item->GetAction();
+    items += WalkOutline(item->GetChild());
+  }
+  return items;
+}
+
+// The outline, and the first page moved to another component and merged back.
+void ExerciseNavigation(TkxPDFDocument& ADoc) {
+  TkxPDFOutline* root = ADoc.GetBookmarkRoot();
+  std::printf("outline items %d\n", root ? WalkOutline(root->GetChild()) : 0);
+  if (ADoc.GetPageCount() < 1) return;
+  TkxPDFDocument part;
+  part.SetMergeOptions({moIncludeOutlines});
+  ADoc.ExtractPagesTo(part, u"1");
+  part.MergeDocs(std::vector<TkxMergeItem>{&ADoc});
+  std::printf("merged pages %d\n", part.GetPageCount());
+}
+
 // Everything a caller of the component would read of a loaded document.
 void Exercise(TkxPDFDocument& ADoc) {
   std::printf("pages %d hash %u\n", ADoc.GetPageCount(), ADoc.GetDocumentHash());
@@ -50,6 +76,7 @@ void Exercise(TkxPDFDocument& ADoc) {
   ADoc.GetPageMode();
   ADoc.GetPageLayout();
   ADoc.GetXMLMetaData();
+  ExerciseNavigation(ADoc);
   rtl::TMemoryStream saved;
   ADoc.SaveToStream(saved, false);
   ADoc.LoadFromStream(saved, u"");
