@@ -13,6 +13,7 @@
 #include "engine/objects/PDString.h"
 #include "engine/objects/PDWriter.h"
 #include "engine/objects/PDXRef.h"
+#include "engine/objects/kxDecrypt.h"
 #include "engine/objects/kxEncryptDict.h"
 #include "engine/objects/kxResStrings.h"
 #include "engine/objects/kxStream.h"
@@ -417,24 +418,40 @@ bool TkxPDBaseDoc::IsEncryptingOnSave() const {
   return FIsEncrypted || (FUserEncryptionSettings && FUserEncryptionSettings->GetEnabled());
 }
 
+const TkxDecrypt& TkxPDBaseDoc::FileCipher() const {
+  // Only a document that a password opened has one (its file key is set).
+  if (!FEncryptSettings || !FUserEncryptionSettings || !FCryptStream) throw PDBaseExceptions::ExInvalidPassword();
+  return static_cast<const TkxDecrypt&>(*FCryptStream->GetDecoder());
+}
+
 std::string TkxPDBaseDoc::DecryptString(const std::string& ABytes, uint32_t AObjNum, uint32_t AGenNum) {
-  if (!FEncryptSettings || !FUserEncryptionSettings) throw PDBaseExceptions::ExInvalidPassword();
-  return DecryptObjectString(*FEncryptSettings, FPassword, ABytes, AObjNum, AGenNum);
+  std::string plain;
+  FileCipher().DecryptString(ABytes, plain, AObjNum, AGenNum);
+  return plain;
 }
 
 std::unique_ptr<TkxStream> TkxPDBaseDoc::DecryptStream(std::unique_ptr<TkxStream> AData, const TkxPDDictionary& ADict,
                                                        uint32_t AObjNum, uint32_t AGenNum) {
-  if (!FEncryptSettings || !FUserEncryptionSettings) throw PDBaseExceptions::ExInvalidPassword();
-  return DecryptObjectStream(*FEncryptSettings, FPassword, std::move(AData), ADict.IsDict("Metadata"), AObjNum,
-                             AGenNum);
+  const TkxDecrypt& cipher = FileCipher();
+  // A document with EncryptMetadata false stores its metadata streams in the clear.
+  if (!AData || (ADict.IsDict("Metadata") && !FEncryptSettings->GetEncryptMetadata())) return AData;
+  auto crypt = std::make_unique<TkxCryptStream>(AData.get(), cipher, AObjNum, AGenNum);
+  AData.release();
+  crypt->SetStreamOwned(true);
+  return crypt;
 }
 
 std::string TkxPDBaseDoc::EncryptData(const std::string& APlain, uint32_t AObjNum, uint32_t AGenNum) {
   // The writer gives every encrypted save settings (those of the load, or the
   // application's); the creation date no longer enters the keys.
   if (!FUserEncryptionSettings) throw PDBaseExceptions::ExInvalidPassword();
-  if (FSaveOptions.Incremental && GetKeepsLoadedEncryption())
-    return ReEncryptObjectData(*FEncryptSettings, FPassword, APlain, AObjNum, AGenNum);
+  if (GetKeepsLoadedEncryption()) {
+    // The file's own key: its /O, /U and identifier are kept, so that both of its
+    // passwords still open what is written.
+    std::string cipherText;
+    FileCipher().EncryptString(APlain, cipherText, AObjNum, AGenNum);
+    return cipherText;
+  }
   return EncryptObjectData(*FUserEncryptionSettings, std::string(), APlain, AObjNum, AGenNum);
 }
 

@@ -31,6 +31,7 @@ class TkxEncryptionSettings;
 class TkxCryptStream;
 class TkxStream;
 class TkxPDDictionary;
+class TkxDecrypt;
 
 // The /Producer of an information dictionary that the document makes for a file
 // without one.
@@ -241,6 +242,9 @@ protected:
   std::vector<std::unique_ptr<TkxPDBaseObject>> FGarbageStreamRef;
 
 private:
+  // The decrypter that holds the file key of the opened document; ExInvalidPassword
+  // when no password opened it.
+  const TkxDecrypt& FileCipher() const;
   // Frees everything the last load or save built on the file (table, document
   // dictionaries, garbage list) and ends the table token; the reader stays.
   void ReleaseObjects();

@@ -92,6 +92,9 @@ protected:
 
 private:
   TkxPDBaseDoc* DictParentDoc() const;
+  // GetEncodedStream with ADict (the stream's dictionary, or the copy a save writes)
+  // adjusted to the bytes.
+  std::unique_ptr<TkxMemoryStream> EncodeInto(std::unique_ptr<rtl::TMemoryStream> AMemStream, TkxPDDictionary& ADict);
 
   // For a window made by MakeSubStream: the stream whose storage the window reads
   // (declared first so that it outlives the window).

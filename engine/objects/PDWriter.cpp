@@ -158,7 +158,7 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
     // An update is read with the file's encryption: it either keeps it, or cannot be.
     if (doc.GetSaveOptions().Incremental && !doc.GetKeepsLoadedEncryption())
       throw ExUnsupportedEncryption(ErrIncrementalEncryptionChange);
-    if (!doc.GetSaveOptions().Incremental) PrepareFileID(doc);
+    if (!doc.GetSaveOptions().Incremental && !doc.GetKeepsLoadedEncryption()) PrepareFileID(doc);
   }
 
   const TkxPDSaveOptions options = doc.GetSaveOptions();
@@ -268,6 +268,10 @@ TkxPDBaseObject* TkxPDWriter::GetEncryptionDict() {
   if (doc.GetSaveOptions().Incremental) return nullptr;
   TkxPDBaseObject* dict = doc.GetEncrypt();
   if (dict && !dict->IsDict()) throw PDBaseExceptions::ExInvalidObject();
+  // Unchanged settings keep the file's dictionary, identifier and key as they are: a
+  // key derived anew would need the owner password, which a user-password open does not
+  // know, and would lose it.
+  if (dict && doc.GetKeepsLoadedEncryption()) return dict;
   const TkxEncrypt encrypt(std::string(), std::string(), *doc.GetUserEncryptionSettings());
   const std::string id = StringToHex2(encrypt.GetFileID());
   doc.SetDocID(id, id);

@@ -169,7 +169,9 @@ TEST(PDStream, PlainDataIsWrittenFlateCompressed) {
   const TWritten written = Split(pdtest::Save(*stream, &xref));
   EXPECT_EQ(Inflate(written.Data), plain);
   EXPECT_EQ(written.Dict, "<</Filter /FlateDecode /Length " + std::to_string(written.Data.size()) + " >>");
-  EXPECT_TRUE(stream->GetIsChanged());
+  // What is written is adjusted, the object itself stays as it was.
+  EXPECT_NE(stream->GetDict()->LookUp("DecodeParms"), nullptr);
+  EXPECT_EQ(stream->GetDict()->LookUp("Filter"), nullptr);
 }
 
 TEST(PDStream, ReEncodedStreamsKeepTheirDataWhateverLengthSays) {
@@ -219,7 +221,8 @@ TEST(PDStream, JpegDataKeepsItsStoredBytes) {
   TkxPDXRef xref(&doc, nullptr);
   const TWritten written = Split(pdtest::Save(*stream, &xref));
   EXPECT_EQ(written.Data, jpeg);
-  EXPECT_EQ(written.Dict, "<</Filter /DCTDecode /Length " + std::to_string(jpeg.size()) + " >>");
+  // The codec's own parameters still describe the bytes.
+  EXPECT_EQ(written.Dict, "<</DecodeParms <<>> /Filter /DCTDecode /Length " + std::to_string(jpeg.size()) + " >>");
 }
 
 TEST(PDStream, Jpeg2000DataKeepsItsFilter) {
