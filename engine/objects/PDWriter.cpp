@@ -185,43 +185,53 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
     return;
   }
 
+  // An update of a file that needed repair lists every object and names no earlier
+  // section, so that readers which do not repair read it as it stands.
+  const bool complete = incremental && loaded && loaded->NeedsCompleteUpdate();
+  const std::unique_ptr<TkxPDDictionary> trailer = BuildTrailer(incremental && !complete);
   TkxXRefOutputOptions xrefOptions;
   xrefOptions.Incremental = incremental;
   xrefOptions.SignDoc = doc.GetSignDoc();
   xrefOptions.LoadedXRef = loaded;
   xrefOptions.RootObjNumber = root->GetObjNumber();
+  xrefOptions.Complete = complete;
+  xrefOptions.TrailerEntries = trailer.get();
   FXRef->SaveToStream(FStream.get(), xrefOptions);
-  const bool streamSection = FXRef->GetWriteAsStream() && doc.GetSignDoc() && incremental;
-  if (!streamSection) WriteTrailer(incremental);
+  if (!FXRef->GetWroteStream()) {
+    // /Size as the section left it.
+    trailer->SetKeyValue("Size", std::make_unique<TkxPDInteger>(static_cast<int32_t>(FXRef->GetLastObjectNumber() + 1)));
+    WriteText("trailer\r\n");
+    trailer->SaveToStream(FStream.get(), incremental, FXRef.get());
+    WriteText("\r\n");
+  }
   WriteText("startxref\r\n" + std::to_string(FXRef->GetStartXref()) + "\r\n" + FEOFBytes);
   if (doc.GetSignDoc()) WriteSignature();
 }
 
 void TkxPDWriter::WriteSignature() { TkxSigner(*FParentDoc, FFile).WriteSignature(); }
 
-void TkxPDWriter::WriteTrailer(bool AIncremental) {
+std::unique_ptr<TkxPDDictionary> TkxPDWriter::BuildTrailer(bool APrev) {
   TkxPDBaseDoc& doc = *FParentDoc;
+  const bool incremental = doc.GetSaveOptions().Incremental;
   auto* docTrailer = static_cast<TkxPDDictionary*>(doc.GetTrailer());
   // Without a parent document: the references carry the numbers of the file written,
   // which must not be resolved against the loaded file's.
-  TkxPDDictionary trailer(static_cast<TkxPDBaseDoc*>(nullptr));
-  trailer.Add("Size", std::make_unique<TkxPDInteger>(static_cast<int32_t>(FXRef->GetLastObjectNumber() + 1)));
-  if (AIncremental && doc.GetReaderXRef())
-    trailer.Add("Prev", std::make_unique<TkxPDInteger>(static_cast<int32_t>(doc.GetReaderXRef()->GetStartXref())));
+  auto trailer = std::make_unique<TkxPDDictionary>(static_cast<TkxPDBaseDoc*>(nullptr));
+  trailer->Add("Size", std::make_unique<TkxPDInteger>(static_cast<int32_t>(FXRef->GetLastObjectNumber() + 1)));
+  if (APrev && doc.GetReaderXRef())
+    trailer->Add("Prev", std::make_unique<TkxPDInteger>(static_cast<int32_t>(doc.GetReaderXRef()->GetStartXref())));
   for (const char* key : {"Root", "Info", "Encrypt"}) {
     if (!docTrailer || !docTrailer->LookupRefObj(key)) continue;
     TkxPDBaseObject* object = docTrailer->LookUp(key);
     if (!object || object->IsNull()) continue;
     // A full save renumbers: an object it did not write has no number in this file.
-    if (!AIncremental && !object->GetIsWritten()) continue;
-    trailer.Add(key, std::make_unique<TkxPDIndirectRef>(object->GetObjNumber(), object->GetGenNumber()));
+    if (!incremental && !object->GetIsWritten()) continue;
+    trailer->Add(key, std::make_unique<TkxPDIndirectRef>(object->GetObjNumber(), object->GetGenNumber()));
   }
   if (docTrailer) {
-    if (TkxPDBaseObject* id = docTrailer->LookUp("ID"); id && id->IsArray()) trailer.Add("ID", id->Clone());
+    if (TkxPDBaseObject* id = docTrailer->LookUp("ID"); id && id->IsArray()) trailer->Add("ID", id->Clone());
   }
-  WriteText("trailer\r\n");
-  trailer.SaveToStream(FStream.get(), AIncremental, FXRef.get());
-  WriteText("\r\n");
+  return trailer;
 }
 
 void TkxPDWriter::InitFull() {
