@@ -84,10 +84,8 @@ uint32_t TkxPDObjectCopier::Reserve(TkxPDBaseObject* AObj, uint32_t ASourceNumbe
   if (tracked) {
     if (auto found = FCopied.find(source); found != FCopied.end()) return found->second;
   }
-  TkxPDXRef* xref = FTarget ? FTarget->GetReaderXRef() : nullptr;
-  if (!xref) throw PDBaseExceptions::ExInvalidObject();
-  const uint32_t number = xref->GetLastObjectNumber() + 1;
-  xref->SetLastObjectNumber(number);
+  if (!FTarget) throw PDBaseExceptions::ExInvalidObject();
+  const uint32_t number = FTarget->NewObjectNumber();
   if (tracked) FCopied.emplace(source, number);
   FPending.push_back({AObj, number});
   return number;

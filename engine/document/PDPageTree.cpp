@@ -36,8 +36,8 @@ std::unique_ptr<TkxPDArray> BoxArray(const TkxPDRect& ABox) {
 class TTreeReader {
 public:
   TTreeReader(TkxObject* ADoc, TkxPDPageTree* ATree, std::vector<std::unique_ptr<TkxPDPage>>& APages,
-              std::vector<std::unique_ptr<TkxPDIndirectRef>>& ARefs, int32_t& APageNumber)
-      : FDoc(ADoc), FTree(ATree), FPages(APages), FRefs(ARefs), FPageNumber(APageNumber) {}
+              std::vector<std::unique_ptr<TkxPDIndirectRef>>& ARefs, int32_t& APageNumber, bool& APagesCopied)
+      : FDoc(ADoc), FTree(ATree), FPages(APages), FRefs(ARefs), FPageNumber(APageNumber), FPagesCopied(APagesCopied) {}
 
   void MarkVisited(uint32_t ANumber) { FVisited.insert(ANumber); }
 
@@ -56,11 +56,21 @@ public:
         stored = MakeIndirect(*kids, i);
         if (!stored) continue;
       }
-      if (stored->IsIndirectRef() && !FVisited.insert(stored->GetObjNumber()).second) continue;
       TkxPDBaseObject* kid = kids->Get(i);
       if (!kid || !kid->IsDict()) continue;
       auto* kidDict = static_cast<TkxPDDictionary*>(kid);
-      if (kidDict->IsDict("Page")) {
+      const bool isPage = kidDict->IsDict("Page");
+      if (stored->IsIndirectRef() && !FVisited.insert(stored->GetObjNumber()).second) {
+        // A node seen before is a loop or a second way into pages already read. A page
+        // seen before is one more page, as every reader counts it; it gets an object of
+        // its own, so that each occurrence can be changed and saved on its own.
+        if (!isPage) continue;
+        stored = CopyPage(*kids, i, *kidDict);
+        if (!stored) continue;
+        kidDict = static_cast<TkxPDDictionary*>(kids->Get(i));
+        FVisited.insert(stored->GetObjNumber());
+      }
+      if (isPage) {
         TkxPDInheritedPropertyRef pageElement(new TkxPDInheritedProperty(FDoc, element.Get(), kidDict));
         const uint32_t number = stored->IsIndirectRef() ? stored->GetObjNumber() : kidDict->GetObjNumber();
         const uint32_t generation = stored->IsIndirectRef() ? stored->GetGenNumber() : kidDict->GetGenNumber();
@@ -90,11 +100,24 @@ private:
     return AKids.GetRefObj(AIndex);
   }
 
+  // Makes the page at AIndex of AKids a new object that shares everything the page
+  // refers to; returns its reference, or null when the document cannot number objects.
+  TkxPDBaseObject* CopyPage(TkxPDArray& AKids, int32_t AIndex, const TkxPDDictionary& APage) {
+    TkxPDBaseDoc* doc = PageBaseDoc(FDoc);
+    if (!doc || !doc->GetReaderXRef()) return nullptr;
+    TkxPDBaseObject* added = AddNewObject(*doc, APage.Clone());
+    AKids.SetValue(std::make_unique<TkxPDIndirectRef>(added->GetObjNumber(), 0), AIndex);
+    AKids.SetIsChanged(true);
+    FPagesCopied = true;
+    return AKids.GetRefObj(AIndex);
+  }
+
   TkxObject* FDoc;
   TkxPDPageTree* FTree;
   std::vector<std::unique_ptr<TkxPDPage>>& FPages;
   std::vector<std::unique_ptr<TkxPDIndirectRef>>& FRefs;
   int32_t& FPageNumber;
+  bool& FPagesCopied;
   std::unordered_set<uint32_t> FVisited;
 };
 
@@ -129,7 +152,7 @@ void TkxPDPageTree::ReadTree() {
   FPageNumber = 0;
   TkxPDDictionary* root = Root();
   if (!root) return;
-  TTreeReader reader(FParentDoc, this, FPageList, FPageRefs, FPageNumber);
+  TTreeReader reader(FParentDoc, this, FPageList, FPageRefs, FPageNumber, FPagesCopied);
   if (!root->IsDirectObject()) reader.MarkVisited(root->GetObjNumber());
   (void)reader.Read(root, nullptr, 0);
   FPageIndexValid = false;
@@ -630,7 +653,12 @@ void TkxPDPageTree::ResolveInherited(TkxPDPage& APage) {
 }
 
 void TkxPDPageTree::Update() {
-  if (!FTreeRead) return;
+  // A tree nobody read is written as it stands, unless it lists a page twice: each
+  // occurrence is then saved as a page of its own.
+  if (!FTreeRead) {
+    ReadTree();
+    if (!FPagesCopied) return;
+  }
   Compact();
   for (const auto& page : FPageList) page->Update();
   FIsChanged = true;

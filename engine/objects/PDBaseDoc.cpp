@@ -209,6 +209,21 @@ TkxPDBaseObject* TkxPDBaseDoc::AddToCollection(std::unique_ptr<TkxPDBaseObject> 
   return result;
 }
 
+uint32_t TkxPDBaseDoc::NewObjectNumber() {
+  TkxPDXRef* xref = GetReaderXRef();
+  if (!xref) throw PDBaseExceptions::ExInvalidObject();
+  const uint32_t number = xref->GetLastObjectNumber() + 1;
+  xref->SetLastObjectNumber(number);
+  return number;
+}
+
+TkxPDBaseObject* TkxPDBaseDoc::AddNewObject(std::unique_ptr<TkxPDBaseObject> AObject) {
+  if (!AObject) throw PDBaseExceptions::ExInvalidObject();
+  AObject->SetObjNumber(NewObjectNumber());
+  AObject->SetGenNumber(0);
+  return AddToCollection(std::move(AObject));
+}
+
 bool TkxPDBaseDoc::IsObjectWritten(uint32_t ObjectNumber) const {
   if (FCatalog && ObjectNumber == FCatalogNum) return FCatalog->GetIsWritten();
   if (FDocInfo && ObjectNumber == FDocInfoNum) return FDocInfo->GetIsWritten();
@@ -282,10 +297,8 @@ TkxPDBaseObject* TkxPDBaseDoc::GetDocInfo() {
     return FDocInfo;
   }
 
-  TkxPDXRef* xref = GetReaderXRef();
-  if (!xref) return nullptr;
-  const uint32_t number = xref->GetLastObjectNumber() + 1;
-  xref->SetLastObjectNumber(number);
+  if (!GetReaderXRef()) return nullptr;
+  const uint32_t number = NewObjectNumber();
   auto dict = std::make_unique<TkxPDDictionary>(number, 0, this);
   dict->Add("Producer", std::make_unique<TkxPDString>(kxBaseDocProducer, false));
   trailer->SetKeyValue("Info", std::make_unique<TkxPDIndirectRef>(number, 0));

@@ -119,6 +119,12 @@ public:
   // Hands a new indirect object to the object table (created on first use), which owns
   // it from now on. Returns the object. An object that had that slot is freed.
   TkxPDBaseObject* AddToCollection(std::unique_ptr<TkxPDBaseObject> Value);
+  // The number of a new indirect object: the loaded file's last object number + 1,
+  // stored back. ExInvalidObject while no file is loaded.
+  uint32_t NewObjectNumber();
+  // AObject as a new indirect object: it takes NewObjectNumber() and generation 0 and
+  // goes into the object table. Returns it.
+  TkxPDBaseObject* AddNewObject(std::unique_ptr<TkxPDBaseObject> AObject);
   // IsWritten of the object with that number (catalog, information and encryption
   // dictionary included); false when there is none.
   bool IsObjectWritten(uint32_t ObjectNumber) const;

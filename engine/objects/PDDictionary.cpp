@@ -208,8 +208,9 @@ uint32_t TkxPDDictionary::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxP
 
 void TkxPDDictionary::SaveBegin(TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
   TkxPDBaseDoc* doc = GetParentDoc();
-  // An incremental save does not rewrite the page tree's nodes for their own sake.
-  if (OnlyChanged && IsDict("Pages")) SetIsChanged(false);
+  // A page tree node that was changed (page operations rewrite the root's /Kids) is
+  // written in an incremental save like any other changed object: left out, the update
+  // would lose the operations.
   AStep.Doc = doc;
   AStep.RememberedNumber = FObjNumber;
   if (!IsDirectObject()) {

@@ -287,8 +287,7 @@ TkxPDBaseObject* TkxPDWriter::GetEncryptionDict() {
   doc.SetDocID(id, id);
   if (!dict) {
     TkxPDXRef* loaded = doc.GetReaderXRef();
-    const uint32_t number = loaded ? loaded->GetLastObjectNumber() + 1 : FXRef->GetLastObjectNumber() + 1;
-    if (loaded) loaded->SetLastObjectNumber(number);
+    const uint32_t number = loaded ? doc.NewObjectNumber() : FXRef->GetLastObjectNumber() + 1;
     dict = doc.AddToCollection(std::make_unique<TkxPDDictionary>(number, 0, FParentDoc));
     static_cast<TkxPDDictionary*>(doc.GetTrailer())
         ->SetKeyValue("Encrypt", std::make_unique<TkxPDIndirectRef>(number, 0));

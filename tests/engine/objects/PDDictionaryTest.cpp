@@ -305,15 +305,19 @@ TEST(PDDictionary, IncrementalSaveKeepsPageNumbers) {
   EXPECT_EQ(xref.GetLastObjectNumber(), 42u);
 }
 
-TEST(PDDictionary, IncrementalSaveTreatsPageTreeNodesAsUnchanged) {
+TEST(PDDictionary, IncrementalSaveWritesPageTreeNodesOnlyWhenChanged) {
   pdtest::TTestDoc doc(10);
   TkxPDDictionary pages(2, 0, &doc);
   pages.Add("Type", std::make_unique<TkxPDName>("Pages"));
+  pages.SetIsChanged(false);
   TkxPDXRef xref(&doc, nullptr);
   xref.SetLastObjectNumber(5);
   EXPECT_EQ(pdtest::Save(pages, &xref, true), "");
   EXPECT_EQ(pages.GetObjNumber(), 2u);
   EXPECT_EQ(xref.GetLastObjectNumber(), 5u);  // the number taken is given back
+  // A node whose /Kids the page operations rewrote is part of the update.
+  pages.SetKeyValue("Count", std::make_unique<TkxPDInteger>(0));
+  EXPECT_NE(pdtest::Save(pages, &xref, true).find("/Count 0"), std::string::npos);
 }
 
 // A document that saves encrypted, with a visible stand-in for the cipher.
