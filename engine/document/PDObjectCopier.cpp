@@ -18,10 +18,11 @@ namespace pdcore {
 namespace {
 
 // Keys that tie an object to its place in the source document (its page tree, its
-// structure, the page an annotation sits on, destinations into source pages).
+// structure, the page an annotation sits on, destinations into source pages). A
+// widget's /Parent is its form field, which comes along.
 bool IsExcludedKey(const std::string& AKey, bool AIsPage) {
-  if (AKey == "Dest" || AKey == "DPart" || AKey == "P" || AKey == "Parent") return true;
-  return AIsPage && AKey == "B";
+  if (AKey == "Dest" || AKey == "DPart" || AKey == "P") return true;
+  return AIsPage && (AKey == "B" || AKey == "Parent");
 }
 
 // What copies as nothing: the source's page-tree nodes and lexer tokens.

@@ -8,6 +8,7 @@
 #include "engine/content/PDGState.h"
 #include "engine/content/PDXObject.h"
 #include "engine/document/PDDocument.h"
+#include "engine/document/PDMergeCarryOver.h"
 #include "engine/document/PDObjectCopier.h"
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDResource.h"
@@ -359,6 +360,10 @@ void TkxPDPageTree::InsertPages(int32_t AAfterPage, TkxObject* ASourceDoc, int32
     pages.push_back(std::move(page));
   }
   if (pages.empty()) return;
+  std::vector<TkxPDDictionary*> dicts;
+  for (const auto& page : pages) dicts.push_back(page->GetPageDict());
+  if (TkxPDDictionary* catalog = AsDictionary(target->GetDocRoot()))
+    CarryOverFromSource(copier, AsDictionary(source->GetBaseDoc()->GetDocRoot()), *catalog, dicts);
   FPageList.insert(FPageList.begin() + AAfterPage, std::make_move_iterator(pages.begin()),
                    std::make_move_iterator(pages.end()));
   FPageRefs.insert(FPageRefs.begin() + AAfterPage, std::make_move_iterator(refs.begin()),
