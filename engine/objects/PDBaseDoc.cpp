@@ -124,34 +124,34 @@ void TkxPDBaseDoc::LoadDocument(const std::string& FileName, const std::string& 
 void TkxPDBaseDoc::SaveDocument(rtl::TStream* Stream) {
   FWriter.reset();
   FWriter = std::make_unique<TkxPDWriter>(this);
-  try {
-    FWriter->SaveDocument(Stream);
-  } catch (...) {
-    // The objects are half renumbered: they cannot be written again as they stand.
-    ResetAfterSave();
-    throw;
-  }
-  ResetAfterSave();
+  // The writer records the keys of an encrypted save in the trailer; the document keeps
+  // the entries of its own file.
+  TkxPDDictionary* trailer = AsDict(FTrailer.get());
+  std::unique_ptr<TkxPDBaseObject> savedEntries[2];
+  const char* const keys[2] = {"Encrypt", "ID"};
+  for (int i = 0; i < 2; ++i)
+    if (TkxPDBaseObject* value = trailer ? trailer->LookupRefObj(keys[i]) : nullptr) savedEntries[i] = value->Clone();
+  struct TAfterSave {
+    TkxPDBaseDoc& Doc;
+    TkxPDDictionary* Trailer;
+    std::unique_ptr<TkxPDBaseObject>* Entries;
+    const char* const* Keys;
+    ~TAfterSave() {
+      Doc.FWriter.reset();
+      Doc.FDocSaved = true;
+      if (!Trailer) return;
+      for (int i = 0; i < 2; ++i) {
+        Trailer->Remove(Keys[i]);
+        if (Entries[i]) Trailer->Add(Keys[i], std::move(Entries[i]));
+      }
+    }
+  } afterSave{*this, trailer, savedEntries, keys};
+  FWriter->SaveDocument(Stream);
 }
 
 void TkxPDBaseDoc::SaveDocument(const std::string& FileName) {
   if (FileName.empty()) throw PDBaseExceptions::ExInvalidFileName();
   TkxPDWriter::SaveToFileSafely(FileName, [this](rtl::TStream* AStream) { SaveDocument(AStream); });
-}
-
-void TkxPDBaseDoc::ResetAfterSave() {
-  FWriter.reset();
-  // The save renumbered every object it wrote, the catalog and the encryption
-  // dictionary included, and references now hold the numbers of the file written: kept,
-  // they would resolve to the wrong objects of the loaded file. All of them are read
-  // again when used; unsaved changes are gone, as the model must reload anyway.
-  const uint32_t catalogNum = FCatalogNum;
-  const uint32_t encryptNum = FEncryptNum;
-  ReleaseObjects();
-  FCatalogNum = catalogNum;
-  FEncryptNum = encryptNum;
-  FTrailer = FReader ? FReader->GetTrailer() : nullptr;
-  FDocSaved = true;
 }
 
 // ---- Objects

@@ -99,9 +99,10 @@ public:
   // Opens the file read-only (nothing is locked) and keeps it open until the document is
   // destroyed or loads again. ExFileNotFound, ExFileOpenError.
   void LoadDocument(const std::string& FileName, const std::string& APassword);
-  // Saves through a new writer into an empty, readable and writable stream. Afterwards
-  // the object table is freed and the document is back in the state of its load: model
-  // elements built before are refused until the document is loaded again.
+  // Saves through a new writer into an empty, readable and writable stream. The
+  // document's objects stay as they were (the writer numbers the output on its own), so
+  // model elements built before stay valid, and the document may be changed and saved
+  // again; later saves still write over the loaded file.
   void SaveDocument(rtl::TStream* Stream);
   // Saves into the named file without ever leaving it half-written: the bytes go to a
   // temporary file beside it that replaces it only once complete, so saving onto the
@@ -258,9 +259,6 @@ private:
   void PrepareLoad();
   // Trailer, encryption dictionary and password check of a load.
   void FinishLoad(const std::string& APassword);
-  // Back to the state of the load after a save: the objects the save renumbered are
-  // dropped and read again from the file when used.
-  void ResetAfterSave();
   // Takes ownership of AObject from the garbage list or the object table, where an
   // unstored fetch or the model put it; null when neither holds it.
   std::unique_ptr<TkxPDBaseObject> TakeOwnership(TkxPDBaseObject* AObject);

@@ -54,58 +54,6 @@ void PrepareFileID(TkxPDBaseDoc& ADoc) {
   }
 }
 
-// What a reference may name and still not be written under a number of its own: nothing
-// at all, a null object (arrays leave those out) or a token of the lexer.
-bool WritesNothing(const TkxPDBaseObject* AObject) {
-  return !AObject || AObject->IsNull() || AObject->IsCommand() || AObject->IsEOF() || AObject->IsError();
-}
-
-// A full save gives every object it writes a new number and rewrites the references to
-// it; a reference to an object it does not write would keep its old number, which in the
-// new file names some other object. Such a reference means the null object, so it is
-// made one before the save. The walk resolves references the way the save does, through
-// each container's own document, and keeps its own stack: a long chain of objects does
-// not exhaust the machine's.
-void NullDanglingReferences(const std::vector<TkxPDBaseObject*>& ARoots) {
-  std::unordered_set<uint32_t> seen;
-  std::vector<TkxPDBaseObject*> pending;
-  const auto visit = [&](TkxPDBaseObject* AObject) {
-    if (!AObject || !(AObject->IsArray() || AObject->IsDict() || AObject->IsStream())) return;
-    if (!AObject->IsDirectObject() && !seen.insert(AObject->GetObjNumber()).second) return;
-    pending.push_back(AObject);
-  };
-  // A stored value: a reference to what is written goes on to its object, one to
-  // nothing becomes null (AReplace); a direct container is walked in place. A container
-  // without a document keeps its references, as the save does not follow them.
-  const auto step = [&](TkxPDBaseObject* AValue, TkxPDBaseDoc* ADoc, const auto& AReplace) {
-    if (!AValue) return;
-    if (!AValue->IsIndirectRef()) {
-      visit(AValue);
-    } else if (ADoc) {
-      TkxPDBaseObject* target = ADoc->GetObject(AValue->GetObjNumber());
-      if (WritesNothing(target)) AReplace();
-      else visit(target);
-    }
-  };
-  for (TkxPDBaseObject* root : ARoots) visit(root);
-  while (!pending.empty()) {
-    TkxPDBaseObject* object = pending.back();
-    pending.pop_back();
-    if (object->IsStream()) {
-      // The dictionary may carry the stream's number, which is marked seen already.
-      if (TkxPDDictionary* dict = static_cast<TkxPDStream*>(object)->GetDict()) pending.push_back(dict);
-    } else if (object->IsArray()) {
-      auto* array = static_cast<TkxPDArray*>(object);
-      for (int32_t i = 0; i < array->GetLength(); ++i)
-        step(array->GetRefObj(i), array->GetParentDoc(), [&] { array->SetValue(std::make_unique<TkxPDNull>(), i); });
-    } else {
-      auto* dict = static_cast<TkxPDDictionary*>(object);
-      for (int32_t i = 0; i < dict->GetLength(); ++i)
-        step(dict->GetValueRefObj(i), dict->GetParentDoc(), [&] { dict->SetValue(i, std::make_unique<TkxPDNull>()); });
-    }
-  }
-}
-
 }  // namespace
 
 TkxPDWriter::TkxPDWriter(TkxPDBaseDoc* ParentDoc) : FEOFBytes(kEOFMarker), FParentDoc(ParentDoc) {}
@@ -146,6 +94,13 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
   FFile = Stream;
   FStream = std::make_unique<TkxFileStream>(Stream, 0, 0, false);
   FXRef = std::make_unique<TkxPDXRef>(FParentDoc, FStream.get());
+  // The objects give up their numbers to the output while it is written, and get them
+  // back when the save ends, whether or not it succeeded: they stay valid and may be
+  // changed and saved again.
+  struct TRestore {
+    TkxPDXRef& XRef;
+    ~TRestore() { XRef.RestoreNumbers(); }
+  } restore{*FXRef};
   TkxPDXRef* loaded = doc.GetReaderXRef();
   if (loaded) FXRef->AddDefaultEntries(loaded->GetSize());
 
@@ -165,8 +120,6 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
   const bool incremental = options.Incremental;
   // The catalog is found (or its absence reported) before anything is written.
   TkxPDBaseObject* root = doc.GetDocRoot();
-  // An update keeps the numbers of the file it extends, so its references stay true.
-  if (!incremental) NullDanglingReferences({root, doc.GetDocInfo(), doc.GetEncrypt()});
   if (incremental) InitIncremental();
   else if (options.Full) InitFull();
 

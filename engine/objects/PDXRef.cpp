@@ -691,6 +691,24 @@ int64_t TkxPDXRef::FindEndStream(int64_t AFrom) {
 
 // ---- Output of the file being written
 
+void TkxPDXRef::NoteRenumbered(TkxPDBaseObject& AObject) {
+  FRenumbered.push_back({&AObject, AObject.GetObjNumber(), AObject.GetGenNumber(), AObject.GetIsWritten()});
+}
+
+void TkxPDXRef::RestoreNumbers() noexcept {
+  // Backwards: an object renumbered twice ends with the numbers it had first.
+  for (auto it = FRenumbered.rbegin(); it != FRenumbered.rend(); ++it) {
+    it->Object->SetObjNumber(it->ObjNumber);
+    it->Object->SetGenNumber(it->GenNumber);
+    it->Object->SetIsWritten(it->IsWritten);
+  }
+  FRenumbered.clear();
+}
+
+void TkxPDXRef::ForgetRenumbered(const TkxPDBaseObject* AObject) {
+  std::erase_if(FRenumbered, [AObject](const TRenumbered& AEntry) { return AEntry.Object == AObject; });
+}
+
 bool TkxPDXRef::NeedsCompleteUpdate() const {
   return !FOk || (FPDFFixer && FPDFFixer->GetIsXRefTableReConstructed());
 }
@@ -834,6 +852,7 @@ void TkxPDXRef::WriteXRefStream(TkxStream* Stream, const std::vector<std::pair<u
   TkxStreamRef data(new TkxMemoryStream(memory.release(), 0, 0, false, true));
   TkxPDStream stream(std::move(data), std::move(dict), FLastObjectNumber, 0);
   stream.SaveToStream(Stream, true, this);
+  ForgetRenumbered(&stream);
   FWroteStream = true;
 }
 

@@ -220,6 +220,15 @@ class TkxPDXRef : public TkxObject {
   // that also carries the trailer entries) and keeps that position as GetStartXref.
   // Nothing is written when no entry was set. Always returns false.
   bool SaveToStream(TkxStream* Stream, const TkxXRefOutputOptions& AOptions);
+  // The numbers objects give up to the output's numbering (TakeNextNumber), kept by the
+  // output table of a save so that the writer can give them back afterwards: a save
+  // leaves the document's objects as they were, and they stay in use.
+  void NoteRenumbered(TkxPDBaseObject& AObject);
+  // Gives every noted object its numbers and IsWritten back; ForgetRenumbered drops
+  // one that goes before the save ends.
+  void RestoreNumbers() noexcept;
+  void ForgetRenumbered(const TkxPDBaseObject* AObject);
+
   // SaveToStream wrote a cross-reference stream, which carries the trailer itself.
   bool GetWroteStream() const { return FWroteStream; }
 
@@ -283,6 +292,13 @@ class TkxPDXRef : public TkxObject {
   bool FRepairing = false;
   bool FStartXrefKnown = false;
   bool FWroteStream = false;
+  struct TRenumbered {
+    TkxPDBaseObject* Object;
+    uint32_t ObjNumber;
+    uint32_t GenNumber;
+    bool IsWritten;
+  };
+  std::vector<TRenumbered> FRenumbered;
   int64_t FFileSize = -1;
   // Start of each "endstream" search made -> what it found (-1: nothing up to the end).
   std::map<int64_t, int64_t> FEndStreamSearches;
