@@ -545,3 +545,44 @@ TEST(WriteEncrypted, EncryptionFailureFailsTheSave) {
 }
 
 }  // namespace
+
+// Both passwords of a file keep opening what a save of it writes, whichever of them
+// opened it: with its encryption settings unchanged, the file's /O, /U and key are kept.
+// Revision 3 with a 40-bit key (made by a script of its own, since no tool at hand
+// writes it) opens like the other levels.
+TEST(ReadEncrypted, BothPasswordsOpenEverySaveOfTheFile) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  PD_SKIP_WITHOUT_TOOL("python3");
+  PD_SKIP_WITHOUT_TOOL("pdftotext");
+  testsupport::TempDir dir;
+  const fs::path r3 = dir / "rc4-r3-40.pdf";
+  const auto made = RunTool({"python3", (testsupport::SourceDir() / "tests/engine/objects/fixtures/make-rc4-r3-40.py").string(),
+                             r3.string(), "view", "master", "Forty bits at three"});
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  ASSERT_EQ(RunTool({"qpdf", "--password=master", "--check", r3.string()}).ExitCode, 0);
+  const fs::path aes = dir / "aes.pdf";
+  ASSERT_EQ(RunTool({"qpdf", "--encrypt", "view", "master", "128", "--use-aes=y", "--",
+                     (testsupport::SourceDir() / "samples/sample.pdf").string(), aes.string()})
+                .ExitCode,
+            0);
+  for (const fs::path& input : {r3, aes}) {
+    const std::string text = RunTool({"pdftotext", "-q", "-upw", "view", input.string(), "-"}).Output;
+    ASSERT_FALSE(text.empty());
+    for (const char* opener : {"view", "master"}) {
+      SCOPED_TRACE(input.filename().string() + " opened with " + opener);
+      const fs::path full = dir / "full.pdf";
+      const fs::path incremental = dir / "incremental.pdf";
+      const auto run = roundtrip::RunDriver(
+          {input.string(), "--password", opener, "--full", full.string(), "--incremental", incremental.string()});
+      ASSERT_EQ(run.ExitCode, 0) << run.Output;
+      for (const fs::path& saved : {full, incremental}) {
+        for (const char* password : {"view", "master"}) {
+          const auto check = RunTool({"qpdf", std::string("--password=") + password, "--check", saved.string()});
+          EXPECT_EQ(check.ExitCode, 0) << saved.filename() << " with " << password << ": " << check.Output;
+        }
+        EXPECT_NE(RunTool({"qpdf", "--password=wrong", "--check", saved.string()}).ExitCode, 0);
+        EXPECT_EQ(RunTool({"pdftotext", "-q", "-opw", "master", saved.string(), "-"}).Output, text);
+      }
+    }
+  }
+}
