@@ -50,6 +50,10 @@ struct ToolResult {
 ToolResult RunTool(const std::vector<std::string>& AArgs);
 // True when the program is on PATH.
 bool HaveTool(const std::string& AName);
+// For a check against an oracle inside a test that checks more: true when the tool is
+// installed. Otherwise the test is marked skipped (failed under CI) and the caller leaves
+// the check out, so that a missing oracle never passes as a check that ran.
+bool OracleAvailable(const std::string& AName);
 // True under CI (CI=true): there a missing oracle, sample or corpus fails the test, since
 // the run installs everything itself; elsewhere it is a skip.
 bool UnderCI();

@@ -68,7 +68,7 @@ class DocumentMergeTest : public ::testing::Test {
 protected:
   void SetUp() override {
     for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdfinfo"})
-      if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+      PD_SKIP_WITHOUT_TOOL(tool);
   }
 };
 

@@ -123,7 +123,7 @@ TEST(PageTreeDeletionTest, InterleavedOperationsMatchAPlainList) {
   SaveFull(*doc, dir / "out.pdf");
   auto saved = Load(dir / "out.pdf");
   EXPECT_EQ(Widths(*saved), model);
-  if (testsupport::HaveTool("qpdf")) {
+  if (testsupport::OracleAvailable("qpdf")) {
     const auto check = RunOracle({"qpdf", "--check", (dir / "out.pdf").string()});
     EXPECT_EQ(check.ExitCode, 0) << check.Output;
   }

@@ -285,7 +285,7 @@ TEST(PageTreeTest, ManyPageOperationsStayFast) {
   TkxPDIndirectRef ref(doc->GetPage(7)->GetPageDict()->GetObjNumber(), 0);
   EXPECT_EQ(doc->GetPageByIndRef(&ref)->GetPageNum(), 7);
   SaveFull(*doc, dir / "out.pdf");
-  if (testsupport::HaveTool("qpdf")) {
+  if (testsupport::OracleAvailable("qpdf")) {
     EXPECT_EQ(QpdfPageCount(dir / "out.pdf"), kPages / 2);
   }
 }
@@ -307,7 +307,7 @@ TEST(PageTreeTest, PagesAndNodesWrittenStraightIntoKidsSurviveTheFlattening) {
   TkxPDIndirectRef ref(doc->GetPage(2)->GetPageDict()->GetObjNumber(), 0);
   EXPECT_EQ(doc->GetPageByIndRef(&ref), doc->GetPage(2));
   SaveFull(*doc, dir / "out.pdf");
-  if (!testsupport::HaveTool("qpdf") || !testsupport::HaveTool("pdfinfo")) return;
+  if (!testsupport::OracleAvailable("qpdf") || !testsupport::OracleAvailable("pdfinfo")) return;
   EXPECT_TRUE(QpdfCheckClean(dir / "out.pdf"));
   EXPECT_EQ(QpdfPageCount(dir / "out.pdf"), 2);
   std::vector<PageGeometry> oracle = PdfInfoGeometry(dir / "out.pdf", 2);

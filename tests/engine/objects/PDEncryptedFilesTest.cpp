@@ -186,7 +186,7 @@ TEST_P(ReadQpdfEncrypted, OpensWithEitherPasswordAndEqualsTheDecryptedFile) {
     const testsupport::ToolResult check =
         RunTool({"qpdf", std::string("--password=") + c.User, "--check", again.string()});
     EXPECT_EQ(check.ExitCode, 0) << check.Output;
-    if (testsupport::HaveTool("pdftotext")) {
+    if (testsupport::OracleAvailable("pdftotext")) {
       EXPECT_EQ(Text(again, {"-upw", c.User}), Text(dec, {}));
     }
   }
@@ -344,7 +344,7 @@ TEST_P(WriteEncrypted, ToolsOpenWithTheRightPasswordOnly) {
     EXPECT_NE(shown.find("modify other: not allowed"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Supplied password is user password"), std::string::npos);
 
-    if (testsupport::HaveTool("pdfinfo")) {
+    if (testsupport::OracleAvailable("pdfinfo")) {
       const std::string info = RunTool({"pdfinfo", "-upw", "us er", out.string()}).Output;
       EXPECT_NE(info.find("print:yes copy:yes change:no addNotes:no algorithm:" + std::string(c.Algorithm)),
                 std::string::npos)
@@ -352,7 +352,7 @@ TEST_P(WriteEncrypted, ToolsOpenWithTheRightPasswordOnly) {
       EXPECT_NE(RunTool({"pdfinfo", "-opw", "own(er)", out.string()}).ExitCode, 1);
       EXPECT_NE(RunTool({"pdfinfo", out.string()}).ExitCode, 0);
     }
-    if (testsupport::HaveTool("pdftotext")) {
+    if (testsupport::OracleAvailable("pdftotext")) {
       EXPECT_EQ(Text(out, {"-upw", "us er"}), Text(input, {}));
     }
 
@@ -414,7 +414,7 @@ TEST(WriteEncrypted, StringsKeepTheirBytes) {
     EXPECT_EQ(StringToHex2(StringBytes(*static_cast<TkxPDString*>(info->LookUp("Title")))),
               "FEFF03A9006D0065006700610020" "4E2D");
     EXPECT_EQ(StringBytes(*static_cast<TkxPDString*>(info->LookUp("Subject"))), std::string("(a)\\\r\0b", 8));
-    if (testsupport::HaveTool("pdfinfo")) {
+    if (testsupport::OracleAvailable("pdfinfo")) {
       EXPECT_NE(RunTool({"pdfinfo", out.string()}).Output.find("\xCE\xA9mega"), std::string::npos);
     }
   }

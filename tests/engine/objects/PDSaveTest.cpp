@@ -79,24 +79,28 @@ TEST(PDSave, FailedSavesLeaveTheFilesAsTheyWere) {
   EXPECT_THROW(doc.SaveDocument(std::string()), PDBaseExceptions::ExInvalidFileName);
 }
 
-TEST(PDSave, AReadOnlyFolderIsRefused) {
+TEST(PDSave, AnUnwritableTargetIsRefused) {
   TDocFile file;
+  TkxPDBaseDoc doc;
+  doc.LoadDocument(file.Path.string(), "");
+  SetOptions(doc, false);
+  // A path below a plain file can be created by nobody, root included.
+  const fs::path plain = file.Dir / "plain.txt";
+  WriteFile(plain, "old");
+  EXPECT_THROW(doc.SaveDocument((plain / "out.pdf").string()), PDBaseExceptions::ExFileCreateError);
+  EXPECT_EQ(ReadFile(plain), "old");
+  // A read-only folder; root may write into it anyway, and then only the first case runs.
   const fs::path folder = file.Dir / "locked";
   fs::create_directory(folder);
   const fs::path target = folder / "out.pdf";
   WriteFile(target, "old");
   ::chmod(folder.c_str(), 0555);
-  if (::access(folder.c_str(), W_OK) == 0) {
-    ::chmod(folder.c_str(), 0755);
-    GTEST_SKIP() << "this user may write into read-only folders";
+  if (::access(folder.c_str(), W_OK) != 0) {
+    EXPECT_THROW(doc.SaveDocument(target.string()), PDBaseExceptions::ExFileCreateError);
+    EXPECT_EQ(FileCount(folder), 1u);
   }
-  TkxPDBaseDoc doc;
-  doc.LoadDocument(file.Path.string(), "");
-  SetOptions(doc, false);
-  EXPECT_THROW(doc.SaveDocument(target.string()), PDBaseExceptions::ExFileCreateError);
   ::chmod(folder.c_str(), 0755);
   EXPECT_EQ(ReadFile(target), "old");
-  EXPECT_EQ(FileCount(folder), 1u);
 }
 
 TEST(PDSave, AnErrorDuringTheSaveLeavesTheTargetAndNoTemporaryFile) {
@@ -377,7 +381,7 @@ TEST(PDSaveBlank, TheBlankDocumentLoadsThroughTheLenientReader) {
   SetOptions(doc, false);
   testsupport::TempDir dir;
   doc.SaveDocument((dir / "blank.pdf").string());
-  if (testsupport::HaveTool("qpdf")) {
+  if (testsupport::OracleAvailable("qpdf")) {
     const auto check = testsupport::RunTool({"qpdf", "--check", (dir / "blank.pdf").string()});
     EXPECT_EQ(check.ExitCode, 0) << check.Output;
   }

@@ -401,7 +401,7 @@ TEST(PDStream, WrittenObjectsMakeAFileThatQpdfAccepts) {
   const auto check = testsupport::RunTool({"qpdf", "--check", (dir / "out.pdf").string()});
   EXPECT_EQ(check.ExitCode, 0) << check.Output;
   EXPECT_EQ(check.Output.find("WARNING"), std::string::npos) << check.Output;
-  if (testsupport::HaveTool("pdftotext")) {
+  if (testsupport::OracleAvailable("pdftotext")) {
     const auto text = testsupport::RunTool({"pdftotext", (dir / "out.pdf").string(), "-"});
     EXPECT_NE(text.Output.find("Hello (PDF)"), std::string::npos) << text.Output;
   }

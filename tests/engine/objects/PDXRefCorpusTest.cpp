@@ -165,7 +165,7 @@ TEST(PDXRefCorpus, EveryFileOpensOrFailsAndAgreesWithQpdf) {
   PD_SKIP_WITHOUT_CORPUS();
   const std::vector<fs::path> files = testsupport::CorpusFiles();
   ASSERT_FALSE(files.empty());
-  const bool haveQpdf = testsupport::HaveTool("qpdf") && testsupport::HaveTool("timeout");
+  const bool haveQpdf = testsupport::OracleAvailable("qpdf") && testsupport::OracleAvailable("timeout");
   const std::map<fs::path, TQpdfView> views = haveQpdf ? AskQpdfAll(files) : std::map<fs::path, TQpdfView>{};
   size_t opened = 0, clean = 0, repaired = 0, cleanRepaired = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -194,7 +194,7 @@ TEST(PDXRefCorpus, EveryFileOpensOrFailsAndAgreesWithQpdf) {
 class PDXRefProducers : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!testsupport::HaveTool("qpdf") || !testsupport::HaveTool("timeout")) return;
+    if (!testsupport::OracleAvailable("qpdf") || !testsupport::OracleAvailable("timeout")) return;
     // Beside this file's folder when the source folder is not passed in.
     fs::path script = testsupport::SourceDir() / "tests/corpus/make-corpus.sh";
     if (!fs::exists(script))

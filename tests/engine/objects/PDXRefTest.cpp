@@ -843,7 +843,7 @@ TEST(PDXRefOutput, SignedIncrementalSaveOfAnXRefStreamFile) {
     ASSERT_TRUE(box && box->IsArray());
     EXPECT_EQ(static_cast<TkxPDInteger*>(box->GetRefObj(2))->GetValue(), 300);
     EXPECT_EQ(TypeOf(reread, 1), "Catalog");
-    if (testsupport::HaveTool("qpdf")) {
+    if (testsupport::OracleAvailable("qpdf")) {
       testsupport::TempDir dir;
       testsupport::WriteFile(dir / "saved.pdf", saved);
       const testsupport::ToolResult check = testsupport::RunTool({"qpdf", "--check", (dir / "saved.pdf").string()});
