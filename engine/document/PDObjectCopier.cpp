@@ -195,13 +195,16 @@ std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::CopyStream(TkxPDBaseObject* 
   auto memory = std::make_unique<rtl::TMemoryStream>();
   CopyStoredBytes(source, *memory);
   std::unique_ptr<TkxStream> data = std::make_unique<TkxMemoryStream>(memory.release(), 0, 0, false, true);
-  // The copy decodes through its own filter chain, so that a save may re-encode it.
+  // The copy decodes through its own filter chain, for readers and for saves that must
+  // encode it again.
   std::unique_ptr<TkxPDStream> copy = TkxPDFilterManager::GetFilter(dict, data);
   if (!copy) copy = std::make_unique<TkxPDStream>(TkxStreamRef(data.release()), std::move(dict));
   copy->SetObjNumber(ANumber);
   copy->SetGenNumber(0);
   if (TkxPDDictionary* copiedDict = copy->GetDict()) copiedDict->SetIsChanged(true);
   copy->SetIsChanged(true);
+  // Written as stored, not decoded and compressed again (unless a save encrypts).
+  copy->SetDataAsStored(true);
   return copy;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/objects/PDWriter.h"
 #include "engine/objects/PDXRef.h"
 #include "engine/objects/kxDecrypt.h"
+#include "engine/objects/kxEncrypt.h"
 #include "engine/objects/kxEncryptDict.h"
 #include "engine/objects/kxResStrings.h"
 #include "engine/objects/kxStream.h"
@@ -138,6 +139,8 @@ void TkxPDBaseDoc::SaveDocument(rtl::TStream* Stream) {
     const char* const* Keys;
     ~TAfterSave() {
       Doc.FWriter.reset();
+      // The next save may have other settings (or the same ones changed in place).
+      Doc.FSaveCipher.reset();
       Doc.FDocSaved = true;
       if (!Trailer) return;
       for (int i = 0; i < 2; ++i) {
@@ -465,7 +468,11 @@ std::string TkxPDBaseDoc::EncryptData(const std::string& APlain, uint32_t AObjNu
     FileCipher().EncryptString(APlain, cipherText, AObjNum, AGenNum);
     return cipherText;
   }
-  return EncryptObjectData(*FUserEncryptionSettings, std::string(), APlain, AObjNum, AGenNum);
+  // One encrypter for the whole save: its keys are derived once.
+  if (!FSaveCipher || FSaveCipherSettings != FUserEncryptionSettings.get())
+    FSaveCipher = std::make_unique<TkxEncrypt>(std::string(), std::string(), *FUserEncryptionSettings);
+  FSaveCipherSettings = FUserEncryptionSettings.get();
+  return FSaveCipher->EncryptString(APlain, AObjNum, AGenNum);
 }
 
 // ---- Save options, signing, further objects

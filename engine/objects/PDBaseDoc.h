@@ -32,6 +32,7 @@ class TkxCryptStream;
 class TkxStream;
 class TkxPDDictionary;
 class TkxDecrypt;
+class TkxEncrypt;
 
 // The /Producer of an information dictionary that the document makes for a file
 // without one.
@@ -279,6 +280,9 @@ private:
   bool FSignDoc = false;
   bool FDocSaved = false;
   TkxObjectTableToken FTableToken;
+  // The encrypter of the save running now, over FSaveCipherSettings.
+  std::unique_ptr<TkxEncrypt> FSaveCipher;
+  const TkxEncryptionSettings* FSaveCipherSettings = nullptr;
 };
 
 }  // namespace pdcore

@@ -123,9 +123,13 @@ uint32_t TkxPDStream::Read(std::string& ABuffer, uint32_t ACount) {
   return FStream->Read(ABuffer, ACount);
 }
 
-uint32_t TkxPDStream::Write(const std::string& ABuffer) { return FStream ? FStream->Write(ABuffer) : 0; }
+uint32_t TkxPDStream::Write(const std::string& ABuffer) {
+  FDataAsStored = false;
+  return FStream ? FStream->Write(ABuffer) : 0;
+}
 
 uint32_t TkxPDStream::Write(const uint8_t* ABuffer, uint32_t ACount) {
+  FDataAsStored = false;
   return FStream ? FStream->Write(ABuffer, ACount) : 0;
 }
 
@@ -258,7 +262,8 @@ uint32_t TkxPDStream::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool 
     return static_cast<TkxPDDictionary&>(*writtenDict);
   };
   std::string data;
-  if (FIsChanged || !dict.LookUp("Filter") || encrypted || hasUserSettings || encrypting) {
+  const bool asStored = FDataAsStored && dict.LookUp("Filter");
+  if ((FIsChanged && !asStored) || !dict.LookUp("Filter") || encrypted || hasUserSettings || encrypting) {
     std::unique_ptr<TkxMemoryStream> encoded = EncodeInto(std::make_unique<rtl::TMemoryStream>(), outDict());
     if (encrypting) {
       std::unique_ptr<TkxMemoryStream> encryptedData = GetEncryptedStream(encoded.get(), std::make_unique<rtl::TMemoryStream>());
@@ -268,7 +273,7 @@ uint32_t TkxPDStream::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool 
       data = StorageBytes(*static_cast<rtl::TMemoryStream*>(encoded->GetTStream()));
     }
   } else if (FStream) {
-    // Unchanged: the stored bytes as they stand in the file.
+    // Unchanged (or a copy of stored bytes): the bytes as they were stored.
     TkxStream* raw = FStream->GetBaseStream();
     raw->Reset();
     data = ReadAll(raw);
