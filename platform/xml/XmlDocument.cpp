@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/xml/XmlResStrings.h"
 
 namespace xml {
@@ -24,80 +25,47 @@ namespace {
 
 // ---- UTF-8 and UTF-16
 
-std::u16string FromUtf8(const char* AText, size_t ALength) {
-  std::u16string out;
-  out.reserve(ALength);
-  const auto* s = reinterpret_cast<const unsigned char*>(AText);
-  for (size_t i = 0; i < ALength;) {
-    uint32_t c = s[i];
-    int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-    if (extra) c &= 0x3F >> extra;
-    ++i;
-    for (int k = 0; k < extra && i < ALength; ++k, ++i) c = (c << 6) | (s[i] & 0x3F);
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
-}
+std::u16string FromUtf8(const char* AText, size_t ALength) { return rtl::Utf8ToWide(std::string_view(AText, ALength)); }
 
-std::u16string FromUtf8(const char* AText) { return FromUtf8(AText, std::char_traits<char>::length(AText)); }
+std::u16string FromUtf8(const char* AText) { return rtl::Utf8ToWide(AText); }
 
-void AppendUtf8(std::string& AOut, uint32_t c) {
-  if (c < 0x80) {
-    AOut += static_cast<char>(c);
-  } else if (c < 0x800) {
-    AOut += static_cast<char>(0xC0 | (c >> 6));
-    AOut += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    AOut += static_cast<char>(0xE0 | (c >> 12));
-    AOut += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    AOut += static_cast<char>(0xF0 | (c >> 18));
-    AOut += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    AOut += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    AOut += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-bool IsXmlChar(uint32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-         c >= 0x10000;
-}
+// A code unit outside a surrogate pair that XML can carry.
+bool IsXmlChar(char16_t c) { return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD); }
 
 // Text set through the tree may hold characters that XML cannot carry (control
 // characters, lone surrogates); they are left out so that the output stays well-formed.
 // AEscape writes the markup characters (and, with AInAttribute, those that attribute
 // normalisation would change) as references.
 void AppendXml(std::string& AOut, std::u16string_view AText, bool AEscape, bool AInAttribute = false) {
+  std::u16string kept;
+  kept.reserve(AText.size());
   for (size_t i = 0; i < AText.size(); ++i) {
-    uint32_t c = AText[i];
+    const char16_t c = AText[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 && AText[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (AText[++i] - 0xDC00);
-    } else if (!IsXmlChar(c)) {
+      kept += c;
+      kept += AText[++i];
       continue;
     }
+    if (!IsXmlChar(c)) continue;
+    const char16_t* reference = nullptr;
     if (AEscape) {
       switch (c) {
-        case '&': AOut += "&amp;"; continue;
-        case '<': AOut += "&lt;"; continue;
-        case '>': AOut += "&gt;"; continue;
-        case '\r': AOut += "&#13;"; continue;
+        case u'&': reference = u"&amp;"; break;
+        case u'<': reference = u"&lt;"; break;
+        case u'>': reference = u"&gt;"; break;
+        case u'\r': reference = u"&#13;"; break;
+        case u'"': reference = AInAttribute ? u"&quot;" : nullptr; break;
+        case u'\n': reference = AInAttribute ? u"&#10;" : nullptr; break;
+        case u'\t': reference = AInAttribute ? u"&#9;" : nullptr; break;
         default: break;
       }
-      if (AInAttribute) {
-        if (c == '"') { AOut += "&quot;"; continue; }
-        if (c == '\n') { AOut += "&#10;"; continue; }
-        if (c == '\t') { AOut += "&#9;"; continue; }
-      }
     }
-    AppendUtf8(AOut, c);
+    if (reference)
+      kept += reference;
+    else
+      kept += c;
   }
+  AOut += rtl::WideToUtf8(kept);
 }
 
 // ---- Names

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/kxMethods.h"
 #include "tests/engine/objects/CodecTestSupport.h"
 #include "tests/engine/objects/LZWTestEncoder.h"
 #include "tests/engine/objects/RoundTripSupport.h"
@@ -23,15 +24,7 @@ namespace {
 
 constexpr int kSide = 16;
 
-std::string AsciiHex(const std::string& AData) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : AData) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out + ">";
-}
+std::string AsciiHex(const std::string& AData) { return pdcore::StringToHex2(AData) + ">"; }
 
 // Literal runs only: each run of up to 128 bytes behind its length byte.
 std::string RunLength(const std::string& AData) {
