@@ -15,6 +15,7 @@
 #include "engine/fonts/PDFont.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseExceptions.h"
+#include "engine/objects/PDCollection.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
 #include "engine/objects/PDStream.h"
@@ -202,8 +203,15 @@ void TkxPDPageTree::EmptySlot(size_t ASlot) {
     auto found = FPageIndex.find(FPageRefs[ASlot]->GetObjNumber());
     if (found != FPageIndex.end() && found->second == ASlot) FPageIndex.erase(found);
   }
+  // A deleted page's object becomes the null object: destinations, links and /P entries
+  // that still name it then name nothing, and no save writes the page or its contents.
+  TkxPDDictionary* dict = FPageList[ASlot]->GetPageDict();
+  const uint32_t number = FPageRefs[ASlot]->GetObjNumber();
   FPageList[ASlot].reset();
   FPageRefs[ASlot].reset();
+  TkxPDBaseDoc* doc = BaseDoc();
+  TkxPDCollection* table = doc ? doc->GetCollection() : nullptr;
+  if (dict && table && table->GetObject(number) == dict) doc->AddToCollection(std::make_unique<TkxPDNull>(number, 0));
   FSlots.Remove(ASlot);
   ++FHoles;
   FPageNumber = GetCount();
