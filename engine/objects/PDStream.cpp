@@ -12,12 +12,18 @@ namespace pdcore {
 
 namespace {
 
-// Reads AStream from its current position to its end.
-std::string ReadAll(TkxStream* AStream) {
+// Reads AStream from its current position to its end into AInto (replacing what it held,
+// keeping its capacity).
+void ReadAllInto(TkxStream* AStream, std::string& AInto) {
   constexpr uint32_t kChunk = 16384;
-  std::string result;
+  AInto.clear();
   uint8_t chunk[kChunk];
-  for (uint32_t n; (n = AStream->Read(chunk, kChunk)) > 0;) result.append(reinterpret_cast<const char*>(chunk), n);
+  for (uint32_t n; (n = AStream->Read(chunk, kChunk)) > 0;) AInto.append(reinterpret_cast<const char*>(chunk), n);
+}
+
+std::string ReadAll(TkxStream* AStream) {
+  std::string result;
+  ReadAllInto(AStream, result);
   return result;
 }
 
@@ -34,9 +40,10 @@ std::unique_ptr<TkxMemoryStream> OwnedWindow(std::unique_ptr<rtl::TMemoryStream>
   return std::make_unique<TkxMemoryStream>(AMemStream.release(), 0, 0, false, true);
 }
 
-std::string StorageBytes(const rtl::TMemoryStream& AStorage) {
+// The bytes of AStorage into AInto, keeping AInto's capacity.
+void AssignStorage(const rtl::TMemoryStream& AStorage, std::string& AInto) {
   const auto& bytes = AStorage.Bytes();
-  return std::string(bytes.begin(), bytes.end());
+  AInto.assign(bytes.begin(), bytes.end());
 }
 
 bool HasLength(const TkxPDDictionary& ADict, int64_t ASize) {
@@ -267,16 +274,16 @@ uint32_t TkxPDStream::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool 
     std::unique_ptr<TkxMemoryStream> encoded = EncodeInto(std::make_unique<rtl::TMemoryStream>(), outDict());
     if (encrypting) {
       std::unique_ptr<TkxMemoryStream> encryptedData = GetEncryptedStream(encoded.get(), std::make_unique<rtl::TMemoryStream>());
-      data = StorageBytes(*static_cast<rtl::TMemoryStream*>(encryptedData->GetTStream()));
+      AssignStorage(*static_cast<rtl::TMemoryStream*>(encryptedData->GetTStream()), data);
       SetLength(outDict(), static_cast<int64_t>(data.size()));
     } else {
-      data = StorageBytes(*static_cast<rtl::TMemoryStream*>(encoded->GetTStream()));
+      AssignStorage(*static_cast<rtl::TMemoryStream*>(encoded->GetTStream()), data);
     }
   } else if (FStream) {
     // Unchanged (or a copy of stored bytes): the bytes as they were stored.
     TkxStream* raw = FStream->GetBaseStream();
     raw->Reset();
-    data = ReadAll(raw);
+    ReadAllInto(raw, data);
     raw->Reset();
     // The data the parser delimited is what gets written, so /Length has to say so.
     if (!HasLength(dict, static_cast<int64_t>(data.size()))) SetLength(outDict(), static_cast<int64_t>(data.size()));

@@ -229,6 +229,9 @@ class TkxPDXRef : public TkxObject {
   void RestoreNumbers() noexcept;
   void ForgetRenumbered(const TkxPDBaseObject* AObject);
 
+  // A buffer that the objects of one save reuse for the bytes they write.
+  std::string& SaveBuffer() { return FSaveBuffer; }
+
   // SaveToStream wrote a cross-reference stream, which carries the trailer itself.
   bool GetWroteStream() const { return FWroteStream; }
 
@@ -299,6 +302,7 @@ class TkxPDXRef : public TkxObject {
     bool IsWritten;
   };
   std::vector<TRenumbered> FRenumbered;
+  std::string FSaveBuffer;
   int64_t FFileSize = -1;
   // Start of each "endstream" search made -> what it found (-1: nothing up to the end).
   std::map<int64_t, int64_t> FEndStreamSearches;
