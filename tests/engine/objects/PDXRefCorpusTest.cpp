@@ -187,6 +187,10 @@ TEST(PDXRefCorpus, EveryFileOpensOrFailsAndAgreesWithQpdf) {
       "corpus: %zu files, %zu opened (%zu repaired), %zu clean under qpdf (%zu of them repaired on "
       "load), walked in %.2f s\n",
       files.size(), opened, repaired, clean, cleanRepaired, seconds);
+  // The floor: the files opened now (695 of 703) less a margin; a fault that stops real
+  // files from opening fails here even where each file fails cleanly.
+  constexpr size_t kMinOpenedPercent = 97;
+  EXPECT_GE(opened * 100, kMinOpenedPercent * files.size()) << opened << " of " << files.size() << " opened";
 }
 
 // ---- Files of independent producers
