@@ -121,6 +121,12 @@ fs::path BuiltProgram(const std::string& AName) {
   return {};
 }
 
+bool OracleAvailable(const std::string& AName) {
+  if (HaveTool(AName)) return true;
+  [&] { PD_SKIP_OR_FAIL(AName + " is not installed"); }();
+  return false;
+}
+
 std::string ReadFile(const fs::path& APath) {
   std::ifstream in(APath, std::ios::binary);
   std::ostringstream ss;

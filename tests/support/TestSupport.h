@@ -53,6 +53,10 @@ bool HaveTool(const std::string& AName);
 // A test-only program of tests/tools built beside the running test; empty when it is
 // not there.
 std::filesystem::path BuiltProgram(const std::string& AName);
+// For a check against an oracle inside a test that checks more: true when the tool is
+// installed. Otherwise the test is marked skipped (failed under CI) and the caller leaves
+// the check out, so that a missing oracle never passes as a check that ran.
+bool OracleAvailable(const std::string& AName);
 // True under CI (CI=true): there a missing oracle, sample or corpus fails the test, since
 // the run installs everything itself; elsewhere it is a skip.
 bool UnderCI();
