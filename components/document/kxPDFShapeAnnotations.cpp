@@ -24,6 +24,17 @@ TkxLineStyle ComponentLineStyle(pdcore::TkxLineStyle AStyle) {
 
 bool IsLineStyle(TkxLineStyle AStyle) { return AStyle >= laSquare && AStyle <= laNone; }
 
+// A line ending of an engine annotation, through its getter and setter.
+template <typename TEngine>
+TkxLineStyle EndingOf(TEngine* AAnnot, pdcore::TkxLineStyle (TEngine::*AGet)()) {
+  return AAnnot ? ComponentLineStyle((AAnnot->*AGet)()) : laNone;
+}
+
+template <typename TEngine>
+void SetEndingOf(TEngine* AAnnot, void (TEngine::*ASet)(pdcore::TkxLineStyle), TkxLineStyle AValue) {
+  if (AAnnot && IsLineStyle(AValue)) (AAnnot->*ASet)(static_cast<pdcore::TkxLineStyle>(AValue));
+}
+
 // The interior rule of lines, circles and squares (TEngine has the engine's interior
 // colour and transparent-interior flag).
 template <typename TEngine>
@@ -49,6 +60,23 @@ void SetInteriorColorOf(TEngine* AAnnot, TColor AValue) {
   }
 }
 
+// A point-list text of an engine annotation, through its getter and setter.
+template <typename TEngine, auto AGet, auto ASet>
+struct TPointList {
+  static std::u16string Read(TEngine* AAnnot) { return AAnnot ? rtl::AnsiToWide((AAnnot->*AGet)()) : std::u16string(); }
+  static void Write(TEngine* AAnnot, const std::u16string& AValue) {
+    if (AAnnot) (AAnnot->*ASet)(rtl::WideToAnsi(AValue));
+  }
+  static void Convert(TEngine* AAnnot, TkxMeasurementUnit AUnit) {
+    if (AAnnot) (AAnnot->*ASet)(PointListToPoints((AAnnot->*AGet)(), AUnit));
+  }
+};
+using TPolygonVertices =
+    TPointList<pdcore::TkxPDPolygonAnnot, &pdcore::TkxPDPolygonAnnot::GetVertices, &pdcore::TkxPDPolygonAnnot::SetVertices>;
+using TPolylineVertices = TPointList<pdcore::TkxPDPolyLineAnnot, &pdcore::TkxPDPolyLineAnnot::GetVertices,
+                                     &pdcore::TkxPDPolyLineAnnot::SetVertices>;
+using TInkList = TPointList<pdcore::TkxPDInkAnnot, &pdcore::TkxPDInkAnnot::GetInkList, &pdcore::TkxPDInkAnnot::SetInkList>;
+
 }  // namespace
 
 std::string PointListToPoints(const std::string& APoints, TkxMeasurementUnit AUnit) {
@@ -69,41 +97,23 @@ TkxPDFLineAnnotation::TkxPDFLineAnnotation(pdcore::TkxPDLineAnnot* AObject) : Tk
 TkxPDFLineAnnotation::TkxPDFLineAnnotation(TkxPageAnnotation APageAnnotation)
     : TkxPDFAnnotation(OfKind<pdcore::TkxPDLineAnnot>(std::move(APageAnnotation))) {}
 
-double TkxPDFLineAnnotation::GetX1() const {
+double TkxPDFLineAnnotation::Coordinate(double (pdcore::TkxPDLineAnnot::*AGet)()) const {
   auto* line = Engine<pdcore::TkxPDLineAnnot>();
-  return line ? FromPoints(line->GetX1()) : 0;
+  return line ? FromPoints((line->*AGet)()) : 0;
 }
 
-double TkxPDFLineAnnotation::GetY1() const {
-  auto* line = Engine<pdcore::TkxPDLineAnnot>();
-  return line ? FromPoints(line->GetY1()) : 0;
+void TkxPDFLineAnnotation::SetCoordinate(void (pdcore::TkxPDLineAnnot::*ASet)(double), double AValue) {
+  if (auto* line = Engine<pdcore::TkxPDLineAnnot>()) (line->*ASet)(AValue);
 }
 
-double TkxPDFLineAnnotation::GetX2() const {
-  auto* line = Engine<pdcore::TkxPDLineAnnot>();
-  return line ? FromPoints(line->GetX2()) : 0;
-}
-
-double TkxPDFLineAnnotation::GetY2() const {
-  auto* line = Engine<pdcore::TkxPDLineAnnot>();
-  return line ? FromPoints(line->GetY2()) : 0;
-}
-
-void TkxPDFLineAnnotation::SetX1(double AValue) {
-  if (auto* line = Engine<pdcore::TkxPDLineAnnot>()) line->SetX1(AValue);
-}
-
-void TkxPDFLineAnnotation::SetY1(double AValue) {
-  if (auto* line = Engine<pdcore::TkxPDLineAnnot>()) line->SetY1(AValue);
-}
-
-void TkxPDFLineAnnotation::SetX2(double AValue) {
-  if (auto* line = Engine<pdcore::TkxPDLineAnnot>()) line->SetX2(AValue);
-}
-
-void TkxPDFLineAnnotation::SetY2(double AValue) {
-  if (auto* line = Engine<pdcore::TkxPDLineAnnot>()) line->SetY2(AValue);
-}
+double TkxPDFLineAnnotation::GetX1() const { return Coordinate(&pdcore::TkxPDLineAnnot::GetX1); }
+double TkxPDFLineAnnotation::GetY1() const { return Coordinate(&pdcore::TkxPDLineAnnot::GetY1); }
+double TkxPDFLineAnnotation::GetX2() const { return Coordinate(&pdcore::TkxPDLineAnnot::GetX2); }
+double TkxPDFLineAnnotation::GetY2() const { return Coordinate(&pdcore::TkxPDLineAnnot::GetY2); }
+void TkxPDFLineAnnotation::SetX1(double AValue) { SetCoordinate(&pdcore::TkxPDLineAnnot::SetX1, AValue); }
+void TkxPDFLineAnnotation::SetY1(double AValue) { SetCoordinate(&pdcore::TkxPDLineAnnot::SetY1, AValue); }
+void TkxPDFLineAnnotation::SetX2(double AValue) { SetCoordinate(&pdcore::TkxPDLineAnnot::SetX2, AValue); }
+void TkxPDFLineAnnotation::SetY2(double AValue) { SetCoordinate(&pdcore::TkxPDLineAnnot::SetY2, AValue); }
 
 void TkxPDFLineAnnotation::kxLine(double XX1, double YY1, double XX2, double YY2) {
   SetX1(XX1);
@@ -113,23 +123,19 @@ void TkxPDFLineAnnotation::kxLine(double XX1, double YY1, double XX2, double YY2
 }
 
 TkxLineStyle TkxPDFLineAnnotation::GetLineBeginingStyle() const {
-  auto* line = Engine<pdcore::TkxPDLineAnnot>();
-  return line ? ComponentLineStyle(line->GetLineBeginningStyle()) : laNone;
+  return EndingOf(Engine<pdcore::TkxPDLineAnnot>(), &pdcore::TkxPDLineAnnot::GetLineBeginningStyle);
 }
 
 void TkxPDFLineAnnotation::SetLineBeginingStyle(TkxLineStyle AValue) {
-  auto* line = Engine<pdcore::TkxPDLineAnnot>();
-  if (line && IsLineStyle(AValue)) line->SetLineBeginningStyle(static_cast<pdcore::TkxLineStyle>(AValue));
+  SetEndingOf(Engine<pdcore::TkxPDLineAnnot>(), &pdcore::TkxPDLineAnnot::SetLineBeginningStyle, AValue);
 }
 
 TkxLineStyle TkxPDFLineAnnotation::GetLineEndingStyle() const {
-  auto* line = Engine<pdcore::TkxPDLineAnnot>();
-  return line ? ComponentLineStyle(line->GetLineEndingStyle()) : laNone;
+  return EndingOf(Engine<pdcore::TkxPDLineAnnot>(), &pdcore::TkxPDLineAnnot::GetLineEndingStyle);
 }
 
 void TkxPDFLineAnnotation::SetLineEndingStyle(TkxLineStyle AValue) {
-  auto* line = Engine<pdcore::TkxPDLineAnnot>();
-  if (line && IsLineStyle(AValue)) line->SetLineEndingStyle(static_cast<pdcore::TkxLineStyle>(AValue));
+  SetEndingOf(Engine<pdcore::TkxPDLineAnnot>(), &pdcore::TkxPDLineAnnot::SetLineEndingStyle, AValue);
 }
 
 TColor TkxPDFLineAnnotation::GetLineInteriorColor() const {
@@ -197,17 +203,15 @@ TkxPDFPolygonAnnotation::TkxPDFPolygonAnnotation()
     : TkxPDFBorderEffectAnnotation(std::make_unique<pdcore::TkxPDPolygonAnnot>()) {}
 
 std::u16string TkxPDFPolygonAnnotation::GetVertices() const {
-  auto* polygon = Engine<pdcore::TkxPDPolygonAnnot>();
-  return polygon ? rtl::AnsiToWide(polygon->GetVertices()) : std::u16string();
+  return TPolygonVertices::Read(Engine<pdcore::TkxPDPolygonAnnot>());
 }
 
 void TkxPDFPolygonAnnotation::SetVertices(const std::u16string& AVerticesString) {
-  if (auto* polygon = Engine<pdcore::TkxPDPolygonAnnot>()) polygon->SetVertices(rtl::WideToAnsi(AVerticesString));
+  TPolygonVertices::Write(Engine<pdcore::TkxPDPolygonAnnot>(), AVerticesString);
 }
 
 void TkxPDFPolygonAnnotation::ConvertOwnCoordinates(TkxMeasurementUnit AUnit) {
-  if (auto* polygon = Engine<pdcore::TkxPDPolygonAnnot>())
-    polygon->SetVertices(PointListToPoints(polygon->GetVertices(), AUnit));
+  TPolygonVertices::Convert(Engine<pdcore::TkxPDPolygonAnnot>(), AUnit);
 }
 
 // ---- Polyline
@@ -220,48 +224,41 @@ TkxPDFPolylineAnnotation::TkxPDFPolylineAnnotation()
 }
 
 TkxLineStyle TkxPDFPolylineAnnotation::GetPolyLineEndingStyle() const {
-  auto* polyline = Engine<pdcore::TkxPDPolyLineAnnot>();
-  return polyline ? ComponentLineStyle(polyline->GetLineEndingStyle()) : laNone;
+  return EndingOf(Engine<pdcore::TkxPDPolyLineAnnot>(), &pdcore::TkxPDPolyLineAnnot::GetLineEndingStyle);
 }
 
 void TkxPDFPolylineAnnotation::SetPolyLineEndingStyle(TkxLineStyle AValue) {
-  auto* polyline = Engine<pdcore::TkxPDPolyLineAnnot>();
-  if (polyline && IsLineStyle(AValue)) polyline->SetLineEndingStyle(static_cast<pdcore::TkxLineStyle>(AValue));
+  SetEndingOf(Engine<pdcore::TkxPDPolyLineAnnot>(), &pdcore::TkxPDPolyLineAnnot::SetLineEndingStyle, AValue);
 }
 
 std::u16string TkxPDFPolylineAnnotation::GetVertices() const {
-  auto* polyline = Engine<pdcore::TkxPDPolyLineAnnot>();
-  return polyline ? rtl::AnsiToWide(polyline->GetVertices()) : std::u16string();
+  return TPolylineVertices::Read(Engine<pdcore::TkxPDPolyLineAnnot>());
 }
 
 void TkxPDFPolylineAnnotation::SetVertices(const std::u16string& AVerticesString) {
-  if (auto* polyline = Engine<pdcore::TkxPDPolyLineAnnot>()) polyline->SetVertices(rtl::WideToAnsi(AVerticesString));
+  TPolylineVertices::Write(Engine<pdcore::TkxPDPolyLineAnnot>(), AVerticesString);
 }
 
 pdcore::TkxPDAnnot* TkxPDFPolylineAnnotation::PrepareInsert(TkxCustomPDFDocument&) { return GetPDAnnot(); }
 
 void TkxPDFPolylineAnnotation::ConvertOwnCoordinates(TkxMeasurementUnit AUnit) {
-  if (auto* polyline = Engine<pdcore::TkxPDPolyLineAnnot>())
-    polyline->SetVertices(PointListToPoints(polyline->GetVertices(), AUnit));
+  TPolylineVertices::Convert(Engine<pdcore::TkxPDPolyLineAnnot>(), AUnit);
 }
 
 // ---- Ink
 
 TkxPDFInkAnnotation::TkxPDFInkAnnotation() : TkxPDFAnnotation(std::make_unique<pdcore::TkxPDInkAnnot>()) {}
 
-std::u16string TkxPDFInkAnnotation::GetInkList() const {
-  auto* ink = Engine<pdcore::TkxPDInkAnnot>();
-  return ink ? rtl::AnsiToWide(ink->GetInkList()) : std::u16string();
-}
+std::u16string TkxPDFInkAnnotation::GetInkList() const { return TInkList::Read(Engine<pdcore::TkxPDInkAnnot>()); }
 
 void TkxPDFInkAnnotation::SetInkList(const std::u16string& AValue) {
-  if (auto* ink = Engine<pdcore::TkxPDInkAnnot>()) ink->SetInkList(rtl::WideToAnsi(AValue));
+  TInkList::Write(Engine<pdcore::TkxPDInkAnnot>(), AValue);
 }
 
 pdcore::TkxPDAnnot* TkxPDFInkAnnotation::PrepareInsert(TkxCustomPDFDocument&) { return GetPDAnnot(); }
 
 void TkxPDFInkAnnotation::ConvertOwnCoordinates(TkxMeasurementUnit AUnit) {
-  if (auto* ink = Engine<pdcore::TkxPDInkAnnot>()) ink->SetInkList(PointListToPoints(ink->GetInkList(), AUnit));
+  TInkList::Convert(Engine<pdcore::TkxPDInkAnnot>(), AUnit);
 }
 
 }  // namespace pdcomps

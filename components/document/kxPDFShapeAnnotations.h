@@ -48,6 +48,10 @@ public:
 
 protected:
   void ConvertOwnCoordinates(TkxMeasurementUnit AUnit) override;
+
+private:
+  double Coordinate(double (pdcore::TkxPDLineAnnot::*AGet)()) const;
+  void SetCoordinate(void (pdcore::TkxPDLineAnnot::*ASet)(double), double AValue);
 };
 
 // What circles, squares and polygons share: a border effect.

@@ -20,11 +20,17 @@ inline std::filesystem::path ComponentOracle(const std::string& AName) {
   return testsupport::SourceDir() / "tests/components/document/oracles" / AName;
 }
 
-// `mutool run SCRIPT ARGS...` with a script beside these tests.
-inline testsupport::ToolResult MutoolRun(const std::string& AScript, const std::vector<std::string>& AArgs) {
-  std::vector<std::string> args = {"mutool", "run", ComponentOracle(AScript).string()};
-  args.insert(args.end(), AArgs.begin(), AArgs.end());
-  return annottest::RunBounded(args);
+// The fields of one annotation line of oracles/annotations.js.
+enum TMuField {
+  mfPage, mfNumber, mfType, mfRect, mfColor, mfInterior, mfBorder, mfContents, mfAuthor, mfOpacity, mfFlags, mfLine,
+  mfIcon, mfOpen, mfQuadding, mfFile, mfSize, mfVertices, mfQuads, mfInk, mfCount
+};
+// The fields of a link line.
+enum TMuLinkField { mlPage, mlLink, mlRect, mlUri, mlCount };
+
+// `mutool run oracles/annotations.js AMode AFile` ("make" or "list").
+inline testsupport::ToolResult MuPDFAnnotations(const std::string& AMode, const std::filesystem::path& AFile) {
+  return annottest::RunBounded({"mutool", "run", ComponentOracle("annotations.js").string(), AMode, AFile.string()});
 }
 
 // A MuPDF colour list ("r,g,b" or one gray) as a TColor; "" is no colour.

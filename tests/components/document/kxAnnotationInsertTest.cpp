@@ -15,18 +15,13 @@ using namespace pdcomps;
 using annottest::Fields;
 using annottest::NearAll;
 using annottest::Numbers;
+using namespace annotcomptest;
 using annotcomptest::ColorOf;
 using annotcomptest::RectOf;
 using comptest::U;
 using testsupport::TempDir;
 
 namespace {
-
-// The fields of one line of list_annotations.js.
-enum TListField {
-  lfPage, lfType, lfRect, lfColor, lfInterior, lfOpacity, lfContents, lfFlags, lfIcon, lfLine, lfVertices, lfQuads,
-  lfInk, lfCount
-};
 
 class AnnotationInsertTest : public comptest::TLoadedDocumentTest {
 protected:
@@ -39,11 +34,11 @@ protected:
     std::multimap<std::string, std::vector<std::string>> listed;
     const auto out = SaveAs(AName);
     EXPECT_TRUE(pagetest::QpdfCheckClean(out));
-    const testsupport::ToolResult result = annotcomptest::MutoolRun("list_annotations.js", {out.string()});
+    const testsupport::ToolResult result = annotcomptest::MuPDFAnnotations("list", out);
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
     for (const std::string& line : annottest::Lines(result.Output)) {
       std::vector<std::string> f = Fields(line, '|');
-      if (f.size() > lfType) listed.emplace(f[lfType], f);
+      if (f.size() == mfCount) listed.emplace(f[mfType], f);
     }
     return listed;
   }
@@ -52,7 +47,7 @@ protected:
                                       const std::string& AType) {
     EXPECT_EQ(AListed.count(AType), 1u) << AType;
     auto it = AListed.find(AType);
-    return it == AListed.end() ? std::vector<std::string>(lfCount) : it->second;
+    return it == AListed.end() ? std::vector<std::string>(mfCount) : it->second;
   }
   int32_t AnnotCount(int32_t APage) { return Doc.GetAnnotations(APage)->GetCount(); }
 };
@@ -105,24 +100,24 @@ TEST_F(AnnotationInsertTest, EveryKindReadsBackInMuPDF) {
   const auto listed = SaveAndList("kinds.pdf");
   EXPECT_EQ(listed.size(), 11u);
   for (const auto& [type, f] : listed) {
-    EXPECT_EQ(f[lfPage], "1") << type;
-    EXPECT_EQ(ColorOf(f[lfColor]), clRed) << type;
-    EXPECT_EQ(rtl::Utf8ToWide(f[lfContents]), u"caf\u00e9 " + rtl::Utf8ToWide(type)) << type;
+    EXPECT_EQ(f[mfPage], "1") << type;
+    EXPECT_EQ(ColorOf(f[mfColor]), clRed) << type;
+    EXPECT_EQ(rtl::Utf8ToWide(f[mfContents]), u"caf\u00e9 " + rtl::Utf8ToWide(type)) << type;
     // Visible: the opacity nobody set is full.
-    EXPECT_EQ(std::stod(f[lfOpacity]), type == "Square" ? 0.5 : 1.0) << type;
+    EXPECT_EQ(std::stod(f[mfOpacity]), type == "Square" ? 0.5 : 1.0) << type;
   }
-  EXPECT_TRUE(NearAll({100, 100, 200, 150}, Numbers(One(listed, "Square")[lfRect])));
-  EXPECT_EQ(ColorOf(One(listed, "Square")[lfInterior]), clLime);
-  EXPECT_EQ(One(listed, "Circle")[lfInterior], "");
-  EXPECT_TRUE(NearAll({20, 30, 180, 50}, Numbers(One(listed, "Line")[lfLine])));
-  EXPECT_TRUE(NearAll({0, 0, 100, 0, 50, 50}, Numbers(One(listed, "Polygon")[lfVertices])));
-  EXPECT_TRUE(NearAll({10, 10, 20, 20, 30, 10}, Numbers(One(listed, "PolyLine")[lfVertices])));
-  EXPECT_TRUE(NearAll({1, 2, 30, 40, 50, 45}, Numbers(One(listed, "Ink")[lfInk])));
-  EXPECT_TRUE(NearAll({10, 300, 60, 300, 10, 320, 60, 320}, Numbers(One(listed, "StrikeOut")[lfQuads])));
-  EXPECT_EQ(One(listed, "Text")[lfFlags], "68");
-  EXPECT_EQ(One(listed, "Stamp").size(), static_cast<size_t>(lfCount));
-  EXPECT_EQ(One(listed, "FreeText").size(), static_cast<size_t>(lfCount));
-  EXPECT_EQ(One(listed, "Caret").size(), static_cast<size_t>(lfCount));
+  EXPECT_TRUE(NearAll({100, 100, 200, 150}, Numbers(One(listed, "Square")[mfRect])));
+  EXPECT_EQ(ColorOf(One(listed, "Square")[mfInterior]), clLime);
+  EXPECT_EQ(One(listed, "Circle")[mfInterior], "");
+  EXPECT_TRUE(NearAll({20, 30, 180, 50}, Numbers(One(listed, "Line")[mfLine])));
+  EXPECT_TRUE(NearAll({0, 0, 100, 0, 50, 50}, Numbers(One(listed, "Polygon")[mfVertices])));
+  EXPECT_TRUE(NearAll({10, 10, 20, 20, 30, 10}, Numbers(One(listed, "PolyLine")[mfVertices])));
+  EXPECT_TRUE(NearAll({1, 2, 30, 40, 50, 45}, Numbers(One(listed, "Ink")[mfInk])));
+  EXPECT_TRUE(NearAll({10, 300, 60, 300, 10, 320, 60, 320}, Numbers(One(listed, "StrikeOut")[mfQuads])));
+  EXPECT_EQ(One(listed, "Text")[mfFlags], "68");
+  EXPECT_EQ(One(listed, "Stamp").size(), static_cast<size_t>(mfCount));
+  EXPECT_EQ(One(listed, "FreeText").size(), static_cast<size_t>(mfCount));
+  EXPECT_EQ(One(listed, "Caret").size(), static_cast<size_t>(mfCount));
 
   // The application's objects are untouched by the insertion.
   EXPECT_EQ(square.GetOpacity(), 0.5);
@@ -246,15 +241,15 @@ TEST_F(AnnotationInsertTest, LinksCarryTheirActions) {
 
   const auto out = SaveAs("links.pdf");
   ASSERT_TRUE(pagetest::QpdfCheckClean(out));
-  const testsupport::ToolResult result = annotcomptest::MutoolRun("list_annotations.js", {out.string()});
+  const testsupport::ToolResult result = annotcomptest::MuPDFAnnotations("list", out);
   ASSERT_EQ(result.ExitCode, 0) << result.Output;
   std::vector<std::vector<std::string>> links;
   for (const std::string& line : annottest::Lines(result.Output))
-    if (line.find("|Link|") != std::string::npos) links.push_back(Fields(line, '|'));
+    if (std::vector<std::string> f = Fields(line, '|'); f.size() == mlCount && f[mlLink] == "Link") links.push_back(f);
   ASSERT_EQ(links.size(), 2u) << result.Output;  // MuPDF lists no link that leads nowhere
-  EXPECT_EQ(links[0][3], "https://example.org/a");
-  EXPECT_TRUE(NearAll({72, 72, 216, 108}, Numbers(links[0][2])));
-  EXPECT_EQ(links[1][3].rfind("#page=2", 0), 0u) << links[1][3];
+  EXPECT_EQ(links[0][mlUri], "https://example.org/a");
+  EXPECT_TRUE(NearAll({72, 72, 216, 108}, Numbers(links[0][mlRect])));
+  EXPECT_EQ(links[1][mlUri].rfind("#page=2", 0), 0u) << links[1][mlUri];
   const testsupport::ToolResult targets = annottest::MutoolRun("list_targets.js", {out.string()});
   ASSERT_NE(targets.Output.find("|2|FitH|"), std::string::npos) << targets.Output;
   EXPECT_NE(targets.Output.find(",72,"), std::string::npos) << targets.Output;
@@ -397,9 +392,9 @@ TEST_F(AnnotationInsertTest, PageAnnotationsReadTheirKindAndCanBeCopied) {
     if (type == "Square") squares.push_back(f);
   ASSERT_EQ(squares.size(), 2u);
   for (const auto& f : squares) {
-    EXPECT_TRUE(NearAll({10, 20, 110, 70}, Numbers(f[lfRect])));
-    EXPECT_EQ(ColorOf(f[lfColor]), clBlue);
-    EXPECT_EQ(std::stod(f[lfOpacity]), 0.75);
+    EXPECT_TRUE(NearAll({10, 20, 110, 70}, Numbers(f[mfRect])));
+    EXPECT_EQ(ColorOf(f[mfColor]), clBlue);
+    EXPECT_EQ(std::stod(f[mfOpacity]), 0.75);
   }
   EXPECT_EQ(listed.count("Polygon"), 1u);  // the plain wrapper of a polygon writes nothing
 }

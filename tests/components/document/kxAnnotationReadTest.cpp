@@ -13,18 +13,13 @@ using namespace pdcomps;
 using annottest::Fields;
 using annottest::NearAll;
 using annottest::Numbers;
+using namespace annotcomptest;
 using annotcomptest::ColorOf;
 using annotcomptest::RectOf;
 using comptest::U;
 using testsupport::TempDir;
 
 namespace {
-
-// The fields of one line of make_annotations.js.
-enum TMuField {
-  mfPage, mfNumber, mfType, mfRect, mfColor, mfInterior, mfBorder, mfContents, mfAuthor, mfOpacity, mfFlags, mfLine,
-  mfIcon, mfOpen, mfQuadding, mfFile, mfSize, mfCount
-};
 
 const char* IconName(TkxFileAttachmentIcon AIcon) {
   static constexpr const char* kNames[] = {"Graph", "Paperclip", "PushPin", "Tag"};
@@ -38,7 +33,7 @@ TEST(AnnotationReadTest, WrappersReadWhatMuPDFReads) {
   PD_SKIP_WITHOUT_TOOL("mutool");
   TempDir dir;
   const auto file = dir / "kinds.pdf";
-  const testsupport::ToolResult made = annotcomptest::MutoolRun("make_annotations.js", {file.string()});
+  const testsupport::ToolResult made = annotcomptest::MuPDFAnnotations("make", file);
   ASSERT_EQ(made.ExitCode, 0) << made.Output;
   TkxPDFDocument doc;
   ASSERT_TRUE(doc.LoadFromFile(U(file), u""));
@@ -157,7 +152,7 @@ protected:
   void SetUp() override {
     PD_SKIP_WITHOUT_TOOL("mutool");
     File = Dir / "kinds.pdf";
-    const testsupport::ToolResult made = annotcomptest::MutoolRun("make_annotations.js", {File.string()});
+    const testsupport::ToolResult made = annotcomptest::MuPDFAnnotations("make", File);
     ASSERT_EQ(made.ExitCode, 0) << made.Output;
     ASSERT_TRUE(Doc.LoadFromFile(U(File), u""));
     List = Doc.GetAnnotations(1);
