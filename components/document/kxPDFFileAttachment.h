@@ -47,7 +47,7 @@ public:
 };
 
 // The name that an attachment's file specification gives its file (/UF, else /F, else
-// the specification string itself), decoded as a text string; empty without one.
+// the file specification string itself), decoded as a text string; empty without one.
 std::u16string AttachmentFileName(pdcore::TkxPDFileAttachmentAnnot& AAnnot);
 
 }  // namespace pdcomps

@@ -54,7 +54,7 @@ std::string Binary() {
 // A one-page file: page attachments with these file specification names (each file
 // holding "page <i>"), and the document's embedded files in a name tree whose keys are
 // these objects texts (each file holding "doc <i>"), split over two kids. With
-// AKeysNameFiles the keys name the files in their specifications too.
+// AKeysNameFiles the keys name the files in their file specifications too.
 std::string AttachmentsPdf(const std::vector<std::string>& APageNames, const std::vector<std::string>& ADocKeys = {},
                            bool AKeysNameFiles = false) {
   std::map<uint32_t, std::string> objects;
@@ -194,7 +194,7 @@ TEST_F(FileAttachmentTest, EmbeddedFilesAsPdfdetachSavesThem) {
 
 TEST_F(FileAttachmentTest, ANameTreeWithKids) {
   PD_SKIP_WITHOUT_TOOL("pdfdetach");
-  // The specifications name the files as the keys do: pdfdetach takes the names from
+  // The file specifications name the files as the keys do: pdfdetach takes the names from
   // them.
   testsupport::WriteFile(Dir / "kids.pdf", AttachmentsPdf({"(page.txt)"}, {"(one.txt)", "(two.txt)", "(three.txt)"}, true));
   ASSERT_TRUE(pagetest::QpdfCheckClean(Dir / "kids.pdf"));
