@@ -124,6 +124,14 @@ uint64_t TkxCustomPDFDocument::OutlineEditCount() const { return FEngineDoc ? FE
 
 uint64_t TkxCustomPDFDocument::NoteOutlineEdit() { return FEngineDoc ? ++FEngineDoc->OutlineEdits : 0; }
 
+std::weak_ptr<const void> TkxCustomPDFDocument::PageObjectsAlive() const {
+  return FEngineDoc ? std::weak_ptr<const void>(FEngineDoc->PageObjects) : std::weak_ptr<const void>();
+}
+
+void TkxCustomPDFDocument::RetirePageObjects() {
+  if (FEngineDoc) FEngineDoc->PageObjects = std::make_shared<const char>();
+}
+
 void TkxCustomPDFDocument::ReleaseSourceLists() {
   FInsertDocObjList.clear();
   FAppendPagesObjList.clear();

@@ -324,6 +324,11 @@ protected:
   pdcore::TkxPDPage* CheckedPage(int32_t PageNo) const;
   // Makes the component an empty loaded document (the blank one without its page).
   void LoadEmptyDocument();
+  // A reference that expires when the engine's page objects are freed (a save, a
+  // reload, a page deletion, the end of the engine document); expired without one.
+  std::weak_ptr<const void> PageObjectsAlive() const;
+  // Called before anything frees the engine's page objects.
+  void RetirePageObjects();
 
   pdcore::TkxPDDocument* FPDDoc = nullptr;
   bool FSharedDocumentObj = false;

@@ -13,6 +13,7 @@ namespace pdcomps {
 void TkxCustomPDFDocument::ReplaceSourceStream(std::unique_ptr<rtl::TStream> AStream, bool AFromFile) {
   // The engine reads the old stream lazily: what it built on it goes first.
   ReleaseOutlines();
+  RetirePageObjects();
   if (FPDDoc) FPDDoc->CloseDocument();
   FStream = std::move(AStream);
   FLoadedFromFile = AFromFile;

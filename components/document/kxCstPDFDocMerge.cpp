@@ -220,6 +220,7 @@ void TkxCustomPDFDocument::ExtractPagesTo(const std::u16string& FileName, const 
 void TkxCustomPDFDocument::DeletePages(const std::u16string& PageRange) {
   if (!FPDDoc) return;
   const TkxPageNumbers pages = GetPages(PageRange, GetPageCount());
+  if (!pages.empty()) RetirePageObjects();
   for (auto it = pages.rbegin(); it != pages.rend(); ++it) FPDDoc->DeletePage(*it);
   Status(rtl::FormatMessage(kxPDFResStrs::SNPagesDeleted, {std::to_string(pages.size())}));
 }

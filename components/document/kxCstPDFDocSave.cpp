@@ -49,6 +49,8 @@ void TkxCustomPDFDocument::SaveDoc(rtl::TStream& AStream, const pdcore::TkxPDSav
     const TkxScopeExit wipe([&] {
       if (signing) WipeSigningPassword(*FPDDoc);
     });
+    // The save frees the model's objects, whether it succeeds or not.
+    RetirePageObjects();
     FPDDoc->SaveDocument(&AStream, ASaveFlags);
   }
   FIsLoaded = false;
