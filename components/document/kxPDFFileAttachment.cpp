@@ -28,9 +28,6 @@ std::u16string LastPathComponent(const std::u16string& APath) {
   return cut == std::u16string::npos ? APath : APath.substr(cut + 1);
 }
 
-// The /Name of each icon as the file format spells it; PushPin when there is none.
-constexpr const char* kIconNames[] = {"Graph", "Paperclip", "PushPin", "Tag"};
-
 bool IsAscii(std::u16string_view AText) {
   return std::all_of(AText.begin(), AText.end(), [](char16_t c) { return c < 0x80; });
 }
@@ -77,14 +74,6 @@ void TkxPDFFileAttachment::SetFileName(const std::u16string& AValue) {
 TkxFileAttachmentIcon TkxPDFFileAttachment::GetFileAttachmentIcon() const {
   auto* attachment = Engine<pdcore::TkxPDFileAttachmentAnnot>();
   if (!attachment) return faPushPin;
-  // The engine knows the paper clip by its capital C only; files name it Paperclip.
-  if (pdcore::TkxPDDictionary* dict = attachment->GetDict()) {
-    pdcore::TkxPDBaseObject* name = dict->LookUp("Name");
-    for (int icon = faGraph; icon <= faTag; ++icon)
-      if (name && name->IsName(kIconNames[icon])) return static_cast<TkxFileAttachmentIcon>(icon);
-    if (name && name->IsName(pdcore::AttachmentIconName(pdcore::faPaperclip))) return faPaperclip;
-    return faPushPin;
-  }
   const int icon = static_cast<int>(attachment->GetAttachmentIcon());
   return icon >= faGraph && icon <= faTag ? static_cast<TkxFileAttachmentIcon>(icon) : faPushPin;
 }
@@ -122,8 +111,6 @@ void TkxPDFFileAttachment::SaveToStream(rtl::TStream& Stream) {
 pdcore::TkxPDAnnot* TkxPDFFileAttachment::PrepareInsert(TkxCustomPDFDocument&) { return GetPDAnnot(); }
 
 void TkxPDFFileAttachment::FinishInsert(pdcore::TkxPDPage&, pdcore::TkxPDDictionary& ADict) {
-  // The engine writes PaperClip, a name viewers do not know.
-  ADict.SetKeyValue("Name", pdcore::TkxPDName::FromDecoded(kIconNames[GetFileAttachmentIcon()]));
   // The engine names the file by the bytes of its path; a name beyond ASCII is given
   // in the code page and, whole, as a text string.
   const std::u16string name = LastPathComponent(GetFileName());
