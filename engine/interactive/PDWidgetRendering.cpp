@@ -204,11 +204,14 @@ void RenderPageWidgets(TkxPDPage& APage, TkxPDExportDevice& ADevice, bool ASigna
   auto* document = dynamic_cast<TkxPDDocument*>(APage.GetParentDoc());
   TkxPDCatalog* catalog = document ? document->GetCatalog() : nullptr;
   const bool hasForm = catalog && AsDictionary(catalog->GetAcroFormFieldDict());
-  std::unique_ptr<TkxWidgetValues> values = hasForm ? std::make_unique<TkxWidgetValues>(*annots) : nullptr;
+  // Made when the first entry is drawn: a page without signatures costs nothing more
+  // when only signatures are drawn.
+  std::unique_ptr<TkxWidgetValues> values;
   for (int32_t i = 0; i < annots->GetLength(); ++i) {
     TkxPDDictionary* entry = AsDictionary(annots->Get(i));
     if (!entry) continue;
     if (ASignaturesOnly && !HasNameEntry(*entry, "FT", kSignatureType)) continue;
+    if (hasForm && !values) values = std::make_unique<TkxWidgetValues>(*annots);
     RenderWidgetTree(APage, entry, values ? values->Find(annots->GetRefObj(i)) : std::string(), ADevice);
   }
 }

@@ -28,7 +28,8 @@ namespace {
 
 constexpr const char* kChildFile = "PD_WIDGET_CORPUS_FILE";
 constexpr const char* kSeconds = "120";
-constexpr const char* kAddressSpace = "--as=4294967296";
+constexpr int kAddressSpaceMB = 4096;
+constexpr int kResidentMB = 3072;
 constexpr unsigned kWorkers = 4;
 // Pages compared with MuPDF per file; the rest are only displayed.
 constexpr int kComparedPerFile = 6;
@@ -87,9 +88,9 @@ bool IsChild() { return std::getenv(kChildFile) != nullptr; }
 testsupport::ToolResult RunChild(const std::filesystem::path& AFile) {
   std::error_code ec;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-  return testsupport::RunTool({"env", std::string(kChildFile) + "=" + AFile.string(), "timeout", kSeconds, "prlimit",
-                               kAddressSpace, "--", self, "--gtest_also_run_disabled_tests",
-                               "--gtest_filter=WidgetCorpusChild.DISABLED_DrawEveryPage"});
+  return testsupport::RunTool(testsupport::BoundedChildCommand(
+      {std::string(kChildFile) + "=" + AFile.string()}, kSeconds, kAddressSpaceMB, kResidentMB,
+      {self, "--gtest_also_run_disabled_tests", "--gtest_filter=WidgetCorpusChild.DISABLED_DrawEveryPage"}));
 }
 
 }  // namespace
