@@ -40,24 +40,15 @@ void BM_DisplayAllPages(benchmark::State& AState) {
   AState.counters["pages"] = doc.GetPageCount();
 }
 
-// Loading and displaying with the annotations, as one run of a tool over the file does.
-void BM_LoadAndDisplayAllPages(benchmark::State& AState) {
+// Loading (and freeing), with every page displayed with its annotations (argument 1),
+// as one run of a tool over the file does, or without (0), which is not drawing.
+void BM_Load(benchmark::State& AState) {
   std::filesystem::path file;
   if (!BenchFile(AState, file)) return;
   for (auto _ : AState) {
     TkxPDDocument doc;
     doc.LoadDocument(file.string(), false);
-    DisplayAll(doc, true);
-  }
-}
-
-// Loading (and freeing) alone, the part of the above that is not drawing.
-void BM_LoadOnly(benchmark::State& AState) {
-  std::filesystem::path file;
-  if (!BenchFile(AState, file)) return;
-  for (auto _ : AState) {
-    TkxPDDocument doc;
-    doc.LoadDocument(file.string(), false);
+    if (AState.range(0) != 0) DisplayAll(doc, true);
     benchmark::DoNotOptimize(doc.GetPageCount());
   }
 }
@@ -65,6 +56,5 @@ void BM_LoadOnly(benchmark::State& AState) {
 }  // namespace
 
 BENCHMARK(BM_DisplayAllPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadAndDisplayAllPages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LoadOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Load)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_MAIN();

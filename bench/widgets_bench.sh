@@ -14,14 +14,11 @@ pages=${2:-200}
 per_page=${3:-100}
 runs=${4:-3}
 ours="$build/bench/widgets_bench"
-[ -x "$ours" ] || { echo "widgets_bench: $ours is not built" >&2; exit 1; }
-for t in mutool python3 bc; do
-  command -v "$t" >/dev/null || { echo "widgets_bench: $t is not installed" >&2; exit 1; }
-done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=bench_lib.sh
 source "$bench_dir/bench_lib.sh"
+require widgets_bench "$ours" mutool python3 bc
 
 python3 - "$pages" "$per_page" "$work/form.pdf" "$bench_dir" <<'PY'
 import sys
@@ -63,8 +60,8 @@ PD_WIDGETS_BENCH_FILE="$work/form.pdf" "$ours" --benchmark_format=csv >"$work/ou
 pass_ms() { grep "^\"$1[/\"]" "$work/ours.csv" | head -1 | cut -d, -f3; }
 without=$(pass_ms BM_DisplayAllPages/0)
 with=$(pass_ms BM_DisplayAllPages/1)
-loaded=$(pass_ms BM_LoadAndDisplayAllPages)
-load_only=$(pass_ms BM_LoadOnly)
+loaded=$(pass_ms BM_Load/1)
+load_only=$(pass_ms BM_Load/0)
 read -r mu_t mu_m < <(measure mutool draw -q -F trace -o /dev/null "$work/form.pdf")
 mu_ms=$(echo "$mu_t * 1000" | bc)
 

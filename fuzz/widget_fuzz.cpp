@@ -34,14 +34,6 @@ public:
   void EndPage() override { --Open; }
 };
 
-template <class F>
-void Guarded(F AStep) {
-  try {
-    AStep();
-  } catch (const rtl::Exception&) {
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
@@ -61,17 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   for (int32_t number = 1; number <= pages && number <= kMaxPages; ++number) {
     for (bool annots : {true, false}) {
       TPageDevice device;
-      Guarded([&] { doc.DisplayPage(&device, number, 72, 72, 0, false, true, false, annots); });
+      try {
+        doc.DisplayPage(&device, number, 72, 72, 0, false, true, false, annots);
+      } catch (const rtl::Exception&) {
+      }
       if (device.Open != 0) __builtin_trap();
     }
-    Guarded([&] {
+    try {
       TkxPDPage* page = doc.GetPage(number);
       TkxPDArray* entries = page ? LookUpArray(page->GetPageDict(), "Annots") : nullptr;
       for (int32_t i = 0; entries && i < entries->GetLength() && i < kMaxEntries; ++i) {
         TPageDevice device;
         page->RenderField(entries->Get(i), state, &device, 72, 72, nullptr);
       }
-    });
+    } catch (const rtl::Exception&) {
+    }
   }
   return 0;
 }
