@@ -322,6 +322,7 @@ struct TPlacementCase {
   std::string PageEntries;
   std::string Rect;        // of the first widget
   std::string Appearance;  // entries of the first widget's appearance
+  std::string Content = "0 0 1 rg 2 2 6 6 re f";  // the page's content
 };
 
 }  // namespace
@@ -336,6 +337,9 @@ TEST(WidgetRenderingTest, PositionsAndOrderAsMuPdfDrawsThem) {
       {"box away from the origin", plain, "30 40 50 50", "/BBox [5 5 25 15]"},
       {"turned appearance", plain, "30 40 40 60", "/BBox [0 0 20 10] /Matrix [0 1 -1 0 0 0]"},
       {"turned and moved appearance", plain, "30 40 40 60", "/BBox [0 0 20 10] /Matrix [0 -1 1 0 7 9]"},
+      // Widgets are placed on the page, whatever the content left in force.
+      {"content that leaves a transformation and a clip", plain, "30 40 50 50", "/BBox [0 0 20 10]",
+       "2 0 0 2 0 0 cm 0 0 50 50 re W n 0 0 1 rg 2 2 6 6 re f q 1 0 0 1 5 5 cm"},
   };
   for (const char* rotate : {"0", "90", "180", "270"}) {
     cases.push_back({"shifted media box", std::string("/MediaBox [50 100 250 350] /Rotate ") + rotate, "80 150 100 160",
@@ -356,8 +360,9 @@ TEST(WidgetRenderingTest, PositionsAndOrderAsMuPdfDrawsThem) {
         {20, pagetest::StreamObject("1 0 0 rg 0 0 20 10 re f 0 0 m 20 10 l S 2 2 m 6 2 l 4 6 l h f",
                                     "/Type /XObject /Subtype /Form " + c.Appearance)},
         {21, pagetest::StreamObject("q 0 0 1 RG 2 w 1 1 m 39 19 l S Q",
-                                    "/Type /XObject /Subtype /Form /BBox [0 0 40 20]")}},
-        "10 0 R 11 0 R 12 0 R", c.PageEntries);
+                                    "/Type /XObject /Subtype /Form /BBox [0 0 40 20]")},
+        {30, pagetest::StreamObject(c.Content)}},
+        "10 0 R 11 0 R 12 0 R", c.PageEntries + " /Contents 30 0 R");
     testsupport::WriteFile(dir / "case.pdf", pdf);
     auto doc = pagetest::Load(dir / "case.pdf");
     EXPECT_TRUE(widgettest::SameAsMuPdf(*doc, dir / "case.pdf", 1)) << c.Name << " " << c.PageEntries;
