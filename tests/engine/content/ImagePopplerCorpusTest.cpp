@@ -1,0 +1,266 @@
+// Decoded pixels against poppler's pdfimages on every image that it extracts from the
+// damaged corpus, the produced corpus, the LaTeX manuals and the generated scans: the
+// same size, and the same pixels within the tolerance of each kind of data. Each file
+// is compared in a child process bounded in time and memory.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/content/PDExportDevice.h"
+#include "engine/content/PDImage.h"
+#include "engine/content/PDImageColorMap.h"
+#include "engine/document/PDDocument.h"
+#include "engine/document/PDPage.h"
+#include "engine/objects/PDBaseDoc.h"
+#include "tests/engine/content/ImageTestSupport.h"
+#include "tests/engine/content/ScannedFiles.h"
+
+using namespace pdcore;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kChildFile = "PD_IMAGE_CORPUS_FILE";
+constexpr const char* kChildDir = "PD_IMAGE_CORPUS_DIR";
+constexpr const char* kSeconds = "120";
+constexpr const char* kAddressSpace = "--as=4294967296";
+constexpr int kShards = 12;
+
+// Tolerances per kind of data (levels of 255 per channel). JPEG data: poppler's libjpeg
+// and our decoder use other inverse transforms and chroma upsampling.
+constexpr int kExactKinds = 2;
+constexpr int kConvertedKinds = 3;
+constexpr int kJpegMax = 80;
+constexpr double kJpegMean = 1.5;
+// Lab: poppler converts through a colour-management profile, we by our formulas (whose
+// numbers ImageDecodeTest checks); the two differ by design.
+constexpr int kLabMax = 12;
+constexpr double kLabMean = 4;
+
+// One line of pdfimages -list.
+struct TEntry {
+  int Page = 0;
+  std::string Type, Color, Enc;
+  int Width = 0, Height = 0, Comps = 0, Bits = 0;
+  uint32_t Object = 0;  // 0: inline
+};
+
+std::vector<TEntry> ParseList(const std::string& AList) {
+  std::vector<TEntry> entries;
+  std::istringstream lines(AList);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream f(line);
+    TEntry e;
+    int num = 0;
+    std::string interp, object;
+    if (!(f >> e.Page >> num >> e.Type >> e.Width >> e.Height >> e.Color >> e.Comps >> e.Bits >> e.Enc >> interp >>
+          object))
+      continue;
+    e.Object = object == "[inline]" ? 0 : static_cast<uint32_t>(std::strtoul(object.c_str(), nullptr, 10));
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+// The inline images of each page, decoded as the interpreter hands them over.
+class TInlineCollector : public TkxPDExportDevice {
+public:
+  void DrawImage(TkxPDState* AState, TkxPDImage* AImage) override {
+    if (!AImage->GetIsInlineImage()) return;
+    TkxBitmap bitmap;
+    std::string error;
+    try {
+      AImage->SaveToBitmap(bitmap);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    Images.push_back({std::move(bitmap), error});
+  }
+  struct TDecoded {
+    TkxBitmap Bitmap;
+    std::string Error;
+  };
+  std::vector<TDecoded> Images;
+};
+
+bool IsChild() { return std::getenv(kChildFile) != nullptr; }
+
+struct TLimits {
+  int Max;
+  double Mean;
+};
+
+TLimits LimitsOf(const TEntry& AEntry) {
+  if (AEntry.Enc == "jpeg") return {kJpegMax, kJpegMean};
+  if (AEntry.Color == "cmyk") return {kConvertedKinds, kConvertedKinds};
+  if (AEntry.Color == "lab") return {kLabMax, kLabMean};
+  return {kExactKinds, kExactKinds};
+}
+
+// What of an entry we compare: poppler converts ICC-based data through the profile,
+// we through the alternate space; JPX data passes our filters undecoded.
+bool Compared(const TEntry& AEntry) { return AEntry.Enc != "jpx" && AEntry.Color != "icc"; }
+
+// Compares one entry; returns a failure text or empty. AChecked counts comparisons.
+// AInverted: the mask's /Decode is [1 0], which poppler leaves out of the bits it writes.
+std::string CompareEntry(const TEntry& AEntry, const TkxBitmap& AOurs, const fs::path& APng, bool AInverted) {
+  const imagetest::TPicture theirs = imagetest::ReadPng(testsupport::ReadFile(APng));
+  if (theirs.Width == 0) return "";  // poppler wrote no PNG it can read back
+  if (AOurs.GetWidth() != theirs.Width || AOurs.GetHeight() != theirs.Height)
+    return "size " + std::to_string(AOurs.GetWidth()) + "x" + std::to_string(AOurs.GetHeight()) + " against " +
+           std::to_string(theirs.Width) + "x" + std::to_string(theirs.Height);
+  imagetest::TDiff d;
+  if (AEntry.Type == "mask" || AEntry.Type == "stencil") {
+    // poppler writes the mask samples inverted: white where a sample is 0.
+    for (int32_t y = 0; y < AOurs.GetHeight(); ++y)
+      for (int32_t x = 0; x < AOurs.GetWidth(); ++x) {
+        const bool painted = AOurs.GetScanLine(y)[4 * x + 3] != 0;
+        if ((painted != AInverted) != (theirs.At(x, y, 0) != 0)) ++d.Max;
+      }
+    return d.Max == 0 ? "" : std::to_string(d.Max) + " mask pixels differ";
+  }
+  d = imagetest::CompareColours(AOurs, theirs);
+  const TLimits limits = LimitsOf(AEntry);
+  if (std::getenv("PD_IMAGE_VERBOSE"))
+    std::printf("%s %s %s %d bits: max %d mean %.3f\n", AEntry.Type.c_str(), AEntry.Color.c_str(), AEntry.Enc.c_str(),
+                AEntry.Bits, d.Max, d.Mean);
+  if (d.Max <= limits.Max && d.Mean <= limits.Mean) return "";
+  return "pixels differ: max " + std::to_string(d.Max) + " mean " + std::to_string(d.Mean);
+}
+
+std::string RunChild(const fs::path& AFile, const fs::path& ADir) {
+  std::error_code ec;
+  const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+  const testsupport::ToolResult run = testsupport::RunTool(
+      {"env", std::string(kChildFile) + "=" + AFile.string(), std::string(kChildDir) + "=" + ADir.string(), "timeout",
+       kSeconds, "prlimit", kAddressSpace, "--", self, "--gtest_also_run_disabled_tests",
+       "--gtest_filter=ImagePopplerChild.DISABLED_CompareEveryImage"});
+  if (run.ExitCode == 0 && run.Output.find("[  PASSED  ] 1 test") != std::string::npos) return "";
+  return "exit code " + std::to_string(run.ExitCode) + ":\n" + run.Output.substr(0, 4000);
+}
+
+// Lists and extracts AFile's images into ADir, then compares them in a child; a
+// failure text or empty.
+std::string CheckFile(const fs::path& AFile, const testsupport::TempDir& ADir) {
+  const testsupport::ToolResult list = testsupport::RunTool({"timeout", "60", "pdfimages", "-list", AFile.string()});
+  if (ParseList(list.Output).empty()) return "";
+  testsupport::WriteFile(ADir / "list.txt", list.Output);
+  testsupport::RunTool({"timeout", "120", "pdfimages", "-png", AFile.string(), (ADir / "img").string()});
+  return RunChild(AFile, ADir.Path());
+}
+
+std::vector<fs::path> AllFiles(std::string& AMissing) {
+  std::vector<fs::path> files;
+  auto add = [&](const char* AName, const std::vector<fs::path>& ASource, size_t AStep) {
+    if (ASource.empty()) AMissing += std::string(AMissing.empty() ? "" : ", ") + AName;
+    for (size_t i = 0; i < ASource.size(); i += AStep) files.push_back(ASource[i]);
+  };
+  add("the damaged corpus", testsupport::CorpusFiles(), 1);
+  add("the produced corpus", testsupport::ProducedCorpusFiles(), 1);
+  // Every third LaTeX manual: they hold few images, and listing them all costs time.
+  add("texlive-latex-base-doc", testsupport::DocPackageFiles("texlive-latex-base-doc"), 3);
+  return files;
+}
+
+class ImagePopplerCorpus : public ::testing::TestWithParam<int> {};
+
+}  // namespace
+
+// Run by the parents below in a child process; not a test of its own.
+TEST(ImagePopplerChild, DISABLED_CompareEveryImage) {
+  const fs::path file = std::getenv(kChildFile);
+  const fs::path dir = std::getenv(kChildDir);
+  const std::vector<TEntry> entries = ParseList(testsupport::ReadFile(dir / "list.txt"));
+  TkxPDDocument doc;
+  try {
+    doc.LoadDocument(file.string(), false);
+  } catch (const std::exception& e) {
+    std::cout << "not loaded: " << e.what() << "\n";
+    return;
+  }
+  std::map<int, std::vector<TInlineCollector::TDecoded>> inlines;
+  std::map<int, size_t> inlineNext;
+  int checked = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const TEntry& e = entries[i];
+    char name[32];
+    std::snprintf(name, sizeof name, "img-%03zu.png", i);
+    if (!Compared(e) || !fs::exists(dir / name)) continue;
+    TkxBitmap ours;
+    std::string error;
+    bool inverted = false;
+    if (e.Object == 0) {
+      if (!inlines.count(e.Page)) {
+        TInlineCollector collector;
+        try {
+          doc.DisplayPage(&collector, e.Page, 72, 72, 0, false, true, false, false);
+        } catch (const std::exception&) {
+        }
+        inlines[e.Page] = std::move(collector.Images);
+      }
+      size_t& next = inlineNext[e.Page];
+      if (next >= inlines[e.Page].size()) continue;  // drawn by what we do not run (annotations)
+      ours = std::move(inlines[e.Page][next].Bitmap);
+      error = inlines[e.Page][next++].Error;
+    } else {
+      TkxPDBaseObject* object = doc.GetBaseDoc()->GetObject(e.Object);
+      TkxPDPage* page = doc.GetPage(e.Page);
+      TkxPDImage image(&doc, page, object);
+      try {
+        // Masks are listed under the number of the image they mask.
+        TkxPDImage* target = &image;
+        if (e.Type == "smask") target = image.GetSoftMask();
+        if (e.Type == "mask") target = image.GetMask();
+        if (!target) throw std::runtime_error("no " + e.Type);
+        target->SaveToBitmap(ours);
+        inverted = target->GetColorMap()->GetDecodeLow(0) != 0;
+      } catch (const std::exception& ex) {
+        error = ex.what();
+      }
+    }
+    const std::string what = file.filename().string() + " image " + std::to_string(i) + " (" + e.Type + " " +
+                             e.Color + " " + e.Enc + ", object " + std::to_string(e.Object) + ")";
+    EXPECT_EQ(error, "") << what;
+    if (!error.empty()) continue;
+    EXPECT_EQ(CompareEntry(e, ours, dir / name, inverted), "") << what;
+    ++checked;
+  }
+  std::cout << "compared " << checked << " of " << entries.size() << "\n";
+}
+
+TEST_P(ImagePopplerCorpus, PixelsMatchPdfimages) {
+  PD_SKIP_WITHOUT_TOOL("pdfimages");
+  std::string missing;
+  const std::vector<fs::path> files = AllFiles(missing);
+  if (!missing.empty()) PD_SKIP_OR_FAIL("missing: " + missing);
+  for (size_t i = static_cast<size_t>(GetParam()); i < files.size(); i += kShards) {
+    testsupport::TempDir dir;
+    const std::string failure = CheckFile(files[i], dir);
+    EXPECT_TRUE(failure.empty()) << files[i] << ": " << failure;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ImagePopplerCorpus, ::testing::Range(0, IsChild() ? 0 : kShards));
+
+// Scanned pages made by img2pdf and tiff2pdf: CCITT, JPEG, Flate with predictors,
+// palettes, 16 bits, CMYK and Lab.
+TEST(ImagePopplerScans, PixelsMatchPdfimages) {
+  PD_SKIP_WITHOUT_TOOL("pdfimages");
+  testsupport::TempDir dir;
+  std::string problem;
+  const char* keep = std::getenv("PD_IMAGE_KEEP");
+  const std::vector<fs::path> files = imagetest::MakeScannedFiles(keep ? fs::path(keep) : dir.Path(), problem);
+  if (!problem.empty()) PD_SKIP_OR_FAIL(problem);
+  for (const fs::path& file : files) {
+    testsupport::TempDir work;
+    const std::string failure = CheckFile(file, work);
+    EXPECT_TRUE(failure.empty()) << file.filename() << ": " << failure;
+  }
+}
