@@ -8,7 +8,8 @@ void TkxBitmap::SetSize(int32_t AWidth, int32_t AHeight, TkxPixelFormat AFormat)
   FWidth = AWidth > 0 ? AWidth : 0;
   FHeight = AHeight > 0 ? AHeight : 0;
   FFormat = AFormat;
-  FPixels.assign(GetStride() * static_cast<size_t>(FHeight), 0);
+  // A bitmap converted into again keeps its storage; new storage starts at zero.
+  FPixels.resize(GetStride() * static_cast<size_t>(FHeight));
 }
 
 TkxBitmap TkxBitmap::Stretched(int32_t AWidth, int32_t AHeight) const {

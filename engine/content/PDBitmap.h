@@ -18,7 +18,8 @@ public:
     SetSize(AWidth, AHeight, AFormat);
   }
 
-  // Resizes to AWidth × AHeight (negative sizes count as 0); the pixels are all zero.
+  // Resizes to AWidth × AHeight (negative sizes count as 0), keeping the storage; the
+  // pixels are undefined until written (a fresh bitmap's are zero).
   void SetSize(int32_t AWidth, int32_t AHeight, TkxPixelFormat AFormat = pf32bit);
   int32_t GetWidth() const { return FWidth; }
   int32_t GetHeight() const { return FHeight; }
