@@ -15,17 +15,16 @@
 #include "engine/objects/PDBaseDoc.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exception.h"
+#include "fuzz/FuzzDocument.h"
 
 using namespace pdcore;
 
 namespace {
 
+using fuzzdoc::Stream;
+
 constexpr size_t kMaxInput = 1 << 16;
 constexpr int64_t kFuzzMaxPixels = int64_t{1} << 20;
-
-std::string Stream(const std::string& AEntries, const std::string& AData) {
-  return "<< " + AEntries + " /Length " + std::to_string(AData.size()) + " >>\nstream\n" + AData + "\nendstream";
-}
 
 std::string Document(const std::string& AEntries, const std::string& AData) {
   const std::vector<std::string> objects = {
@@ -38,21 +37,7 @@ std::string Document(const std::string& AEntries, const std::string& AData) {
       Stream("", "q 10 0 0 10 0 0 cm /Im Do BI " + AEntries + " ID " + AData + " EI Q"),
       Stream("/Type /XObject /Subtype /Image " + AEntries, AData),
   };
-  std::string pdf = "%PDF-1.7\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    std::string number = std::to_string(offset);
-    pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  return fuzzdoc::Document(objects);
 }
 
 // Converts every image it is given in every way.

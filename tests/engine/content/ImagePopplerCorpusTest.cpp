@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/content/PDExportDevice.h"
@@ -35,12 +36,16 @@ constexpr const char* kSeconds = "120";
 constexpr const char* kAddressSpace = "--as=4294967296";
 constexpr int kShards = 12;
 
-// Tolerances per kind of data (levels of 255 per channel). JPEG data: poppler's libjpeg
-// and our decoder use other inverse transforms and chroma upsampling.
+// Tolerances per kind of data (levels of 255 per channel). JPEG data where djpeg cannot
+// be the oracle (inline, CMYK): poppler's libjpeg and our decoder use other inverse
+// transforms and chroma upsampling.
 constexpr int kExactKinds = 2;
 constexpr int kConvertedKinds = 3;
 constexpr int kJpegMax = 80;
 constexpr double kJpegMean = 1.5;
+// JPEG data against djpeg -nosmooth, the decoder's own oracle: the agreed tolerance.
+constexpr int kDctMax = 4;
+constexpr double kDctMean = 0.25;
 // Lab: poppler converts through a colour-management profile, we by our formulas (whose
 // numbers ImageDecodeTest checks); the two differ by design.
 constexpr int kLabMax = 12;
@@ -53,13 +58,15 @@ struct TKnownDifference {
   const char* Reason;
 };
 constexpr TKnownDifference kKnownDifferences[] = {
-    {"qpdf_qtest_qpdf_inline-images.pdf", "inline data windows the interpreter finds otherwise than poppler"},
+    // poppler cannot inflate these inline images ("Unknown compression method in flate
+    // stream") and writes white or noise in their place.
+    {"qpdf_qtest_qpdf_inline-images.pdf", "poppler fails to inflate the inline data"},
+    {"qpdf_qtest_qpdf_large-inline-image.pdf", "poppler fails to inflate the inline data"},
+    {"qpdf_qtest_qpdf_coalesce-out.pdf", "poppler fails to inflate the inline data"},
+    // Inline data split across content streams: poppler ends it early ("Unexpected end of
+    // file in flate stream"), and so do we, elsewhere.
     {"qpdf_qtest_qpdf_split-tokens.pdf", "inline data split across content streams"},
     {"qpdf_qtest_qpdf_split-tokens-split-1-2.pdf", "inline data split across content streams"},
-    {"qpdf_qtest_qpdf_coalesce-out.pdf", "inline data split across content streams"},
-    {"qpdf_qtest_qpdf_large-inline-image.pdf", "inline data windows the interpreter finds otherwise than poppler"},
-    {"qpdf_qtest_qpdf_image-streams.pdf", "a JPEG whose DCT decoding differs beyond the agreed tolerance"},
-    {"qpdf_qtest_qpdf_image-streams-small.pdf", "a JPEG whose DCT decoding differs beyond the agreed tolerance"},
     {"qpdf_qtest_qpdf_png-filters-1-column.pdf", "16-bit PNG predictor with a wrong /Columns, decoded otherwise"},
 };
 
@@ -135,6 +142,11 @@ public:
 };
 
 bool IsChild() { return std::getenv(kChildFile) != nullptr; }
+
+bool HaveDjpeg() {
+  static const bool have = testsupport::HaveTool("djpeg");
+  return have;
+}
 
 
 struct TLimits {
@@ -220,6 +232,35 @@ std::vector<fs::path> AllFiles(std::string& AMissing) {
   return files;
 }
 
+// Our JPEG image's pixels against djpeg -nosmooth on its stored data (replicated chroma,
+// as our decoder upsamples); nullopt when djpeg cannot tell (other filters, damage).
+std::optional<std::string> CompareWithDjpeg(const fs::path& AFile, const TEntry& AEntry, const TkxBitmap& AOurs,
+                                            const fs::path& ADir) {
+  if (AEntry.Object == 0 || AEntry.Comps == 4 || AEntry.Type != "image") return std::nullopt;
+  const testsupport::ToolResult raw = testsupport::RunTool(
+      {"qpdf", "--show-object=" + std::to_string(AEntry.Object), "--raw-stream-data", AFile.string()});
+  if (raw.ExitCode != 0 || raw.Output.rfind("\xFF\xD8", 0) != 0) return std::nullopt;
+  testsupport::WriteFile(ADir / "ref.jpg", raw.Output);
+  const testsupport::ToolResult djpeg = testsupport::RunTool(
+      {"djpeg", "-nosmooth", "-pnm", "-outfile", (ADir / "ref.pnm").string(), (ADir / "ref.jpg").string()});
+  if (djpeg.ExitCode != 0) return std::nullopt;
+  const std::string pnm = testsupport::ReadFile(ADir / "ref.pnm");
+  imagetest::TPicture ref;
+  std::istringstream header(pnm);
+  std::string magic;
+  int maxValue = 0;
+  header >> magic >> ref.Width >> ref.Height >> maxValue;
+  ref.Channels = magic == "P5" ? 1 : 3;
+  const size_t start = static_cast<size_t>(header.tellg()) + 1;
+  ref.Samples.assign(pnm.begin() + static_cast<std::ptrdiff_t>(start), pnm.end());
+  if (ref.Width != AOurs.GetWidth() || ref.Height != AOurs.GetHeight() ||
+      ref.Samples.size() != static_cast<size_t>(ref.Width) * ref.Height * ref.Channels)
+    return std::nullopt;
+  const imagetest::TDiff d = imagetest::CompareColours(AOurs, ref);
+  if (d.Max <= kDctMax && d.Mean <= kDctMean) return std::string();
+  return "pixels differ from djpeg -nosmooth: max " + std::to_string(d.Max) + " mean " + std::to_string(d.Mean);
+}
+
 // True when qpdf cannot filter the data of the entry's image, or gives the very bytes
 // our filters give.
 bool QpdfDisagrees(const fs::path& AFile, const TEntry& AEntry, TkxPDDocument& ADoc) {
@@ -295,6 +336,12 @@ TEST(ImagePopplerChild, DISABLED_CompareEveryImage) {
       }
     }
     std::string failure = error.empty() ? CompareEntry(e, ours, dir / name, inverted, rows) : "";
+    if (error.empty() && e.Enc == "jpeg" && HaveDjpeg())
+      if (std::optional<std::string> dct = CompareWithDjpeg(file, e, ours, dir)) {
+        // Sizes agree with poppler's; the pixels go by the decoder's oracle.
+        if (failure.rfind("pixels", 0) == 0) failure.clear();
+        if (failure.empty()) failure = *dct;
+      }
     // Where poppler decodes the filters otherwise (damaged predictor parameters), qpdf is
     // the second oracle of the data: the pixels then follow from data it agrees with.
     if (!failure.empty() && e.Object != 0 && QpdfDisagrees(file, e, doc)) {
