@@ -80,7 +80,7 @@ void TkxPDImage::GetImageWithImageMask(TkxBitmap& ABitmap) {
   ABitmap.SetSize(width, GetHeight(), pf32bit);
   for (int32_t y = 0; y < ABitmap.GetHeight(); ++y) {
     const uint8_t* line = samples->GetLine();
-    auto* row = reinterpret_cast<uint8_t*>(ABitmap.GetScanLine(y));
+    uint8_t* row = ABitmap.GetScanLine(y);
     for (int32_t x = 0; x < width; ++x, row += 4) {
       const uint32_t p = pixels[line[static_cast<size_t>(x) * static_cast<size_t>(comps)] & 1];
       row[0] = static_cast<uint8_t>(p);

@@ -222,6 +222,7 @@ TEST(ImageMasks, StencilColourKeyStencilMaskedAndSoftMaskedAlpha) {
   TkxColor red{};
   red.Comps[0] = kxColorOne;
   state.SetFillColorSpace(DeviceSpace("DeviceRGB").release());
+  state.SetFillCSOwned(true);
   state.SetFillColor(red);
 
   // A stencil mask: 0 samples are opaque fill colour, 1 samples transparent; /Decode

@@ -34,6 +34,20 @@ constexpr const char* kChildFile = "PD_IMAGE_CORPUS_FILE";
 constexpr const char* kChildDir = "PD_IMAGE_CORPUS_DIR";
 constexpr const char* kSeconds = "120";
 constexpr const char* kAddressSpace = "--as=4294967296";
+// Sanitizer builds bound the resident size instead: their shadow memory reserves far
+// more address space than they use.
+constexpr const char* kResidentMB = "3072";
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 constexpr int kShards = 12;
 
 // Tolerances per kind of data (levels of 255 per channel). JPEG data where djpeg cannot
@@ -201,10 +215,19 @@ std::string CompareEntry(const TEntry& AEntry, TkxBitmap& AOurs, const fs::path&
 std::string RunChild(const fs::path& AFile, const fs::path& ADir) {
   std::error_code ec;
   const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
-  const testsupport::ToolResult run = testsupport::RunTool(
-      {"env", std::string(kChildFile) + "=" + AFile.string(), std::string(kChildDir) + "=" + ADir.string(), "timeout",
-       kSeconds, "prlimit", kAddressSpace, "--", self, "--gtest_also_run_disabled_tests",
-       "--gtest_filter=ImagePopplerChild.DISABLED_CompareEveryImage"});
+  std::vector<std::string> command = {"env", std::string(kChildFile) + "=" + AFile.string(),
+                                      std::string(kChildDir) + "=" + ADir.string()};
+  if (kSanitized) {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    command.push_back(std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") +
+                      "hard_rss_limit_mb=" + kResidentMB);
+    command.insert(command.end(), {"timeout", kSeconds});
+  } else {
+    command.insert(command.end(), {"timeout", kSeconds, "prlimit", kAddressSpace, "--"});
+  }
+  command.insert(command.end(),
+                 {self, "--gtest_also_run_disabled_tests", "--gtest_filter=ImagePopplerChild.DISABLED_CompareEveryImage"});
+  const testsupport::ToolResult run = testsupport::RunTool(command);
   if (run.ExitCode == 0 && run.Output.find("[  PASSED  ] 1 test") != std::string::npos) return "";
   return "exit code " + std::to_string(run.ExitCode) + ":\n" + run.Output.substr(0, 4000);
 }
@@ -221,14 +244,13 @@ std::string CheckFile(const fs::path& AFile, const testsupport::TempDir& ADir) {
 
 std::vector<fs::path> AllFiles(std::string& AMissing) {
   std::vector<fs::path> files;
-  auto add = [&](const char* AName, const std::vector<fs::path>& ASource, size_t AStep) {
+  auto add = [&](const char* AName, const std::vector<fs::path>& ASource) {
     if (ASource.empty()) AMissing += std::string(AMissing.empty() ? "" : ", ") + AName;
-    for (size_t i = 0; i < ASource.size(); i += AStep) files.push_back(ASource[i]);
+    files.insert(files.end(), ASource.begin(), ASource.end());
   };
-  add("the damaged corpus", testsupport::CorpusFiles(), 1);
-  add("the produced corpus", testsupport::ProducedCorpusFiles(), 1);
-  // Every third LaTeX manual: they hold few images, and listing them all costs time.
-  add("texlive-latex-base-doc", testsupport::DocPackageFiles("texlive-latex-base-doc"), 3);
+  add("the damaged corpus", testsupport::CorpusFiles());
+  add("the produced corpus", testsupport::ProducedCorpusFiles());
+  add("texlive-latex-base-doc", testsupport::DocPackageFiles("texlive-latex-base-doc"));
   return files;
 }
 
