@@ -22,6 +22,7 @@
 #include "engine/document/PDPage.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDStream.h"
+#include "tests/engine/content/BoundedChild.h"
 #include "tests/engine/content/ImageTestSupport.h"
 #include "tests/engine/content/ScannedFiles.h"
 
@@ -33,21 +34,6 @@ namespace {
 constexpr const char* kChildFile = "PD_IMAGE_CORPUS_FILE";
 constexpr const char* kChildDir = "PD_IMAGE_CORPUS_DIR";
 constexpr const char* kSeconds = "120";
-constexpr const char* kAddressSpace = "--as=4294967296";
-// Sanitizer builds bound the resident size instead: their shadow memory reserves far
-// more address space than they use.
-constexpr const char* kResidentMB = "3072";
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 constexpr int kShards = 12;
 
 // Tolerances per kind of data (levels of 255 per channel). JPEG data where djpeg cannot
@@ -213,23 +199,9 @@ std::string CompareEntry(const TEntry& AEntry, TkxBitmap& AOurs, const fs::path&
 }
 
 std::string RunChild(const fs::path& AFile, const fs::path& ADir) {
-  std::error_code ec;
-  const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
-  std::vector<std::string> command = {"env", std::string(kChildFile) + "=" + AFile.string(),
-                                      std::string(kChildDir) + "=" + ADir.string()};
-  if (kSanitized) {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    command.push_back(std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") +
-                      "hard_rss_limit_mb=" + kResidentMB);
-    command.insert(command.end(), {"timeout", kSeconds});
-  } else {
-    command.insert(command.end(), {"timeout", kSeconds, "prlimit", kAddressSpace, "--"});
-  }
-  command.insert(command.end(),
-                 {self, "--gtest_also_run_disabled_tests", "--gtest_filter=ImagePopplerChild.DISABLED_CompareEveryImage"});
-  const testsupport::ToolResult run = testsupport::RunTool(command);
-  if (run.ExitCode == 0 && run.Output.find("[  PASSED  ] 1 test") != std::string::npos) return "";
-  return "exit code " + std::to_string(run.ExitCode) + ":\n" + run.Output.substr(0, 4000);
+  return contenttest::RunBoundedChild(
+      {std::string(kChildFile) + "=" + AFile.string(), std::string(kChildDir) + "=" + ADir.string()},
+      "ImagePopplerChild.DISABLED_CompareEveryImage", kSeconds);
 }
 
 // Lists and extracts AFile's images into ADir, then compares them in a child; a
