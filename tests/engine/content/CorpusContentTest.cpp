@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "engine/document/PDDocument.h"
+#include "tests/engine/content/BoundedChild.h"
 #include "tests/support/CommandLogDevice.h"
 #include "tests/support/TestSupport.h"
 
@@ -20,10 +21,6 @@ namespace {
 // The file the child process displays.
 constexpr const char* kChildFile = "PD_CONTENT_CORPUS_FILE";
 constexpr const char* kSeconds = "240";
-// Address space for a normal build, resident size for a sanitizer build.
-constexpr int kAddressSpaceMB = 4096;
-constexpr int kResidentMB = 3072;
-
 // The files are split into shards, one test each, so that the listing of the corpora
 // runs once per shard rather than once per file.
 constexpr int kShards = 24;
@@ -47,14 +44,8 @@ class CorpusContentTest : public ::testing::TestWithParam<int> {};
 
 // Displays AFile in a child process of this program; a failure message, or empty.
 std::string RunChild(const std::filesystem::path& AFile) {
-  std::error_code ec;
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-  const std::vector<std::string> command = testsupport::BoundedChildCommand(
-      {std::string(kChildFile) + "=" + AFile.string()}, kSeconds, kAddressSpaceMB, kResidentMB,
-      {self, "--gtest_also_run_disabled_tests", "--gtest_filter=CorpusContentChild.DISABLED_DisplayEveryPage"});
-  const testsupport::ToolResult run = testsupport::RunTool(command);
-  if (run.ExitCode == 0 && run.Output.find("[  PASSED  ] 1 test") != std::string::npos) return "";
-  return "exit code " + std::to_string(run.Output.empty() ? -1 : run.ExitCode) + ":\n" + run.Output.substr(0, 4000);
+  return contenttest::RunBoundedChild({std::string(kChildFile) + "=" + AFile.string()},
+                                      "CorpusContentChild.DISABLED_DisplayEveryPage", kSeconds);
 }
 
 }  // namespace
