@@ -1,0 +1,221 @@
+#include "platform/gfx/GfxGraphics.h"
+
+#include <QPainterPathStroker>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/GfxConsts.h"
+#include "platform/gfx/GfxDash.h"
+#include "platform/gfx/GfxRadial.h"
+
+namespace gfx {
+namespace {
+
+TRectF Intersect(const TRectF& AA, const TRectF& AB) {
+  const double x0 = std::max(AA.X, AB.X), y0 = std::max(AA.Y, AB.Y);
+  const double x1 = std::min(AA.Right(), AB.Right()), y1 = std::min(AA.Bottom(), AB.Bottom());
+  if (!(x1 > x0 && y1 > y0)) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Finite(const QTransform& AT) {
+  return std::isfinite(AT.m11()) && std::isfinite(AT.m12()) && std::isfinite(AT.m21()) && std::isfinite(AT.m22()) &&
+         std::isfinite(AT.dx()) && std::isfinite(AT.dy());
+}
+
+}  // namespace
+
+TGraphics::TGraphics(QPainter& APainter, const TRectF& ADeviceRect)
+    : FPainter(&APainter), FBase(APainter.worldTransform()), FBaseInv(FBase.inverted()), FDeviceRect(ADeviceRect) {
+  if (FDeviceRect.IsEmpty()) {
+    const QPaintDevice* device = APainter.device();
+    const QRectF deviceRect = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
+    FDeviceRect = TRectF::FromQt(FBaseInv.mapRect(deviceRect));
+  }
+}
+
+TGraphics::TGraphics(QImage& AImage, const TMatrix& ADeviceToImage)
+    : FOwnPainter(std::make_unique<QPainter>(&AImage)), FPainter(FOwnPainter.get()), FBase(ADeviceToImage.ToQt()),
+      FBaseInv(FBase.inverted()) {
+  FPainter->setWorldTransform(FBase);
+  FDeviceRect = TRectF::FromQt(FBaseInv.mapRect(QRectF(0, 0, AImage.width(), AImage.height())));
+}
+
+TGraphics::~TGraphics() {
+  while (FDepth > 0) {
+    FPainter->restore();
+    --FDepth;
+  }
+  if (FOwnPainter) FOwnPainter->end();
+}
+
+void TGraphics::SetAntiAlias(bool AValue) { FPainter->setRenderHint(QPainter::Antialiasing, AValue); }
+
+bool TGraphics::GetAntiAlias() const { return FPainter->testRenderHint(QPainter::Antialiasing); }
+
+TStateToken TGraphics::Save() {
+  FPainter->save();
+  return ++FDepth;
+}
+
+void TGraphics::Restore(TStateToken AToken) {
+  if (AToken < 1 || AToken > FDepth) return;
+  while (FDepth >= AToken) {
+    FPainter->restore();
+    --FDepth;
+  }
+}
+
+TMatrix TGraphics::GetWorldTransform() const { return TMatrix::FromQt(FPainter->worldTransform() * FBaseInv); }
+
+void TGraphics::SetWorldTransform(const TMatrix& AMatrix) { FPainter->setWorldTransform(AMatrix.ToQt() * FBase); }
+
+void TGraphics::MultiplyWorldTransform(const TMatrix& AMatrix) { FPainter->setWorldTransform(AMatrix.ToQt(), true); }
+
+bool TGraphics::CanDraw() const {
+  const QTransform& t = FPainter->worldTransform();
+  const double det = t.m11() * t.m22() - t.m12() * t.m21();
+  return Finite(t) && det != 0 && std::isfinite(det);
+}
+
+void TGraphics::IntersectClip(const TPath& APath) {
+  if (!CanDraw()) {
+    // Nothing drawn under this transform could show, so nothing inside this clip can.
+    const QTransform saved = FPainter->worldTransform();
+    FPainter->setWorldTransform(QTransform());
+    FPainter->setClipRect(QRectF(), Qt::IntersectClip);
+    FPainter->setWorldTransform(saved);
+    return;
+  }
+  FPainter->setClipPath(APath.ToQt(), Qt::IntersectClip);
+}
+
+void TGraphics::IntersectClipRect(const TRectF& ARect) {
+  TPath path(TFillMode::Winding);
+  if (!ARect.IsEmpty()) path.AddRect(ARect);
+  IntersectClip(path);
+}
+
+void TGraphics::IntersectClipStroke(const TPath& APath, const TPen& APen) {
+  if (!CanDraw()) return IntersectClip(TPath());
+  const TMatrix toDevice = GetWorldTransform();
+  const TPath centre = APen.IsDashed() ? CutDashes(APath, APen, toDevice, GetClipBounds()) : APath;
+  const QPen pen = APen.ToQtSolid();
+  QPainterPathStroker stroker(pen);
+  // The thinnest line covers one device pixel.
+  if (pen.widthF() == 0) stroker.setWidth(1 / toDevice.Expansion());
+  IntersectClip(TPath::FromQt(stroker.createStroke(centre.ToQt())));
+}
+
+TRectF TGraphics::GetClipBounds() const {
+  if (!FPainter->hasClipping()) return FDeviceRect;
+  const QTransform saved = FPainter->worldTransform();
+  FPainter->setWorldTransform(QTransform());
+  const QRectF bounds = FPainter->clipBoundingRect();
+  FPainter->setWorldTransform(saved);
+  return Intersect(TRectF::FromQt(FBaseInv.mapRect(bounds)), FDeviceRect);
+}
+
+void TGraphics::FillPath(const TPath& APath, const TBrush& ABrush) {
+  if (ABrush.IsInvisible() || APath.IsEmpty() || !CanDraw()) return;
+  if (ABrush.GetOwnRaster()) return PaintOwnRaster(ABrush, &APath);
+  FPainter->setPen(Qt::NoPen);
+  FPainter->setBrush(ABrush.ToQt());
+  FPainter->drawPath(APath.ToQt());
+}
+
+void TGraphics::FillPath(const TPath& APath, const TBrush& ABrush, const TMatrix& APathToUser) {
+  const QTransform saved = FPainter->worldTransform();
+  FPainter->setWorldTransform(APathToUser.ToQt(), true);
+  FillPath(APath, ABrush);
+  FPainter->setWorldTransform(saved);
+}
+
+void TGraphics::StrokeUnder(const TPath& APath, const TPen& APen, const TMatrix& AToDevice) {
+  if (APen.Color.A == 0 || APath.IsEmpty() || !CanDraw()) return;
+  FPainter->setBrush(Qt::NoBrush);
+  FPainter->setPen(APen.ToQtSolid());
+  if (APen.IsDashed())
+    FPainter->drawPath(CutDashes(APath, APen, AToDevice, GetClipBounds()).ToQt());
+  else
+    FPainter->drawPath(APath.ToQt());
+}
+
+void TGraphics::StrokePath(const TPath& APath, const TPen& APen) { StrokeUnder(APath, APen, GetWorldTransform()); }
+
+void TGraphics::StrokePath(const TPath& APath, const TPen& APen, const TMatrix& APathToUser) {
+  const QTransform saved = FPainter->worldTransform();
+  FPainter->setWorldTransform(APathToUser.ToQt(), true);
+  StrokeUnder(APath, APen, GetWorldTransform());
+  FPainter->setWorldTransform(saved);
+}
+
+void TGraphics::FillClip(const TBrush& ABrush) {
+  if (ABrush.IsInvisible() || !CanDraw()) return;
+  if (ABrush.GetOwnRaster()) return PaintOwnRaster(ABrush, nullptr);
+  const TRectF area = GetClipBounds();
+  if (area.IsEmpty()) return;
+  // The brush is placed in user space; the area is painted in the painter's own space.
+  const QTransform saved = FPainter->worldTransform();
+  QBrush brush = ABrush.ToQt();
+  brush.setTransform(brush.transform() * saved);
+  FPainter->setWorldTransform(QTransform());
+  FPainter->setPen(Qt::NoPen);
+  FPainter->setBrush(brush);
+  FPainter->drawRect(FBase.mapRect(area.ToQt()));
+  FPainter->setWorldTransform(saved);
+}
+
+void TGraphics::PaintOwnRaster(const TBrush& ABrush, const TPath* APath) {
+  TRectF area = GetClipBounds();
+  if (APath) area = Intersect(area, GetWorldTransform().MapRect(APath->GetBounds()));
+  // In the painter's own pixels, whole ones, at most a bitmap's worth.
+  const QTransform userToPixels = FPainter->worldTransform();
+  QRect pixels = FBase.mapRect(area.ToQt()).toAlignedRect();
+  if (pixels.isEmpty() || int64_t{pixels.width()} * pixels.height() > cMaxBitmapPixels) return;
+  bool invertible = false;
+  const QTransform pixelToGradient = (ABrush.ToQt().transform() * userToPixels).inverted(&invertible);
+  if (!invertible) return;
+  const QImage image = RasterRadial(*ABrush.GetOwnRaster(), ABrush.GetStops(), pixelToGradient, pixels);
+  const TStateToken token = Save();
+  if (APath) IntersectClip(*APath);
+  FPainter->setWorldTransform(QTransform());
+  FPainter->drawImage(pixels.topLeft(), image);
+  Restore(token);
+}
+
+void TGraphics::FillDeviceRect(const TRectF& ARect, TColor AColor) {
+  if (ARect.IsEmpty() || AColor.A == 0) return;
+  const QTransform saved = FPainter->worldTransform();
+  FPainter->setWorldTransform(FBase);
+  FPainter->fillRect(ARect.ToQt(), AColor.ToQt());
+  FPainter->setWorldTransform(saved);
+}
+
+void TGraphics::DrawImage(const QImage& AImage, const TRectF& ADest, bool AInterpolate, double AOpacity) {
+  if (AImage.isNull() || ADest.IsEmpty() || !(AOpacity > 0) || !CanDraw()) return;
+  const double opacity = FPainter->opacity();
+  const bool smooth = FPainter->testRenderHint(QPainter::SmoothPixmapTransform);
+  FPainter->setOpacity(opacity * std::min(AOpacity, 1.0));
+  FPainter->setRenderHint(QPainter::SmoothPixmapTransform, AInterpolate);
+  FPainter->drawImage(ADest.ToQt(), AImage, QRectF(0, 0, AImage.width(), AImage.height()));
+  FPainter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  FPainter->setOpacity(opacity);
+}
+
+void TGraphics::DrawImage(const TImageView& AImage, const TRectF& ADest, bool AInterpolate, double AOpacity) {
+  DrawImage(AImage.ToQt(), ADest, AInterpolate, AOpacity);
+}
+
+void TGraphics::DrawDeviceImage(const QImage& AImage, const TRectF& ADeviceDest) {
+  if (AImage.isNull() || ADeviceDest.IsEmpty()) return;
+  const QTransform saved = FPainter->worldTransform();
+  const bool smooth = FPainter->testRenderHint(QPainter::SmoothPixmapTransform);
+  FPainter->setWorldTransform(FBase);
+  FPainter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  FPainter->drawImage(ADeviceDest.ToQt(), AImage, QRectF(0, 0, AImage.width(), AImage.height()));
+  FPainter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  FPainter->setWorldTransform(saved);
+}
+
+}  // namespace gfx
