@@ -288,8 +288,9 @@ public:
     return file.Build(FWidth, FHeight, FContent, resources, APageExtras);
   }
 
-  int32_t DeviceWidth(double ADpi) const { return static_cast<int32_t>(std::lround(FWidth * ADpi / 72)); }
-  int32_t DeviceHeight(double ADpi) const { return static_cast<int32_t>(std::lround(FHeight * ADpi / 72)); }
+  // As the peers size their pages: whole pixels, rounded up.
+  int32_t DeviceWidth(double ADpi) const { return static_cast<int32_t>(std::ceil(FWidth * ADpi / 72 - 1e-9)); }
+  int32_t DeviceHeight(double ADpi) const { return static_cast<int32_t>(std::ceil(FHeight * ADpi / 72 - 1e-9)); }
 
   // Straight into a bitmap.
   QImage Draw(double ADpi) const {
