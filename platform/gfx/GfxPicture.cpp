@@ -28,6 +28,9 @@ QByteArray TPictureRecorder::Finish() {
 }
 
 bool LoadPicture(const QByteArray& AData, QPicture& APicture) {
+  // A fresh picture: one that refuses the bytes keeps nothing of what it held before.
+  APicture = QPicture();
+  if (AData.isEmpty()) return false;
   APicture.setData(AData.constData(), static_cast<uint>(AData.size()));
   return !APicture.isNull() && !APicture.boundingRect().isEmpty();
 }

@@ -303,20 +303,27 @@ public:
     return image.convertToFormat(QImage::Format_RGB32);
   }
 
-  // Recorded into a picture, replayed turned by AAngle into a bitmap of the turned size.
-  QImage DrawRecorded(double ADpi, int32_t AAngle = 0) const {
+  // Recorded into a picture of the page's size at ADpi.
+  QByteArray Record(double ADpi) const {
     gfx::TPictureRecorder recorder(DeviceWidth(ADpi), DeviceHeight(ADpi));
     Run(recorder.GetGraphics(), ADpi);
+    return recorder.Finish();
+  }
+
+  // Recorded, then replayed turned by AAngle into a bitmap of the turned size times
+  // AScale.
+  QImage DrawRecorded(double ADpi, int32_t AAngle = 0, int32_t AScale = 1) const {
     QPicture picture;
-    EXPECT_TRUE(gfx::LoadPicture(recorder.Finish(), picture));
+    EXPECT_TRUE(gfx::LoadPicture(Record(ADpi), picture));
     const bool sideways = AAngle % 180 != 0;
-    QImage image(sideways ? DeviceHeight(ADpi) : DeviceWidth(ADpi), sideways ? DeviceWidth(ADpi) : DeviceHeight(ADpi),
-                 QImage::Format_ARGB32_Premultiplied);
+    const int32_t width = (sideways ? DeviceHeight(ADpi) : DeviceWidth(ADpi)) * AScale;
+    const int32_t height = (sideways ? DeviceWidth(ADpi) : DeviceHeight(ADpi)) * AScale;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
       QPainter painter(&image);
       painter.setRenderHint(QPainter::Antialiasing);
-      gfx::ReplayPicture(painter, picture, AAngle, image.width(), image.height());
+      gfx::ReplayPicture(painter, picture, AAngle, width, height);
     }
     return image.convertToFormat(QImage::Format_RGB32);
   }
