@@ -45,6 +45,7 @@ public:
   // One flattened figure, in device pixels.
   void CutFigure(const QPolygonF& AFigure) {
     if (AFigure.size() < 2) return;
+    if (FSegments >= cMaxDashSegments) return AppendSolid(AFigure, 0);
     FCursor = FStart;
     FEmitted = false;
     double ax, ay;
