@@ -169,18 +169,26 @@ void TGraphics::FillClip(const TBrush& ABrush) {
 void TGraphics::PaintOwnRaster(const TBrush& ABrush, const TPath* APath) {
   TRectF area = GetClipBounds();
   if (APath) area = Intersect(area, GetWorldTransform().MapRect(APath->GetBounds()));
-  // In the painter's own pixels, whole ones, at most a bitmap's worth.
+  // In the painter's own pixels, whole ones; an area beyond a bitmap's worth is sampled
+  // more coarsely and drawn smoothed.
   const QTransform userToPixels = FPainter->worldTransform();
-  QRect pixels = FBase.mapRect(area.ToQt()).toAlignedRect();
-  if (pixels.isEmpty() || int64_t{pixels.width()} * pixels.height() > cMaxBitmapPixels) return;
+  const QRect pixels = FBase.mapRect(area.ToQt()).toAlignedRect();
+  if (pixels.isEmpty()) return;
+  const double count = double(pixels.width()) * pixels.height();
+  const double scale = count > double(cMaxBitmapPixels) ? std::sqrt(double(cMaxBitmapPixels) / count) : 1;
+  const QSize size(std::max(1, static_cast<int>(pixels.width() * scale)), std::max(1, static_cast<int>(pixels.height() * scale)));
   bool invertible = false;
   const QTransform pixelToGradient = (ABrush.ToQt().transform() * userToPixels).inverted(&invertible);
   if (!invertible) return;
-  const QImage image = RasterRadial(*ABrush.GetOwnRaster(), ABrush.GetStops(), pixelToGradient, pixels);
+  const QTransform sampleToPixels = QTransform::fromScale(double(pixels.width()) / size.width(), double(pixels.height()) / size.height()) *
+                                    QTransform::fromTranslate(pixels.x(), pixels.y());
+  const QImage image =
+      RasterRadial(*ABrush.GetOwnRaster(), ABrush.GetStops(), sampleToPixels * pixelToGradient, QRect(QPoint(0, 0), size));
   const TStateToken token = Save();
   if (APath) IntersectClip(*APath);
   FPainter->setWorldTransform(QTransform());
-  FPainter->drawImage(pixels.topLeft(), image);
+  FPainter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+  FPainter->drawImage(QRectF(pixels), image);
   Restore(token);
 }
 

@@ -27,9 +27,9 @@ struct TRadialGeometry {
   bool PositionAt(double AX, double AY, double& APosition) const;
 };
 
-// The gradient over the area of a painter's pixels (premultiplied ARGB, the area's size),
-// sampled at pixel centres; APixelToGradient maps the painter's pixels to gradient space.
-// Points no circle passes are transparent.
+// The gradient over an area of pixels (premultiplied ARGB of the area's size), sampled
+// at pixel centres; APixelToGradient maps those pixels to gradient space. Points no
+// circle passes are transparent.
 QImage RasterRadial(const TRadialGeometry& AGeometry, const std::vector<TGradientStop>& AStops,
                     const QTransform& APixelToGradient, const QRect& AArea);
 

@@ -50,9 +50,10 @@ TEST(GfxPicture, QuarterTurnsAgreeWithRotatedPagesOfBothPeers) {
           << "angle " << angle << " against " << gfxtest::PeerName(peer);
     }
     // Turned the wrong way it must not pass.
-    if (rotate == 90)
+    if (rotate == 90) {
       EXPECT_LT(gfxtest::Agreement(scene.DrawRecorded(72, -90), gfxtest::RenderWithPeer(gfxtest::TPeer::MuPdf, pdf, 72)),
                 gfxtest::cAgreeShare);
+    }
   }
 }
 
