@@ -13,8 +13,9 @@ struct TSpan {
   bool IsEmpty() const { return X1 <= X0 || Y1 <= Y0; }
 };
 
+// From the corners: QRect's width and height overflow for rectangles across the integers.
 TSpan SpanOf(const QRect& ARect) {
-  return {ARect.x(), ARect.y(), int64_t{ARect.x()} + ARect.width(), int64_t{ARect.y()} + ARect.height()};
+  return {ARect.left(), ARect.top(), int64_t{ARect.right()} + 1, int64_t{ARect.bottom()} + 1};
 }
 
 // Byte b of pixel memory in memory order.

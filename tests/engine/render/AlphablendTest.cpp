@@ -83,10 +83,12 @@ TEST(Alphablend, RectanglesAreClippedToBothBitmaps) {
   EXPECT_EQ(blend(QRect(0, 0, 4, 4), QPoint(2, 3)), 2);
   EXPECT_EQ(blend(QRect(0, 0, 4, 4), QPoint(-3, -1)), 3);
   EXPECT_EQ(blend(QRect(0, 0, 4, 4), QPoint(4, 0)), 0);
-  // Coordinates at the ends of the integers: nothing overflows, nothing is touched.
-  EXPECT_EQ(blend(QRect(INT_MAX - 1, 0, 100, 4), QPoint(0, 0)), 0);
+  // Coordinates at the ends of the integers: nothing overflows.
+  EXPECT_EQ(blend(QRect(QPoint(INT_MAX - 1, 0), QPoint(INT_MAX, 3)), QPoint(0, 0)), 0);
   EXPECT_EQ(blend(QRect(0, 0, 4, 4), QPoint(INT_MIN, INT_MAX)), 0);
-  EXPECT_EQ(blend(QRect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), QPoint(INT_MIN, INT_MIN)), 0);
+  EXPECT_EQ(blend(QRect(0, 0, 4, 4), QPoint(INT_MAX, INT_MAX)), 0);
+  // The whole plane, placed so that the source's origin lands on the target's.
+  EXPECT_EQ(blend(QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX)), QPoint(INT_MIN, INT_MIN)), 16);
   // An empty rectangle does nothing.
   EXPECT_EQ(blend(QRect(1, 1, 0, 3), QPoint(0, 0)), 0);
   // The colour mode's rectangle lies in the target and is clipped to it.
