@@ -33,6 +33,12 @@ QGradientStops ToQtStops(const std::vector<TGradientStop>& AStops, bool AExtendS
   return stops;
 }
 
+bool Finite(std::initializer_list<double> AValues) {
+  return std::all_of(AValues.begin(), AValues.end(), [](double AValue) { return std::isfinite(AValue); });
+}
+
+bool Finite(const TMatrix& AM) { return Finite({AM.M11, AM.M12, AM.M21, AM.M22, AM.Dx, AM.Dy}); }
+
 bool AllTransparent(const std::vector<TGradientStop>& AStops) {
   return std::all_of(AStops.begin(), AStops.end(), [](const TGradientStop& AStop) { return AStop.Color.A == 0; });
 }
@@ -46,7 +52,10 @@ TBrush TBrush::Linear(double AX0, double AY0, double AX1, double AY1, const std:
   TBrush brush;
   brush.FKind = TBrushKind::LinearGradient;
   brush.FColor = AStops.empty() ? cTransparent : AStops.front().Color;
-  brush.FInvisible = AStops.empty() || AllTransparent(AStops);
+  // Geometry that holds no number paints nothing (Qt's gradients would read astray).
+  // and an axis that is a point paints nothing either.
+  brush.FInvisible = AStops.empty() || AllTransparent(AStops) || !Finite({AX0, AY0, AX1, AY1}) || !Finite(AGradientToUser) ||
+                     (AX0 == AX1 && AY0 == AY1);
   QLinearGradient gradient(AX0, AY0, AX1, AY1);
   gradient.setSpread(QGradient::PadSpread);
   gradient.setStops(ToQtStops(AStops, AExtendStart, AExtendEnd));
@@ -61,7 +70,8 @@ TBrush TBrush::Radial(double AX0, double AY0, double AR0, double AX1, double AY1
   TBrush brush;
   brush.FKind = TBrushKind::RadialGradient;
   brush.FColor = AStops.empty() ? cTransparent : AStops.front().Color;
-  brush.FInvisible = AStops.empty() || AllTransparent(AStops) || !(AR0 >= 0 && AR1 >= 0) || (AR0 == 0 && AR1 == 0);
+  brush.FInvisible = AStops.empty() || AllTransparent(AStops) || !Finite({AX0, AY0, AR0, AX1, AY1, AR1}) ||
+                     !Finite(AGradientToUser) || !(AR0 >= 0 && AR1 >= 0) || (AR0 == 0 && AR1 == 0);
   // Qt's focal circle is where the gradient starts, its centre circle where it ends.
   brush.FRadial = {AX0, AY0, AR0, AX1, AY1, AR1, AExtendStart, AExtendEnd};
   brush.FOwnRaster = !brush.FInvisible && brush.FRadial.NeedsOwnRaster();
@@ -78,7 +88,7 @@ TBrush TBrush::Texture(const QImage& ATile, const TMatrix& ATileToUser) {
   TBrush brush;
   brush.FKind = TBrushKind::Texture;
   brush.FColor = cTransparent;
-  brush.FInvisible = ATile.isNull();
+  brush.FInvisible = ATile.isNull() || !Finite(ATileToUser);
   brush.FBrush = QBrush(ATile);
   brush.FBrush.setTransform(ATileToUser.ToQt());
   return brush;

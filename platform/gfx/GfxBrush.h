@@ -42,7 +42,9 @@ public:
   TBrushKind GetKind() const { return FKind; }
   // The colour of a solid brush; for others, what the brush shows first.
   TColor GetColor() const { return FColor; }
-  // A brush that paints nothing at all (a fully transparent colour, an empty gradient).
+  // A brush that paints nothing at all: a fully transparent colour, a gradient without
+  // stops, with an axis that is a point, with both radii 0, or whose geometry or placement
+  // holds a number that is not finite.
   bool IsInvisible() const { return FInvisible; }
   const QBrush& ToQt() const { return FBrush; }
   // A radial gradient that the surface paints itself because Qt's rule would paint

@@ -21,8 +21,10 @@ struct TDashCursor {
 
 class TDasher {
 public:
-  TDasher(const TPen& APen, double APeriod, const TMatrix& AToUser, double AEpsilon, const TRectF& AVisible)
-      : FDash(APen.Dash), FPeriod(APeriod), FToUser(AToUser), FEpsilon(AEpsilon), FVisible(AVisible) {}
+  TDasher(const TPen& APen, double APeriod, const TMatrix& AToUser, double AEpsilon, const TRectF& AVisible, int64_t ALimit)
+      : FDash(APen.Dash), FPeriod(APeriod), FToUser(AToUser), FEpsilon(AEpsilon), FVisible(AVisible), FLimit(ALimit) {}
+
+  int64_t GetSegments() const { return FSegments; }
 
   void SetStart(const TDashCursor& AStart) { FStart = AStart; }
   // Moves a cursor on by a distance along the pattern, in O(pattern) steps however far.
@@ -45,7 +47,7 @@ public:
   // One flattened figure, in device pixels.
   void CutFigure(const QPolygonF& AFigure) {
     if (AFigure.size() < 2) return;
-    if (FSegments >= cMaxDashSegments) return AppendSolid(AFigure, 0);
+    if (FSegments >= FLimit) return AppendSolid(AFigure, 0);
     FCursor = FStart;
     FEmitted = false;
     double ax, ay;
@@ -54,7 +56,7 @@ public:
       double bx, by;
       FToUser.Map(AFigure[k].x(), AFigure[k].y(), bx, by);
       CutSegment(AFigure[k - 1], AFigure[k], ax, ay, bx, by, k + 1 == AFigure.size());
-      if (FSegments >= cMaxDashSegments) {
+      if (FSegments >= FLimit) {
         AppendSolid(AFigure, k - 1);
         return;
       }
@@ -100,6 +102,7 @@ private:
     ASeg.At(APos, FDashX, FDashY);
     FOut.MoveTo(FDashX, FDashY);
     FEmitted = true;
+    ++FSegments;
   }
 
   void EndDash(const TSegment& ASeg, double APos) {
@@ -110,7 +113,6 @@ private:
     else
       FOut.LineTo(x, y);
     FEmitted = false;
-    ++FSegments;
   }
 
   // The part [AFrom, ATo] of the segment, which can show: every dash in it is drawn.
@@ -135,7 +137,7 @@ private:
       pos += FCursor.Remaining;
       if (FCursor.On) EndDash(ASeg, pos);
       Advance(FCursor);
-      if (FSegments >= cMaxDashSegments) return;
+      if (FSegments >= FLimit) return;
     }
   }
 
@@ -203,13 +205,14 @@ private:
   bool FEmitted = false;  // the current dash has its first point in FOut
   double FDashX = 0, FDashY = 0;
   int64_t FSegments = 0;
+  int64_t FLimit;
   TPath FOut;
 };
 
 }  // namespace
 
-TPath CutDashes(const TPath& APath, const TPen& APen, const TMatrix& AToDevice, const TRectF& AVisible) {
-  if (!APen.IsDashed()) return APath;
+TPath CutDashes(const TPath& APath, const TPen& APen, const TMatrix& AToDevice, const TRectF& AVisible, int64_t& ABudget) {
+  if (!APen.IsDashed() || ABudget <= 0) return APath;
   TMatrix toUser;
   if (!AToDevice.Invert(toUser)) return TPath();
   double sum = 0;
@@ -221,18 +224,19 @@ TPath CutDashes(const TPath& APath, const TPen& APen, const TMatrix& AToDevice, 
 
   // The visible area grows by the line's reach on the device, so that no end or join of
   // a dash left out could have shown.
-  const double reach = std::max(APen.Width, 0.0) *
+  const double reach = APen.UsableWidth() *
                            (std::fabs(AToDevice.M11) + std::fabs(AToDevice.M12) + std::fabs(AToDevice.M21) + std::fabs(AToDevice.M22)) +
                        2;
   const TRectF visible = AVisible.IsEmpty() ? AVisible
                                             : TRectF{AVisible.X - reach, AVisible.Y - reach, AVisible.Width + 2 * reach,
                                                      AVisible.Height + 2 * reach};
-  TDasher dasher(APen, period, toUser, cZeroDashPixels / expansion, visible);
+  TDasher dasher(APen, period, toUser, cZeroDashPixels / expansion, visible, std::min(ABudget, cMaxDashSegments));
   TDashCursor start{0, true, APen.Dash[0]};
   const double phase = std::isfinite(APen.DashPhase) ? std::fmod(APen.DashPhase, period) : 0;
   dasher.Skip(start, phase < 0 ? phase + period : phase);
   dasher.SetStart(start);
   for (const QPolygonF& figure : APath.ToQt().toSubpathPolygons(AToDevice.ToQt())) dasher.CutFigure(figure);
+  ABudget -= dasher.GetSegments();
   return dasher.Take();
 }
 

@@ -12,8 +12,9 @@ namespace gfx {
 // AVisible is the device area that can show anything: dashes wholly outside it are left
 // out. Each figure starts the pattern afresh at the pen's phase. A zero-length dash
 // becomes a tiny segment along the path, so that round and square ends still draw it.
-// Patterns too fine for the device, and whatever lies beyond cMaxDashSegments dashes,
-// come back as the path itself (solid). A pen without a valid pattern gives APath.
-TPath CutDashes(const TPath& APath, const TPen& APen, const TMatrix& AToDevice, const TRectF& AVisible);
+// Patterns too fine for the device, and whatever lies beyond cMaxDashSegments dashes or
+// beyond ABudget (which the dashes made are taken from), come back as the path itself
+// (solid). A pen without a valid pattern gives APath.
+TPath CutDashes(const TPath& APath, const TPen& APen, const TMatrix& AToDevice, const TRectF& AVisible, int64_t& ABudget);
 
 }  // namespace gfx

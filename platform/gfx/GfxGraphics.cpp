@@ -6,6 +6,7 @@
 
 #include "platform/gfx/GfxConsts.h"
 #include "platform/gfx/GfxDash.h"
+#include "platform/gfx/GfxPolygonClip.h"
 #include "platform/gfx/GfxRadial.h"
 
 namespace gfx {
@@ -21,6 +22,12 @@ TRectF Intersect(const TRectF& AA, const TRectF& AB) {
 bool Finite(const QTransform& AT) {
   return std::isfinite(AT.m11()) && std::isfinite(AT.m12()) && std::isfinite(AT.m21()) && std::isfinite(AT.m22()) &&
          std::isfinite(AT.dx()) && std::isfinite(AT.dy());
+}
+
+// Finite and invertible: something drawn under it can show.
+bool Usable(const QTransform& AT) {
+  const double det = AT.m11() * AT.m22() - AT.m12() * AT.m21();
+  return Finite(AT) && det != 0 && std::isfinite(det) && std::isfinite(1 / det);
 }
 
 }  // namespace
@@ -72,10 +79,13 @@ void TGraphics::SetWorldTransform(const TMatrix& AMatrix) { FPainter->setWorldTr
 
 void TGraphics::MultiplyWorldTransform(const TMatrix& AMatrix) { FPainter->setWorldTransform(AMatrix.ToQt(), true); }
 
-bool TGraphics::CanDraw() const {
-  const QTransform& t = FPainter->worldTransform();
-  const double det = t.m11() * t.m22() - t.m12() * t.m21();
-  return Finite(t) && det != 0 && std::isfinite(det);
+bool TGraphics::CanDraw() const { return Usable(FPainter->worldTransform()); }
+
+bool TGraphics::CanPaintWith(const TBrush& ABrush) const {
+  if (ABrush.IsInvisible()) return false;
+  // A brush placed by a transform that flattens the plane, or overflows with the world
+  // transform, has no colour anywhere.
+  return ABrush.GetKind() == TBrushKind::Solid || Usable(ABrush.ToQt().transform() * FPainter->worldTransform());
 }
 
 void TGraphics::IntersectClip(const TPath& APath) {
@@ -87,7 +97,26 @@ void TGraphics::IntersectClip(const TPath& APath) {
     FPainter->setWorldTransform(saved);
     return;
   }
-  FPainter->setClipPath(APath.ToQt(), Qt::IntersectClip);
+  const QTransform toPainter = FPainter->worldTransform();
+  const QRectF device = FBase.mapRect(FDeviceRect.ToQt());
+  // As far again as the device on each side: nothing beyond can show, and Qt turns clips
+  // into pixel regions in places, whose cost grows with the clip's extent.
+  const QRectF reach = device.adjusted(-device.width() - 2, -device.height() - 2, device.width() + 2, device.height() + 2);
+  if (reach.contains(toPainter.mapRect(APath.ToQt().controlPointRect()))) {
+    FPainter->setClipPath(APath.ToQt(), Qt::IntersectClip);
+    return;
+  }
+  QPainterPath near;
+  near.setFillRule(APath.ToQt().fillRule());
+  for (const QPolygonF& figure : APath.ToQt().toSubpathPolygons(toPainter)) {
+    const QPolygonF part = ClipPolygonToRect(figure, reach);
+    if (part.size() < 3) continue;
+    near.addPolygon(part);
+    near.closeSubpath();
+  }
+  FPainter->setWorldTransform(QTransform());
+  FPainter->setClipPath(near, Qt::IntersectClip);
+  FPainter->setWorldTransform(toPainter);
 }
 
 void TGraphics::IntersectClipRect(const TRectF& ARect) {
@@ -99,12 +128,13 @@ void TGraphics::IntersectClipRect(const TRectF& ARect) {
 void TGraphics::IntersectClipStroke(const TPath& APath, const TPen& APen) {
   if (!CanDraw()) return IntersectClip(TPath());
   const TMatrix toDevice = GetWorldTransform();
-  const TPath centre = APen.IsDashed() ? CutDashes(APath, APen, toDevice, GetClipBounds()) : APath;
-  const QPen pen = APen.ToQtSolid();
-  QPainterPathStroker stroker(pen);
+  const TPath centre = StrokeCentre(APath, APen, toDevice);
+  const double divisor = PenDivisor(APen);
+  QPainterPathStroker stroker(APen.ToQtSolid(divisor));
   // The thinnest line covers one device pixel.
-  if (pen.widthF() == 0) stroker.setWidth(1 / toDevice.Expansion());
-  IntersectClip(TPath::FromQt(stroker.createStroke(centre.ToQt())));
+  if (APen.UsableWidth() == 0) stroker.setWidth(1 / toDevice.Expansion());
+  const TPath outline = TPath::FromQt(stroker.createStroke(centre.Transformed(TMatrix::Scaling(1 / divisor, 1 / divisor)).ToQt()));
+  IntersectClip(outline.Transformed(TMatrix::Scaling(divisor, divisor)));
 }
 
 TRectF TGraphics::GetClipBounds() const {
@@ -117,7 +147,7 @@ TRectF TGraphics::GetClipBounds() const {
 }
 
 void TGraphics::FillPath(const TPath& APath, const TBrush& ABrush) {
-  if (ABrush.IsInvisible() || APath.IsEmpty() || !CanDraw()) return;
+  if (APath.IsEmpty() || !CanDraw() || !CanPaintWith(ABrush)) return;
   if (ABrush.GetOwnRaster()) return PaintOwnRaster(ABrush, &APath);
   FPainter->setPen(Qt::NoPen);
   FPainter->setBrush(ABrush.ToQt());
@@ -131,14 +161,28 @@ void TGraphics::FillPath(const TPath& APath, const TBrush& ABrush, const TMatrix
   FPainter->setWorldTransform(saved);
 }
 
+TPath TGraphics::StrokeCentre(const TPath& APath, const TPen& APen, const TMatrix& AToDevice) {
+  if (APen.IsDashed()) return CutDashes(APath, APen, AToDevice, GetClipBounds(), FDashBudget);
+  // The widest the pen can be on the device, whatever the direction.
+  const double reach = std::hypot(AToDevice.M11, AToDevice.M12, std::hypot(AToDevice.M21, AToDevice.M22));
+  if (APen.UsableWidth() * reach > cMaxCurvedStrokePixels) return APath.Flattened(AToDevice);
+  return APath;
+}
+
+double TGraphics::PenDivisor(const TPen& APen) { return std::max(1.0, APen.UsableWidth() / cMaxQtPenWidth); }
+
 void TGraphics::StrokeUnder(const TPath& APath, const TPen& APen, const TMatrix& AToDevice) {
   if (APen.Color.A == 0 || APath.IsEmpty() || !CanDraw()) return;
+  const TPath centre = StrokeCentre(APath, APen, AToDevice);
+  const double divisor = PenDivisor(APen);
   FPainter->setBrush(Qt::NoBrush);
-  FPainter->setPen(APen.ToQtSolid());
-  if (APen.IsDashed())
-    FPainter->drawPath(CutDashes(APath, APen, AToDevice, GetClipBounds()).ToQt());
-  else
-    FPainter->drawPath(APath.ToQt());
+  FPainter->setPen(APen.ToQtSolid(divisor));
+  if (divisor == 1) return FPainter->drawPath(centre.ToQt());
+  // Too wide for Qt's pens: the same stroke, drawn at a smaller scale.
+  const QTransform saved = FPainter->worldTransform();
+  FPainter->setWorldTransform(QTransform::fromScale(divisor, divisor), true);
+  FPainter->drawPath(centre.Transformed(TMatrix::Scaling(1 / divisor, 1 / divisor)).ToQt());
+  FPainter->setWorldTransform(saved);
 }
 
 void TGraphics::StrokePath(const TPath& APath, const TPen& APen) { StrokeUnder(APath, APen, GetWorldTransform()); }
@@ -151,7 +195,7 @@ void TGraphics::StrokePath(const TPath& APath, const TPen& APen, const TMatrix& 
 }
 
 void TGraphics::FillClip(const TBrush& ABrush) {
-  if (ABrush.IsInvisible() || !CanDraw()) return;
+  if (!CanDraw() || !CanPaintWith(ABrush)) return;
   if (ABrush.GetOwnRaster()) return PaintOwnRaster(ABrush, nullptr);
   const TRectF area = GetClipBounds();
   if (area.IsEmpty()) return;

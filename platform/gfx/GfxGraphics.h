@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/gfx/GfxBrush.h"
+#include "platform/gfx/GfxConsts.h"
 #include "platform/gfx/GfxImage.h"
 #include "platform/gfx/GfxPath.h"
 #include "platform/gfx/GfxPen.h"
@@ -91,9 +92,15 @@ public:
 private:
   // Drawing under a transform that flattens the plane (or holds no number) shows nothing.
   bool CanDraw() const;
+  bool CanPaintWith(const TBrush& ABrush) const;
   // A brush the surface paints itself over the device area (of the path, when given).
   void PaintOwnRaster(const TBrush& ABrush, const TPath* APath);
   void StrokeUnder(const TPath& APath, const TPen& APen, const TMatrix& AToDevice);
+  // The path a stroke draws along: cut into dashes, or flattened for a very wide pen.
+  TPath StrokeCentre(const TPath& APath, const TPen& APen, const TMatrix& AToDevice);
+  // What a pen's width and its path are divided by before they reach Qt (1 for pens
+  // narrow enough).
+  static double PenDivisor(const TPen& APen);
 
   std::unique_ptr<QPainter> FOwnPainter;
   QPainter* FPainter = nullptr;
@@ -101,6 +108,7 @@ private:
   QTransform FBaseInv;  // and back
   TRectF FDeviceRect;
   int32_t FDepth = 0;
+  int64_t FDashBudget = cMaxDashSegmentsPerSurface;  // dashes this surface may still cut
 };
 
 }  // namespace gfx

@@ -41,6 +41,10 @@ public:
 
   void Transform(const TMatrix& AMatrix) { FPath = AMatrix.ToQt().map(FPath); }
   TPath Transformed(const TMatrix& AMatrix) const;
+  // The same figures with their curves flattened into lines, finely enough for the
+  // device that AToDevice maps them to, still in this path's coordinates; closed figures
+  // stay closed. Empty when AToDevice flattens the plane.
+  TPath Flattened(const TMatrix& AToDevice) const;
 
   bool IsEmpty() const { return FPath.elementCount() == 0; }
   int32_t GetElementCount() const { return static_cast<int32_t>(FPath.elementCount()); }

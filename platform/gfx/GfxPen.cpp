@@ -14,9 +14,9 @@ bool TPen::IsDashed() const {
   return sum > 0 && std::isfinite(sum);
 }
 
-QPen TPen::ToQtSolid() const {
+QPen TPen::ToQtSolid(double AWidthDivisor) const {
   QPen pen(Color.ToQt());
-  pen.setWidthF(Width > 0 && std::isfinite(Width) ? Width : 0);
+  pen.setWidthF(UsableWidth() / AWidthDivisor);
   pen.setCapStyle(Cap == TLineCap::Round ? Qt::RoundCap : Cap == TLineCap::Square ? Qt::SquareCap : Qt::FlatCap);
   // The SVG miter turns into a bevel past the limit, as a PDF miter does; the plain Qt
   // miter would be clipped at the limit instead.

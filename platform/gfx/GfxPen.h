@@ -34,8 +34,11 @@ struct TPen {
 
   bool IsDashed() const;
   // The solid pen the surface strokes with; dashes are cut from the path beforehand
-  // (CutDashes), so the surface never measures them itself.
-  QPen ToQtSolid() const;
+  // (CutDashes), so the surface never measures them itself. Its width is Width ÷
+  // AWidthDivisor (a usable width is positive and finite; anything else is 0).
+  QPen ToQtSolid(double AWidthDivisor = 1) const;
+  // The width as a usable number: 0 for one that is negative or not finite.
+  double UsableWidth() const { return Width > 0 && Width < 1e300 ? Width : 0; }
 };
 
 }  // namespace gfx

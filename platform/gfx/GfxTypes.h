@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QRectF>
 #include <QTransform>
+#include <cmath>
 #include <cstdint>
 
 namespace gfx {
@@ -33,7 +34,10 @@ struct TRectF {
   double X = 0, Y = 0, Width = 0, Height = 0;
   double Right() const { return X + Width; }
   double Bottom() const { return Y + Height; }
-  bool IsEmpty() const { return !(Width > 0 && Height > 0); }
+  // Also for a rectangle that holds a number that is not finite.
+  bool IsEmpty() const {
+    return !(Width > 0 && Height > 0 && std::isfinite(X) && std::isfinite(Y) && std::isfinite(Width) && std::isfinite(Height));
+  }
   QRectF ToQt() const { return QRectF(X, Y, Width, Height); }
   static TRectF FromQt(const QRectF& ARect) { return {ARect.x(), ARect.y(), ARect.width(), ARect.height()}; }
   bool operator==(const TRectF&) const = default;

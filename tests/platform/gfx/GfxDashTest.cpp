@@ -22,7 +22,8 @@ TSpans DashesAlong(double ALength, std::vector<double> ADash, double APhase, con
   gfx::TPen pen;
   pen.Dash = std::move(ADash);
   pen.DashPhase = APhase;
-  const gfx::TPath cut = gfx::CutDashes(path, pen, AToDevice, {-1e6, -1e6, 2e6, 2e6});
+  int64_t budget = gfx::cMaxDashSegments;
+  const gfx::TPath cut = gfx::CutDashes(path, pen, AToDevice, {-1e6, -1e6, 2e6, 2e6}, budget);
   TSpans spans;
   const QPainterPath& q = cut.ToQt();
   for (int i = 0; i < q.elementCount(); ++i) {
@@ -66,7 +67,9 @@ TEST(GfxDash, EveryFigureStartsThePatternAfresh) {
   path.LineTo(5, 10);
   gfx::TPen pen;
   pen.Dash = {3, 1};
-  const gfx::TPath cut = gfx::CutDashes(path, pen, {}, {-100, -100, 200, 200});
+  int64_t budget = gfx::cMaxDashSegments;
+  const gfx::TPath cut = gfx::CutDashes(path, pen, {}, {-100, -100, 200, 200}, budget);
+  EXPECT_EQ(budget, gfx::cMaxDashSegments - 4);
   const QPainterPath& q = cut.ToQt();
   ASSERT_EQ(q.elementCount(), 8);
   EXPECT_EQ(q.elementAt(4).x, 0);
@@ -82,12 +85,18 @@ TEST(GfxDash, PatternsThatCannotBeDrawnGiveTheSolidPath) {
            {}, {0, 0}, {3, -1}, {std::nan(""), 2}, {1e300, 1e300, 1e300}, {1e-4, 1e-4}}) {
     gfx::TPen pen;
     pen.Dash = dash;
-    EXPECT_EQ(gfx::CutDashes(path, pen, {}, {0, 0, 100, 100}).GetElementCount(), 2) << dash.size();
+    int64_t budget = gfx::cMaxDashSegments;
+    EXPECT_EQ(gfx::CutDashes(path, pen, {}, {0, 0, 100, 100}, budget).GetElementCount(), 2) << dash.size();
   }
   // A transform that flattens the plane shows nothing at all.
   gfx::TPen pen;
   pen.Dash = {2, 2};
-  EXPECT_TRUE(gfx::CutDashes(path, pen, gfx::TMatrix::Scaling(0, 1), {0, 0, 100, 100}).IsEmpty());
+  int64_t budget = gfx::cMaxDashSegments;
+  EXPECT_TRUE(gfx::CutDashes(path, pen, gfx::TMatrix::Scaling(0, 1), {0, 0, 100, 100}, budget).IsEmpty());
+  // Nor does a pattern once the budget is spent: the path comes back solid.
+  pen.Dash = {2, 2};
+  budget = 0;
+  EXPECT_EQ(gfx::CutDashes(path, pen, {}, {0, 0, 100, 100}, budget).GetElementCount(), 2);
 }
 
 TEST(GfxDash, HostilePatternsEndInBoundedTime) {
@@ -99,7 +108,8 @@ TEST(GfxDash, HostilePatternsEndInBoundedTime) {
   gfx::TPath far;
   far.MoveTo(-1e9, 50);
   far.LineTo(1e9, 50);
-  const gfx::TPath farCut = gfx::CutDashes(far, pen, {}, {0, 0, 100, 100});
+  int64_t budget = gfx::cMaxDashSegmentsPerSurface;
+  const gfx::TPath farCut = gfx::CutDashes(far, pen, {}, {0, 0, 100, 100}, budget);
   EXPECT_LT(farCut.GetElementCount(), 1000);
   // Many long figures in sight: past the cap the rest is drawn solid.
   gfx::TPath many;
@@ -107,9 +117,11 @@ TEST(GfxDash, HostilePatternsEndInBoundedTime) {
     many.MoveTo(0, i % 1000);
     many.LineTo(1000, 1000 - i % 1000);
   }
-  const gfx::TPath manyCut = gfx::CutDashes(many, pen, {}, {0, 0, 1000, 1000});
+  const gfx::TPath manyCut = gfx::CutDashes(many, pen, {}, {0, 0, 1000, 1000}, budget);
   EXPECT_LE(manyCut.GetElementCount(), 2 * gfx::cMaxDashSegments + 2 * 4000);
-  // And stroked through a surface.
+  EXPECT_LT(budget, gfx::cMaxDashSegmentsPerSurface);
+  // Stroked through a surface: far beyond the screen, and many strokes of many dashes
+  // each, which together spend the surface's budget.
   QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   {
@@ -119,6 +131,11 @@ TEST(GfxDash, HostilePatternsEndInBoundedTime) {
     huge.MoveTo(-1e12, -1e12);
     huge.LineTo(1e12, 1e12);
     graphics.StrokePath(huge, pen);
+    graphics.SetWorldTransform({});
+    gfx::TPath zigzag;
+    zigzag.MoveTo(0, 0);
+    for (int i = 0; i < 2000; ++i) zigzag.LineTo(i % 2 ? 0 : 200, i * 0.1);
+    for (int i = 0; i < 100; ++i) graphics.StrokePath(zigzag, pen);
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <limits>
 
@@ -86,6 +87,41 @@ TEST(GfxGraphics, ClipsOnlyNarrowUntilRestored) {
   EXPECT_EQ(image.pixel(2, 2), cWhitePixel);
 }
 
+TEST(GfxGraphics, FarReachingClipsKeepTheirShapeOnTheDevice) {
+  // A huge ring (even-odd) and a huge turned square whose edges cross the device: cut
+  // down before they reach Qt, they must clip as Qt's own clip of the whole path does.
+  gfx::TPath ring(gfx::TFillMode::Alternate);
+  ring.AddEllipse(50, 1e6 + 30, 1e6, 1e6);
+  ring.AddEllipse(50, 1e6 + 30, 1e6 - 40, 1e6 - 40);
+  gfx::TPath diamond(gfx::TFillMode::Winding);
+  diamond.MoveTo(-1e7, 50);
+  diamond.LineTo(60, -1e7);
+  diamond.LineTo(1e7 + 40, 50);
+  diamond.LineTo(60, 1e7);
+  diamond.CloseFigure();
+  for (const gfx::TPath* path : {&ring, &diamond}) {
+    QImage ours = White(), qt = White();
+    {
+      gfx::TGraphics g(ours);
+      g.SetAntiAlias(true);
+      g.IntersectClip(*path);
+      g.FillPath(Square(0, 0, 100), cRedBrush);
+    }
+    {
+      QPainter p(&qt);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setClipPath(path->ToQt());
+      p.fillRect(QRect(0, 0, 100, 100), Qt::red);
+    }
+    int differing = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) differing += std::abs(qGreen(ours.pixel(x, y)) - qGreen(qt.pixel(x, y))) > 40;
+    EXPECT_LT(differing, 30) << (path == &ring ? "ring" : "diamond");
+    EXPECT_NE(ours.pixel(50, 50), cWhitePixel);
+  }
+  EXPECT_EQ(qGreen(White().pixel(0, 0)), 255);
+}
+
 TEST(GfxGraphics, NothingIsDrawnUnderAFlatOrBrokenTransform) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const gfx::TMatrix& m : {gfx::TMatrix{0, 0, 0, 0, 50, 50}, gfx::TMatrix{1, 2, 2, 4, 0, 0},
@@ -132,6 +168,34 @@ TEST(GfxGraphics, PensAndBrushesAreValuesNotState) {
   EXPECT_EQ(image.pixel(50, 60), 0xFF008000);
   EXPECT_EQ(image.pixel(79, 85), cWhitePixel);
   EXPECT_EQ(image.pixel(85, 85), 0xFFFF0000);
+}
+
+TEST(GfxGraphics, PensWiderThanQtAllowsStillStrokeTheirWidth) {
+  // 40000 units under a scale of 1/1000: a line 40 pixels wide (Qt's own pens stop below
+  // 32768), as a stroke and as a clip.
+  for (const bool asClip : {false, true}) {
+    QImage image = White();
+    {
+      gfx::TGraphics g(image);
+      g.SetWorldTransform(gfx::TMatrix::Scaling(0.001, 0.001));
+      gfx::TPath line;
+      line.MoveTo(0, 50000);
+      line.LineTo(100000, 50000);
+      gfx::TPen pen;
+      pen.Width = 40000;
+      pen.Color = gfx::TColor::FromRgb(255, 0, 0);
+      if (asClip) {
+        g.IntersectClipStroke(line, pen);
+        g.FillClip(cRedBrush);
+      } else {
+        g.StrokePath(line, pen);
+      }
+    }
+    EXPECT_EQ(image.pixel(50, 32), 0xFFFF0000) << asClip;
+    EXPECT_EQ(image.pixel(50, 68), 0xFFFF0000) << asClip;
+    EXPECT_EQ(image.pixel(50, 25), cWhitePixel) << asClip;
+    EXPECT_EQ(image.pixel(50, 75), cWhitePixel) << asClip;
+  }
 }
 
 TEST(GfxGraphics, PathsInTheirOwnSpaceLeaveTheTransformAlone) {
