@@ -1,6 +1,8 @@
 // Text operators: text objects (BT ET), text state (Tc Tw Tz TL Tf Tr Ts), positioning
 // (Td TD Tm T*), showing (Tj TJ ' ") and Type 3 glyph metrics (d0 d1). The glyphs of a
 // shown string are walked in PDTextShow.cpp.
+#include <exception>
+
 #include "engine/content/PDContentStream.h"
 #include "engine/content/PDExportDevice.h"
 #include "engine/content/PDState.h"
@@ -94,8 +96,14 @@ void TkxPDContentStream::OpTextNextLine(const TkxArgumentList&, int32_t) {
 bool TkxPDContentStream::BeginShowing() {
   if (!FState->GetFont()) return false;
   if (FFontChanged) {
-    FExportDev->UpdateFont(FState);
     FFontChanged = false;
+    try {
+      FExportDev->UpdateFont(FState);
+    } catch (const std::exception&) {
+      // A font program the device could not read: the font's glyphs are drawn with a
+      // substitute, and the page goes on.
+      FState->GetFont()->SetProgramFailed();
+    }
   }
   return true;
 }

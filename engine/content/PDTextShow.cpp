@@ -55,18 +55,12 @@ void TkxPDContentStream::ShowGlyphs(const std::string& ABytes, bool ADraw) {
   const double wordSpace = FState->GetWordSpace();
   const double scaling = FState->GetHorizScaling();
   const double glyphScale = GlyphSpaceScale(font);
-  TkxShownChar shown;
+  TkxShownChar& shown = font.CurrentChar();
   for (size_t pos = 0; pos < size;) {
     font.DecodeChar(data, size, pos, shown);
     pos += static_cast<size_t>(std::max(shown.Processed, 1));
-    uint32_t code = static_cast<uint32_t>(shown.Code);
-    const std::string* name = shown.CharName ? shown.CharName : &kNoName;
-    if (rawCodes) {
-      code = shown.RawCode;
-      name = &kNoName;
-    } else if (code == 0 && name->empty() && (!shown.Decoded || !font.IsCIDFont())) {
-      code = shown.RawCode;
-    }
+    const uint32_t code = rawCodes ? shown.RawCode : shown.DrawnCode(font.IsCIDFont());
+    const std::string* name = rawCodes || !shown.CharName ? &kNoName : shown.CharName;
     // Word spacing applies to the single-byte code 32 only.
     const double spacing = charSpace + (shown.Processed == 1 && shown.RawCode == 32 ? wordSpace : 0);
     double dx = 0, dy = 0;
@@ -78,9 +72,15 @@ void TkxPDContentStream::ShowGlyphs(const std::string& ABytes, bool ADraw) {
       FState->SetCurCharW(advance);
       dx = (advance + spacing) * scaling;
     }
-    if (ADraw)
-      FExportDev->DrawChar(FState, FState->GetCurX() + shown.Ox * std::fabs(fontSize),
-                           FState->GetCurY() + shown.Oy * fontSize, dx, dy, code, *name);
+    if (ADraw) {
+      try {
+        FExportDev->DrawChar(FState, FState->GetCurX() + shown.Ox * std::fabs(fontSize),
+                             FState->GetCurY() + shown.Oy * fontSize, dx, dy, code, *name);
+      } catch (const std::exception&) {
+        // A glyph the device could not build ends the font's program, not the page.
+        font.SetProgramFailed();
+      }
+    }
     FState->Shift(dx, dy);
   }
 }

@@ -39,6 +39,29 @@ constexpr const char* kSubstituteFonts[12] = {
     "Helvetica", "Helvetica-Oblique", "Helvetica-Bold", "Helvetica-BoldOblique",
     "Times-Roman", "Times-Italic",    "Times-Bold",     "Times-BoldItalic"};
 
+// The advance of a glyph name in a standard font; a name the font's table lacks takes
+// the advance of a glyph with the same Unicode value ("uni00E9" that of "eacute").
+// Negative when there is none.
+double StandardWidth(const TkxBuiltInFont& AMetrics, const std::string& AName) {
+  const double width = AMetrics.GetWidth(AName);
+  if (width >= 0 || AName.empty()) return width;
+  const int32_t value = GetScalarCode(AName, false);
+  if (value == 0) return -1;
+  for (const TGlyphList& entry : AdobeGlyphList())
+    if (entry.ScalarValue == value)
+      if (const double alias = AMetrics.GetWidth(entry.GlyphName); alias >= 0) return alias;
+  return -1;
+}
+
+// The letters of the Latin ligatures (U+FB00 to U+FB06), which glyph names such as "fi"
+// stand for.
+bool AppendLetters(int32_t AValue, std::u16string& AText) {
+  static const char16_t* const kLetters[] = {u"ff", u"fi", u"fl", u"ffi", u"ffl", u"\u017Ft", u"st"};
+  if (AValue < 0xFB00 || AValue > 0xFB06) return AppendScalar(AValue, AText);
+  AText += kLetters[AValue - 0xFB00];
+  return true;
+}
+
 }  // namespace
 
 TkxPD8bitFont::TkxPD8bitFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* AFontDict,
@@ -199,7 +222,7 @@ void TkxPD8bitFont::ReadWidths(const TkxBuiltInFont* AMetrics) {
   }
   for (size_t c = 0; c < FWidths.size(); ++c) {
     // A glyph the standard font lacks keeps the missing width.
-    const double width = AMetrics->GetWidth(FEncoding[c]);
+    const double width = StandardWidth(*AMetrics, FEncoding[c]);
     if (width >= 0) FWidths[c] = width * 0.001;
   }
 }
@@ -258,7 +281,7 @@ bool TkxPD8bitFont::GetFallbackUnicode(uint32_t ACode, std::u16string& AText) {
     AText.push_back(static_cast<char16_t>(ACode));
     return true;
   }
-  return AppendScalar(GetScalarCode(name, FIsZapfName), AText);
+  return AppendLetters(GetScalarCode(name, FIsZapfName), AText);
 }
 
 TkxPDStream* TkxPD8bitFont::GetCharProc(uint8_t ACode) const {

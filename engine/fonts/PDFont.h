@@ -61,6 +61,13 @@ struct TkxShownChar {
   double Oy = 0;
   // False for a composite font without a CMap: the byte stands for itself.
   bool Decoded = true;
+
+  // The code a device draws: Code, or the code itself where a simple font found no
+  // value and no glyph name, or a composite font could not decode it.
+  uint32_t DrawnCode(bool AComposite) const {
+    const bool found = Code != 0 || (CharName && !CharName->empty()) || (AComposite && Decoded);
+    return found ? static_cast<uint32_t>(Code) : RawCode;
+  }
 };
 
 class TkxPDFont;
@@ -134,6 +141,10 @@ public:
   // without a CMap.
   int32_t GetNextChar(const std::u16string& aStr, int32_t Index, int32_t& Processed, int32_t& Code,
                       std::string& CharName, double& Dx, double& Dy, double& Ox, double& Oy);
+  // The character the interpreter is showing in this font: valid while the device's
+  // DrawChar runs (its RawCode is what GetUnicode and ToUnicode CMaps take).
+  const TkxShownChar& GetCurrentChar() const { return FCurrentChar; }
+  TkxShownChar& CurrentChar() { return FCurrentChar; }
   // The advance of a code in units of the font size (Type 3: glyph space).
   virtual double GetCharWidth(int32_t ACharCode) const { return 0; }
   // The Unicode text of a character code (RawCode of DecodeChar): the ToUnicode CMap's,
@@ -218,6 +229,7 @@ protected:
   TkxPDFFontEmbeddingType FEmbeddingType = etNone;
   std::unique_ptr<TkxPDCMapParser> FToUnicode;
   bool FProgramFailed = false;
+  TkxShownChar FCurrentChar;
 };
 
 }  // namespace pdcore
