@@ -25,20 +25,25 @@ bool TkxPDGlyphSource::SelectFont(TkxPDFont& AFont, const std::string& ATag) {
   FHandler = nullptr;
   FEncodingType = CharMapFor(AFont);
   if (AFont.GetProgramFailed()) return false;
+  if (auto selected = FSelected.find(&AFont); selected != FSelected.end() && selected->second.Tag == ATag) {
+    FHandler = selected->second.Handler;
+    return FHandler != nullptr;
+  }
   rtl::TStream* program = AFont.GetEmbeddedFontStream();
   if (!program) return false;
   const std::string key = FontHandlerCacheKey(program, ATag);
   if (auto found = FHandlers.find(key); found != FHandlers.end()) {
     FHandler = found->second;
-    return FHandler != nullptr;
+  } else {
+    try {
+      FHandler = FEngine.CreateFontFromStream(program);
+    } catch (const std::exception&) {
+      AFont.SetProgramFailed();
+      FHandler = nullptr;
+    }
+    FHandlers.emplace(key, FHandler);
   }
-  try {
-    FHandler = FEngine.CreateFontFromStream(program);
-  } catch (const std::exception&) {
-    AFont.SetProgramFailed();
-    FHandler = nullptr;
-  }
-  FHandlers.emplace(key, FHandler);
+  FSelected[&AFont] = {ATag, FHandler};
   return FHandler != nullptr;
 }
 

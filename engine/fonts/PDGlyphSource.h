@@ -2,7 +2,8 @@
 // Glyph outlines for the characters the interpreter reports (DrawChar), from the fonts'
 // embedded programs through the font engine: what the render device and the text
 // collector draw and measure. One source per device and page; it keeps a handler per
-// program (and tag), and contains every failure of a program to its font.
+// program (and tag), and contains every failure of a program to its font. The fonts
+// selected must outlive the source (the resources of the page own them).
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,13 @@ private:
   kxFontEngine::TkxFontEngine FEngine;
   // Handlers by program key; null for programs no reader takes.
   std::unordered_map<std::string, kxFontEngine::TkxBaseFontHandler*> FHandlers;
+  // The handler of each font selected so far, with its tag: fonts are selected again at
+  // every font change, and their programs are hashed once.
+  struct TSelected {
+    std::string Tag;
+    kxFontEngine::TkxBaseFontHandler* Handler;
+  };
+  std::unordered_map<const TkxPDFont*, TSelected> FSelected;
   const kxFontEngine::TkxGlyphDrawingData* SelectGlyph(const TkxShownChar& AChar, float ASize, int32_t ADpi);
   // A TrueType glyph by the Unicode value or the name of the code's glyph name.
   const kxFontEngine::TkxGlyphDrawingData* NamedTrueTypeGlyph(uint32_t AByte, float ASize, int32_t ADpi);
