@@ -1,8 +1,12 @@
 #pragma once
 // The fuzz targets' documents: objects 1 … n in order with a classic cross-reference
-// table, the catalog first.
+// table, the catalog first; and loading such a file.
 #include <string>
 #include <vector>
+
+#include "engine/document/PDDocument.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Exception.h"
 
 namespace fuzzdoc {
 
@@ -26,6 +30,21 @@ inline std::string Document(const std::vector<std::string>& AObjects) {
   pdf += "trailer\n<< /Size " + std::to_string(AObjects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
          std::to_string(xref) + "\n%%EOF\n";
   return pdf;
+}
+
+// Loads the file and hands the document to ARun; the library's own exceptions are the
+// expected outcome of damaged input, anything else reaches the fuzzer.
+template <class TRun>
+void LoadAndRun(const std::string& APdf, TRun ARun) {
+  rtl::TMemoryStream input;
+  input.Write(APdf.data(), static_cast<int64_t>(APdf.size()));
+  input.SetPosition(0);
+  pdcore::TkxPDDocument doc;
+  try {
+    doc.LoadDocument(&input, false, false);
+    ARun(doc);
+  } catch (const rtl::Exception&) {
+  }
 }
 
 }  // namespace fuzzdoc
