@@ -317,7 +317,7 @@ void TkxPDCatalog::RemoveAction(TkxDocActionTrigger ATriggerType) {
 // ---- Interactive form
 
 TkxPDBaseObject* TkxPDCatalog::GetAcroFormFieldDict() {
-  if (!FAcroFormLookedUp) {
+  if (!FAcroFormLookedUp || !FAcroFormFields) {
     FAcroFormLookedUp = true;
     TkxPDDictionary* catalog = GetCatalogDict();
     FAcroFormFields = catalog ? AsDictionary(catalog->LookUp("AcroForm")) : nullptr;
@@ -347,12 +347,25 @@ TkxPDFormField* TkxPDCatalog::GetAcroFormField(TkxPDBaseObject* AFormFieldObj) {
   return nullptr;
 }
 
+TkxFormFieldVals TkxPDCatalog::FormValues(TkxPDDictionary& AForm) {
+  TkxFormFieldVals values;
+  if (TkxPDString* da = StringValue(AForm.LookUp("DA"))) values.DAValue = da->GetString();
+  if (TkxPDDictionary* resources = LookUpDict(&AForm, "DR")) values.FontDict = LookUpDict(resources, "Font");
+  return values;
+}
+
+void TkxPDCatalog::AddFormFieldDict(TkxPDBaseObject* AFieldDict) {
+  TkxPDDictionary* form = AsDictionary(GetAcroFormFieldDict());
+  if (!FFormFieldListBuilt || !form || !AFieldDict) return;
+  std::unordered_set<uint32_t> visited;
+  if (AFieldDict->IsIndirectRef() || !AFieldDict->IsDirectObject()) visited.insert(AFieldDict->GetObjNumber());
+  ProcessField(nullptr, AFieldDict, FormValues(*form), 0, visited);
+}
+
 void TkxPDCatalog::ProcessAcroFormField(TkxPDBaseObject* ADict) {
   TkxPDDictionary* form = AsDictionary(ADict);
   if (!form) return;
-  TkxFormFieldVals values;
-  if (TkxPDString* da = StringValue(form->LookUp("DA"))) values.DAValue = da->GetString();
-  if (TkxPDDictionary* resources = LookUpDict(form, "DR")) values.FontDict = LookUpDict(resources, "Font");
+  const TkxFormFieldVals values = FormValues(*form);
   TkxPDArray* fields = LookUpArray(form, "Fields");
   if (!fields) return;
 
