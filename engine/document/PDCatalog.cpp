@@ -397,7 +397,10 @@ void TkxPDCatalog::ProcessField(TkxPDFormField* AField, TkxPDBaseObject* ANode, 
   }
 
   TkxPDFormField* field = AField;
-  if (node->LookUp("FT")) {
+  // A kid without a name of its own is a widget of the field above it, whatever else it
+  // holds; a named kid of a field is a field of the kind it inherits.
+  const bool named = node->LookUp("T") != nullptr;
+  if (!(AField && !named) && (node->LookUp("FT") || (AField && named))) {
     if (std::unique_ptr<TkxPDFormField> made = TkxPDFormField::MakeFormField(FParentDoc, this, node, AValues)) {
       made->SetFullQualifiedName(AValues.FieldName);
       made->SetFont(GetDefaultAppearance(AValues.DAValue, AValues.FontDict));

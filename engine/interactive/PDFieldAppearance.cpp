@@ -3,6 +3,8 @@
 // fields. The streams themselves (CreateAppearanceStream, CreateFormObject) need the
 // content writer and the written fonts; until those exist they give nothing, no /AP is
 // made, and the form's /NeedAppearances has viewers draw the fields.
+#include "engine/document/PDObjectUtils.h"
+#include "engine/document/PDPage.h"
 #include "engine/interactive/PDFieldWriter.h"
 #include "engine/interactive/PDFormField.h"
 #include "engine/interactive/PDFormTextField.h"
@@ -23,10 +25,10 @@ namespace {
 using TMake = std::function<std::unique_ptr<TkxPDBaseObject>()>;
 using TEntries = std::vector<std::pair<std::string, TMake>>;
 
-// A dictionary of the appearances of the given keys and makers; null when one of them
-// gives nothing.
-std::unique_ptr<TkxPDDictionary> AppearanceDict(const TEntries& AEntries) {
-  auto dict = std::make_unique<TkxPDDictionary>();
+// A dictionary of ADoc of the appearances of the given keys and makers (the document's,
+// as it refers to streams); null when one of them gives nothing.
+std::unique_ptr<TkxPDDictionary> AppearanceDict(TkxPDBaseDoc* ADoc, const TEntries& AEntries) {
+  auto dict = std::make_unique<TkxPDDictionary>(ADoc);
   for (const auto& [key, make] : AEntries) {
     std::unique_ptr<TkxPDBaseObject> appearance = make();
     if (!appearance) return nullptr;
@@ -36,8 +38,10 @@ std::unique_ptr<TkxPDDictionary> AppearanceDict(const TEntries& AEntries) {
 }
 
 // The maker of a dictionary of states.
-TMake States(TEntries AEntries) {
-  return [AEntries = std::move(AEntries)]() -> std::unique_ptr<TkxPDBaseObject> { return AppearanceDict(AEntries); };
+TMake States(TkxPDBaseDoc* ADoc, TEntries AEntries) {
+  return [ADoc, AEntries = std::move(AEntries)]() -> std::unique_ptr<TkxPDBaseObject> {
+    return AppearanceDict(ADoc, AEntries);
+  };
 }
 
 }  // namespace
@@ -48,13 +52,14 @@ std::unique_ptr<TkxPDDictionary> TkxPDFormField::CreateAppDict(std::string& AFon
   auto state = [&](int32_t AState) -> TMake {
     return [this, &AFontName, &AWidget, AState] { return CreateAppearanceStream(AFontName, AState, AWidget); };
   };
+  TkxPDBaseDoc* doc = AsBaseDoc(FParentDoc);
   switch (FFieldType) {
-    case ftButton: return AppearanceDict({{"N", state(0)}, {"D", state(2)}, {"R", state(1)}});
+    case ftButton: return AppearanceDict(doc, {{"N", state(0)}, {"D", state(2)}, {"R", state(1)}});
     case ftListBox:
-    case ftComboBox: return AppearanceDict({{"N", state(0)}});
+    case ftComboBox: return AppearanceDict(doc, {{"N", state(0)}});
     case ftText: {
       auto* text = dynamic_cast<TkxPDFormTextField*>(this);
-      return AppearanceDict({{"N", state(text && text->GetIsMultiLine() ? 0 : 1)}});
+      return AppearanceDict(doc, {{"N", state(text && text->GetIsMultiLine() ? 0 : 1)}});
     }
     default: return nullptr;
   }
@@ -73,22 +78,23 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateAppDict(TkxPDFormField&
       return CreateFormObject(AField, AFontName, AVariant, ARadioItem, ADown);
     };
   };
+  TkxPDBaseDoc* doc = PageBaseDoc(FPage.GetParentDoc());
   switch (AField.GetFormFieldType()) {
-    case ftButton: return AppearanceDict({{"N", variant(0)}, {"D", variant(2)}, {"R", variant(1)}});
+    case ftButton: return AppearanceDict(doc, {{"N", variant(0)}, {"D", variant(2)}, {"R", variant(1)}});
     case ftText: {
       auto* text = dynamic_cast<TkxPDFormTextField*>(&AField);
-      return AppearanceDict({{"N", variant(text && text->GetIsMultiLine() ? 0 : 1)}});
+      return AppearanceDict(doc, {{"N", variant(text && text->GetIsMultiLine() ? 0 : 1)}});
     }
     case ftListBox:
     case ftSignature:
-    case ftComboBox: return AppearanceDict({{"N", variant(0)}});
+    case ftComboBox: return AppearanceDict(doc, {{"N", variant(0)}});
     case ftCheckBox:
-      return AppearanceDict({{"N", States({{"Yes", variant(0)}, {"Off", variant(1)}})}, {"D", variant(2)}});
+      return AppearanceDict(doc, {{"N", States(doc, {{"Yes", variant(0)}, {"Off", variant(1)}})}, {"D", variant(2)}});
     case ftRadio: {
       if (!ARadioItem) return nullptr;
       const std::string on = rtl::WideToAnsi(ARadioItem->GetValue());
-      return AppearanceDict({{"N", States({{on, variant(0)}, {"Off", variant(1)}})},
-                                    {"D", States({{on, variant(0, true)}, {"Off", variant(1, true)}})}});
+      return AppearanceDict(doc, {{"N", States(doc, {{on, variant(0)}, {"Off", variant(1)}})},
+                                    {"D", States(doc, {{on, variant(0, true)}, {"Off", variant(1, true)}})}});
     }
   }
   return nullptr;

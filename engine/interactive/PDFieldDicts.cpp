@@ -41,7 +41,7 @@ void TkxPDFieldWriter::BeginValueField(TkxPDFormField& AField, TkxPDDictionary& 
 
 std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreatePushButtonDict(TkxPDFormPushButton& AField,
                                                                         std::string& AFontName) {
-  auto dict = std::make_unique<TkxPDDictionary>();
+  auto dict = NewDict();
   AddCommonWidgetEntries(AField, *dict);
   dict->Add("Q", std::make_unique<TkxPDInteger>(static_cast<int32_t>(AField.GetJustification())));
   dict->Add("FT", Name("Btn"));
@@ -49,7 +49,7 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreatePushButtonDict(TkxPDFor
   // A button does one thing when pressed: its first action.
   if (TkxPDActionList* actions = AField.GetActions(); actions && !actions->empty() && actions->front())
     dict->Add("A", FPage.CreateActionDict(*actions->front()));
-  auto mk = std::make_unique<TkxPDDictionary>();
+  auto mk = NewDict();
   InsertMKDictEntries(AField, *mk);
   dict->Add("MK", std::move(mk));
   dict->Add("H", Name("P"));
@@ -60,7 +60,7 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreatePushButtonDict(TkxPDFor
 
 std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateCheckBoxDict(TkxPDFormCheckBox& AField,
                                                                       std::string& AFontName) {
-  auto dict = std::make_unique<TkxPDDictionary>();
+  auto dict = NewDict();
   AddCommonWidgetEntries(AField, *dict);
   dict->Add("Q", std::make_unique<TkxPDInteger>(static_cast<int32_t>(AField.GetJustification())));
   AddFlagEntries(AField, *dict);
@@ -72,7 +72,7 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateCheckBoxDict(TkxPDFormC
   dict->Add("AS", Name(state));
   dict->Add("DV", Name(state));
   if (auto appearance = CreateAppDict(AField, AFontName, nullptr)) dict->Add("AP", std::move(appearance));
-  auto mk = std::make_unique<TkxPDDictionary>();
+  auto mk = NewDict();
   InsertMKDictEntries(AField, *mk);
   dict->Add("MK", std::move(mk));
   InsertDADictEntries(AField, *dict, AFontName);
@@ -84,7 +84,7 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateRadioBtnDict(
   const int32_t selected = AField.GetSelectedItemIndex();
   const bool atleastOne = AField.GetAtleastOneSelectedItem();
   TkxPDRadioItem* selectedItem = AField.GetRadioItem(selected);
-  auto dict = std::make_unique<TkxPDDictionary>();
+  auto dict = NewDict();
   if (const std::string defaultValue = AField.GetDefaultValue(); !defaultValue.empty())
     dict->Add("DV", Name(defaultValue));
   // The value is the item shown on, whether or not one must stay on.
@@ -92,7 +92,7 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateRadioBtnDict(
   dict->Add("FT", Name("Btn"));
   dict->Add("T", Literal(AField.GetFieldName()));
   dict->Add("TU", Literal(AField.GetAltFieldName()));
-  dict->Add("Kids", std::make_unique<TkxPDArray>());
+  dict->Add("Kids", std::make_unique<TkxPDArray>(PageBaseDoc(FPage.GetParentDoc())));
   dict->Add("F", std::make_unique<TkxPDInteger>(SetWidgetFlagBits(AField).Annot));
   // The group is the field: the read-only and other preference bits belong here.
   dict->Add("Ff", std::make_unique<TkxPDInteger>(RadioFlags(atleastOne) | SetWidgetFlagBits(AField).Field));
@@ -100,12 +100,12 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateRadioBtnDict(
   const TkxWidgetFlags groupFlags = SetWidgetFlagBits(AField);
   for (int32_t i = 0; i < AField.GetItemCount(); ++i) {
     TkxPDRadioItem& item = *AField.GetRadioItem(i);
-    auto kid = std::make_unique<TkxPDDictionary>();
+    auto kid = NewDict();
     AddCommonWidgetEntries(item, *kid, false);
     kid->Add("Ff", std::make_unique<TkxPDInteger>(groupFlags.Field));
     kid->Add("F", std::make_unique<TkxPDInteger>(groupFlags.Annot));
     kid->Add("Parent", std::make_unique<TkxPDNull>());
-    auto mk = std::make_unique<TkxPDDictionary>();
+    auto mk = NewDict();
     InsertMKDictEntries(item, *mk);
     mk->Add("CA", Literal(WrittenSymbolCharacter(AField.GetSymbol())));
     kid->Add("MK", std::move(mk));
@@ -121,9 +121,9 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateRadioBtnDict(
 
 std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateTextFieldDict(TkxPDFormTextField& AField,
                                                                        std::string& AFontName) {
-  auto dict = std::make_unique<TkxPDDictionary>();
+  auto dict = NewDict();
   BeginValueField(AField, *dict, AFontName);
-  auto mk = std::make_unique<TkxPDDictionary>();
+  auto mk = NewDict();
   InsertMKDictEntries(AField, *mk);
   dict->Add("MK", std::move(mk));
   if (auto appearance = CreateAppDict(AField, AFontName, nullptr)) dict->Add("AP", std::move(appearance));
@@ -153,7 +153,7 @@ void TkxPDFieldWriter::AddChoiceEntries(TkxPDFormChoiceBox& AField, TkxPDDiction
   }
   ADict.Add("Opt", std::move(opt));
   ADict.Add("FT", Name("Ch"));
-  auto mk = std::make_unique<TkxPDDictionary>();
+  auto mk = NewDict();
   InsertMKDictEntries(AField, *mk);
   ADict.Add("MK", std::move(mk));
   if (auto appearance = CreateAppDict(AField, AFontName, nullptr)) ADict.Add("AP", std::move(appearance));
@@ -170,7 +170,7 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateComboBoxDict(TkxPDFormC
   const int32_t selected = AField.GetSelectedItemIndex();
   std::string value = AField.ExportValueOf(rtl::WideToAnsi(AField.GetValue()));
   if (value.empty() && selected >= 0 && selected < AField.GetOptionCount()) value = AField.GetExportValue(selected);
-  auto dict = std::make_unique<TkxPDDictionary>();
+  auto dict = NewDict();
   AddChoiceEntries(AField, *dict, AFontName, value);
   return dict;
 }
@@ -178,7 +178,7 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateComboBoxDict(TkxPDFormC
 std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateListBoxDict(TkxPDFormListBox& AField,
                                                                      std::string& AFontName) {
   if (AField.GetIsSortedList()) AField.SortOptions();
-  auto dict = std::make_unique<TkxPDDictionary>();
+  auto dict = NewDict();
   AddChoiceEntries(AField, *dict, AFontName, AField.ExportValueOf(rtl::WideToAnsi(AField.GetValue())));
   return dict;
 }

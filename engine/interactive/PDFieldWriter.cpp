@@ -87,6 +87,10 @@ std::string StandardFontOf(const TkxFont& AFont) {
 
 TkxPDFieldWriter::TkxPDFieldWriter(TkxPDPage& APage) : FPage(APage) {}
 
+std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::NewDict() const {
+  return std::make_unique<TkxPDDictionary>(PageBaseDoc(FPage.GetParentDoc()));
+}
+
 // ---- Adding a field
 
 void TkxPDFieldWriter::AddFormField(TkxPDFormField& AField) {
@@ -174,8 +178,10 @@ void TkxPDFieldWriter::Commit(TkxPDFormField& AField, std::unique_ptr<TkxPDDicti
   for (TkxPDBaseObject* widget : widgets) AddAnnotReference(FPage, *widget);
 
   // /DR /Font holds the font /DA names.
-  TkxPDDictionary& resources = SubDictionary(form, "DR");
-  TkxPDDictionary& drFonts = SubDictionary(resources, "Font");
+  if (!LookUpDict(&form, "DR")) form.SetKeyValue("DR", NewDict());
+  TkxPDDictionary& resources = *LookUpDict(&form, "DR");
+  if (!LookUpDict(&resources, "Font")) resources.SetKeyValue("Font", NewDict());
+  TkxPDDictionary& drFonts = *LookUpDict(&resources, "Font");
   if (!AFontName.empty()) {
     TkxPDDictionary* pageFonts = LookUpDict(LookUpDict(FPage.GetPageDict(), "Resources"), "Font");
     if (TkxPDBaseObject* font = pageFonts ? pageFonts->LookupRefObj(AFontName) : nullptr;
@@ -241,7 +247,7 @@ void TkxPDFieldWriter::GetTransformedRect(const TkxPDRect& ARect, TkxPDFormField
 }
 
 void TkxPDFieldWriter::InsertBSDictEntries(TkxPDFormField& AField, TkxPDDictionary& ADict) {
-  auto border = std::make_unique<TkxPDDictionary>();
+  auto border = NewDict();
   border->Add("Type", Name("Border"));
   border->Add("S", Name(BorderStyleName(AField.GetBorderStyle())));
   border->Add("W", std::make_unique<TkxPDReal>(AField.GetBorderWidth()));
@@ -349,7 +355,7 @@ void TkxPDFieldWriter::InsertDADictEntries(TkxPDFormField& AField, TkxPDDictiona
 
 std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateFormFieldAActionDict(TkxPDActionList* AActions,
                                                                               const TkxFormFieldTriggers& ATriggers) {
-  auto dict = std::make_unique<TkxPDDictionary>();
+  auto dict = NewDict();
   if (!AActions) return dict;
   for (size_t i = 0; i < AActions->size(); ++i) {
     TkxPDAction* action = (*AActions)[i].get();

@@ -105,6 +105,9 @@ public:
                                                      int32_t AVariant, TkxPDRadioItem* ARadioItem, bool ADown);
 
 private:
+  // New containers belong to the document, so that the references they hold are
+  // written (and renumbered) with it.
+  std::unique_ptr<TkxPDDictionary> NewDict() const;
   // The entries shared by the dictionaries of the value fields: widget entries, /Q, /AA,
   // /MK and /AP in this order.
   void BeginValueField(TkxPDFormField& AField, TkxPDDictionary& ADict, std::string& AFontName);

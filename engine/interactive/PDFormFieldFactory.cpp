@@ -1,5 +1,6 @@
 // The form-field factories: the class for a field dictionary's /FT and /Ff, and for an
 // XFA template field node.
+#include "engine/document/PDCatalog.h"
 #include "engine/interactive/PDFormCheckBox.h"
 #include "engine/interactive/PDFormComboBox.h"
 #include "engine/interactive/PDFormField.h"
@@ -97,15 +98,23 @@ std::unique_ptr<TkxPDFormField> TkxPDFormField::MakeFormField(TkxObject* AParent
                                                               const TkxFormFieldVals& AFieldVals) {
   if (!AFieldDict || !AFieldDict->IsDict()) return nullptr;
   auto& dict = static_cast<TkxPDDictionary&>(*AFieldDict);
+  // /FT and /Ff are the dictionary's own, else those of the nearest ancestor that has
+  // them.
+  TkxPDDictionary* typed = nullptr;
   int32_t flags = AFieldVals.FfFlag;
-  if (TkxPDBaseObject* ff = dict.LookUp("Ff"); ff && ff->IsInteger()) flags = static_cast<TkxPDInteger*>(ff)->GetValue();
-  // A kid widget without /FT of its own is typed by the field it belongs to.
-  TkxPDDictionary* typed = &dict;
-  if (!dict.LookUp("FT"))
-    if (TkxPDBaseObject* parent = dict.LookUp("Parent"); parent && parent->IsDict())
-      typed = static_cast<TkxPDDictionary*>(parent);
+  bool flagsFound = false;
+  TkxPDDictionary* node = &dict;
+  for (int32_t depth = 0; node && depth <= kxMaxFieldDepth && !(typed && flagsFound); ++depth) {
+    if (!typed && node->LookUp("FT")) typed = node;
+    if (TkxPDBaseObject* ff = node->LookUp("Ff"); !flagsFound && ff && ff->IsInteger()) {
+      flags = static_cast<TkxPDInteger*>(ff)->GetValue();
+      flagsFound = true;
+    }
+    TkxPDBaseObject* parent = node->LookUp("Parent");
+    node = parent && parent->IsDict() && parent != node ? static_cast<TkxPDDictionary*>(parent) : nullptr;
+  }
   TkxFormFieldType type;
-  if (!FieldTypeOf(*typed, flags, type)) return nullptr;
+  if (!typed || !FieldTypeOf(*typed, flags, type)) return nullptr;
   std::unique_ptr<TkxPDFormField> field = BoundField(type, AParentDoc, AParentElement, AFieldDict);
   field->FFieldType = type;
   field->FFlag = flags;

@@ -22,9 +22,9 @@ constexpr const char* kDatePrefix = "D:";
 
 std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateSigFieldDict(TkxPDSignatureField& AField,
                                                                       std::string& AFontName) {
-  auto dict = std::make_unique<TkxPDDictionary>();
+  auto dict = NewDict();
   AddCommonWidgetEntries(AField, *dict);
-  auto mk = std::make_unique<TkxPDDictionary>();
+  auto mk = NewDict();
   InsertMKDictEntries(AField, *mk);
   dict->Add("MK", std::move(mk));
   if (auto appearance = CreateAppDict(AField, AFontName, nullptr)) dict->Add("AP", std::move(appearance));

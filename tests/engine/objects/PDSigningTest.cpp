@@ -1,5 +1,4 @@
-// Signed saves checked from outside: the signature placeholder is placed as the form-field
-// code places it, the document is saved signed, and the result is checked with qpdf,
+// Signed saves checked from outside: a signature field is placed by the form-field code, the document is saved signed, and the result is checked with qpdf,
 // openssl cms and pdfsig. Certificates are made at test time with the openssl command
 // (a throwaway test CA and signer); no key is kept in the repository.
 #include <gtest/gtest.h>
@@ -94,9 +93,6 @@ fs::path SamplePdf() { return testsupport::SourceDir() / "samples" / "sample.pdf
 
 using sigplaceholder::AddSignatureField;
 using sigplaceholder::AsDict;
-using sigplaceholder::FirstPage;
-using sigplaceholder::NewDict;
-using sigplaceholder::Ref;
 
 enum class TEncryption { None, RC4_128, AES_128 };
 
@@ -426,7 +422,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Details of the patch
 
-TEST(PDSigningPatch, FirstFieldWinsAndEntriesAreLaidOutAsWritten) {
+TEST(PDSigningPatch, TheLastPreparedFieldIsSignedAndEntriesAreLaidOutAsWritten) {
   PD_REQUIRE_CERTIFICATES();
   testsupport::TempDir dir;
   const fs::path output = dir / "two.pdf";
@@ -444,18 +440,48 @@ TEST(PDSigningPatch, FirstFieldWinsAndEntriesAreLaidOutAsWritten) {
   EXPECT_EQ(file.find("/M "), std::string::npos) << "no date, no /M";
   EXPECT_EQ(file.find("/Location"), std::string::npos);
   EXPECT_NE(file.find("/Reason (Approved \\(with an unbalanced \\) inside)"), std::string::npos);
-  // One placeholder signed, the other left blank.
+  // One signature, and no placeholder of blanks left behind for the other field.
   EXPECT_EQ(file.find("/ByteRange"), file.rfind("/ByteRange"));
-  EXPECT_NE(file.find(std::string("/") + kxSigPlaceholderKey), std::string::npos);
+  EXPECT_EQ(file.find(std::string("/") + kxSigPlaceholderKey), std::string::npos);
 
   TkxPDBaseDoc reread;
   reread.LoadDocument(output.string(), "");
   auto* fields = static_cast<TkxPDArray*>(AsDict(AsDict(reread.GetDocRoot())->LookUp("AcroForm"))->LookUp("Fields"));
-  TkxPDDictionary* first = AsDict(AsDict(fields->Get(0))->LookUp("V"));
+  ASSERT_EQ(fields->GetLength(), 2);
+  EXPECT_EQ(AsDict(fields->Get(0))->LookUp("V"), nullptr) << "the first field is an empty signature field again";
   TkxPDDictionary* second = AsDict(AsDict(fields->Get(1))->LookUp("V"));
-  ASSERT_TRUE(first && second);
-  EXPECT_NE(first->LookUp("ByteRange"), nullptr);
-  EXPECT_NE(second->LookUp(kxSigPlaceholderKey), nullptr);
+  ASSERT_TRUE(second);
+  EXPECT_NE(second->LookUp("ByteRange"), nullptr);
+}
+
+// The settings name the field to sign; a name that no field with a placeholder has
+// refuses the save.
+TEST(PDSigningPatch, TheSettingsNameTheFieldToSign) {
+  PD_REQUIRE_CERTIFICATES();
+  testsupport::TempDir dir;
+  const fs::path output = dir / "named.pdf";
+  {
+    TkxPDBaseDoc doc;
+    doc.LoadDocument(SamplePdf().string(), "");
+    AddSignatureField(doc, "Only");
+    FillSignature(doc, kxSigSubFilterDetached, false, Certificates().Pfx(), kPfxPassword);
+    doc.GetSignature()->FieldName = "Other";
+    EXPECT_THROW(doc.SaveDocument(output.string()), ExSigningError) << "no field of that name";
+  }
+  EXPECT_FALSE(fs::exists(output));
+  {
+    TkxPDBaseDoc doc;
+    doc.LoadDocument(SamplePdf().string(), "");
+    AddSignatureField(doc, "Only");
+    FillSignature(doc, kxSigSubFilterDetached, false, Certificates().Pfx(), kPfxPassword);
+    EXPECT_EQ(doc.GetSignature()->FieldName, "Only");
+    doc.SaveDocument(output.string());
+  }
+  if (testsupport::HaveTool("pdfsig")) {
+    const auto report = RunTool({"pdfsig", output.string()});
+    EXPECT_NE(report.Output.find("Field Name: Only"), std::string::npos) << report.Output;
+    EXPECT_NE(report.Output.find("Signature is Valid"), std::string::npos) << report.Output;
+  }
 }
 
 TEST(PDSigningPatch, DateTimeToPDDate) {
