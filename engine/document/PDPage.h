@@ -186,8 +186,9 @@ public:
   // Writes AField, which stays the caller's, into the document on this page
   // (TkxPDFieldWriter). ExBadFormField when it cannot be written; nothing changes then.
   void AddFormField(TkxPDFormField& AField);
-  // The value (/V as a string's bytes or a name's text) of the field whose widget on
-  // this page, or whose kid, has object number ANumber; empty when there is none.
+  // The value of the field whose widget on this page, or whose kid, has object number
+  // ANumber (/V, inherited through /Parent: a string's text in the 8-bit code page or
+  // a name's text); empty when there is none.
   std::string FindInAcroForms(uint32_t ANumber);
 
   // ---- Inserting, removing and drawing annotations (defined with the annotation code)

@@ -102,7 +102,8 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateRadioBtnDict(
     TkxPDRadioItem& item = *AField.GetRadioItem(i);
     auto kid = NewDict();
     AddCommonWidgetEntries(item, *kid, false);
-    kid->Add("Ff", std::make_unique<TkxPDInteger>(groupFlags.Field));
+    // No /Ff of its own: a kid inherits the group's, and readers take a kid's own
+    // flags for the field's.
     kid->Add("F", std::make_unique<TkxPDInteger>(groupFlags.Annot));
     kid->Add("Parent", std::make_unique<TkxPDNull>());
     auto mk = NewDict();

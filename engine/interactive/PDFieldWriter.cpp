@@ -72,15 +72,18 @@ TkxPDFormFieldOrientation OrientationOfRotation(int32_t ARotate, TkxPDFormFieldO
   }
 }
 
-// The standard font a field font stands for: its name with the style suffix, or the
-// name alone, as an alias or a standard name; Helvetica otherwise.
+// The standard font a field font stands for: its name (without blanks) with the style
+// suffix, or the name alone, as an alias or a standard name; a Helvetica of the style
+// otherwise.
 std::string StandardFontOf(const TkxFont& AFont) {
   const bool bold = AFont.GetStyle().Contains(fsBold);
   const bool italic = AFont.GetStyle().Contains(fsItalic);
   const std::string suffix = bold && italic ? ",BoldItalic" : bold ? ",Bold" : italic ? ",Italic" : "";
-  for (const std::string& name : {AFont.GetName() + suffix, AFont.GetName()})
-    if (const TkxStdFontMapEntry* entry = FindStdFontAlias(name)) return entry->ProperName;
-  return "Helvetica";
+  std::string name = AFont.GetName();
+  std::erase(name, ' ');
+  for (const std::string& candidate : {name + suffix, name})
+    if (const TkxStdFontMapEntry* entry = FindStdFontAlias(candidate)) return entry->ProperName;
+  return bold && italic ? "Helvetica-BoldOblique" : bold ? "Helvetica-Bold" : italic ? "Helvetica-Oblique" : "Helvetica";
 }
 
 }  // namespace

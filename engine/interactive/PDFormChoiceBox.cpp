@@ -4,6 +4,7 @@
 
 #include "engine/document/PDObjectUtils.h"
 #include "engine/interactive/AnnotResStrings.h"
+#include "engine/interactive/PDFieldEntries.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDString.h"
@@ -150,7 +151,7 @@ void TkxPDFormChoiceBox::WriteValueEntries(TkxPDDictionary& ADict, const std::u1
   const int32_t match = FindOption(value);
   if (match < 0) {
     if (!AcceptsAnyValue()) throw ExBadFormField(std::string(ErrFieldNoSuchOption) + value);
-    ADict.SetKeyValue("V", std::make_unique<TkxPDString>(AValue));
+    ADict.SetKeyValue("V", TextStringObject(AValue));
     ADict.Remove("I");
     return;
   }

@@ -22,7 +22,7 @@ std::string TkxPDPage::FindInAcroForms(uint32_t ANumber) {
     for (int32_t depth = 0; owner && !owner->LookUp("V") && depth < kxMaxFieldDepth; ++depth)
       owner = LookUpDict(owner, "Parent");
     TkxPDBaseObject* v = owner ? owner->LookUp("V") : nullptr;
-    if (v && v->IsString()) return static_cast<TkxPDString*>(v)->GetString();
+    if (v && v->IsString()) return DecodeTextStringAnsi(static_cast<TkxPDString&>(*v));
     if (v && v->IsName()) return static_cast<TkxPDName*>(v)->GetValue();
     return {};
   };
