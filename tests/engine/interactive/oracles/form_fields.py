@@ -3,7 +3,8 @@
   qpdf|FULL NAME|FIELD TYPE|VALUE|APPEARANCE STATE|PAGE|X0,Y0,X1,Y1|FIELD FLAGS
     for every widget qpdf lists (qpdf's values: u:text, /Name, rectangle normalised);
   pypdf|FULL NAME|VALUE
-    for every field of pypdf's get_fields() (names without the slash);
+    for every field of pypdf's get_fields() (names without the slash; a signature's
+    value dictionary as "dictionary");
   form|needappearances|true or false, form|xfa|yes or no."""
 import json
 import subprocess
@@ -39,7 +40,9 @@ def main():
     reader = pypdf.PdfReader(path)
     for name, field in (reader.get_fields() or {}).items():
         value = field.get("/V")
-        if isinstance(value, list):
+        if isinstance(value, dict):
+            value = "dictionary"
+        elif isinstance(value, list):
             value = ",".join(str(v) for v in value)
         text = "" if value is None else str(value)
         print("|".join(["pypdf", name, text.lstrip("/")]))
