@@ -5,12 +5,26 @@
   pypdf|FULL NAME|VALUE
     for every field of pypdf's get_fields() (names without the slash; a signature's
     value dictionary as "dictionary");
-  form|needappearances|true or false, form|xfa|yes or no."""
+  form|needappearances|true or false, form|xfa|yes or no;
+  pypdf-error|EXCEPTION when pypdf cannot read a damaged form."""
 import json
+import signal
 import subprocess
 import sys
 
 import pypdf
+
+
+# pypdf loops on some damaged forms: its reading stops after this many seconds.
+PYPDF_SECONDS = 10
+
+
+class PypdfTimeout(Exception):
+    pass
+
+
+def stop(signum, frame):
+    raise PypdfTimeout()
 
 
 def number(value):
@@ -37,19 +51,29 @@ def main():
         print("|".join(["qpdf", field["fullname"], field["fieldtype"], "" if value is None else str(value),
                         field["annotation"]["appearancestate"], str(field["pageposfrom1"]),
                         ",".join(number(v) for v in box), str(field["fieldflags"])]))
-    reader = pypdf.PdfReader(path)
-    for name, field in (reader.get_fields() or {}).items():
-        value = field.get("/V")
-        if isinstance(value, dict):
-            value = "dictionary"
-        elif isinstance(value, list):
-            value = ",".join(str(v) for v in value)
-        text = "" if value is None else str(value)
-        print("|".join(["pypdf", name, text.lstrip("/")]))
+    # pypdf's view: its lines are printed only when it read the whole form.
+    signal.signal(signal.SIGALRM, stop)
+    signal.alarm(PYPDF_SECONDS)
+    lines = []
+    has_xfa = False
+    try:
+        reader = pypdf.PdfReader(path)
+        for name, field in (reader.get_fields() or {}).items():
+            value = field.get("/V")
+            if isinstance(value, dict):
+                value = "dictionary"
+            elif isinstance(value, list):
+                value = ",".join(str(v) for v in value)
+            text = "" if value is None else str(value)
+            lines.append("|".join(["pypdf", name, text.lstrip("/")]))
+        acro = reader.trailer["/Root"].get("/AcroForm")
+        has_xfa = acro is not None and "/XFA" in acro.get_object()
+    except Exception as error:  # damaged forms that pypdf cannot walk
+        lines = ["pypdf-error|" + type(error).__name__]
+    signal.alarm(0)
+    for line in lines:
+        print(line)
     print("form|needappearances|" + ("true" if form.get("needappearances") else "false"))
-    root = reader.trailer["/Root"]
-    acro = root.get("/AcroForm")
-    has_xfa = acro is not None and "/XFA" in acro.get_object()
     print("form|xfa|" + ("yes" if has_xfa else "no"))
 
 
