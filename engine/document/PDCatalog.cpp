@@ -334,9 +334,9 @@ TkxPDFormField* TkxPDCatalog::GetAcroFormField(TkxPDBaseObject* AFormFieldObj) {
     return it == FFieldByNumber.end() ? nullptr : it->second;
   };
   // Direct field dictionaries have no number of their own: they match only themselves.
-  for (TkxPDFormField* field : FFormFieldList) {
-    if (field->GetBaseObject() == AFormFieldObj && AFormFieldObj->IsDirectObject()) return field;
-  }
+  if (AFormFieldObj->IsDirectObject())
+    for (TkxPDFormField* field : FFormFieldList)
+      if (field->GetBaseObject() == AFormFieldObj) return field;
   if (TkxPDFormField* field = find(AFormFieldObj->GetObjNumber())) return field;
   // A reference to a widget finds the field of the widget it names.
   TkxPDBaseObject* target = AFormFieldObj;
