@@ -16,11 +16,13 @@
 #include "engine/interactive/PDFormRadioButton.h"
 #include "engine/interactive/PDFormTextField.h"
 #include "engine/interactive/PDSignatureField.h"
+#include "fuzz/fuzz_document.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 
 using namespace pdcore;
+using fuzzdoc::Guarded;
 
 namespace {
 
@@ -28,14 +30,6 @@ namespace {
 constexpr size_t kMaxInput = 1 << 20;
 constexpr int32_t kMaxPages = 32;
 constexpr int32_t kMaxOptions = 64;
-
-template <class F>
-void Guarded(F AStep) {
-  try {
-    AStep();
-  } catch (const rtl::Exception&) {
-  }
-}
 
 void ReadField(TkxPDFormField& AField) {
   (void)AField.GetFieldName();
@@ -116,14 +110,8 @@ void AddFields(TkxPDDocument& ADoc) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   if (ASize > kMaxInput) return 0;
   rtl::TMemoryStream input;
-  input.Write(AData, static_cast<int64_t>(ASize));
-  input.SetPosition(0);
   TkxPDDocument doc;
-  try {
-    doc.LoadDocument(&input, false, false);
-  } catch (const rtl::Exception&) {
-    return 0;
-  }
+  if (!fuzzdoc::Load(doc, input, AData, ASize)) return 0;
   Guarded([&] {
     std::unordered_set<TkxPDFormField*> seen;
     const int32_t count = doc.GetPageCount();
@@ -143,11 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     rtl::TMemoryStream fdf;
     TkxPDFDFDocument(&doc, &fdf, false).ExportToFDFDocument();
   });
-  Guarded([&] {
-    rtl::TMemoryStream output;
-    TkxPDSaveFlags flags;
-    flags.Full = true;
-    doc.SaveDocument(&output, flags);
-  });
+  fuzzdoc::SaveFull(doc);
   return 0;
 }

@@ -44,6 +44,11 @@ bool SymbolOfCharacter(std::string_view AText, TkxSelectionSymbol& ASymbol) {
   return false;
 }
 
+void ReadSymbol(const TkxPDDictionary* AMK, TkxSelectionSymbol& ASymbol) {
+  if (TkxPDBaseObject* ca = AMK ? AMK->LookUp("CA") : nullptr; ca && ca->IsString())
+    SymbolOfCharacter(DecodeTextStringAnsi(static_cast<TkxPDString&>(*ca)), ASymbol);
+}
+
 std::string MatchState(const std::vector<std::string>& AStates, const std::string& AValue) {
   for (const std::string& state : AStates)
     if (state == AValue) return state;
@@ -137,8 +142,7 @@ TkxSelectionSymbol TkxPDFormCheckBox::GetSymbol() {
     mk = kids->GetLength() > 0 ? LookUpDict(AsDictionary(kids->Get(0)), "MK") : nullptr;
   else
     mk = LookUpDict(dict, "MK");
-  if (TkxPDBaseObject* ca = mk ? mk->LookUp("CA") : nullptr; ca && ca->IsString())
-    SymbolOfCharacter(DecodeTextStringAnsi(static_cast<TkxPDString&>(*ca)), FSymbol);
+  ReadSymbol(mk, FSymbol);
   return FSymbol;
 }
 

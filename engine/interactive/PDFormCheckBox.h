@@ -17,6 +17,8 @@ const char* SymbolCharacter(TkxSelectionSymbol ASymbol);
 const char* WrittenSymbolCharacter(TkxSelectionSymbol ASymbol);
 // The symbol of a /MK /CA text ("6" and "8" both a cross); false for other texts.
 bool SymbolOfCharacter(std::string_view AText, TkxSelectionSymbol& ASymbol);
+// The symbol of AMK's /CA into ASymbol; nothing without a /CA that names one.
+void ReadSymbol(const TkxPDDictionary* AMK, TkxSelectionSymbol& ASymbol);
 
 class TkxPDFormCheckBox : public TkxPDFormField {
 public:

@@ -50,12 +50,14 @@ std::unique_ptr<TkxPDFormField> TkxPDFormField::Clone() const { return nullptr; 
 
 // ---- Names and values
 
-std::string TkxPDFormField::GetFieldName() {
+const std::string& TkxPDFormField::RefreshText(const char* AKey, std::string& ACache) {
   if (TkxPDDictionary* dict = GetDict())
-    if (TkxPDBaseObject* t = dict->LookUp("T"); t && t->IsString())
-      FFieldName = DecodeTextStringAnsi(static_cast<TkxPDString&>(*t));
-  return FFieldName;
+    if (TkxPDBaseObject* text = dict->LookUp(AKey); text && text->IsString())
+      ACache = DecodeTextStringAnsi(static_cast<TkxPDString&>(*text));
+  return ACache;
 }
+
+std::string TkxPDFormField::GetFieldName() { return RefreshText("T", FFieldName); }
 
 void TkxPDFormField::SetFieldName(const std::string& AValue) {
   FFieldName = AValue;
@@ -63,12 +65,7 @@ void TkxPDFormField::SetFieldName(const std::string& AValue) {
   NoteNeedAppearances();
 }
 
-std::string TkxPDFormField::GetAltFieldName() {
-  if (TkxPDDictionary* dict = GetDict())
-    if (TkxPDBaseObject* tu = dict->LookUp("TU"); tu && tu->IsString())
-      FAltFieldName = DecodeTextStringAnsi(static_cast<TkxPDString&>(*tu));
-  return FAltFieldName;
-}
+std::string TkxPDFormField::GetAltFieldName() { return RefreshText("TU", FAltFieldName); }
 
 void TkxPDFormField::SetAltFieldName(const std::string& AValue) {
   FAltFieldName = AValue;

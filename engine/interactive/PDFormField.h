@@ -237,6 +237,8 @@ protected:
 
 private:
   void ReplaceAppearances();
+  // The text string under AKey (in the 8-bit code page) into ACache when there is one.
+  const std::string& RefreshText(const char* AKey, std::string& ACache);
 };
 
 }  // namespace pdcore

@@ -118,9 +118,7 @@ TkxSelectionSymbol TkxPDFormRadioButton::GetSymbol() {
   if (!dict) return FSymbol;
   FSymbol = csCircle;
   TkxPDArray* kids = LookUpArray(dict, "Kids");
-  TkxPDDictionary* mk = kids ? LookUpDict(AsDictionary(kids->Get(0)), "MK") : nullptr;
-  if (TkxPDBaseObject* ca = mk ? mk->LookUp("CA") : nullptr; ca && ca->IsString())
-    SymbolOfCharacter(DecodeTextStringAnsi(static_cast<TkxPDString&>(*ca)), FSymbol);
+  ReadSymbol(kids ? LookUpDict(AsDictionary(kids->Get(0)), "MK") : nullptr, FSymbol);
   return FSymbol;
 }
 
