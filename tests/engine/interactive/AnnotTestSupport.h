@@ -42,11 +42,17 @@ inline testsupport::ToolResult RunBounded(std::vector<std::string> AArgs) {
 }
 
 // A test-only program of tests/tools on one file, in a child process bounded in time
-// (KILL after ASeconds) and address space (ABytes).
+// (KILL after ASeconds) and address space (ABytes; not under the address sanitizer, which
+// reserves its shadow memory up front).
 inline testsupport::ToolResult BoundedDriver(const std::string& AProgram, const std::vector<std::string>& AArgs,
                                              const char* ASeconds, const char* ABytes) {
-  std::vector<std::string> args = {"timeout", "-s", "KILL", ASeconds, "prlimit", std::string("--as=") + ABytes,
-                                   testsupport::BuiltProgram(AProgram).string()};
+  std::vector<std::string> args = {"timeout", "-s", "KILL", ASeconds};
+#if !defined(__SANITIZE_ADDRESS__)
+  args.insert(args.end(), {"prlimit", std::string("--as=") + ABytes});
+#else
+  (void)ABytes;
+#endif
+  args.push_back(testsupport::BuiltProgram(AProgram).string());
   args.insert(args.end(), AArgs.begin(), AArgs.end());
   return testsupport::RunTool(args);
 }
