@@ -159,6 +159,8 @@ void TkxCustomPDFDocument::InitDocument() {
   FXRefOffsetsRead.clear();
   FUnreadable.clear();
   FReading.clear();
+  FDecodedObjectStreams.clear();
+  FObjectStreamsDecoding.clear();
   FPageNodesWalked.clear();
   FOutlineItemsRead.clear();
   FNamedDestinationIndex.clear();
@@ -184,6 +186,7 @@ void TkxCustomPDFDocument::FreeDocument() {
   ASCIIEncode.reset();
   XRefTable.clear();
   XRefStreamTable.clear();
+  FDecodedObjectStreams.clear();
   ObjectStreamReader.reset();
   Reader.reset();
   FFileData.reset();
@@ -257,6 +260,7 @@ bool TkxCustomPDFDocument::LoadOpened(std::unique_ptr<rtl::TMemoryStream> AData)
   }
   Reader.reset();
   FFileData.reset();
+  FDecodedObjectStreams.clear();
   return IsLoaded;
 }
 
@@ -289,7 +293,7 @@ bool TkxCustomPDFDocument::SetupDecryption(const std::string& APassword) {
   CheckUnsupportedEncryption(*LEncrypt);
   Decryptor = std::make_unique<TkxPDFDecrypt>();
   if (const auto* LID = AsKind<TkxPDFArrayObject>(Trailer->ID.get()))
-    if (const auto* LFirst = AsKind<TkxPDFStringObject>(LID->GetItem(0))) Decryptor->SetFileID(LFirst->Content());
+    if (const auto* LFirst = AsKind<TkxPDFStringObject>(LID->GetItem(0))) Decryptor->SetFileID(LFirst->Text);
   const auto* LO = AsKind<TkxPDFStringObject>(LEncrypt->GetValue("/O"));
   Decryptor->SetOwnerKey(LO ? LO->Text : std::string());
   const auto* LU = AsKind<TkxPDFStringObject>(LEncrypt->GetValue("/U"));
@@ -303,9 +307,13 @@ bool TkxCustomPDFDocument::SetupDecryption(const std::string& APassword) {
   else
     throw EInvalidPermission(resstrs::SInvalidPermission);
   Decryptor->SetPermissionFlags(LP);
+  // The key length is /Length (40 when absent; version 1 has 40 bits whatever it says),
+  // worked with the algorithm of /R (without one: revision 2 for 40 bits, else 3).
   const auto* LLength = AsKind<TkxPDFIntegerObject>(LEncrypt->GetValue("/Length"));
-  const int32_t LKeyBits = LLength ? LLength->Value : 40;
-  if (LKeyBits == 40) Decryptor->SetLevel(0);
+  const auto* LV = AsKind<TkxPDFIntegerObject>(LEncrypt->GetValue("/V"));
+  const auto* LR = AsKind<TkxPDFIntegerObject>(LEncrypt->GetValue("/R"));
+  const int32_t LKeyBits = (LV != nullptr && LV->Value == 1) || LLength == nullptr ? 40 : LLength->Value;
+  Decryptor->SetRevision(LR ? LR->Value : (LKeyBits == 40 ? 2 : 3), LKeyBits);
   if (Reader) Reader->Decryptor = Decryptor.get();
   Encryption->SetEnabled(true);
   Encryption->SetLevel(Decryptor->GetLevel() == 0 ? el40bit : el128bit);
@@ -314,7 +322,7 @@ bool TkxCustomPDFDocument::SetupDecryption(const std::string& APassword) {
   if (LP & 8) LPerms.Include(AllowModify);
   if (LP & 16) LPerms.Include(AllowCopy);
   if (LP & 32) LPerms.Include(AllowAnnotation);
-  if (LKeyBits == 128) {
+  if (Decryptor->GetRevision() >= 3) {
     if (LP & 0x100) LPerms.Include(AllowFormFill);
     if (LP & 0x200) LPerms.Include(AllowAccessibility);
     if (LP & 0x400) LPerms.Include(AllowDocAssembly);

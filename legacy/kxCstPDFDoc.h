@@ -48,6 +48,8 @@ LEGACY_PDFDOC_EXCEPTION(EUnsupportedImageError, EPDFException)
 LEGACY_PDFDOC_EXCEPTION(EUnsupportedFontError, EPDFException)
 // An encryption the RC4-only standard handler cannot open (AES, public-key handlers).
 LEGACY_PDFDOC_EXCEPTION(EUnsupportedEncryption, EPDFException)
+// A save asked to show the settings dialog where no dialog exists (no user interface).
+LEGACY_PDFDOC_EXCEPTION(ESetupDialogUnavailable, EPDFException)
 #undef LEGACY_PDFDOC_EXCEPTION
 class EFileNotFound : public rtl::Exception {
 public:
@@ -103,6 +105,14 @@ public:
 
 class TkxCustomPDFDocument;
 class TkxWatermarkTemplate;
+
+// The decoded data of one object stream and its objects (number, offset in Data) in the
+// order of its header. Objects of a stream whose data were cut are listed only when they
+// end before the cut.
+struct TkxObjectStreamContent {
+  std::unique_ptr<rtl::TMemoryStream> Data;
+  std::vector<std::pair<int32_t, int64_t>> Objects;
+};
 
 // Document information; its dictionary is the file's /Info (or empty), the cached
 // values are those set since.
@@ -272,6 +282,11 @@ public:
   std::unique_ptr<TkxPDFNameObject> ResolveNameCopy(const TkxPDFObject* AObject);
   std::unique_ptr<TkxPDFObject> ResolveDeep(const TkxPDFObject* AObject);
   void MarkReachable(TkxPDFObject* AObject);
+  // Stream data decoded through AFilter for reading only (structure, text, fonts,
+  // images): data that decodes short of the whole is handed on as far as it goes and the
+  // cut is reported through OnWarning. What a save writes as a stream's content is
+  // decoded with DecodeStream, which raises instead.
+  std::unique_ptr<rtl::TMemoryStream> DecodeForReading(rtl::TStream& AData, const TkxPDFObject* AFilter);
 
   // Structure
   int32_t GetPageCount() const { return static_cast<int32_t>(Pages.size()); }
@@ -358,6 +373,9 @@ public:
   TkxPageMode PageMode = pmNone;
   TkxPageLayout PageLayout = plNone;
   TkxBaseDlg* SetupDialog = nullptr;
+  // With ShowSetupDialog, SaveToFile shows SetupDialog or the dialog that the
+  // user-interface layer registers (legacy/ui, RegisterSettingsDialog), and raises
+  // ESetupDialogUnavailable when there is neither.
   bool ShowSetupDialog = true;
   std::string WorkFileName;
   bool EMailAfterSave = false;
@@ -410,12 +428,21 @@ private:
   void ReadXRefTableAt(int64_t AOffset, int32_t ADepth);
   void ReadXRefStreamAt(int64_t AOffset, int32_t ADepth);
   void TakeTrailerValues(const TkxPDFDictObject& ADict);
-  void ChainTo(int64_t AOffset, bool AStreamOnly, int32_t ADepth);
+  void ChainTo(int64_t AOffset, int32_t ADepth);
   void TakeFileID();
   bool ObjectNumberAccepted(int64_t ANumber) const;
   void PlaceXRefItem(int32_t ANumber, std::unique_ptr<TkxXRefItem> AItem);
   void PlaceXRefStmItem(int32_t ANumber, std::unique_ptr<TkxXRefStmItem> AItem);
   void LoadObjectStream(int32_t AStreamNumber);
+  // The decoded data of an object stream and where its objects start; nil when the
+  // stream cannot be read (or is being decoded already).
+  std::unique_ptr<TkxObjectStreamContent> DecodeObjectStream(int32_t AStreamNumber);
+  // An object that the cross-reference data places in an object stream, read from that
+  // stream on demand and not stored (an indirect /Length met before the stream's
+  // objects are loaded); nil when it cannot be read.
+  std::unique_ptr<TkxPDFObject> ReadCompressedObject(int32_t AObjectNumber);
+  // The integer a stream's length entry gives, through the store or an object stream.
+  bool StreamLengthOf(const TkxPDFObject* AValue, int64_t& ALength);
   TkxPDFIndirectObject* FetchForMarking(const TkxPDFIndirectReference& ARef);
   TkxPDFIndirectObject* FindStored(const TkxPDFIndirectReference& ARef) const;
   TkxPDFIndirectObject* NodeObject(int32_t AObjectNumber, std::unique_ptr<TkxPDFIndirectObject>& AOwned);
@@ -443,6 +470,10 @@ private:
   std::unordered_set<int64_t> FXRefOffsetsRead;        // sections of the chain already read
   std::unordered_set<int32_t> FUnreadable;             // numbers that could not be read
   std::unordered_set<int32_t> FReading;                // objects being read right now
+  // Object streams decoded for a length before their objects were loaded, kept for the
+  // load; the streams being decoded right now.
+  std::unordered_map<int32_t, std::unique_ptr<TkxObjectStreamContent>> FDecodedObjectStreams;
+  std::unordered_set<int32_t> FObjectStreamsDecoding;
   std::unordered_set<int32_t> FPageNodesWalked;        // page-tree nodes already walked
   std::unordered_set<int32_t> FOutlineItemsRead;       // outline items already read
   std::unordered_set<int32_t> FNameTreeNodesRead;      // name-tree nodes already read

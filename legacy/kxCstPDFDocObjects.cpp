@@ -155,9 +155,7 @@ void TkxCustomPDFDocument::OpenDocument(rtl::TStream* AStream) {
         std::min<int64_t>(cMaxObjectNumber, LSize * cObjectNumbersPerByte + 1024));
     const int64_t LOffset = Reader->FindStartXRef();
     Reader->SetPosition(LOffset);
-    bool LClassic = false;
     if (IsXRefKeywordAt(*Reader)) {
-      LClassic = true;
       ReadXRefTable(LOffset);
     } else if (NextIsDigit(*Reader)) {
       StatusMessage(resstrs::SReadingXRefStreamTable);
@@ -166,7 +164,8 @@ void TkxCustomPDFDocument::OpenDocument(rtl::TStream* AStream) {
       throw EPDFFileCorruptedError(resstrs::SFileCorrupted);
     }
     TakeFileID();
-    Objects->Counter = static_cast<int32_t>(LClassic ? XRefTable.size() : XRefStreamTable.size());
+    // Both tables count in a hybrid file: new objects must not take a number either uses.
+    Objects->Counter = static_cast<int32_t>(std::max(XRefTable.size(), XRefStreamTable.size()));
     IsEncrypted = Trailer->Encrypt != nullptr && !Trailer->Encrypt->IsNull();
     if (IsEncrypted) Trailer->Encrypt = ResolveDeep(Trailer->Encrypt.get());
     // Object streams of an encrypted file are encrypted themselves: they are loaded once
@@ -219,6 +218,9 @@ void TkxCustomPDFDocument::PlaceXRefItem(int32_t ANumber, std::unique_ptr<TkxXRe
 void TkxCustomPDFDocument::PlaceXRefStmItem(int32_t ANumber, std::unique_ptr<TkxXRefStmItem> AItem) {
   if (!ObjectNumberAccepted(ANumber)) return;
   const auto LIndex = static_cast<size_t>(ANumber);
+  // Sections are read oldest first: an object in use here replaces what an older classic
+  // table of a hybrid chain said about it (a classic entry would otherwise win).
+  if ((AItem->EntryType == 1 || AItem->EntryType == 2) && LIndex < XRefTable.size()) XRefTable[LIndex].reset();
   if (XRefStreamTable.size() <= LIndex) XRefStreamTable.resize(LIndex + 1);
   XRefStreamTable[LIndex] = std::move(AItem);
 }
@@ -227,11 +229,9 @@ void TkxCustomPDFDocument::PlaceXRefStmItem(int32_t ANumber, std::unique_ptr<Tkx
 
 void TkxCustomPDFDocument::ReadXRefTable(int64_t AOffset) { ReadXRefTableAt(AOffset, 0); }
 
-void TkxCustomPDFDocument::ChainTo(int64_t AOffset, bool AStreamOnly, int32_t ADepth) {
-  if (AStreamOnly) {
-    ReadXRefStreamAt(AOffset, ADepth);
-    return;
-  }
+// An older section is read in the form it has: a cross-reference stream may chain to a
+// classic table (a hybrid update chain) as well as the other way round.
+void TkxCustomPDFDocument::ChainTo(int64_t AOffset, int32_t ADepth) {
   Reader->SetPosition(AOffset);
   if (IsXRefKeywordAt(*Reader))
     ReadXRefTableAt(AOffset, ADepth);
@@ -247,7 +247,7 @@ void TkxCustomPDFDocument::ReadXRefTableAt(int64_t AOffset, int32_t ADepth) {
   {
     auto LTrailer = Reader->ReadTrailer();
     TakeTrailerValues(*LTrailer);
-    if (auto* LPrev = LTrailer->GetValue("/Prev")) ChainTo(IntegerOf(LPrev), false, ADepth + 1);
+    if (auto* LPrev = LTrailer->GetValue("/Prev")) ChainTo(IntegerOf(LPrev), ADepth + 1);
     if (auto* LXRefStm = LTrailer->GetValue("/XRefStm")) ReadXRefStreamAt(IntegerOf(LXRefStm), ADepth + 1);
   }
   Reader->SetPosition(AOffset);
@@ -297,7 +297,7 @@ void TkxCustomPDFDocument::ReadXRefStreamAt(int64_t AOffset, int32_t ADepth) {
   else
     LData = std::make_unique<rtl::TMemoryStream>();
   const TkxPDFObject* LFilter = FilterOf(*Objects, LDict);
-  if (!HasFilter(FiltersOf(LFilter), ftDCTDecode)) LData = DecodeStream(*LData, LFilter);
+  if (!HasFilter(FiltersOf(LFilter), ftDCTDecode)) LData = DecodeForReading(*LData, LFilter);
   if (auto* LParmsValue = LDict.GetValue("/DecodeParms")) {
     const auto* LParms = AsKind<TkxPDFDictObject>(Objects->ResolveDirect(LParmsValue));
     if (LParms == nullptr) throw EInvalidCast();
@@ -306,7 +306,7 @@ void TkxCustomPDFDocument::ReadXRefStreamAt(int64_t AOffset, int32_t ADepth) {
     LData = DecodePNGPredictor(*LData, LColumns ? LColumns->Value : 1);
   }
   TakeTrailerValues(LDict);
-  if (auto* LPrev = LDict.GetValue("/Prev")) ChainTo(IntegerOf(LPrev), true, ADepth + 1);
+  if (auto* LPrev = LDict.GetValue("/Prev")) ChainTo(IntegerOf(LPrev), ADepth + 1);
 
   const auto* LW = AsKind<TkxPDFArrayObject>(Objects->ResolveDirect(LDict.GetValue("/W")));
   if (LW == nullptr || LW->Count() < 3) throw EPDFFileCorruptedError(resstrs::SFileCorrupted);
@@ -368,15 +368,30 @@ void TkxCustomPDFDocument::LoadObjectStreams() {
     if (!ObjectNumberAccepted(LStreamNumber) || !LLoaded.insert(LStreamNumber).second) continue;
     LoadObjectStream(LStreamNumber);
   }
+  FDecodedObjectStreams.clear();
 }
 
-void TkxCustomPDFDocument::LoadObjectStream(int32_t AStreamNumber) {
+std::unique_ptr<TkxObjectStreamContent> TkxCustomPDFDocument::DecodeObjectStream(int32_t AStreamNumber) {
+  // An encrypted stream before the password has installed the key reads as noise.
+  if (IsEncrypted && Decryptor == nullptr) return nullptr;
+  // A stream whose own length lies inside itself (or in a stream that needs this one).
+  if (!FObjectStreamsDecoding.insert(AStreamNumber).second) return nullptr;
+  struct TDecodingGuard {
+    std::unordered_set<int32_t>& Set;
+    int32_t Number;
+    ~TDecodingGuard() { Set.erase(Number); }
+  } LDecoding{FObjectStreamsDecoding, AStreamNumber};
+
   const auto LOwnIndex = static_cast<size_t>(AStreamNumber);
   const TkxXRefStmItem* LOwn = LOwnIndex < XRefStreamTable.size() ? XRefStreamTable[LOwnIndex].get() : nullptr;
   const int64_t LOffset = (LOwn != nullptr && LOwn->EntryType == 1) ? LOwn->Field2 : OffsetOf(AStreamNumber);
-  Reader->SetPosition(LOffset);
-  auto LObject = ReadIndirectObjectAt();
-  if (!LObject) return;
+  std::unique_ptr<TkxPDFIndirectObject> LObject;
+  {
+    TPositionGuard LBack(*Reader);
+    Reader->SetPosition(LOffset);
+    LObject = ReadIndirectObjectAt();
+  }
+  if (!LObject) return nullptr;
   auto* LStream = AsKind<TkxPDFStreamObject>(LObject->Value.get());
   if (LStream == nullptr) throw EInvalidCast();
   const TkxPDFDictObject& LDict = *LStream->Dict;
@@ -384,52 +399,128 @@ void TkxCustomPDFDocument::LoadObjectStream(int32_t AStreamNumber) {
   const TkxDecodeFilters LFilters = FiltersOf(LFilter);
   // An object stream stored without a filter is read as it stands (skipping it would
   // lose every object in it).
-  if (HasFilter(LFilters, ftDCTDecode) || HasFilter(LFilters, ftLZWDecode) || !LStream->Data) return;
-  auto LData = DecodeStream(*LStream->Data, LFilter);
-  LData->SetPosition(0);
-  ObjectStreamReader = std::make_unique<TkxPDFStreamReader>(DocumentId, LData.get());
+  if (HasFilter(LFilters, ftDCTDecode) || HasFilter(LFilters, ftLZWDecode) || !LStream->Data) return nullptr;
   const auto* LType = AsKind<TkxPDFNameObject>(LDict.GetValue("/Type"));
-  if (LType != nullptr && LType->Text == "/ObjStm") {
-    const auto* LN = AsKind<TkxPDFIntegerObject>(Objects->ResolveDirect(LDict.GetValue("/N")));
-    const auto* LFirst = AsKind<TkxPDFIntegerObject>(Objects->ResolveDirect(LDict.GetValue("/First")));
-    const int32_t LCount = LN ? LN->Value : 0;
-    const int64_t LFirstOffset = LFirst ? LFirst->Value : 0;
-    const auto* LInfoRef = AsKind<TkxPDFIndirectReference>(Trailer->Info.get());
-    std::string LToken;
-    TkxPDFStreamReader& LReader = *ObjectStreamReader;
-    std::unordered_set<int32_t> LTaken;
-    for (int32_t k = 0; k < LCount && !LReader.AtEnd(); ++k) {
-      LReader.ReadToken(LToken);
-      const int32_t LNumber = TokenToInt(LToken);
-      LReader.ReadToken(LToken);
-      const int32_t LRelative = TokenToInt(LToken);
-      // Only objects that the cross-reference data places in this stream, each once: a
-      // newer section may have moved an object elsewhere, and a hostile header may list
-      // one offset many times.
-      if (!ObjectNumberAccepted(LNumber) || !LTaken.insert(LNumber).second) continue;
-      const auto LIndex = static_cast<size_t>(LNumber);
-      const TkxXRefStmItem* LCurrent = LIndex < XRefStreamTable.size() ? XRefStreamTable[LIndex].get() : nullptr;
-      const TkxXRefItem* LClassic = LIndex < XRefTable.size() ? XRefTable[LIndex].get() : nullptr;
-      if (LClassic != nullptr && LClassic->Offset != 0) continue;
-      if (LCurrent == nullptr || LCurrent->EntryType != 2 || LCurrent->Field2 != AStreamNumber) continue;
-      std::unique_ptr<TkxPDFObject> LValue;
-      {
-        TPositionGuard LBack(LReader);
-        LReader.SetPosition(LFirstOffset + LRelative);
-        LValue = LReader.ReadObject();
-      }
-      if (!LValue) continue;
-      const bool LUsed = !IsPagesDict(LValue.get());
-      if (LUsed) MarkReachable(LValue.get());
-      if (LInfoRef != nullptr && LInfoRef->ObjectNumber == LNumber) {
-        if (const auto* LInfoDict = AsKind<TkxPDFDictObject>(LValue.get()))
-          DocumentInfo->SetInfoDictionary(CloneAs(*LInfoDict));
-        continue;
-      }
-      Objects->Add(std::make_unique<TkxPDFIndirectObject>(DocumentId, LNumber, 0, std::move(LValue), LUsed));
+  if (LType == nullptr || LType->Text != "/ObjStm") return nullptr;
+
+  auto LContent = std::make_unique<TkxObjectStreamContent>();
+  std::string LCut;
+  LContent->Data = DecodeStreamLenient(*LStream->Data, LFilter, [&](const std::string& AMessage) { LCut = AMessage; });
+  LContent->Data->SetPosition(0);
+  const auto* LN = AsKind<TkxPDFIntegerObject>(Objects->ResolveDirect(LDict.GetValue("/N")));
+  const auto* LFirst = AsKind<TkxPDFIntegerObject>(Objects->ResolveDirect(LDict.GetValue("/First")));
+  const int32_t LCount = LN ? LN->Value : 0;
+  const int64_t LFirstOffset = LFirst ? LFirst->Value : 0;
+  TkxPDFStreamReader LReader(DocumentId, LContent->Data.get());
+  std::string LToken;
+  for (int32_t k = 0; k < LCount && !LReader.AtEnd(); ++k) {
+    LReader.ReadToken(LToken);
+    const int32_t LNumber = TokenToInt(LToken);
+    LReader.ReadToken(LToken);
+    const int32_t LRelative = TokenToInt(LToken);
+    LContent->Objects.emplace_back(LNumber, LFirstOffset + LRelative);
+  }
+  if (!LCut.empty()) {
+    // An object is known to be whole when another one starts after it inside the data;
+    // the rest may have lost their ends, and a save must not write them as whole.
+    std::vector<int64_t> LStarts;
+    for (const auto& LEntry : LContent->Objects) LStarts.push_back(LEntry.second);
+    std::sort(LStarts.begin(), LStarts.end());
+    const int64_t LDataSize = LContent->Data->GetSize();
+    std::erase_if(LContent->Objects, [&](const std::pair<int32_t, int64_t>& AEntry) {
+      const auto LNext = std::upper_bound(LStarts.begin(), LStarts.end(), AEntry.second);
+      return LNext == LStarts.end() || *LNext > LDataSize;
+    });
+    Warning(rtl::FormatMessage(resstrs::SObjectStreamCut, {std::to_string(AStreamNumber), LCut}));
+  }
+  return LContent;
+}
+
+void TkxCustomPDFDocument::LoadObjectStream(int32_t AStreamNumber) {
+  std::unique_ptr<TkxObjectStreamContent> LContent;
+  if (auto LDecoded = FDecodedObjectStreams.find(AStreamNumber); LDecoded != FDecodedObjectStreams.end()) {
+    LContent = std::move(LDecoded->second);
+    FDecodedObjectStreams.erase(LDecoded);
+  } else {
+    LContent = DecodeObjectStream(AStreamNumber);
+  }
+  if (!LContent) return;
+  ObjectStreamReader = std::make_unique<TkxPDFStreamReader>(DocumentId, LContent->Data.get());
+  const auto* LInfoRef = AsKind<TkxPDFIndirectReference>(Trailer->Info.get());
+  TkxPDFStreamReader& LReader = *ObjectStreamReader;
+  std::unordered_set<int32_t> LTaken;
+  for (const auto& [LNumber, LAt] : LContent->Objects) {
+    // Only objects that the cross-reference data places in this stream, each once: a
+    // newer section may have moved an object elsewhere, and a hostile header may list
+    // one offset many times.
+    if (!ObjectNumberAccepted(LNumber) || !LTaken.insert(LNumber).second) continue;
+    const auto LIndex = static_cast<size_t>(LNumber);
+    const TkxXRefStmItem* LCurrent = LIndex < XRefStreamTable.size() ? XRefStreamTable[LIndex].get() : nullptr;
+    const TkxXRefItem* LClassic = LIndex < XRefTable.size() ? XRefTable[LIndex].get() : nullptr;
+    if (LClassic != nullptr && LClassic->Offset != 0) continue;
+    if (LCurrent == nullptr || LCurrent->EntryType != 2 || LCurrent->Field2 != AStreamNumber) continue;
+    LReader.SetPosition(LAt);
+    std::unique_ptr<TkxPDFObject> LValue = LReader.ReadObject();
+    if (!LValue) continue;
+    const bool LUsed = !IsPagesDict(LValue.get());
+    if (LUsed) MarkReachable(LValue.get());
+    if (LInfoRef != nullptr && LInfoRef->ObjectNumber == LNumber) {
+      if (const auto* LInfoDict = AsKind<TkxPDFDictObject>(LValue.get()))
+        DocumentInfo->SetInfoDictionary(CloneAs(*LInfoDict));
+      continue;
     }
+    Objects->Add(std::make_unique<TkxPDFIndirectObject>(DocumentId, LNumber, 0, std::move(LValue), LUsed));
   }
   ObjectStreamReader.reset();
+}
+
+std::unique_ptr<TkxPDFObject> TkxCustomPDFDocument::ReadCompressedObject(int32_t AObjectNumber) {
+  if (!Reader || !ObjectNumberAccepted(AObjectNumber)) return nullptr;
+  const auto LIndex = static_cast<size_t>(AObjectNumber);
+  if (LIndex < XRefTable.size() && XRefTable[LIndex] && XRefTable[LIndex]->Offset != 0) return nullptr;
+  const TkxXRefStmItem* LEntry = LIndex < XRefStreamTable.size() ? XRefStreamTable[LIndex].get() : nullptr;
+  if (LEntry == nullptr || LEntry->EntryType != 2 || LEntry->Field2 == AObjectNumber) return nullptr;
+  const int32_t LStreamNumber = LEntry->Field2;
+  if (!ObjectNumberAccepted(LStreamNumber)) return nullptr;
+  auto LDecoded = FDecodedObjectStreams.find(LStreamNumber);
+  if (LDecoded == FDecodedObjectStreams.end()) {
+    auto LContent = DecodeObjectStream(LStreamNumber);
+    if (!LContent) return nullptr;
+    LDecoded = FDecodedObjectStreams.emplace(LStreamNumber, std::move(LContent)).first;
+  }
+  const TkxObjectStreamContent& LContent = *LDecoded->second;
+  for (const auto& [LNumber, LAt] : LContent.Objects) {
+    if (LNumber != AObjectNumber) continue;
+    // A reader of its own: a load of this object stream may be reading it right now.
+    TkxPDFStreamReader LReader(DocumentId, LContent.Data.get());
+    LReader.SetPosition(LAt);
+    return LReader.ReadObject();
+  }
+  return nullptr;
+}
+
+bool TkxCustomPDFDocument::StreamLengthOf(const TkxPDFObject* AValue, int64_t& ALength) {
+  try {
+    if (const auto* LInt = Objects->ResolveInteger(const_cast<TkxPDFObject*>(AValue))) {
+      ALength = LInt->Value;
+      return true;
+    }
+    // A length kept in an object stream that is not loaded yet.
+    const auto* LRef = AsKind<TkxPDFIndirectReference>(AValue);
+    if (LRef == nullptr || FindStored(*LRef) != nullptr) return false;
+    const auto LValue = ReadCompressedObject(LRef->ObjectNumber);
+    const auto* LInt = AsKind<TkxPDFIntegerObject>(LValue.get());
+    if (LInt == nullptr) return false;
+    ALength = LInt->Value;
+    return true;
+  } catch (const rtl::Exception&) {
+    return false;
+  }
+}
+
+std::unique_ptr<rtl::TMemoryStream> TkxCustomPDFDocument::DecodeForReading(rtl::TStream& AData,
+                                                                         const TkxPDFObject* AFilter) {
+  return DecodeStreamLenient(AData, AFilter, [this](const std::string& AMessage) { Warning(AMessage); });
 }
 
 // ---------------------------------------------------------------- fetching
@@ -468,16 +559,7 @@ std::unique_ptr<TkxPDFIndirectObject> TkxCustomPDFDocument::ReadIndirectObjectAt
     if (LInserted) FReading.erase(LObject->ObjectNumber);
   }
   const int64_t LDataStart = Reader->GetPosition();
-  auto LLengthOf = [&](std::string_view AKey, int64_t& ALength) {
-    try {
-      const auto* LInt = Objects->ResolveInteger(LDict.GetValue(AKey));
-      if (LInt == nullptr) return false;
-      ALength = LInt->Value;
-      return true;
-    } catch (const rtl::Exception&) {
-      return false;
-    }
-  };
+  auto LLengthOf = [&](std::string_view AKey, int64_t& ALength) { return StreamLengthOf(LDict.GetValue(AKey), ALength); };
   int64_t LLength = 0;
   try {
     if (!LLengthOf("/Length", LLength)) throw EStreamReadError(resstrs::SStreamReadError);

@@ -5,6 +5,7 @@
 #include "legacy/kxConsts.h"
 #include "legacy/kxFilters.h"
 #include "legacy/kxExPDFDoc.h"
+#include "legacy/kxPDFFont.h"
 #include "legacy/kxPDFResStrs.h"
 #include "legacy/kxPDFUtils.h"
 #include "platform/rtl/RtlMath.h"
@@ -32,6 +33,7 @@ constexpr double CMaxAutoSize = 144;
 constexpr double CMaxAutoSizeFrom = 168;
 constexpr double CMultiLineAutoSize = 11;
 constexpr const char* CFallbackFontName = "/FLWHelv";
+constexpr const char* CFallbackBaseFont = "Helvetica";
 
 std::string Num(double AValue) { return FloatToStrDot(AValue); }
 
@@ -64,6 +66,7 @@ std::string Escaped(const std::string& AValue) { return EscapeLiteralString(AVal
 struct TFontResource {
   std::string Name;
   std::unique_ptr<TkxPDFIndirectReference> Ref;
+  TFont Font;  // what stands for it among the installed fonts
 };
 
 TFontResource FontResourceOf(TkxExPDFDocument& ADoc, const TkxFontInfo& AInfo) {
@@ -71,15 +74,17 @@ TFontResource FontResourceOf(TkxExPDFDocument& ADoc, const TkxFontInfo& AInfo) {
   if (!AInfo.ResourceName.empty() && AInfo.FontReference) {
     LResult.Name = AInfo.ResourceName;
     LResult.Ref = CloneAs(*AInfo.FontReference);
+    LResult.Font = *AInfo.Font;
     return LResult;
   }
+  LResult.Font.Name = CFallbackBaseFont;
   TkxPDFIndirectObject* LFont =
       ADoc.FallbackFontNumber != 0 ? ADoc.Objects->Find(ADoc.DocumentId, ADoc.FallbackFontNumber, 0) : nullptr;
   if (LFont == nullptr) {
     auto LDict = std::make_unique<TkxPDFDictObject>();
     LDict->AddName("/Type", "/Font");
     LDict->AddName("/Subtype", "/Type1");
-    LDict->AddName("/BaseFont", "/Helvetica");
+    LDict->AddName("/BaseFont", std::string("/") + CFallbackBaseFont);
     LDict->AddName("/Encoding", "/WinAnsiEncoding");
     ADoc.FallbackFontNumber = ADoc.Objects->NewObjectNumber();
     LFont = ADoc.Objects->Add(
@@ -117,23 +122,52 @@ std::unique_ptr<TkxPDFDictObject> NewResources(const TFontResource& AFont) {
 
 }  // namespace
 
-double FieldTextWidth(const TFont& AFont, double ASize, std::string_view AText) {
-  const bool LMono = AFont.Name.find("Cour") != std::string::npos;
-  double LUnits = 0;
-  for (char c : AText) {
-    const auto b = static_cast<uint8_t>(c);
-    if (LMono) LUnits += CMonoWidth;
-    else if (b >= 32 && b < 127) LUnits += CSansWidths[b - 32];
-    else if (b >= 127) LUnits += CDefaultWidth;
+TkxFieldFontWidths::TkxFieldFontWidths(const TkxPDFObjectStore& AStore, const TkxPDFDictObject* AFontDict,
+                                       const TFont& AFont) {
+  if (AFontDict != nullptr) {
+    const auto* LWidths = AsKind<TkxPDFArrayObject>(AStore.ResolveDirect(AFontDict->GetValue("/Widths")));
+    const auto* LFirst = AsKind<TkxPDFIntegerObject>(AStore.ResolveDirect(AFontDict->GetValue("/FirstChar")));
+    if (LWidths != nullptr && LFirst != nullptr) {
+      double LMissing = 0;
+      if (const auto* LDescriptor = AsKind<TkxPDFDictObject>(AStore.ResolveDirect(AFontDict->GetValue("/FontDescriptor"))))
+        NumberValue(AStore.ResolveDirect(LDescriptor->GetValue("/MissingWidth")), LMissing);
+      FWidths.fill(LMissing);
+      for (int32_t i = 0; i < LWidths->Count(); ++i) {
+        const int64_t LCode = int64_t{LFirst->Value} + i;
+        double LWidth = 0;
+        if (LCode >= 0 && LCode < 256 && NumberValue(AStore.ResolveDirect(LWidths->GetItem(i)), LWidth))
+          FWidths[static_cast<size_t>(LCode)] = LWidth;
+      }
+      return;
+    }
   }
+  const TkxPDFFont LFont(AFont, false, false);
+  if (LFont.GetFace() != nullptr) {
+    const TkxPDFFontInfo& LInfo = LFont.GetFontInfo();
+    for (int LCode = 32; LCode < 256; ++LCode) FWidths[static_cast<size_t>(LCode)] = LInfo.WidthOf(static_cast<uint8_t>(LCode));
+    return;
+  }
+  const bool LMono = AFont.Name.find("Cour") != std::string::npos;
+  for (int LCode = 32; LCode < 256; ++LCode) {
+    if (LMono)
+      FWidths[static_cast<size_t>(LCode)] = CMonoWidth;
+    else
+      FWidths[static_cast<size_t>(LCode)] = LCode < 127 ? CSansWidths[LCode - 32] : CDefaultWidth;
+  }
+}
+
+double TkxFieldFontWidths::TextWidth(double ASize, std::string_view AText) const {
+  double LUnits = 0;
+  for (char c : AText) LUnits += FWidths[static_cast<uint8_t>(c)];
   return LUnits * ASize / 1000.0;
 }
 
 double FieldTextHeight(double ASize) { return ASize * CLineHeight; }
 double FieldTextDescent(double ASize) { return ASize * CDescent; }
 
-std::string BuildTextAppearance(TkxAcroFormField& AField, const std::string& AResourceName, const TkxRect& ARect,
-                                const std::string& AValue, uint8_t AJustification) {
+std::string BuildTextAppearance(TkxAcroFormField& AField, const std::string& AResourceName,
+                                const TkxFieldFontWidths& AWidths, const TkxRect& ARect, const std::string& AValue,
+                                uint8_t AJustification) {
   TkxFontInfo& LInfo = *AField.FontInfo;
   const double w = ARect.X2 - ARect.X1;
   const double h = ARect.Y2 - ARect.Y1;
@@ -142,12 +176,11 @@ std::string BuildTextAppearance(TkxAcroFormField& AField, const std::string& ARe
     LInfo.Size = LInfo.Font->Size;
   }
   const double LSize = LInfo.Size;
-  const TFont& LFont = *LInfo.Font;
   const std::string LColor = LInfo.ColorText.empty() ? std::string() : LInfo.ColorText + " ";
   const double th = FieldTextHeight(LSize);
   std::string LText = "/Tx BMC q BT " + AResourceName + " " + Num(LSize) + " Tf\r";
   if (!AField.MultiLine) {
-    const double tw = FieldTextWidth(LFont, LSize, AValue);
+    const double tw = AWidths.TextWidth(LSize, AValue);
     const double d = rtl::PascalRound(FieldTextDescent(LSize));
     const double y = (h - th) / 2 + d;
     double x = 2;
@@ -161,7 +194,7 @@ std::string BuildTextAppearance(TkxAcroFormField& AField, const std::string& ARe
       if (c == '\\') LValue += '\\';
       LValue += c;
     }
-    auto LMeasure = [&](std::string_view s) { return FieldTextWidth(LFont, LSize, s) * ScreenPixelsPerPoint; };
+    auto LMeasure = [&](std::string_view s) { return AWidths.TextWidth(LSize, s) * ScreenPixelsPerPoint; };
     std::vector<std::string> LLines;
     WrapText(LValue, LLines, false, LMeasure, w * ScreenPixelsPerPoint, w * ScreenPixelsPerPoint);
     double y = h - th;
@@ -169,7 +202,7 @@ std::string BuildTextAppearance(TkxAcroFormField& AField, const std::string& ARe
       std::string LClean;
       for (char c : LLine)
         if (c != '\r' && c != '\n') LClean += c;
-      const double lw = FieldTextWidth(LFont, LSize, LClean);
+      const double lw = AWidths.TextWidth(LSize, LClean);
       double x = 2;
       if (AJustification == 1) x = lw >= w ? 2 : w / 2 - lw / 2 + 2;
       else if (AJustification == 2) x = w - lw;
@@ -208,10 +241,11 @@ void UpdateTextAppearance(TkxExPDFDocument& ADoc, TkxAcroFormField& AField, TkxP
   TkxRect LRect;
   if (!RectOf(LStore, AWidget.GetValue("/Rect"), LRect)) Unexpected();
   const TFontResource LFont = FontResourceOf(ADoc, LInfo);
+  const TkxFieldFontWidths LWidths(LStore, AsKind<TkxPDFDictObject>(LStore.ResolveDirect(LFont.Ref.get())), LFont.Font);
 
   TkxPDFObject* LAP = AWidget.GetValue("/AP");
   if (LAP == nullptr) {
-    const std::string LText = BuildTextAppearance(AField, LFont.Name, LRect, AValue, LQ);
+    const std::string LText = BuildTextAppearance(AField, LFont.Name, LWidths, LRect, AValue, LQ);
     auto LDict = std::make_unique<TkxPDFDictObject>();
     LDict->AddInteger("/Length", static_cast<int32_t>(LText.size()));
     auto LBBox = std::make_unique<TkxPDFArrayObject>();
@@ -257,7 +291,7 @@ void UpdateTextAppearance(TkxExPDFDocument& ADoc, TkxAcroFormField& AField, TkxP
     TkxRect LBox = LRect;
     TkxRect LBBox;
     if (RectOf(LStore, LStream->Dict->GetValue("/BBox"), LBBox)) LBox = LBBox;
-    const std::string LText = BuildTextAppearance(AField, LFont.Name, LBox, AValue, LQ);
+    const std::string LText = BuildTextAppearance(AField, LFont.Name, LWidths, LBox, AValue, LQ);
     const size_t LTx = S.find("/Tx");
     if (LTx != std::string::npos) S = S.substr(0, LTx) + LText;
     else S += " " + LText;

@@ -8,6 +8,7 @@
 
 #include "legacy/kxPDFResStrs.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
 
 namespace legacy {
 
@@ -38,6 +39,11 @@ std::unique_ptr<rtl::TMemoryStream> MemoryStreamOf(std::string_view AData) {
   return stream;
 }
 
+EDecodedDataCut::EDecodedDataCut(std::string AMessage, std::string APartial)
+    : rtl::Exception(std::move(AMessage)), FPartial(std::make_shared<std::string>(std::move(APartial))) {}
+
+std::string EDecodedDataCut::TakePartial() { return std::move(*FPartial); }
+
 // ---- base ----
 
 std::unique_ptr<rtl::TMemoryStream> TkxFilter::EncodeStream(rtl::TStream&, int) { return nullptr; }
@@ -48,6 +54,13 @@ std::string TkxFilter::EncodeString(std::string_view) { return {}; }
 namespace {
 
 [[noreturn]] void Fail(const char* AMessage) { throw rtl::Exception(AMessage); }
+
+// Output that reached the bound is not the stream's content.
+[[noreturn]] void FailTooLarge(std::string& AOut) {
+  AOut.resize(static_cast<size_t>(cMaxDecodedSize));
+  throw EDecodedDataCut(rtl::FormatMessage(resstrs::SDecodedDataTooLarge, {std::to_string(cMaxDecodedSize)}),
+                        std::move(AOut));
+}
 
 bool IsBlank(char AChar) { return AChar == ' ' || AChar == '\n' || AChar == '\r' || AChar == '\t'; }
 
@@ -77,18 +90,20 @@ std::string FlateEncode(std::string_view AData, int ALevel) {
   return out;
 }
 
-// Damaged or truncated data ends the output where inflating stopped.
+// Damaged or truncated data ends the output where inflating stopped; either cut raises
+// EDecodedDataCut with the output so far.
 std::string FlateDecode(std::string_view AData) {
   std::string out;
   if (AData.empty()) return out;
   z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) return out;
+  if (inflateInit(&zs) != Z_OK) Fail(resstrs::SUnexpectedError);
   // zlib counts input in 32 bits: hand it over in slices.
   constexpr size_t cInputSlice = size_t{1} << 30;
   size_t fed = std::min(AData.size(), cInputSlice);
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.data()));
   zs.avail_in = static_cast<uInt>(fed);
   constexpr size_t cChunk = 64 * 1024;
+  bool whole = false, tooLarge = false;
   for (;;) {
     if (zs.avail_in == 0 && fed < AData.size()) {
       const size_t slice = std::min(AData.size() - fed, cInputSlice);
@@ -97,18 +112,29 @@ std::string FlateDecode(std::string_view AData) {
       fed += slice;
     }
     const size_t used = out.size();
-    if (static_cast<int64_t>(used) >= cMaxDecodedSize) break;
+    if (static_cast<int64_t>(used) >= cMaxDecodedSize) {
+      tooLarge = true;
+      break;
+    }
     const size_t room = std::min<size_t>(cChunk, static_cast<size_t>(cMaxDecodedSize) - used);
     out.resize(used + room);
     zs.next_out = reinterpret_cast<Bytef*>(out.data() + used);
     zs.avail_out = static_cast<uInt>(room);
     const int rc = inflate(&zs, Z_NO_FLUSH);
     out.resize(used + (room - zs.avail_out));
-    if (rc == Z_STREAM_END) break;
+    if (rc == Z_STREAM_END) {
+      whole = true;
+      break;
+    }
     if (rc != Z_OK) break;  // data, dictionary or memory error, or no progress possible
     if (zs.avail_in == 0 && fed == AData.size() && zs.avail_out != 0) break;  // input exhausted
   }
   inflateEnd(&zs);
+  if (tooLarge) FailTooLarge(out);
+  if (!whole) {
+    std::string size = std::to_string(out.size());
+    throw EDecodedDataCut(rtl::FormatMessage(resstrs::SDamagedFlateData, {size}), std::move(out));
+  }
   return out;
 }
 
@@ -315,10 +341,7 @@ std::string RleDecode(std::string_view AData) {
       produced = 257 - size_t{length};
       out.append(produced, AData[i++]);
     }
-    if (static_cast<int64_t>(out.size()) >= cMaxDecodedSize) {
-      out.resize(static_cast<size_t>(cMaxDecodedSize));
-      break;
-    }
+    if (static_cast<int64_t>(out.size()) > cMaxDecodedSize) FailTooLarge(out);
   }
   return out;
 }
@@ -395,10 +418,7 @@ std::string LzwDecode(std::string_view AData) {
     }
     addEntry(previous, first);
     previous = code;
-    if (static_cast<int64_t>(out.size()) >= cMaxDecodedSize) {
-      out.resize(static_cast<size_t>(cMaxDecodedSize));
-      break;
-    }
+    if (static_cast<int64_t>(out.size()) > cMaxDecodedSize) FailTooLarge(out);
   }
   return out;
 }

@@ -9,12 +9,27 @@
 #include <string_view>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Exception.h"
 
 namespace legacy {
 
 // Largest output any decoder produces for one stream: a stream that would expand
 // beyond it (a decompression bomb) is cut off there.
 inline constexpr int64_t cMaxDecodedSize = int64_t{256} * 1024 * 1024;
+
+// Raised when decoded output stops short of the whole: Flate data that is damaged or
+// ends early, or any data that would decode beyond cMaxDecodedSize. It carries what was
+// decoded up to the cut, so that a reader that can live with part of a stream goes on
+// with it, while everything that would store the data as the stream's content stops.
+class EDecodedDataCut : public rtl::Exception {
+public:
+  EDecodedDataCut(std::string AMessage, std::string APartial);
+  // The bytes decoded before the cut (moved out: a second call gives nothing).
+  std::string TakePartial();
+
+private:
+  std::shared_ptr<std::string> FPartial;  // shared: exceptions are copied when thrown
+};
 
 class TkxFilter {
 public:
@@ -33,8 +48,8 @@ public:
   virtual std::string DecodeString(std::string_view AText) = 0;
 };
 
-// Decoding is lenient: damaged or truncated data ends the output where inflating
-// stopped.
+// Damaged or truncated data ends the output where inflating stopped, and the decoding
+// raises EDecodedDataCut with that output.
 class TkxFlateFilter : public TkxFilter {
 public:
   using TkxFilter::EncodeStream;

@@ -21,7 +21,10 @@ using crypto::TDigest;
 constexpr int CExtraHashRounds = 50;
 constexpr int CRC4Passes = 20;
 constexpr size_t CFileIDLength = 16;
-constexpr size_t CFileIDHexDigits = 2 * CFileIDLength;
+// Bare identifier text longer than this is hex digits (16 bytes make 32 of them).
+constexpr size_t CMaxBareFileIDBytes = 31;
+constexpr int32_t CMinKeyBits = 40;
+constexpr int32_t CMaxKeyBits = 128;
 constexpr const char* CReplacementWord = "kxOwner";
 constexpr size_t CReplacementRandomChars = 24;
 
@@ -31,6 +34,8 @@ void HashRounds(uint8_t* ADigest, size_t ALength, int ARounds) {
     std::copy_n(LNext.begin(), ALength, ADigest);
   }
 }
+
+bool Revision3(int32_t ARevision) { return ARevision >= 3; }
 
 // RC4 applied AFrom .. ATo passes (either direction) with the key bytes XORed with the pass.
 void RC4Passes(const uint8_t* AKey, size_t AKeyLength, uint8_t* AData, size_t ACount, int AFirst, int ALast) {
@@ -125,6 +130,22 @@ void TkxPDFEncryptionSettings::SetUserPermissions(TkxUserPermissions AValue) {
 
 // ---------------------------------------------------------------- base
 
+void TkxBasePDFCrypt::SetLevel(uint8_t ALevel) {
+  if (ALevel == 0)
+    SetRevision(2, CMinKeyBits);
+  else
+    SetRevision(3, CMaxKeyBits);
+}
+
+void TkxBasePDFCrypt::SetRevision(int32_t ARevision, int32_t AKeyBits) {
+  FRevision = Revision3(ARevision) ? 3 : 2;
+  int32_t LBits = CMinKeyBits;
+  if (FRevision == 3)
+    LBits = AKeyBits >= CMinKeyBits && AKeyBits <= CMaxKeyBits && AKeyBits % 8 == 0 ? AKeyBits : CMaxKeyBits;
+  FKeyLength = static_cast<size_t>(LBits / 8);
+  FLevel = LBits == CMinKeyBits ? 0 : 1;
+}
+
 TkxBasePDFCrypt::~TkxBasePDFCrypt() {
   OPENSSL_cleanse(FKey.data(), FKey.size());
   OPENSSL_cleanse(FOwnerKey.data(), FOwnerKey.size());
@@ -154,7 +175,8 @@ std::array<uint8_t, 16> TkxBasePDFCrypt::ComputeKey(const TkxPaddedPassword& APa
   LDigest.Update(FFileID.data(), FFileID.size());
   std::array<uint8_t, 16> LKey{};
   LDigest.Final(LKey.data());
-  if (FLevel != 0) HashRounds(LKey.data(), 16, CExtraHashRounds);
+  // Each of the extra rounds hashes the key's own length, not the whole digest.
+  if (Revision3(FRevision)) HashRounds(LKey.data(), KeyLength(), CExtraHashRounds);
   std::fill(LKey.begin() + static_cast<std::ptrdiff_t>(KeyLength()), LKey.end(), 0);
   return LKey;
 }
@@ -165,7 +187,7 @@ TkxPDFEncryption::TkxPDFEncryption(const std::string& /*ASeedText*/, const TkxPD
                                    const std::string& /*ACreationDate*/) {
   FOwnerPassword = ASettings.FOwnerPassword;
   FUserPassword = ASettings.FUserPassword;
-  FLevel = ASettings.FLevel == el40bit ? 0 : 1;
+  SetLevel(ASettings.FLevel == el40bit ? 0 : 1);
   FPermissions = static_cast<uint8_t>(ASettings.FUserPermissions.Bits());
   // A fresh random identifier: derived from fixed text and a date it would repeat
   // across documents and weaken the keys.
@@ -177,12 +199,12 @@ TkxPDFEncryption::TkxPDFEncryption(const std::string& /*ASeedText*/, const TkxPD
 
   // /O
   auto LOwnerDigest = crypto::MD5(FPaddedOwner.data(), FPaddedOwner.size());
-  if (FLevel != 0) HashRounds(LOwnerDigest.data(), 16, CExtraHashRounds);
+  if (Revision3(FRevision)) HashRounds(LOwnerDigest.data(), 16, CExtraHashRounds);
   FOwnerKey = FPaddedUser;
-  if (FLevel == 0)
+  if (!Revision3(FRevision))
     RC4Crypt(LOwnerDigest.data(), n, FOwnerKey.data(), FOwnerKey.size());
   else
-    RC4Passes(LOwnerDigest.data(), 16, FOwnerKey.data(), FOwnerKey.size(), 0, CRC4Passes - 1);
+    RC4Passes(LOwnerDigest.data(), n, FOwnerKey.data(), FOwnerKey.size(), 0, CRC4Passes - 1);
   OPENSSL_cleanse(LOwnerDigest.data(), LOwnerDigest.size());
 
   // Key
@@ -192,7 +214,7 @@ TkxPDFEncryption::TkxPDFEncryption(const std::string& /*ASeedText*/, const TkxPD
   FKey = ComputeKey(FPaddedUser, LPBytes);
 
   // /U
-  if (FLevel == 0) {
+  if (!Revision3(FRevision)) {
     FUserKey = PasswordPadding;
     RC4Crypt(FKey.data(), n, FUserKey.data(), FUserKey.size());
   } else {
@@ -201,7 +223,7 @@ TkxPDFEncryption::TkxPDFEncryption(const std::string& /*ASeedText*/, const TkxPD
     LDigest.Update(FFileID.data(), FFileID.size());
     FUserKey.fill(0);
     LDigest.Final(FUserKey.data());
-    RC4Passes(FKey.data(), 16, FUserKey.data(), 16, 0, CRC4Passes - 1);
+    RC4Passes(FKey.data(), n, FUserKey.data(), 16, 0, CRC4Passes - 1);
   }
 }
 
@@ -251,16 +273,21 @@ void TkxPDFEncryption::EncryptStream(rtl::TMemoryStream& AStream, uint32_t AObje
 TkxPDFDecrypt::~TkxPDFDecrypt() { OPENSSL_cleanse(FObjectKeyBase.data(), FObjectKeyBase.size()); }
 
 void TkxPDFDecrypt::SetFileID(const std::string& AText) {
-  std::string LDigits;
   const bool LHexToken = AText.size() >= 2 && AText.front() == '<' && AText.back() == '>';
-  if (LHexToken || AText.size() > CFileIDHexDigits - 1) {
+  const bool LLiteralToken = AText.size() >= 2 && AText.front() == '(' && AText.back() == ')';
+  std::string LBytes;
+  if (LLiteralToken) {
+    LBytes = AText.substr(1, AText.size() - 2);
+  } else if (LHexToken || AText.size() > CMaxBareFileIDBytes) {
+    std::string LDigits;
     for (char c : AText)
       if (std::isxdigit(static_cast<unsigned char>(c))) LDigits += c;
+    // An odd last digit stands for its high nibble, as in any hex string.
+    if (LDigits.size() % 2 != 0) LDigits += '0';
+    LBytes = HexTextToBytes(LDigits);
   } else {
-    LDigits = StrToHex(AText);
+    LBytes = AText;
   }
-  if (LDigits.size() != CFileIDHexDigits) throw rtl::Exception(resstrs::SInvalidFileId);
-  const std::string LBytes = HexTextToBytes(LDigits);
   FFileID.assign(LBytes.begin(), LBytes.end());
 }
 
@@ -280,9 +307,9 @@ void TkxPDFDecrypt::SetPermissionFlags(int64_t AP) {
 int TkxPDFDecrypt::CheckUserPassword(const TkxPaddedPassword& APadded) {
   const auto LKey = ComputeKey(APadded, FPBytes);
   bool LMatch = false;
-  if (FLevel != 0) {
+  if (Revision3(FRevision)) {
     auto LU = FUserKey;
-    RC4Passes(LKey.data(), 16, LU.data(), LU.size(), CRC4Passes - 1, 0);
+    RC4Passes(LKey.data(), KeyLength(), LU.data(), LU.size(), CRC4Passes - 1, 0);
     TDigest LDigest(THashAlgorithm::haMD5);
     LDigest.Update(PasswordPadding.data(), PasswordPadding.size());
     LDigest.Update(FFileID.data(), FFileID.size());
@@ -302,12 +329,12 @@ int TkxPDFDecrypt::CheckUserPassword(const TkxPaddedPassword& APadded) {
 int TkxPDFDecrypt::CheckOwnerPassword(const std::string& APassword, std::string& AUserPassword) {
   const auto LPadded = PadPassword(APassword);
   auto LDigest = crypto::MD5(LPadded.data(), LPadded.size());
-  if (FLevel != 0) HashRounds(LDigest.data(), 16, CExtraHashRounds);
+  if (Revision3(FRevision)) HashRounds(LDigest.data(), 16, CExtraHashRounds);
   TkxPaddedPassword LUser = FOwnerKey;
-  if (FLevel == 0)
+  if (!Revision3(FRevision))
     RC4Crypt(LDigest.data(), KeyLength(), LUser.data(), LUser.size());
   else
-    RC4Passes(LDigest.data(), 16, LUser.data(), LUser.size(), CRC4Passes - 1, 0);
+    RC4Passes(LDigest.data(), KeyLength(), LUser.data(), LUser.size(), CRC4Passes - 1, 0);
   OPENSSL_cleanse(LDigest.data(), LDigest.size());
   size_t LEnd = LUser.size();
   for (size_t i = 0; i + 1 < LUser.size(); ++i)
@@ -328,7 +355,7 @@ void TkxPDFDecrypt::ApplyPermissionFlags() {
   if ((LP & 8) == 0) LPerms.Exclude(AllowModify);
   if ((LP & 16) == 0) LPerms.Exclude(AllowCopy);
   if ((LP & 32) == 0) LPerms.Exclude(AllowAnnotation);
-  if (FLevel != 0) {
+  if (Revision3(FRevision)) {
     if ((LP & 0x100) == 0) LPerms.Exclude(AllowFormFill);
     if ((LP & 0x200) == 0) LPerms.Exclude(AllowAccessibility);
     if ((LP & 0x400) == 0) LPerms.Exclude(AllowDocAssembly);

@@ -89,21 +89,29 @@ public:
   std::string GetFileID() const { return std::string(FFileID.begin(), FFileID.end()); }
   std::string GetOwnerKey() const { return std::string(FOwnerKey.begin(), FOwnerKey.end()); }
   std::string GetUserKey() const { return std::string(FUserKey.begin(), FUserKey.end()); }
-  // 0 = 40 bits, anything else = 128 bits.
-  void SetLevel(uint8_t ALevel) { FLevel = ALevel == 0 ? 0 : 1; }
+  // 0 = 40 bits with the revision-2 algorithm, anything else = 128 bits with revision 3.
+  void SetLevel(uint8_t ALevel);
+  // The algorithm of a standard handler's revision (2, or 3 and above) with a key of
+  // AKeyBits (/Length): revision 2 always has 40 bits, revision 3 anything from 40 to 128
+  // bits in steps of 8 (other lengths take 128).
+  void SetRevision(int32_t ARevision, int32_t AKeyBits);
+  // 0 for a 40-bit key, 1 for a longer one.
   uint8_t GetLevel() const { return FLevel; }
+  int32_t GetRevision() const { return FRevision; }
   TkxUserPermissions GetPermissions() const { return TkxUserPermissions::FromBits(FPermissions); }
-  // Bytes of the document key: 5 or 16.
-  size_t KeyLength() const { return FLevel == 0 ? 5 : 16; }
+  // Bytes of the document key: 5 to 16.
+  size_t KeyLength() const { return FKeyLength; }
 
 protected:
   // The RC4 key of one object's strings and streams from a document key of KeyLength bytes.
   std::vector<uint8_t> ObjectKey(const uint8_t* ABaseKey, uint32_t AObjectNumber, uint32_t AGeneration) const;
   // MD5 of the padded password, /O, the four P bytes and the file identifier, with the
-  // 50 extra rounds of 128-bit keys; the first KeyLength bytes.
+  // 50 extra rounds of revision 3; the first KeyLength bytes.
   std::array<uint8_t, 16> ComputeKey(const TkxPaddedPassword& APadded, const uint8_t APBytes[4]) const;
 
   uint8_t FLevel = 1;
+  int32_t FRevision = 3;
+  size_t FKeyLength = 16;
   std::vector<uint8_t> FFileID;
   std::array<uint8_t, 32> FOwnerKey{};
   std::array<uint8_t, 32> FUserKey{};
@@ -138,8 +146,10 @@ public:
   TkxPDFDecrypt() = default;
   ~TkxPDFDecrypt() override;
 
-  // The inner text of the trailer's first /ID string; Exception "Invalid FileId." unless
-  // it gives 16 bytes.
+  // The trailer's first /ID string as a token: "<…>" gives its hex digits decoded, "(…)"
+  // the bytes between the parentheses; bare text longer than 31 characters is taken as
+  // hex digits, shorter as bytes. Any length is taken: the key algorithm uses the bytes
+  // as they stand.
   void SetFileID(const std::string& AText);
   // The /O and /U strings' token text, delimiters included; an empty text (no token)
   // raises Exception "Invalid Owner Key." or "Invalid User Key.".

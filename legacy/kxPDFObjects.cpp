@@ -40,6 +40,14 @@ rtl::WideString TkxPDFStringObject::AsWideString() const {
   return IsHex ? HexTextToWide(Content()) : rtl::AnsiToWide(Content());
 }
 
+bool NumberValue(const TkxPDFObject* AObject, double& AValue) {
+  if (const auto* LInt = AsKind<TkxPDFIntegerObject>(AObject)) AValue = LInt->Value;
+  else if (const auto* LInt64 = AsKind<TkxPDFInt64Object>(AObject)) AValue = static_cast<double>(LInt64->Value);
+  else if (const auto* LReal = AsKind<TkxPDFRealObject>(AObject)) AValue = LReal->Value;
+  else return false;
+  return true;
+}
+
 std::string ScalarText(const TkxPDFObject* AObject) {
   if (!AObject) return {};
   switch (AObject->Kind()) {

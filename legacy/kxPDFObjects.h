@@ -164,6 +164,8 @@ public:
 // The text of a scalar (boolean, integer, 64-bit integer, real, name, null: "null";
 // string: its stored Text); empty for the other kinds and nil.
 std::string ScalarText(const TkxPDFObject* AObject);
+// The value of an integer (32 or 64 bits) or real; false for anything else.
+bool NumberValue(const TkxPDFObject* AObject, double& AValue);
 
 class TkxPDFArrayObject : public TkxPDFObject {
 public:

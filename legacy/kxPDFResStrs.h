@@ -270,5 +270,10 @@ inline constexpr const char* SInvalidUserKey = "Invalid User Key.";
 inline constexpr const char* SRC4InvalidKeyLength = "RC4: Invalid key length";
 inline constexpr const char* SUserCannotChangeEncryption = "User cannot change encryption settings";
 inline constexpr const char* SUnsupportedEncryption = "Unsupported encryption method (%s)";
+inline constexpr const char* SDamagedFlateData = "Damaged Flate data: decoding stopped after %s bytes";
+inline constexpr const char* SDecodedDataTooLarge = "Decoded stream data exceed %s bytes and were cut off there";
+inline constexpr const char* SObjectStreamCut = "Object stream %d is incomplete (%s): objects not wholly read are left out";
+inline constexpr const char* SSetupDialogUnavailable =
+    "The settings dialog cannot be shown: no user-interface layer has registered it";
 
 }  // namespace legacy::resstrs

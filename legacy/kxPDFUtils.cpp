@@ -81,13 +81,33 @@ void DecodeStreamBy(TkxDecodeFilter AFilter, rtl::TMemoryStream& AStream) {
   AStream.SetPosition(0);
 }
 
-std::unique_ptr<rtl::TMemoryStream> DecodeStream(rtl::TStream& AStream, const TkxPDFObject* AFilterObj) {
+namespace {
+
+std::unique_ptr<rtl::TMemoryStream> DecodeThrough(rtl::TStream& AStream, const TkxPDFObject* AFilterObj,
+                                                  const TkxDecodeCutEvent* AOnCut) {
   std::string data = ReadWholeStream(AStream);
   for (TkxDecodeFilter filter : FiltersOf(AFilterObj)) {
     if (filter == ftDCTDecode || filter == ftCCITTFaxDecode) continue;
-    data = DecodeStringBy(filter, data);
+    try {
+      data = DecodeStringBy(filter, data);
+    } catch (EDecodedDataCut& e) {
+      if (AOnCut == nullptr) throw;
+      data = e.TakePartial();
+      if (*AOnCut) (*AOnCut)(e.GetMessage());
+    }
   }
   return MemoryStreamOf(data);
+}
+
+}  // namespace
+
+std::unique_ptr<rtl::TMemoryStream> DecodeStream(rtl::TStream& AStream, const TkxPDFObject* AFilterObj) {
+  return DecodeThrough(AStream, AFilterObj, nullptr);
+}
+
+std::unique_ptr<rtl::TMemoryStream> DecodeStreamLenient(rtl::TStream& AStream, const TkxPDFObject* AFilterObj,
+                                                        const TkxDecodeCutEvent& AOnCut) {
+  return DecodeThrough(AStream, AFilterObj, &AOnCut);
 }
 
 std::unique_ptr<rtl::TMemoryStream> DecodePNGPredictor(rtl::TStream& ASource, int32_t AColumns) {

@@ -75,8 +75,17 @@ std::string DecodeStringBy(TkxDecodeFilter AFilter, std::string_view AText);
 // and DCT leave it unchanged).
 void DecodeStreamBy(TkxDecodeFilter AFilter, rtl::TMemoryStream& AStream);
 // A new stream: a copy of AStream run through the filters of AFilterObj in order (nil:
-// the copy alone), DCT and CCITT fax passing unchanged.
+// the copy alone), DCT and CCITT fax passing unchanged. Output that stops short of the
+// whole raises EDecodedDataCut (kxFilters.h).
 std::unique_ptr<rtl::TMemoryStream> DecodeStream(rtl::TStream& AStream, const TkxPDFObject* AFilterObj);
+// Told the message of a cut that lenient decoding went past.
+using TkxDecodeCutEvent = std::function<void(const std::string& AMessage)>;
+// DecodeStream for readers that can live with part of a stream (text search, fonts,
+// the reader's own structure streams): a filter whose output stops short hands on what
+// it decoded, the later filters run over that, and AOnCut (when set) is told. Nothing
+// that is saved as a stream's content may come from here.
+std::unique_ptr<rtl::TMemoryStream> DecodeStreamLenient(rtl::TStream& AStream, const TkxPDFObject* AFilterObj,
+                                                        const TkxDecodeCutEvent& AOnCut);
 
 // PNG row predictor with one byte per pixel and AColumns bytes per row: each row is a
 // type byte and AColumns bytes; a last short row is decoded as far as it goes. An

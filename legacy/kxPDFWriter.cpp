@@ -245,7 +245,9 @@ void TkxDocumentWriter::AppendStream(std::string& AOut, const TkxPDFStreamObject
   };
 
   const TkxCompression& LCompression = *FDoc.Compression;
-  if (LCompression.Enabled && LCompression.Level != clNone) {
+  // The level is Flate's: RunLength has none, and the dialog gives it "None".
+  const bool LRunLength = LCompression.Filter == 1;
+  if (LCompression.Enabled && (LRunLength || LCompression.Level != clNone)) {
     TkxPDFObject* LFilter = FilterObject();
     const std::string_view LMethod = CompressionFilterNames[LCompression.Filter == 1 ? 1 : 0];
     bool LSkip = false;
@@ -255,7 +257,7 @@ void TkxDocumentWriter::AppendStream(std::string& AOut, const TkxPDFStreamObject
     else if (const auto* LArray = AsKind<TkxPDFArrayObject>(LFilter))
       LSkip = ArrayHasName(*LArray, {"/FlateDecode", "/RunLengthDecode", "/CCITTFaxDecode"});
     if (!LSkip) {
-      if (LCompression.Filter == 1)
+      if (LRunLength)
         LData = TkxRLEFilter().EncodeString(LData);
       else
         LData = TkxFlateFilter().EncodeString(LData, FlateLevelOf(LCompression.Level));
@@ -505,25 +507,25 @@ void ShellOpenFile(const std::string& AFileName) {
 
 void TkxCustomPDFDocument::SaveToFile(const std::string& AFileName, TkxNeedAppearanceState ANeedAppearances) {
   if (ShowSetupDialog) {
-    int32_t LResult = mrOk;
-    auto* LSelf = dynamic_cast<TkxPDFDocument*>(this);
-    if (SetupDialog != nullptr) {
-      SetupDialog->SetDocument(LSelf);
-      try {
-        LResult = SetupDialog->ShowModal();
-      } catch (...) {
-        SetupDialog->SetDocument(nullptr);
-        throw;
-      }
-      SetupDialog->SetDocument(nullptr);
-    } else if (DialogFactory()) {
-      std::unique_ptr<TkxBaseDlg> LDialog = DialogFactory()();
-      if (LDialog) {
-        LDialog->SetDocument(LSelf);
-        LResult = LDialog->ShowModal();
-        LDialog->SetDocument(nullptr);
-      }
+    // A save that was asked to show the dialog must not go ahead as if the user had
+    // accepted settings never shown: without a dialog of the caller's or one that the
+    // user-interface layer registered, it stops here (ShowSetupDialog false saves without).
+    std::unique_ptr<TkxBaseDlg> LOwnDialog;
+    TkxBaseDlg* LDialog = SetupDialog;
+    if (LDialog == nullptr && DialogFactory()) {
+      LOwnDialog = DialogFactory()();
+      LDialog = LOwnDialog.get();
     }
+    if (LDialog == nullptr) throw ESetupDialogUnavailable(resstrs::SSetupDialogUnavailable);
+    LDialog->SetDocument(dynamic_cast<TkxPDFDocument*>(this));
+    int32_t LResult = mrOk;
+    try {
+      LResult = LDialog->ShowModal();
+    } catch (...) {
+      LDialog->SetDocument(nullptr);
+      throw;
+    }
+    LDialog->SetDocument(nullptr);
     if (LResult == mrCancel) return;
   }
   const std::string LFileName = WithPdfExtension(AFileName);

@@ -14,7 +14,8 @@ namespace legacy {
 inline constexpr const char* cProducerName = "Lorvane Folioworks V2.5";
 
 // Creates the built-in settings dialog. The dialog lives in the user-interface layer,
-// which registers its factory; without one a save shows no dialog and goes ahead.
+// which registers its factory; without one (or when it gives none) a save that is to
+// show the dialog raises ESetupDialogUnavailable.
 using TkxSettingsDialogFactory = std::function<std::unique_ptr<TkxBaseDlg>()>;
 void SetSettingsDialogFactory(TkxSettingsDialogFactory AFactory);
 

@@ -10,6 +10,7 @@ inline constexpr const char* SEnterText = "Enter the text :";
 inline constexpr const char* SCaseSensitive = "Case-sensitive";
 inline constexpr const char* SWholeWord = "Whole words only";
 inline constexpr const char* SSearch = "Search";
+inline constexpr const char* SOpenFilter = "PDF files (*.pdf);;All files (*)";
 
 inline constexpr const char* SNoMatchFound = "No Match Found";
 // After the number of matches.

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "demos/DemoCaptionFit.h"
 #include "demos/DemoDocumentSetup.h"
 #include "demos/finddemo/FindDemoResStrs.h"
 #include "legacy/search/kxPageElements.h"
@@ -81,14 +82,12 @@ TForm1::TForm1(QWidget* AParent)
 
   Label2 = new QLabel(Text(resstrs::SFileNameLabel), this);
   Label2->setGeometry(8, 16, 48, 13);
-  Label2->adjustSize();  // a substitute for the form's font may be wider
   Edit1 = new QLineEdit(this);
   Edit1->setGeometry(80, 8, 187, 21);
   Button1 = new QPushButton(Text(resstrs::SBrowse), this);
   Button1->setGeometry(271, 8, 20, 21);
   Label1 = new QLabel(Text(resstrs::SEnterText), this);
   Label1->setGeometry(8, 40, 69, 13);
-  Label1->adjustSize();
   Edit2 = new QLineEdit(this);
   Edit2->setGeometry(80, 32, 129, 21);
   cbCaseSensitive = new QCheckBox(Text(resstrs::SCaseSensitive), this);
@@ -97,6 +96,7 @@ TForm1::TForm1(QWidget* AParent)
   cbWholeWord->setGeometry(8, 88, 129, 17);
   Button2 = new QPushButton(Text(resstrs::SSearch), this);
   Button2->setGeometry(216, 75, 75, 25);
+  resize(demos::FitCaptions(*this, {Label2, Button1, Label1, cbCaseSensitive, cbWholeWord, Button2}));
 
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -129,7 +129,9 @@ void TForm1::Button1Click() {
     QString LName = FDialogFileName;
     if (OnRunOpenDialog(LName)) FDialogFileName = LName;
   } else {
-    const QString LName = QFileDialog::getOpenFileName(this, QString(), FDialogFileName);
+    // The first time, the dialog opens where the bundled sample lies, beside the program.
+    const QString LStart = FDialogFileName.isEmpty() ? QCoreApplication::applicationDirPath() : FDialogFileName;
+    const QString LName = QFileDialog::getOpenFileName(this, QString(), LStart, Text(resstrs::SOpenFilter));
     if (!LName.isEmpty()) FDialogFileName = LName;
   }
   Edit1->setText(FDialogFileName);

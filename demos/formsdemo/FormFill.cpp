@@ -15,6 +15,7 @@
 #include <array>
 #include <map>
 
+#include "demos/DemoCaptionFit.h"
 #include "demos/DemoDocumentSetup.h"
 #include "demos/formsdemo/FormFillResStrs.h"
 #include "legacy/kxCommaText.h"
@@ -74,7 +75,6 @@ TForm1::TForm1(QWidget* AParent) : QWidget(AParent), kxPDFDocument1(std::make_un
 
   Label1 = new QLabel(QString::fromUtf8(resstrs::SSourcePDF), this);
   Label1->setGeometry(72, 16, 61, 13);
-  Label1->adjustSize();  // a substitute for the form's font may be wider
   stFileName = new QLabel(this);
   stFileName->setGeometry(142, 14, 433, 17);
   stFileName->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -91,6 +91,7 @@ TForm1::TForm1(QWidget* AParent) : QWidget(AParent), kxPDFDocument1(std::make_un
   sgFields->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   sgFields->setShowGrid(true);
   for (int i = 0; i < fcColumnCount; ++i) sgFields->setColumnWidth(i, cColumnWidths[static_cast<size_t>(i)]);
+  setFixedSize(demos::FitCaptions(*this, {Label1, btnOpenDoc, btnLoadFields, btnFillFields}));
 
   connect(btnOpenDoc, &QPushButton::clicked, this, [this] { btnOpenDocClick(); });
   connect(btnLoadFields, &QPushButton::clicked, this, [this] { btnLoadFieldsClick(); });

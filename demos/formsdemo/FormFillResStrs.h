@@ -19,8 +19,9 @@ inline constexpr const char* STrue = "True";
 inline constexpr const char* SFalse = "False";
 inline constexpr const char* SCannotLoad = "The sample document %s could not be loaded.";
 
-// The sample form lies in this folder of the source tree (or of an installation), the
-// filled copy goes to the current folder.
+// The sample form lies beside the program (the build copies it there, and so does the
+// installation) or in this folder of the source tree; the filled copy goes to the
+// current folder.
 inline constexpr const char* cSampleFolder = "samples/forms";
 inline constexpr const char* cSampleFileName = "PDFForm.pdf";
 inline constexpr const char* cOutputFileName = "FilledForm.pdf";

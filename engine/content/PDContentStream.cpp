@@ -1,26 +1,35 @@
 #include "engine/content/PDContentStream.h"
 
+#include <exception>
+
+#include "engine/content/PDContentLimits.h"
+#include "engine/content/PDContentReader.h"
+#include "engine/content/PDExportDevice.h"
+#include "engine/content/PDState.h"
+#include "engine/document/PDMatrix.h"
+#include "engine/document/PDDocument.h"
 #include "engine/document/PDPage.h"
-#include "engine/document/PDObjectUtils.h"
-#include "engine/document/PDResource.h"
-#include "engine/objects/PDDictionary.h"
-#include "engine/objects/PDName.h"
 #include "engine/objects/PDStream.h"
-#include "engine/objects/kxMethods.h"
 
 namespace pdcore {
 
 namespace {
 
-std::string Num(double AValue) { return FloatToStringLocale(AValue); }
+// Decoded content is read in blocks of this size, each taken from the page's budget.
+constexpr uint32_t kReadBlock = 64 * 1024;
+
+// A state borrowed from the caller: the stream never frees it.
+std::shared_ptr<TkxPDState> Borrowed(TkxPDState* AState) {
+  return std::shared_ptr<TkxPDState>(AState, [](TkxPDState*) {});
+}
 
 }  // namespace
 
 TkxPDContentStream::TkxPDContentStream(TkxObject* AParentDoc, TkxPDElement* AParentElement,
-                                       TkxPDBaseObject* AStream) {
+                                       TkxPDBaseObject* ABaseObject) {
   FParentDoc = AParentDoc;
   FParentElement = AParentElement;
-  FBaseObject = AStream;
+  FBaseObject = ABaseObject;
   BindTable(PageBaseDoc(AParentDoc));
 }
 
@@ -35,100 +44,180 @@ TkxPDStream* TkxPDContentStream::GetStream() const {
   return object && object->IsStream() ? static_cast<TkxPDStream*>(object) : nullptr;
 }
 
-void TkxPDContentStream::WriteText(const std::string& AText) {
-  TkxPDStream* stream = GetStream();
-  if (!stream || AText.empty()) return;
-  stream->Write(AText);
-  if (TkxPDDictionary* dict = stream->GetDict()) dict->SetIsChanged(true);
-  stream->SetIsChanged(true);
+TkxOperandStack& TkxPDContentStream::Operands() {
+  if (!FOperands) FOperands = std::make_unique<TkxOperandStack>();
+  return *FOperands;
 }
 
-void TkxPDContentStream::WriteLine(const std::string& AText) { WriteText(AText + "\r\n"); }
+void TkxPDContentStream::Continue(std::shared_ptr<TkxPDState> AState) {
+  FStateRef = std::move(AState);
+  FState = FStateRef.get();
+}
 
-std::string TkxPDContentStream::Point(double AX, double AY) const {
-  double x = AX;
-  double y = AY;
+// ---- Page contents hand-over
+
+void TkxPDContentStream::FreeState() {
+  Continue(nullptr);
+  if (FOperands) FOperands->Clear();
+  FIgnoredSaves = 0;
+  FClip = clipNone;
+}
+
+void TkxPDContentStream::SetState(std::unique_ptr<TkxPDState> AState) { Continue(std::move(AState)); }
+
+void TkxPDContentStream::ContinueFrom(TkxPDContentStream& APrevious) {
+  if (APrevious.FState) Continue(APrevious.FState->Copy());
+  std::swap(FOperands, APrevious.FOperands);
+  if (APrevious.FOperands) APrevious.FOperands->Clear();
+  FFontChanged = APrevious.FFontChanged;
+  FIgnoredSaves = APrevious.FIgnoredSaves;
+  // A clip pending at the end of a stream applies where the next one ends the path.
+  FClip = APrevious.FClip;
+  APrevious.FClip = clipNone;
+}
+
+// ---- Running
+
+void TkxPDContentStream::Display(TkxPDExportDevice* AExportDev, double AHDPI, double AVDPI, int32_t APageNum,
+                                 int32_t ARotate, TkxPDRect* ABox, TkxPDRect* ACropBox) {
+  FExportDev = AExportDev;
+  FhDPI = AHDPI;
+  FvDPI = AVDPI;
+  FRotate = ARotate;
+  FBox = ABox;
+  FCropBox = ACropBox;
+  FPageNum = APageNum;
+  FIsNestedCall = false;
+  FRootState = nullptr;
   if (auto* page = dynamic_cast<TkxPDPage*>(FParentElement)) {
-    TkxPDRect* box = page->GetCropBox();
-    if (!box) box = page->GetMediaBox();
-    if (box) {
-      x += box->GetLeft();
-      y += box->GetTop();
+    FPageResource = page->GetResource();
+  } else if (auto* doc = dynamic_cast<TkxPDDocument*>(FParentDoc)) {
+    TkxPDPage* numbered = doc->GetPage(APageNum);
+    FPageResource = numbered ? numbered->GetResource() : nullptr;
+  }
+  if (!FState) SetState(std::make_unique<TkxPDState>(AHDPI, AVDPI, ARotate, ACropBox));
+  FState->SetPageNumber(APageNum);
+  FBaseMatrix.Assign(FState->GetCTM());
+  FHasBaseMatrix = true;
+  AExportDev->SetDefaultCTM(FState->GetCTM());
+  AExportDev->UpdateAll(FState);
+  TkxPDStream* stream = GetStream();
+  if (!stream || !stream->GetStream()) return;
+  try {
+    TkxContentRunScope scope(stream);
+    Run();
+  } catch (const std::exception&) {
+    // The rest of the stream is skipped; what was drawn stays drawn, and the operator
+    // that failed consumed its operands and the path it was given.
+    if (FOperands) FOperands->Clear();
+    FState->ClearPath();
+    FClip = clipNone;
+  }
+}
+
+void TkxPDContentStream::DispalyObject(TkxPDExportDevice* AExportDev, TkxPDState* AState, TkxPDResource* AResources) {
+  FPageResource = AResources;
+  FExportDev = AExportDev;
+  FIsNestedCall = true;
+  Continue(Borrowed(AState));
+  FRootState = AState;
+  FIgnoredSaves = 0;
+  FClip = clipNone;
+  TkxPDStream* stream = GetStream();
+  if (!stream || !stream->GetStream()) return;
+  TkxContentRunScope scope(stream);
+  Run();
+}
+
+void TkxPDContentStream::Run() {
+  TkxPDStream& stream = *GetStream();
+  TkxContentRun& run = *TkxContentRun::Current();
+  std::string data;
+  // Content decoded before a damaged part of the data still runs.
+  std::exception_ptr readError;
+  try {
+    stream.Reset();
+    for (;;) {
+      const auto granted = static_cast<uint32_t>(run.TakeBytes(kReadBlock));
+      if (granted == 0) break;
+      const size_t at = data.size();
+      data.resize(at + granted);
+      const uint32_t read = stream.Read(reinterpret_cast<uint8_t*>(data.data() + at), granted);
+      data.resize(at + read);
+      run.GiveBack(granted - read);
+      if (read < granted) break;
+    }
+  } catch (...) {
+    readError = std::current_exception();
+  }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+  TkxContentReader reader(bytes, bytes + data.size());
+  FReader = &reader;
+  FUpdateLevel = 0;
+  struct TReaderGuard {
+    TkxContentReader*& Reader;
+    ~TReaderGuard() { Reader = nullptr; }
+  } guard{FReader};
+  StartContentParsing(reader);
+  if (readError) std::rethrow_exception(readError);
+}
+
+void TkxPDContentStream::StartContentParsing(TkxContentReader& AReader) {
+  TkxOperandStack& stack = Operands();
+  TkxContentRun& run = *TkxContentRun::Current();
+  for (;;) {
+    TkxOperand& slot = stack.NumArgs < kxMaxOperands ? stack.Args[static_cast<size_t>(stack.NumArgs)] : stack.Overflow;
+    switch (AReader.Next(slot, stack.Arena)) {
+      case ciEnd: return;
+      case ciOperand:
+        if (stack.NumArgs < kxMaxOperands) ++stack.NumArgs;
+        break;
+      case ciCommand:
+        run.CountOperator();
+        if (const TkxOperator* op = FindOperatorByCode(AReader.GetToken().ShortCode))
+          ExecuteOp(op, stack.Args, stack.NumArgs);
+        stack.Clear();
+        break;
     }
   }
-  return Num(x) + " " + Num(y);
 }
 
-void TkxPDContentStream::MoveTo(double AX, double AY) { WriteLine(Point(AX, AY) + " m"); }
+// ---- The operator table
 
-void TkxPDContentStream::LineTo(double AX, double AY) { WriteLine(Point(AX, AY) + " l"); }
-
-void TkxPDContentStream::CurveTo(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3) {
-  WriteLine(Point(AX1, AY1) + " " + Point(AX2, AY2) + " " + Point(AX3, AY3) + " c");
-}
-
-void TkxPDContentStream::Rectangle(double AX, double AY, double AWidth, double AHeight) {
-  WriteLine(Point(AX, AY) + " " + Num(AWidth) + " " + Num(AHeight) + " re");
-}
-
-void TkxPDContentStream::ClosePath() { WriteLine("h"); }
-void TkxPDContentStream::StrokePath() { WriteLine("S"); }
-void TkxPDContentStream::CloseAndStrokePath() { WriteLine("s"); }
-void TkxPDContentStream::EndPath() { WriteLine("n"); }
-void TkxPDContentStream::FillPath() { WriteLine(FEvenOddFillMode ? "f*" : "f"); }
-void TkxPDContentStream::FillAndStrokePath() { WriteLine(FEvenOddFillMode ? "B*" : "B"); }
-void TkxPDContentStream::CloseFillAndStrokePath() { WriteLine(FEvenOddFillMode ? "b*" : "b"); }
-
-void TkxPDContentStream::SetPenColor(uint8_t AR, uint8_t AG, uint8_t AB) {
-  WriteLine(ColorToPDFColor(AR, AG, AB) + " RG");
-}
-
-void TkxPDContentStream::SetBrushColor(uint8_t AR, uint8_t AG, uint8_t AB) {
-  WriteLine(ColorToPDFColor(AR, AG, AB) + " rg");
-}
-
-void TkxPDContentStream::SetPenWidth(double AWidth) { WriteLine(Num(AWidth) + " w"); }
-
-void TkxPDContentStream::SetTextRenderMode(int32_t AMode) { WriteLine(IntegerToString(AMode) + " Tr"); }
-
-void TkxPDContentStream::SetOpacity(int32_t AStrokePercent, int32_t AFillPercent) {
-  auto* page = dynamic_cast<TkxPDPage*>(FParentElement);
-  TkxPDBaseDoc* doc = PageBaseDoc(FParentDoc);
-  if (!page || !doc) return;
-  if (FOpacityState.empty() || AStrokePercent != FStrokeOpacity || AFillPercent != FFillOpacity) {
-    TkxPDResource* resources = page->GetOrCreateResource();
-    if (!resources) return;
-    auto dict = std::make_unique<TkxPDDictionary>(doc);
-    dict->Add("Type", std::make_unique<TkxPDName>("ExtGState"));
-    dict->Add("ca", std::make_unique<TkxPDReal>(AFillPercent / 100.0));
-    dict->Add("CA", std::make_unique<TkxPDReal>(AStrokePercent / 100.0));
-    TkxPDBaseObject* state = AddNewObject(*doc, std::move(dict));
-    const std::string name = resources->GetResourceName(resExtGState);
-    page->AddResource(resExtGState, name, state);
-    FOpacityState = name;
-    FStrokeOpacity = AStrokePercent;
-    FFillOpacity = AFillPercent;
+void TkxPDContentStream::ExecuteOp(const TkxOperator* AOperator, const TkxArgumentList& AArgs, int32_t ANumArgs) {
+  const int32_t rule = AOperator->NumArgs;
+  int32_t passed = ANumArgs;
+  if (rule >= 0) {
+    if (ANumArgs < rule) return;
+    passed = rule;
+  } else if (ANumArgs > -rule) {
+    return;
   }
-  WriteLine("/" + TkxPDName::GetEncodedName(FOpacityState) + " gs");
+  for (int32_t i = 0; i < passed; ++i)
+    if (!CheckArg(AArgs[static_cast<size_t>(i)], AOperator->ArgChk[static_cast<size_t>(i)])) return;
+  (this->*AOperator->Operation)(AArgs, passed);
 }
 
-void TkxPDContentStream::SetDashPattern() {
-  static const char* const kDashes[] = {"[]0", "[16 8]0", "[3 4]0", "[8 4 2 4]0", "[8 4 2 4 2 8]0"};
-  std::string text;
-  if (FPenStyle >= psSolid && FPenStyle <= psDashDotDot) text = std::string(kDashes[FPenStyle]) + " d ";
-  switch (FPenJoinStyle) {
-    case pjsBevel: text += "2 j "; break;
-    case pjsMiter: text += "0 j "; break;
-    case pjsRound: text += "1 j "; break;
-    case pjsNone: break;
+bool TkxPDContentStream::CheckArg(const TkxOperand& AObj, TkxArgCheck AKind) {
+  switch (AKind) {
+    case acBoolean: return AObj.IsBoolean();
+    case acInteger: return AObj.IsInteger();
+    case acNumber: return AObj.IsNumber();
+    case acString: return AObj.IsString();
+    case acName: return AObj.IsName();
+    case acArray: return AObj.IsArray();
+    case acProps: return AObj.IsDict() || AObj.IsName();
+    case acSCN: return AObj.IsNumber() || AObj.IsName();
+    case acNone: return false;
   }
-  switch (FPenCapStyle) {
-    case pcsRound: text += "1 J "; break;
-    case pcsSquare: text += "2 J "; break;
-    case pcsFlat: text += "0 J "; break;
-    case pcsNone: break;
-  }
-  WriteText(text);
+  return false;
+}
+
+bool TkxPDContentStream::FindOperator(std::string_view AName, TkxOperator& AOperator) {
+  const TkxOperator* found = FindOperatorByCode(TkxPDShortCode(AName));
+  if (!found || found->Op != AName) return false;
+  AOperator = *found;
+  return true;
 }
 
 }  // namespace pdcore

@@ -1,16 +1,28 @@
 #pragma once
-// One content stream of a page or form, as the model writes into it: path and colour
-// operators appended to the stream object's data. Interpreting the stream is the
-// content interpreter's work, which is not built yet.
+// One content stream: a page's content stream, a form XObject's stream, a Type 3 glyph
+// procedure or a tiling-pattern cell. The interpreter runs its operators against an
+// output device; the writer appends path and colour operators for the page drawing API.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/content/PDContentOperand.h"
+#include "engine/content/PDOperatorTable.h"
+#include "engine/content/PDTextOperators.h"
+#include "engine/document/PDMatrix.h"
 #include "engine/objects/PDElement.h"
 
 namespace pdcore {
 
+class TkxContentReader;
+class TkxPDExportDevice;
+class TkxPDForm;
+class TkxPDRect;
+class TkxPDResource;
+class TkxPDState;
 class TkxPDStream;
+
+enum TkxClip { clipNone, clipNormal, clipEO };
 
 enum TkxPenJoinStyle { pjsBevel, pjsMiter, pjsRound, pjsNone };
 enum TkxPenCapStyle { pcsRound, pcsSquare, pcsFlat, pcsNone };
@@ -19,17 +31,69 @@ enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psIns
 
 class TkxPDContentStream : public TkxPDElement {
 public:
-  // AStream is the stream object (owned by the object table); AParentElement the page
-  // or form whose content it is.
-  TkxPDContentStream(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* AStream);
+  // ABaseObject is the stream object (owned by the object table); AParentElement the
+  // page, or the resources of a form.
+  TkxPDContentStream(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject);
   ~TkxPDContentStream() override;
 
-  // Same document, parent element and stream object: the data is shared, not copied.
+  // Same document, parent element and stream object (no state, no operands).
   std::unique_ptr<TkxPDContentStream> Clone() const;
   TkxPDStream* GetStream() const;
+
+  // ---- Interpreting
+
+  // Runs the stream as content of page APageNum: the state (made for the resolution,
+  // rotation and crop box when the stream has none yet) goes to the device with
+  // SetDefaultCTM and UpdateAll, then every operator. An error ends the stream
+  // quietly; what was drawn stays drawn. The state and the operands left over stay
+  // with the stream.
+  void Display(TkxPDExportDevice* AExportDev, double AHDPI, double AVDPI, int32_t APageNum, int32_t ARotate,
+               TkxPDRect* ABox, TkxPDRect* ACropBox);
+  // Runs the stream in AState (the caller's; not freed, and never restored below) with
+  // AResources: a form XObject, a glyph procedure, a pattern cell. Errors reach the
+  // caller; so does PDContentException::ExContentLimit for a stream that is running
+  // already (it draws itself) or nested too deeply.
+  void DispalyObject(TkxPDExportDevice* AExportDev, TkxPDState* AState, TkxPDResource* AResources);
+
+  // The current state; null before the first run.
+  TkxPDState* GetCurrentState() const { return FState; }
+  TkxPDExportDevice* GetExportDevice() const { return FExportDev; }
+  TkxPDResource* GetPageResource() const { return FPageResource; }
+  int32_t GetPageNum() const { return FPageNum; }
+  // The state's CTM when Display started; null before.
+  const TkxPDMatrix* GetBaseMatrix() const { return FHasBaseMatrix ? &FBaseMatrix : nullptr; }
+  // The device must receive UpdateFont before the next string is shown.
+  bool GetFontChanged() const { return FFontChanged; }
+  void SetFontChanged(bool AValue) { FFontChanged = AValue; }
+  // The stream is a tiling pattern's cell: patterns it selects are inner patterns.
+  bool GetIsPatternStream() const { return FIsPatternStream; }
+  void SetIsPatternStream(bool AValue) { FIsPatternStream = AValue; }
+  TkxTextRunState& GetTextRunState() { return FTextRun; }
+  // Operands left on the stack.
+  int32_t GetNumArgs() const { return FOperands ? FOperands->NumArgs : 0; }
+
+  // ---- Page contents hand-over (TkxPDContents)
+
+  // Drops the state and the leftover operands of an earlier display.
+  void FreeState();
+  // A new state for the first stream of a page.
+  void SetState(std::unique_ptr<TkxPDState> AState);
+  // Continues APrevious: a copy of its state (same saves below), its leftover operands
+  // (its stack becomes empty), its pending clip and its pending font update.
+  void ContinueFrom(TkxPDContentStream& APrevious);
+
+  // ---- The interpreter core
+
+  // The operator of that name (exact, case-sensitive).
+  static bool FindOperator(std::string_view AName, TkxOperator& AOperator);
+  static bool CheckArg(const TkxOperand& AObj, TkxArgCheck AKind);
+  // Runs one operator over the operands on the stack (count and kind rules applied).
+  void ExecuteOp(const TkxOperator* AOperator, const TkxArgumentList& AArgs, int32_t ANumArgs);
+
+  // ---- Writing (page drawing API)
+
   // The bytes written so far appended to the stream object's data.
   void WriteText(const std::string& AText);
-
   // Path construction: points whose y the page has turned into PDF space; the lower-left
   // corner of the page's crop box (else media box) is added here.
   void MoveTo(double AX, double AY);
@@ -64,10 +128,143 @@ public:
   TkxPenCapStyle GetPenCapStyle() const { return FPenCapStyle; }
   void SetPenCapStyle(TkxPenCapStyle AValue) { FPenCapStyle = AValue; }
 
+protected:
+  friend const std::array<TkxOperator, kxOperatorCount>& OperatorTable();
+
+  // ---- Handlers of the operator table (graphics state, PDGraphicsOperators.cpp)
+  void OpSave(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpRestore(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpConcat(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetLineWidth(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetLineCap(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetLineJoin(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetMiterLimit(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetDash(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetFlat(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetRenderingIntent(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetExtGState(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpBeginMarkedContent(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpEndMarkedContent(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpMarkPoint(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpBeginIgnoreUndef(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpEndIgnoreUndef(const TkxArgumentList& Args, int32_t NumArgs);
+  // ---- Paths, painting and clipping (PDPathOperators.cpp)
+  void OpMoveTo(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpLineTo(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpCurveTo(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpCurveTo1(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpCurveTo2(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpClosePath(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpRectangle(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpStroke(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpCloseStroke(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpFill(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpEOFill(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpFillStroke(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpEOFillStroke(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpCloseFillStroke(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpCloseEOFillStroke(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpEndPath(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpClip(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpEOClip(const TkxArgumentList& Args, int32_t NumArgs);
+  // ---- Colour (PDColorOperators.cpp)
+  void OpSetFillGray(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetStrokeGray(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetFillRGBColor(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetStrokeRGBColor(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetFillCMYKColor(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetStrokeCMYKColor(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetFillColorSpace(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetStrokeColorSpace(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetFillColor(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetStrokeColor(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetFillColorN(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetStrokeColorN(const TkxArgumentList& Args, int32_t NumArgs);
+  // ---- External objects and shadings (PDXObjectOperators.cpp)
+  void OpXObject(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpShFill(const TkxArgumentList& Args, int32_t NumArgs);
+  // ---- Inline images (PDInlineImage.cpp)
+  void OpBeginImage(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpImageData(const TkxArgumentList& Args, int32_t NumArgs) {}
+  void OpEndImage(const TkxArgumentList& Args, int32_t NumArgs) {}
+  // ---- Text (PDTextOperators.cpp)
+  void OpBeginText(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpEndText(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetCharSpacing(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetWordSpacing(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetHorizScaling(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetTextLeading(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetFont(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetTextRender(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetTextRise(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpTextMove(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpTextMoveSet(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetTextMatrix(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpTextNextLine(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpShowText(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpShowSpaceText(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpMoveShowText(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpMoveSetShowText(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetCharWidth(const TkxArgumentList& Args, int32_t NumArgs);
+  void OpSetCacheDevice(const TkxArgumentList& Args, int32_t NumArgs);
+  // Showing one string (Tj ' "), and the strings and position adjustments of a TJ
+  // array: the font objects' part of text.
+  void ShowText(const TkxOperand& AString);
+  void ShowSpacedText(const TkxOperand& AArray);
+
+  // Pattern fills and strokes of the original design: nothing calls them.
+  void DoPatternFill(bool) {}
+  void DoPatternStroke() {}
+
+  // The operand stack (present once the stream has run or been handed operands).
+  std::unique_ptr<TkxOperandStack> FOperands;
+  bool FFontChanged = false;
+
 private:
+  // Reads the stream's decoded data within the page's budget and runs it.
+  void Run();
+  void StartContentParsing(TkxContentReader& AReader);
+  // Clips with the path when a clip is pending, then clears the path.
+  void DoEndPath();
+  // The paint of a painting operator: nothing without a current point; paints only a
+  // drawable path; ends the path in both cases.
+  void Paint(bool AClose, bool AFill, bool AEvenOdd, bool AStroke);
+  void SaveState();
+  void RestoreState();
+  // Has the device draw AForm; an error inside the form ends the form only.
+  void DrawForm(TkxPDForm* AForm);
+  TkxOperandStack& Operands();
+  // The state to go on with becomes current.
+  void Continue(std::shared_ptr<TkxPDState> AState);
+
   void WriteLine(const std::string& AText);
   std::string Point(double AX, double AY) const;
 
+  TkxPDExportDevice* FExportDev = nullptr;
+  std::shared_ptr<TkxPDState> FStateRef;
+  TkxPDState* FState = nullptr;
+  // The state DispalyObject was given: restores never go below it.
+  const TkxPDState* FRootState = nullptr;
+  double FhDPI = 0;
+  double FvDPI = 0;
+  int32_t FRotate = 0;
+  TkxPDRect* FBox = nullptr;
+  TkxPDRect* FCropBox = nullptr;
+  int32_t FPageNum = 0;
+  TkxPDMatrix FBaseMatrix;
+  bool FHasBaseMatrix = false;
+  TkxContentReader* FReader = nullptr;
+  uint32_t FUpdateLevel = 0;
+  TkxPDResource* FPageResource = nullptr;
+  TkxClip FClip = clipNone;
+  int32_t FIgnoreUndef = 0;
+  // Saves beyond kxMaxSaveNesting not made, to be matched by restores.
+  int32_t FIgnoredSaves = 0;
+  bool FIsNestedCall = false;
+  bool FIsPatternStream = false;
+  TkxTextRunState FTextRun;
+
+  // Writer.
   bool FEvenOddFillMode = false;
   TPenStyle FPenStyle = psSolid;
   TkxPenJoinStyle FPenJoinStyle = pjsNone;

@@ -1,13 +1,14 @@
 #include "engine/content/PDContents.h"
 
-#include "engine/content/ContentResStrings.h"
+#include "engine/content/PDContentLimits.h"
+#include "engine/content/PDExportDevice.h"
+#include "engine/content/PDState.h"
 #include "engine/document/PDPage.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDStream.h"
 #include "engine/objects/PDXRef.h"
-#include "platform/rtl/Exception.h"
 
 namespace pdcore {
 
@@ -50,7 +51,8 @@ void TkxPDContents::ReadStreams() {
 
 int32_t TkxPDContents::GetStreamCount() {
   ReadStreams();
-  return static_cast<int32_t>(FStreams.size());
+  TkxPDArray* array = ContentsArray();
+  return array ? array->GetLength() : 1;
 }
 
 TkxPDContentStream* TkxPDContents::GetStream(int32_t AIndex) {
@@ -71,17 +73,14 @@ void TkxPDContents::AddStream(std::unique_ptr<TkxPDContentStream> AStream, bool 
   TkxPDBaseObject* contents = GetBaseObject();
   if (!array) {
     // One stream (or none usable): /Contents becomes a new indirect array.
-    TkxPDXRef* xref = doc->GetReaderXRef();
     TkxPDDictionary* page = PageDict();
-    if (!xref || !page) return;
-    const uint32_t number = xref->GetLastObjectNumber() + 1;
-    xref->SetLastObjectNumber(number);
-    auto made = std::make_unique<TkxPDArray>(doc, number, 0);
+    if (!doc->GetReaderXRef() || !page) return;
+    auto made = std::make_unique<TkxPDArray>(doc, 0, 0);
     if (contents && contents->IsStream() && !contents->IsDirectObject())
       made->Add(std::make_unique<TkxPDIndirectRef>(contents->GetObjNumber(), contents->GetGenNumber()));
     made->SetIsChanged(true);
-    array = static_cast<TkxPDArray*>(doc->AddToCollection(std::move(made)));
-    page->SetKeyValue("Contents", std::make_unique<TkxPDIndirectRef>(number, 0));
+    array = static_cast<TkxPDArray*>(doc->AddNewObject(std::move(made)));
+    page->SetKeyValue("Contents", std::make_unique<TkxPDIndirectRef>(array->GetObjNumber(), 0));
     FBaseObject = array;
   }
   const int32_t length = array->GetLength();
@@ -102,10 +101,73 @@ void TkxPDContents::AddStream(std::unique_ptr<TkxPDContentStream> AStream, bool 
   FStreams.insert(FStreams.begin() + listPosition, std::move(AStream));
 }
 
-void TkxPDContents::Display(TkxPDExportDevice*, double, double, int32_t, int32_t, TkxPDRect*, TkxPDRect*, bool) {
-  rtl::EAbstractError error;
-  error.SetMessage(ErrContentInterpreterMissing);
-  throw error;
+namespace {
+
+// A crop box the page is clipped to: one with an area.
+bool IsClipBox(const TkxPDRect* ABox) {
+  return ABox && (ABox->GetIsValid() || ABox->GetArray()) && ABox->GetLeft() != ABox->GetRight() &&
+         ABox->GetTop() != ABox->GetBottom();
+}
+
+}  // namespace
+
+void TkxPDContents::Display(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, int32_t APageNumber,
+                            int32_t ARotate, TkxPDRect* ARenderBox, TkxPDRect* ACropBox, bool ARenderAnnots) {
+  ReadStreams();
+  // The page's bounds on content (bytes run, nesting) hold for its forms too.
+  TkxContentRun run;
+  if (FStreams.empty()) {
+    TkxPDState state(AHDPI, AVDPI, ARotate, ACropBox);
+    AOutDev->StartPage(APageNumber, &state);
+    try {
+      DrawAnnotations(AOutDev, AHDPI, AVDPI, ACropBox, ARenderAnnots, false);
+    } catch (...) {
+      AOutDev->EndPage();
+      throw;
+    }
+    AOutDev->EndPage();
+    return;
+  }
+  for (const auto& stream : FStreams) stream->FreeState();
+  TkxPDContentStream& first = *FStreams.front();
+  first.SetState(std::make_unique<TkxPDState>(AHDPI, AVDPI, ARotate, ACropBox));
+  AOutDev->StartPage(APageNumber, first.GetCurrentState());
+  try {
+    DisplayStreams(AOutDev, AHDPI, AVDPI, APageNumber, ARotate, ARenderBox, ACropBox);
+    DrawAnnotations(AOutDev, AHDPI, AVDPI, ACropBox, ARenderAnnots, true);
+  } catch (...) {
+    AOutDev->EndPage();
+    throw;
+  }
+  AOutDev->EndPage();
+}
+
+void TkxPDContents::DisplayStreams(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, int32_t APageNumber,
+                                   int32_t ARotate, TkxPDRect* ARenderBox, TkxPDRect* ACropBox) {
+  TkxPDContentStream* previous = nullptr;
+  if (IsClipBox(ACropBox)) {
+    TkxPDState& state = *FStreams.front()->GetCurrentState();
+    state.MoveTo(ACropBox->GetLeft(), ACropBox->GetTop());
+    state.LineTo(ACropBox->GetRight(), ACropBox->GetTop());
+    state.LineTo(ACropBox->GetRight(), ACropBox->GetBottom());
+    state.LineTo(ACropBox->GetLeft(), ACropBox->GetBottom());
+    state.ClosePath();
+    AOutDev->Clip(&state);
+    state.ClearPath();
+  }
+  for (const auto& stream : FStreams) {
+    if (previous) stream->ContinueFrom(*previous);
+    stream->Display(AOutDev, AHDPI, AVDPI, APageNumber, ARotate, ARenderBox, ACropBox);
+    previous = stream.get();
+  }
+}
+
+void TkxPDContents::DrawAnnotations(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* ACropBox,
+                                    bool ARenderAnnots, bool ASignatures) {
+  auto* page = dynamic_cast<TkxPDPage*>(FParentElement);
+  if (!page) return;
+  if (ARenderAnnots) page->RenderAnnots(AOutDev, AHDPI, AVDPI, ACropBox);
+  else if (ASignatures) page->RenderSign(AOutDev, AHDPI, AVDPI, ACropBox);
 }
 
 }  // namespace pdcore

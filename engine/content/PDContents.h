@@ -1,6 +1,6 @@
 #pragma once
 // A page's contents: the one content stream of its /Contents, or the streams of its
-// /Contents array, as content-stream elements.
+// /Contents array, as content-stream elements, and the display of the whole page.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,10 +22,10 @@ public:
   TkxPDContents(TkxObject* AParentDoc, TkxPDElement* APage, TkxPDBaseObject* AContents);
   ~TkxPDContents() override;
 
-  // The number of content streams (entries of the array that resolve to streams).
+  // The length of a /Contents array, else 1.
   int32_t GetStreamCount();
-  // The element of stream AIndex (0-based); null when AIndex is not below the count.
-  // The contents own their elements.
+  // Entry AIndex (0-based) of the list of content streams, which holds the array's
+  // elements that are streams, in order; null past its end. The contents own them.
   TkxPDContentStream* GetStream(int32_t AIndex);
   // Puts a reference to the element's stream object into /Contents: at AIndex when it
   // is 0 or more, at the front when AAtFirst and AIndex is -1, else at the end. A
@@ -33,13 +33,21 @@ public:
   // /Contents then refers. The contents own AStream from then on.
   void AddStream(std::unique_ptr<TkxPDContentStream> AStream, bool AAtFirst, int32_t AIndex);
 
-  // Rendering the page through the content interpreter. Not built yet: raises
-  // rtl::EAbstractError.
+  // Displays the page on AOutDev: StartPage with a new state for the resolution,
+  // rotation and crop box, a clip to the crop box, every content stream in order as
+  // one stream (state, pending operands and the pending font update run on from one
+  // into the next), then the page's annotations (ARenderAnnots) or its signatures, and
+  // EndPage in every case. An error inside a content stream ends that stream only;
+  // other errors reach the caller after EndPage.
   void Display(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, int32_t APageNumber, int32_t ARotate,
                TkxPDRect* ARenderBox, TkxPDRect* ACropBox, bool ARenderAnnots);
 
 private:
   void ReadStreams();
+  void DisplayStreams(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, int32_t APageNumber, int32_t ARotate,
+                      TkxPDRect* ARenderBox, TkxPDRect* ACropBox);
+  void DrawAnnotations(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* ACropBox,
+                       bool ARenderAnnots, bool ASignatures);
   // The /Contents array (the page's own or the one made by AddStream); null for a
   // single stream.
   TkxPDArray* ContentsArray() const;

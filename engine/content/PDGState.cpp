@@ -1,5 +1,6 @@
 #include "engine/content/PDGState.h"
 
+#include "engine/content/PDContentObjects.h"
 #include "engine/document/PDPage.h"
 #include "engine/objects/PDDictionary.h"
 
@@ -14,17 +15,31 @@ TkxPDGState::TkxPDGState(TkxObject* AParentDoc, TkxPDElement* AParentElement, Tk
   BindTable(PageBaseDoc(AParentDoc));
 }
 
-double TkxPDGState::Alpha(const char* AKey) const {
+double TkxPDGState::Alpha(const char* AKey) {
   TkxPDBaseObject* object = GetBaseObject();
-  if (!object || !object->IsDict()) return 1.0;
-  TkxPDBaseObject* value = static_cast<TkxPDDictionary*>(object)->LookUp(AKey);
-  if (value && value->IsReal()) return static_cast<TkxPDReal*>(value)->GetValue();
-  if (value && value->IsInteger()) return static_cast<TkxPDInteger*>(value)->GetValue();
-  return 1.0;
+  double value = kxAlphaAbsent;
+  if (object && object->IsDict()) DictNumber(static_cast<TkxPDDictionary*>(object), AKey, value);
+  return value;
 }
 
-double TkxPDGState::GetStrokeAlpha() const { return Alpha("CA"); }
+double TkxPDGState::GetStrokeAlpha() {
+  CheckValid();
+  if (FStrokeAlpha == kxAlphaAbsent) FStrokeAlpha = Alpha("CA");
+  return FStrokeAlpha;
+}
 
-double TkxPDGState::GetFillAlpha() const { return Alpha("ca"); }
+double TkxPDGState::GetNonStrokeAlpha() {
+  CheckValid();
+  if (FNonStrokeAlpha == kxAlphaAbsent) FNonStrokeAlpha = Alpha("ca");
+  return FNonStrokeAlpha;
+}
+
+TkxPDBaseObject* TkxPDGState::GetSMask() {
+  TkxPDBaseObject* object = GetBaseObject();
+  if (FSMask) return FSMask;
+  TkxPDBaseObject* mask = object && object->IsDict() ? static_cast<TkxPDDictionary*>(object)->LookUp("SMask") : nullptr;
+  if (mask && mask->IsDict()) FSMask = mask;
+  return FSMask;
+}
 
 }  // namespace pdcore

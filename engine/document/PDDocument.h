@@ -6,8 +6,8 @@
 // built-in blank document, saves with save flags and its header line, and forwards page,
 // merge, form, signature, font and attachment operations to the model.
 //
-// After a save the base document has freed its object table: the document must be
-// loaded again before it is changed further.
+// A save leaves the document's objects and model elements as they are: the document may
+// be changed and saved again (later saves still write over the file as loaded).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +36,7 @@ class TkxPDCatalog;
 class TkxPDDocInfo;
 class TkxPDViewerPref;
 class TkxPDPage;
+class TkxPDExportDevice;
 class TkxPDBookmark;
 class TkxPDDestination;
 class TkxPDAction;
@@ -192,6 +193,20 @@ public:
                    TkxPageInsertFlages InsertFlags);
   void MergeDocs(TkxPDDocument* SourceDoc, TkxPageInsertFlages InsertFlags);
 
+  // ---- Display into an output device
+
+  // Page PageNum through the content interpreter (TkxPDPage::Display); afterwards,
+  // also when the display fails, a page without inherited attributes releases the
+  // resources it loaded. Errors other than those inside content streams reach the caller.
+  void DisplayPage(TkxPDExportDevice* ExportDev, int32_t PageNum, double hDPI, double vDPI, int32_t Rotate,
+                   bool UseMediaBox, bool Crop, bool Printing, bool RenderAnnots);
+  // DisplayPage for FirstPage to LastPage in order; nothing when LastPage < FirstPage.
+  void DisplayPages(TkxPDExportDevice* ExportDev, int32_t FirstPage, int32_t LastPage, double hDPI, double vDPI,
+                    int32_t Rotate, bool UseMediaBox, bool Crop, bool Printing, bool RenderAnnots);
+  // Has no effect.
+  void DisplaySlice(TkxPDExportDevice*, int32_t, double, int32_t, bool, bool, bool, int32_t, int32_t, int32_t,
+                    int32_t, bool) {}
+
   // ---- Catalog-level settings
 
   void AddAction(TkxPDAction* AAction, TkxDocActionTrigger ATriggerType);
@@ -340,7 +355,7 @@ private:
   void CloseFileStream();
   TkxPDVersion GetPDFVersion();
   TkxPDPageTree* PageTree();
-  // Drops everything that points into the object table (after a save freed it).
+  // Drops the lists that point into the object table (before a new load frees it).
   void ReleaseTableCaches();
 
   std::unique_ptr<TkxPDBaseDoc> FBaseDoc;

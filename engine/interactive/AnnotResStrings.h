@@ -6,10 +6,6 @@ namespace pdcore {
 // ---- Page writers: embedding a file in a file specification
 inline constexpr const char* ErrAnnotFileTooLarge = "The file is too large to embed: ";
 
-// ---- Drawing widget appearances
-inline constexpr const char* ErrAnnotRenderingMissing =
-    "Drawing annotations is not available: the content interpreter is not built yet";
-
 // ---- Form-field values
 inline constexpr const char* ErrFieldNoSuchState = "The value names no state of the button field: ";
 inline constexpr const char* ErrFieldNoSuchOption = "The value is none of the options of the choice field: ";

@@ -37,7 +37,10 @@ void TkxContentTokenizer::AppendEscape() {
   if (next == 'b' || next == 'n' || next == 'r' || next == 't' || next == '(' || next == ')' || next == '\\') {
     FToken += '\\';
     FToken += ReadChar();
-  } else if (!IsLineBreak(next)) {
+  } else if (IsLineBreak(next)) {
+    // A line continuation: the backslash and its end of line (CR, LF or both) go.
+    if (ReadChar() == '\r' && PeekChar() == '\n' && !AtEnd()) ReadChar();
+  } else {
     FToken += '\\';  // octal digits follow as ordinary characters
   }
 }
@@ -46,9 +49,11 @@ void TkxContentTokenizer::ReadTextString(char AFirst) {
   int32_t depth = 0;
   char c = AFirst;
   for (;;) {
+    // Every other byte stays, line breaks included: they are data of the string (two-byte
+    // codes hold 0x0A and 0x0D often enough).
     if (c == '\\') {
       AppendEscape();
-    } else if (!IsLineBreak(c)) {
+    } else {
       if (c == '(') {
         if (depth < cMaxTokenNesting) ++depth;
       } else if (c == ')') {
@@ -66,9 +71,10 @@ void TkxContentTokenizer::ReadTextArray(char AFirst) {
   int32_t parens = 0;
   char c = AFirst;
   for (;;) {
+    // Line breaks between the elements go; inside a string they are its data.
     if (c == '\\') {
       AppendEscape();
-    } else if (!IsLineBreak(c)) {
+    } else if (parens > 0 || !IsLineBreak(c)) {
       if (c == '[' && parens == 0) {
         if (brackets < cMaxTokenNesting) ++brackets;
       } else if (c == ']' && parens == 0) {

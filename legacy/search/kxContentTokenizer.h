@@ -46,7 +46,7 @@ public:
 
 private:
   // After a backslash in a string: a named escape stays whole, a backslash before a line
-  // break goes.
+  // break goes together with the line break.
   void AppendEscape();
   void ReadTextString(char AFirst);
   void ReadTextArray(char AFirst);

@@ -70,10 +70,10 @@ std::string StringValue(TkxCustomPDFDocument& ADoc, const TkxPDFObject* AObject)
   return {};
 }
 
-std::string StreamBytes(const TkxPDFStreamObject& AStream, int64_t ALimit) {
+std::string StreamBytes(TkxCustomPDFDocument& ADoc, const TkxPDFStreamObject& AStream, int64_t ALimit) {
   if (!AStream.Data || AStream.Data->GetSize() <= 0) return {};
   AStream.Data->SetPosition(0);
-  auto decoded = DecodeStream(*AStream.Data, AStream.Dict->GetValue("/Filter"));
+  auto decoded = ADoc.DecodeForReading(*AStream.Data, AStream.Dict->GetValue("/Filter"));
   if (!decoded || decoded->GetSize() <= 0 || decoded->GetSize() > ALimit) return {};
   std::string bytes(static_cast<size_t>(decoded->GetSize()), '\0');
   decoded->SetPosition(0);
@@ -87,7 +87,7 @@ std::string StreamOf(TkxCustomPDFDocument& ADoc, const TkxPDFObject* AObject, in
   const auto* stream = AsKind<TkxPDFStreamObject>(Resolve(ADoc, AObject, held));
   if (!stream) return {};
   try {
-    return StreamBytes(*stream, ALimit);
+    return StreamBytes(ADoc, *stream, ALimit);
   } catch (const rtl::Exception&) {
     return {};
   }
@@ -188,7 +188,7 @@ void ReadEncoding(TkxCustomPDFDocument& ADoc, const TkxPDFDictObject& AFont, Tkx
     if (AObject.Composite()) {
       std::string data;
       try {
-        data = StreamBytes(*stream, cMaxFontProgramSize);
+        data = StreamBytes(ADoc, *stream, cMaxFontProgramSize);
       } catch (const rtl::Exception&) {
       }
       // usecmap by name: the predefined CMaps; /UseCMap: another stream.
@@ -208,7 +208,7 @@ void ReadEncoding(TkxCustomPDFDocument& ADoc, const TkxPDFDictObject& AFont, Tkx
         } else if (const auto* base = AsKind<TkxPDFStreamObject>(target)) {
           std::string baseData;
           try {
-            baseData = StreamBytes(*base, cMaxFontProgramSize);
+            baseData = StreamBytes(ADoc, *base, cMaxFontProgramSize);
           } catch (const rtl::Exception&) {
           }
           ParseEncodingCMap(baseData, space, map, depth, loader);

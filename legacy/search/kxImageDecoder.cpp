@@ -193,31 +193,33 @@ std::unique_ptr<rtl::TMemoryStream> RawCopy(const TkxPDFStreamObject& AStream) {
   return MemoryStreamOf(ReadWholeStream(*AStream.Data));
 }
 
-std::unique_ptr<rtl::TMemoryStream> DecodedThrough(const TkxPDFStreamObject& AStream, const TkxPDFObject* AFilters) {
+std::unique_ptr<rtl::TMemoryStream> DecodedThrough(TkxCustomPDFDocument& ADocument, const TkxPDFStreamObject& AStream,
+                                                   const TkxPDFObject* AFilters) {
   if (!AStream.Data) return std::make_unique<rtl::TMemoryStream>();
   AStream.Data->SetPosition(0);
-  return DecodeStream(*AStream.Data, AFilters);
+  return ADocument.DecodeForReading(*AStream.Data, AFilters);
 }
 
 // The stream decoded through the first ACount filters of its /Filter array.
-std::unique_ptr<rtl::TMemoryStream> DecodedThroughFirst(const TkxPDFStreamObject& AStream, size_t ACount) {
+std::unique_ptr<rtl::TMemoryStream> DecodedThroughFirst(TkxCustomPDFDocument& ADocument,
+                                                        const TkxPDFStreamObject& AStream, size_t ACount) {
   const auto* array = AsKind<TkxPDFArrayObject>(AStream.Dict->GetValue("/Filter"));
   if (!array || ACount == 0) return RawCopy(AStream);
   TkxPDFArrayObject first;
   for (size_t i = 0; i < ACount; ++i)
     if (const TkxPDFObject* f = array->GetItem(static_cast<int32_t>(i))) first.Add(f->Clone());
-  return DecodedThrough(AStream, &first);
+  return DecodedThrough(ADocument, AStream, &first);
 }
 
 // The samples through the palette, or as they are.
-QImage SamplesBitmap(const TFullPlan& APlan, rtl::TMemoryStream& ASamples) {
+QImage SamplesBitmap(TkxCustomPDFDocument& ADocument, const TFullPlan& APlan, rtl::TMemoryStream& ASamples) {
   const TkxImagePlan& pub = APlan.Public;
   const TPalette& pal = APlan.Palette;
   if (!pal.Present) return BuildSampleBitmap(ASamples, pub.Height, !pub.Gray, pub.BitsPerComponent, pub.Width);
   std::unique_ptr<rtl::TMemoryStream> expanded;
   int32_t bits = pub.BitsPerComponent;
   if (pal.Stream) {
-    auto palette = DecodedThrough(*pal.Stream, pal.Stream->Dict->GetValue("/Filter"));
+    auto palette = DecodedThrough(ADocument, *pal.Stream, pal.Stream->Dict->GetValue("/Filter"));
     expanded = ExpandIndexedSamples(ASamples, *palette, bits, pal.OneComponent && bits == 8, pub.Width, bits);
   } else {
     expanded = ExpandIndexedStringPalette(ASamples, pal.Text->Content(), pal.Text->IsHex, pal.HighIndex, pub.Width);
@@ -242,16 +244,16 @@ void DecodeImageXObject(TkxCustomPDFDocument& ADocument, const TkxPDFStreamObjec
     switch (plan.Route) {
       case TRoute::rNone: return;
       case TRoute::rSamples: {
-        auto samples = DecodedThrough(AImage, AImage.Dict->GetValue("/Filter"));
-        AItem.Bitmap = SamplesBitmap(plan, *samples);
+        auto samples = DecodedThrough(ADocument, AImage, AImage.Dict->GetValue("/Filter"));
+        AItem.Bitmap = SamplesBitmap(ADocument, plan, *samples);
         break;
       }
       case TRoute::rJPEG: AItem.JPEGData = AImage.Data ? ReadWholeStream(*AImage.Data) : std::string(); break;
       case TRoute::rDecodedJPEG:
-        AItem.JPEGData = ReadWholeStream(*DecodedThrough(AImage, AImage.Dict->GetValue("/Filter")));
+        AItem.JPEGData = ReadWholeStream(*DecodedThrough(ADocument, AImage, AImage.Dict->GetValue("/Filter")));
         break;
       case TRoute::rCCITT: {
-        auto encoded = DecodedThroughFirst(AImage, plan.FiltersBeforeCCITT);
+        auto encoded = DecodedThroughFirst(ADocument, AImage, plan.FiltersBeforeCCITT);
         if (plan.K == cKGroup4) {
           auto bits = DecodeCCITTGroup4(*encoded, pub.Height, pub.Width);
           AItem.Bitmap = BuildSampleBitmap(*bits, pub.Height, false, 1, pub.Width);

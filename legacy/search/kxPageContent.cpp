@@ -23,10 +23,10 @@ const TkxPDFStreamObject& ResolveStream(TkxCustomPDFDocument& ADocument, const T
   return *stream;
 }
 
-std::unique_ptr<rtl::TMemoryStream> Decoded(const TkxPDFStreamObject& AStream) {
+std::unique_ptr<rtl::TMemoryStream> Decoded(TkxCustomPDFDocument& ADocument, const TkxPDFStreamObject& AStream) {
   if (!AStream.Data) return std::make_unique<rtl::TMemoryStream>();
   AStream.Data->SetPosition(0);
-  return DecodeStream(*AStream.Data, AStream.Dict->GetValue("/Filter"));
+  return ADocument.DecodeForReading(*AStream.Data, AStream.Dict->GetValue("/Filter"));
 }
 
 void AppendStream(rtl::TMemoryStream& AFrom, std::string& ATo) {
@@ -55,7 +55,7 @@ std::unique_ptr<rtl::TMemoryStream> GetPageContent(TkxCustomPDFDocument& ADocume
     target = owned.get();
   }
   if (const auto* stream = AsKind<TkxPDFStreamObject>(target)) {
-    auto decoded = Decoded(*stream);
+    auto decoded = Decoded(ADocument, *stream);
     decoded->SetPosition(0);
     return decoded;
   }
@@ -66,7 +66,7 @@ std::unique_ptr<rtl::TMemoryStream> GetPageContent(TkxCustomPDFDocument& ADocume
   for (int32_t i = 0; i < count; ++i) {
     std::unique_ptr<TkxPDFObject> ownedItem;
     const TkxPDFStreamObject& part = ResolveStream(ADocument, array->GetItem(i), ownedItem);
-    auto decoded = Decoded(part);
+    auto decoded = Decoded(ADocument, part);
     AppendStream(*decoded, joined);
     joined += "\r\n";
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "legacy/kxPDFResStrs.h"
@@ -72,6 +73,44 @@ std::unique_ptr<TkxPDFTextElement> NewLineElement(const TkxPDFTextElement& ARun)
   return LLine;
 }
 
+// The run's text height on the page.
+double TextHeight(const TkxPDFTextElement& ARun) {
+  const double LSize = std::fabs(ARun.FontSize != 0 ? ARun.FontSize : static_cast<double>(ARun.Font.Size));
+  return LSize * std::hypot(ARun.WorldTransform.m21(), ARun.WorldTransform.m22());
+}
+
+// ARun stands where AKept was drawn again. A run without widths does not move the text
+// position, so the next string its parse shows has the same origin without being a
+// repeat.
+bool DrawnAgain(const TkxPDFTextElement& AKept, const TkxPDFTextElement& ARun, double ATolerance) {
+  if (std::fabs(AKept.X - ARun.X) > ATolerance || std::fabs(AKept.Y - ARun.Y) > ATolerance) return false;
+  return !(AKept.CharWidths.empty() && AKept.ParseSerial == ARun.ParseSerial && AKept.WorldTransform == ARun.WorldTransform);
+}
+
+// Leaves out the runs that repeat the text of a run kept before them at (nearly) the same
+// place. ARuns is sorted by Y, so the runs a repeat can match lie in a short window
+// behind it; they are found among the kept runs of the same text.
+void DropRepeatedRuns(std::vector<std::unique_ptr<TkxPDFTextElement>>& ARuns) {
+  std::unordered_map<rtl::WideString, std::vector<const TkxPDFTextElement*>> LKept;
+  size_t LOut = 0;
+  for (size_t i = 0; i < ARuns.size(); ++i) {
+    const TkxPDFTextElement& LRun = *ARuns[i];
+    const double LTolerance = cRepeatedRunTolerance * TextHeight(LRun);
+    bool LRepeat = false;
+    if (!LRun.Text.empty() && std::isfinite(LRun.X) && std::isfinite(LRun.Y) && std::isfinite(LTolerance)) {
+      std::vector<const TkxPDFTextElement*>& LSame = LKept[LRun.Text];
+      for (auto it = LSame.rbegin(); it != LSame.rend() && (*it)->Y >= LRun.Y - LTolerance; ++it)
+        if (DrawnAgain(**it, LRun, LTolerance)) {
+          LRepeat = true;
+          break;
+        }
+      if (!LRepeat) LSame.push_back(&LRun);
+    }
+    if (!LRepeat) ARuns[LOut++] = std::move(ARuns[i]);
+  }
+  ARuns.resize(LOut);
+}
+
 }  // namespace
 
 const TkxPDFTextLine& TkxPDFTextLines::Line(int32_t AIndex) const {
@@ -120,6 +159,7 @@ std::unique_ptr<TkxPDFTextLines> BuildPageTextLines(TkxPDFPageElementList& AElem
     if (!SamePosition(A->Y, B->Y)) return PositionBefore(A->Y, B->Y);
     return PositionBefore(A->X, B->X);
   });
+  DropRepeatedRuns(LRuns);
 
   auto LLines = std::make_unique<TkxPDFTextLines>();
   bool LFirstLine = true;

@@ -22,6 +22,11 @@ inline constexpr double cPointsPerLine = 14;
 // TJ adjustments (thousandths of the text size) per space, before the division by 7.
 inline constexpr double cTJUnitsPerStep = 25;
 inline constexpr int64_t cTJStepsPerSpace = 7;
+// A run that repeats the text of a run kept before it, no farther from it than this part
+// of its text height across and down, is the same text drawn again (a common fake bold)
+// and is left out, so that the line reads once. The narrowest glyphs advance about twice
+// as far, so neighbouring letters of a word are never taken for repeats.
+inline constexpr double cRepeatedRunTolerance = 0.1;
 // Positions from a damaged page can be huge: spaces added for one gap, and empty lines
 // added for one vertical gap, stop here.
 inline constexpr int64_t cMaxGapSpaces = 1024;
@@ -70,7 +75,7 @@ void AppendAnsiChar(std::string& AOut, char16_t AChar);
 std::string TextWithTJSpaces(const TkxPDFPageElementList& AElements, int32_t AIndex);
 
 // Builds the lines from a page's elements, taking its text elements over (they end up in
-// the lines' runs); AElements is left empty.
+// the lines' runs, repeated runs left out); AElements is left empty.
 std::unique_ptr<TkxPDFTextLines> BuildPageTextLines(TkxPDFPageElementList& AElements);
 
 // The lines of page APageNumber (1-based) of ADocument, from its text elements read with

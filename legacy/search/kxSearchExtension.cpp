@@ -7,6 +7,7 @@
 #include "legacy/search/kxElementBuilder.h"
 #include "legacy/search/kxFontObject.h"
 #include "legacy/search/kxSearchFonts.h"
+#include "platform/rtl/Exception.h"
 
 namespace legacy {
 
@@ -103,9 +104,16 @@ void TkxSearchExtension::EndParse(TkxPDFContentStreamParser& AParser) {
 
 void TkxSearchExtension::DoXObject(TkxPDFContentStreamParser& AParser, bool APageLoop) {
   const std::string name = AParser.PopOperand();
-  const std::unique_ptr<TkxPDFObject> xobject = FXObjects.FindForDo(AParser, name);
   const bool elementMode = APageLoop && !AParser.ElementsDisabled && (AParser.ElementKinds & cElementImages) != 0;
-  auto item = FXObjects.LoadXObjectImage(AParser, name, xobject.get(), elementMode);
+  std::unique_ptr<TkxPDFImageItem> item;
+  try {
+    const std::unique_ptr<TkxPDFObject> xobject = FXObjects.FindForDo(AParser, name);
+    item = FXObjects.LoadXObjectImage(AParser, name, xobject.get(), elementMode);
+  } catch (const rtl::Exception&) {
+    // An XObject that is no stream (or whose resources are of the wrong kind) draws
+    // nothing; the rest of the page, and of the document, is still read.
+    return;
+  }
   if (elementMode) {
     BuildImageElement(AParser, std::move(item));
     return;

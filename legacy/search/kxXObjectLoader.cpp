@@ -17,10 +17,9 @@ namespace legacy {
 namespace {
 
 double NumberOr(const TkxPDFObject* AObject, double ADefault) {
-  if (const auto* i = AsKind<TkxPDFIntegerObject>(AObject)) return i->Value;
-  if (const auto* l = AsKind<TkxPDFInt64Object>(AObject)) return static_cast<double>(l->Value);
-  if (const auto* r = AsKind<TkxPDFRealObject>(AObject)) return r->Value;
-  return ADefault;
+  double LValue = ADefault;
+  NumberValue(AObject, LValue);
+  return LValue;
 }
 
 // The form's /Matrix; entries that are not numbers stay 0, and a form without one has
@@ -125,7 +124,7 @@ void TkxXObjectLoader::RunForm(TkxPDFContentStreamParser& AParser, const TkxPDFS
   if (AForm.Data) {
     AForm.Data->SetPosition(0);
     try {
-      content = DecodeStream(*AForm.Data, AForm.Dict->GetValue("/Filter"));
+      content = FDocument.DecodeForReading(*AForm.Data, AForm.Dict->GetValue("/Filter"));
     } catch (const rtl::Exception&) {
       return;  // a form whose filters fail shows nothing
     }

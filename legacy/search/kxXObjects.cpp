@@ -6,6 +6,7 @@
 #include "legacy/kxPDFObjects.h"
 #include "legacy/kxPDFResStrs.h"
 #include "legacy/kxPDFTypes.h"
+#include "platform/rtl/Exception.h"
 
 namespace legacy {
 
@@ -53,7 +54,12 @@ std::unique_ptr<TkxPDFObject> Search(TSearch& ASearch, const TkxPDFObject* AOwne
   for (int32_t i = 0; i < xobjects->Count(); ++i) {
     int32_t number = -1;
     std::unique_ptr<TkxPDFIndirectObject> owned;
-    const TkxPDFStreamObject* stream = ResolveXObjectStream(ASearch.Document, xobjects->ValueAt(i), number, owned);
+    const TkxPDFStreamObject* stream = nullptr;
+    try {
+      stream = ResolveXObjectStream(ASearch.Document, xobjects->ValueAt(i), number, owned);
+    } catch (const rtl::Exception&) {
+      continue;  // an entry that is no XObject hides nothing that could be found in it
+    }
     if (!stream || !stream->Dict->GetValue("/Resources")) continue;
     if (number >= 0 && !ASearch.Visited.insert(number).second) continue;
     if (auto found = Search(ASearch, stream, ADepth + 1)) return found;

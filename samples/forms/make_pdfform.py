@@ -8,6 +8,9 @@ Run from anywhere: python3 make_pdfform.py [output]; check with qpdf --check."""
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from samplepdf import pdf_bytes, stream_body  # noqa: E402
+
 objects = {}
 
 
@@ -16,8 +19,7 @@ def obj(num, body):
 
 
 def stream(num, entries, data):
-    data = data.encode("latin-1")
-    objects[num] = ("<< " + entries + " /Length %d >>\nstream\n" % len(data)).encode("latin-1") + data + b"\nendstream"
+    objects[num] = stream_body(entries, data)
 
 
 HELV, ZADB = 5, 6
@@ -128,20 +130,5 @@ obj(3, "<< /Fields [%s] /DR << /Font << /Helv %d 0 R /ZaDb %d 0 R >> >> /DA (/He
        % (" ".join("%d 0 R" % f for f in fields), HELV, ZADB))
 obj(8, "<< /Title (Folioworks sample form) /Author (Folioworks) /Creator (make_pdfform.py) >>")
 
-out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
-offsets = {}
-for num in sorted(objects):
-    body = objects[num]
-    if isinstance(body, str):
-        body = body.encode("latin-1")
-    offsets[num] = len(out)
-    out += b"%d 0 obj\n" % num + body + b"\nendobj\n"
-size = max(objects) + 1
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % size
-for num in range(1, size):
-    out += b"%010d 00000 n \n" % offsets[num] if num in offsets else b"0000000000 00000 f \n"
-out += b"trailer\n<< /Size %d /Root 1 0 R /Info 8 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size, xref)
-
 target = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).with_name("PDFForm.pdf")
-target.write_bytes(bytes(out))
+target.write_bytes(pdf_bytes(objects, "/Root 1 0 R /Info 8 0 R"))

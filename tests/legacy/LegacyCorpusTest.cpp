@@ -32,6 +32,23 @@ bool Exempt(const std::string& AName) {
   return false;
 }
 
+// The generation reads PDF 1.0 to 1.6: of the files with such a header that qpdf reads
+// cleanly, at least this share must load (the rest: encryptions it does not handle, and
+// damage it does not repair).
+constexpr double cMinCleanLoadedShare = 0.97;
+
+// The minor version of a "%PDF-1.x" header within the first kilobyte; -1 for any other.
+int HeaderMinorVersion(const fs::path& AFile) {
+  std::ifstream LIn(AFile, std::ios::binary);
+  std::string LHead(1024, '\0');
+  LIn.read(LHead.data(), static_cast<std::streamsize>(LHead.size()));
+  LHead.resize(static_cast<size_t>(LIn.gcount()));
+  const size_t LAt = LHead.find("%PDF-1.");
+  if (LAt == std::string::npos || LAt + 7 >= LHead.size() || !std::isdigit(static_cast<unsigned char>(LHead[LAt + 7])))
+    return -1;
+  return LHead[LAt + 7] - '0';
+}
+
 struct TOracle {
   int CheckExit = -1;
   bool Clean = false;
@@ -111,7 +128,7 @@ TEST(LegacyCorpusTest, EveryFileLoadsOrFailsCleanlyAndPageCountsAgree) {
   std::atomic<size_t> LNext{0};
   std::mutex LMutex;
   std::vector<std::string> LCrashes, LMismatches;
-  size_t LClean = 0, LCleanLoaded = 0, LLoaded = 0, LRaised = 0, LRefused = 0;
+  size_t LClean = 0, LCleanLoaded = 0, LLoaded = 0, LRaised = 0, LRefused = 0, LInScope = 0, LInScopeLoaded = 0;
   std::vector<std::string> LCleanNotLoaded;
   auto LWorker = [&] {
     for (size_t i; (i = LNext++) < LFiles.size();) {
@@ -129,6 +146,11 @@ TEST(LegacyCorpusTest, EveryFileLoadsOrFailsCleanlyAndPageCountsAgree) {
       else ++LRaised;
       if (!LOracle.Clean) continue;
       ++LClean;
+      const int LMinor = HeaderMinorVersion(LFile);
+      if (LMinor >= 0 && LMinor <= 6) {
+        ++LInScope;
+        if (LResult.Loaded) ++LInScopeLoaded;
+      }
       if (!LResult.Loaded) {
         LCleanNotLoaded.push_back(LName + ": " + (LResult.Error.empty() ? "not loaded" : LResult.Error));
         continue;
@@ -146,7 +168,11 @@ TEST(LegacyCorpusTest, EveryFileLoadsOrFailsCleanlyAndPageCountsAgree) {
   for (const auto& c : LCrashes) ADD_FAILURE() << "crash or time-out: " << c;
   for (const auto& m : LMismatches) ADD_FAILURE() << "page count: " << m;
   std::cout << "files " << LFiles.size() << ", loaded " << LLoaded << ", raised " << LRaised << ", refused "
-            << LRefused << "; qpdf-clean " << LClean << ", of them loaded " << LCleanLoaded << "\n";
+            << LRefused << "; qpdf-clean " << LClean << ", of them loaded " << LCleanLoaded << "; with a 1.0 to 1.6 header "
+            << LInScope << ", of them loaded " << LInScopeLoaded << "\n";
+  ASSERT_GT(LInScope, 0u);
+  EXPECT_GE(static_cast<double>(LInScopeLoaded) / static_cast<double>(LInScope), cMinCleanLoadedShare)
+      << LInScopeLoaded << " of " << LInScope << " clean files with a 1.0 to 1.6 header loaded";
   if (std::getenv("PD_LEGACY_VERBOSE"))
     for (const auto& n : LCleanNotLoaded) std::cout << "  clean, not loaded: " << n << "\n";
 }

@@ -29,6 +29,8 @@ public:
   }
   size_t Size() const { return FData.size(); }
   size_t OffsetOf(int ANumber) const { return FOffsets.at(ANumber).first; }
+  // An object recorded since the last table.
+  bool Has(int ANumber) const { return FOffsets.count(ANumber) != 0; }
 
   // A classic table of all objects recorded since the last table, then the trailer with
   // ATrailerEntries and startxref. Returns the table's offset.

@@ -40,6 +40,24 @@ inline std::string QpdfJson(const std::filesystem::path& APath, const std::strin
 
 inline bool Contains(const std::string& AText, const std::string& APart) { return AText.find(APart) != std::string::npos; }
 
+// The decoded data of an object, as qpdf reads it (--filtered-stream-data).
+inline std::string QpdfStreamData(const std::filesystem::path& APath, int AObject) {
+  return testsupport::RunTool({"qpdf", "--show-object=" + std::to_string(AObject), "--filtered-stream-data", APath.string()})
+      .Output;
+}
+
+// The object number of the first content stream of a page (1-based), as qpdf lists it;
+// 0 when it lists none.
+inline int QpdfContentObject(const std::filesystem::path& APath, int APage) {
+  const std::string LPages = testsupport::RunTool({"qpdf", "--show-pages", APath.string()}).Output;
+  const std::string LHead = "page " + std::to_string(APage) + ":";
+  const size_t LAt = LPages.find(LHead);
+  if (LAt == std::string::npos) return 0;
+  const size_t LContent = LPages.find("content:", LAt);
+  if (LContent == std::string::npos) return 0;
+  return std::atoi(LPages.c_str() + LContent + 8);
+}
+
 inline std::filesystem::path SampleForm() { return testsupport::SourceDir() / "samples" / "forms" / "PDFForm.pdf"; }
 
 }  // namespace legacytest

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 
 #include "legacy/kxFilters.h"
 #include "legacy/kxPDFDoc.h"
 #include "tests/legacy/LegacyPdfBuilder.h"
+#include "tests/legacy/LegacySaveSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace legacy;
 using legacytest::TPdfBuilder;
@@ -38,10 +41,42 @@ std::string XRefStreamData(const std::vector<TRow>& ARows) {
   return LFlate.EncodeString(LRaw, 2);
 }
 
+// An object stream holding the objects (number, text) in order, Flate-compressed.
+std::string ObjectStreamBody(const std::vector<std::pair<int, std::string>>& AObjects) {
+  std::string LHeader, LBodies;
+  for (const auto& [n, body] : AObjects) {
+    LHeader += std::to_string(n) + " " + std::to_string(LBodies.size()) + " ";
+    LBodies += body + "\n";
+  }
+  const std::string LPacked = TkxFlateFilter().EncodeString(LHeader + LBodies, 2);
+  return "<< /Type /ObjStm /N " + std::to_string(AObjects.size()) + " /First " + std::to_string(LHeader.size()) +
+         " /Filter /FlateDecode /Length " + std::to_string(LPacked.size()) + " >>\nstream\n" + LPacked + "\nendstream";
+}
+
 std::string XRefStreamObject(int ANumber, const std::vector<TRow>& ARows, const std::string& AExtra) {
   const std::string LData = XRefStreamData(ARows);
   return std::to_string(ANumber) + " 0 obj\n<< /Type /XRef /W [1 2 1] /Filter /FlateDecode /DecodeParms << /Columns 4 /Predictor 12 >> /Length " +
          std::to_string(LData.size()) + " " + AExtra + " >>\nstream\n" + LData + "\nendstream\nendobj\n";
+}
+
+// Ends the file with a cross-reference stream, object ANumber, that lists the objects 1
+// to ANumber - 1: those in object streams as ACompressed says (number -> stream and
+// index), the others at their offsets, numbers never written as free.
+void EndWithXRefStream(TPdfBuilder& b, int ANumber, const std::map<int, std::pair<int, int>>& ACompressed,
+                       const std::string& ATrailerEntries) {
+  const int LAt = static_cast<int>(b.Size());
+  std::vector<TRow> LRows = {{0, 0, 255}};
+  for (int n = 1; n < ANumber; ++n) {
+    if (const auto it = ACompressed.find(n); it != ACompressed.end())
+      LRows.push_back({2, it->second.first, it->second.second});
+    else if (b.Has(n))
+      LRows.push_back({1, static_cast<int>(b.OffsetOf(n)), 0});
+    else
+      LRows.push_back({0, 0, 0});
+  }
+  LRows.push_back({1, LAt, 0});
+  b.Raw(XRefStreamObject(ANumber, LRows, "/Size " + std::to_string(ANumber + 1) + " " + ATrailerEntries));
+  b.StartXRef(static_cast<size_t>(LAt));
 }
 
 }  // namespace
@@ -210,4 +245,124 @@ TEST(LegacyXRefTest, LargeInheritedResourcesAreBounded) {
   TkxPDFDocument LDoc;
   EXPECT_THROW(LoadText(LDoc, b.Data()), EPDFFileCorruptedError);
   EXPECT_FALSE(LDoc.IsLoaded);
+}
+
+// Stream lengths kept as objects in object streams: the streams are read before those
+// object streams are loaded (a later one, or the very stream whose objects refer to
+// them), and each must still get its data, so that a save writes them whole.
+TEST(LegacyXRefTest, IndirectLengthsInObjectStreamsAreResolvedOnDemand) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  const std::string LContent = "BT /F1 12 Tf 72 700 Td (Hello) Tj ET";
+  const std::string LCMap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap endcmap end end";
+  TPdfBuilder b("%PDF-1.5");
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(8, "<< /Length 9 0 R >>\nstream\n" + LContent + "\nendstream");
+  b.Object(10, "<< /Length 11 0 R /Type /CMap >>\nstream\n" + LCMap + "\nendstream");
+  b.Object(20, ObjectStreamBody({{2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>"},
+                                 {3, "<< /Type /Page /Parent 2 0 R /Contents 8 0 R /Resources << /Font << /F1 4 0 R >> >> >>"},
+                                 {4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /CMapSample 10 0 R >>"},
+                                 {11, std::to_string(LCMap.size())}}));
+  b.Object(21, ObjectStreamBody({{9, std::to_string(LContent.size())}}));
+  EndWithXRefStream(b, 22, {{2, {20, 0}}, {3, {20, 1}}, {4, {20, 2}}, {11, {20, 3}}, {9, {21, 0}}}, "/Root 1 0 R");
+
+  TkxPDFDocument LDoc;
+  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  for (const auto& [LNumber, LExpected] : {std::pair{8, LContent}, std::pair{10, LCMap}}) {
+    const auto* LObject = LDoc.Objects->Find(LDoc.DocumentId, LNumber, 0);
+    ASSERT_NE(LObject, nullptr) << LNumber;
+    const auto* LStream = AsKind<TkxPDFStreamObject>(LObject->Value.get());
+    ASSERT_TRUE(LStream && LStream->Data) << LNumber;
+    EXPECT_EQ(ReadWholeStream(*LStream->Data), LExpected) << LNumber;
+  }
+  testsupport::TempDir LDir;
+  legacytest::SaveQuietly(LDoc, LDir / "saved.pdf");
+  EXPECT_TRUE(legacytest::QpdfClean(LDir / "saved.pdf"));
+  const int LSavedContent = legacytest::QpdfContentObject(LDir / "saved.pdf", 1);
+  ASSERT_GT(LSavedContent, 0);
+  EXPECT_EQ(legacytest::QpdfStreamData(LDir / "saved.pdf", LSavedContent), LContent);
+  EXPECT_TRUE(legacytest::Contains(testsupport::ReadFile(LDir / "saved.pdf"), LCMap));
+}
+
+// An object stream whose length lies inside itself cannot be read; the load ends quickly
+// and what the file holds elsewhere stays readable.
+TEST(LegacyXRefTest, ObjectStreamWithItsLengthInsideItselfIsSkipped) {
+  TPdfBuilder b("%PDF-1.5");
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+  const std::string LBody = ObjectStreamBody({{5, "42"}});
+  b.Object(20, LBody.substr(0, LBody.find("/Length")) + "/Length 5 0 R" + LBody.substr(LBody.find(" >>")));
+  EndWithXRefStream(b, 21, {{5, {20, 0}}}, "/Root 1 0 R");
+  TkxPDFDocument LDoc;
+  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  EXPECT_EQ(LDoc.GetPageCount(), 0);
+  EXPECT_EQ(LDoc.Objects->Find(LDoc.DocumentId, 5, 0), nullptr);
+}
+
+// An update written as a cross-reference stream over a file with a classic table: each
+// section is read in the form it has, and the update's objects win.
+TEST(LegacyXRefTest, StreamSectionChainsToAClassicTable) {
+  TPdfBuilder b("%PDF-1.5");
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.Object(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
+  b.Stream(4, "", "old content");
+  b.Object(5, "<< /Title (Old title) >>");
+  const size_t LClassic = b.XRef("/Root 1 0 R /Info 5 0 R");
+  b.Stream(4, "", "new content");
+  b.Object(6, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
+  b.Object(2, "<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>");
+  const int LAt = static_cast<int>(b.Size());
+  b.Raw(XRefStreamObject(7, {{1, static_cast<int>(b.OffsetOf(2)), 0}, {0, 0, 0}, {1, static_cast<int>(b.OffsetOf(4)), 0},
+                             {0, 0, 0}, {1, static_cast<int>(b.OffsetOf(6)), 0}, {1, LAt, 0}},
+                         "/Index [2 6] /Size 8 /Root 1 0 R /Prev " + std::to_string(LClassic)));
+  b.StartXRef(static_cast<size_t>(LAt));
+  TkxPDFDocument LDoc;
+  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  EXPECT_EQ(LDoc.GetPageCount(), 2);
+  EXPECT_EQ(LDoc.DocumentInfo->GetTitle(), u"Old title");
+  const auto* LContents = LDoc.Objects->Find(LDoc.DocumentId, 4, 0);
+  ASSERT_NE(LContents, nullptr);
+  const auto* LStream = AsKind<TkxPDFStreamObject>(LContents->Value.get());
+  ASSERT_TRUE(LStream && LStream->Data);
+  EXPECT_EQ(ReadWholeStream(*LStream->Data), "new content");
+  // New objects take numbers neither table uses.
+  EXPECT_GE(LDoc.Objects->NewObjectNumber(), 8);
+}
+
+// An object stream whose Flate data end early: the objects that lie wholly before the cut
+// are loaded, the one the cut runs through is left out (a save must not write it as if it
+// were whole), and the cut is reported.
+TEST(LegacyXRefTest, CutObjectStreamLoadsOnlyWholeObjects) {
+  const std::string LBody = ObjectStreamBody({{3, "<< /Type /Page /Parent 2 0 R /Tag (first) >>"},
+                                              {4, "<< /Type /Page /Parent 2 0 R /Tag (second) >>"},
+                                              {5, "<< /Long (" + std::string(4000, 'x') + ") >>"}});
+  // The packed data of the three, cut in the middle of the last one's.
+  const size_t LStart = LBody.find("stream\n") + 7, LEnd = LBody.rfind("\nendstream");
+  const std::string LPacked = LBody.substr(LStart, LEnd - LStart);
+  std::string LCut = LPacked.substr(0, LPacked.size() - 8);
+  while (true) {
+    try {
+      TkxFlateFilter().DecodeString(LCut);
+    } catch (EDecodedDataCut& e) {
+      if (e.TakePartial().size() > 200) break;
+    }
+    LCut.resize(LCut.size() - 1);
+  }
+  std::string LHead = LBody.substr(0, LStart);
+  LHead.replace(LHead.find("/Length ") + 8, std::to_string(LPacked.size()).size(), std::to_string(LCut.size()));
+  TPdfBuilder b("%PDF-1.5");
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  b.Object(20, LHead + LCut + "\nendstream");
+  EndWithXRefStream(b, 21, {{3, {20, 0}}, {4, {20, 1}}, {5, {20, 2}}}, "/Root 1 0 R");
+  TkxPDFDocument LDoc;
+  std::vector<std::string> LWarnings;
+  LDoc.OnWarning = [&](TkxCustomPDFDocument*, const std::string& AText) { LWarnings.push_back(AText); };
+  ASSERT_TRUE(LoadText(LDoc, b.Data()));
+  EXPECT_EQ(LDoc.GetPageCount(), 2);
+  EXPECT_NE(LDoc.Objects->Find(LDoc.DocumentId, 3, 0), nullptr);
+  EXPECT_NE(LDoc.Objects->Find(LDoc.DocumentId, 4, 0), nullptr);
+  EXPECT_EQ(LDoc.Objects->Find(LDoc.DocumentId, 5, 0), nullptr);
+  ASSERT_EQ(LWarnings.size(), 1u);
+  EXPECT_TRUE(legacytest::Contains(LWarnings[0], "Object stream 20 is incomplete")) << LWarnings[0];
 }

@@ -8,6 +8,7 @@
 #include "legacy/kxPDFResStrs.h"
 #include "tests/legacy/LegacyPdfBuilder.h"
 #include "tests/legacy/LegacySaveSupport.h"
+#include "tests/legacy/search/kxPdfToTextBoxes.h"
 #include "tests/support/TestSupport.h"
 
 using namespace legacy;
@@ -211,6 +212,31 @@ TEST(kxAcroFormTest, FailureLeavesFieldAndXFAUntouched) {
   EXPECT_EQ(ReadWholeStream(*LDatasets->Data), "<xfa:datasets><xfa:data><t>old</t></xfa:data></xfa:datasets>");
 }
 
+// An appearance whose Flate data end early cannot be brought up to date from what is
+// left of it: the value is refused and the damaged stream is saved as it was read.
+TEST(kxAcroFormTest, CutAppearanceStreamIsNotRewrittenFromItsRemains) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  std::string LAppearance = "/Tx BMC BT /Helv 9 Tf 2 5 Td (old) Tj ET EMC\n";
+  while (LAppearance.size() < 5000) LAppearance += "% padding " + std::to_string(LAppearance.size()) + "\n";
+  const std::string LPacked = TkxFlateFilter().EncodeString(LAppearance, 2);
+  const std::string LCut = LPacked.substr(0, LPacked.size() / 2);
+  auto Form = [](const std::string& AStreamData) {
+    return FormDocument(
+        {"<< /FT /Tx /T (t) /V (old) /Subtype /Widget /Rect [0 0 100 20] /DA (/Helv 9 Tf 0 g) /AP << /N 20 0 R >> >>"},
+        "", {{20, StreamBody("/BBox [0 0 100 20] /Filter /FlateDecode", AStreamData)}});
+  };
+  TkxPDFDocument LWhole;
+  ASSERT_TRUE(LoadBytes(LWhole, Form(LPacked)));
+  EXPECT_NO_THROW(LWhole.SetFormFieldValue(0, u"multi\nline"));
+  TkxPDFDocument LDoc;
+  ASSERT_TRUE(LoadBytes(LDoc, Form(LCut)));
+  EXPECT_THROW(LDoc.SetFormFieldValue(0, u"multi\nline"), EAcroFormError);
+  EXPECT_EQ(LDoc.GetFormFieldValue(0), "old");
+  testsupport::TempDir LDir;
+  SaveQuietly(LDoc, LDir / "saved.pdf");
+  EXPECT_TRUE(Contains(testsupport::ReadFile(LDir / "saved.pdf"), LCut));
+}
+
 TEST(kxAcroFormTest, EachEntryWritesIntoItsOwnDictionary) {
   // A field with /FT but no /T comes first, then a field with /FT holding a field with /FT.
   const std::string LData = FormDocument(
@@ -277,6 +303,53 @@ TEST(kxAcroFormTest, TextAppearanceRules) {
   LDoc.SetFormFieldValue(2, u"new)");
   const auto* LKept = AsKind<TkxPDFStreamObject>(LDoc.Objects->Find(LDoc.DocumentId, 20, 0)->Value.get());
   EXPECT_EQ(ReadWholeStream(*LKept->Data), "/Tx BMC BT /Helv 9 Tf 5 5 Td (new\\)) Tj ET EMC");
+}
+
+// Centred and right-aligned values land where the field's own font puts them: bold, a
+// serif face, a monospaced one and a font with its own widths, each placed by pdftotext
+// (which measures with the font the appearance names) within a fraction of a point.
+TEST(kxAcroFormTest, AlignedValuesAreMeasuredWithTheFieldsFont) {
+  PD_SKIP_WITHOUT_TOOL("pdftotext");
+  std::string LWidths;
+  for (int c = 32; c <= 122; ++c) LWidths += c == 32 ? "250 " : "700 ";
+  struct TCase {
+    const char* Resource;
+    std::string FontBody;
+    int Q;
+  } const CCases[] = {
+      {"/HeBo", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>", 2},
+      {"/HeBo", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>", 1},
+      {"/TiRo", "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman /Encoding /WinAnsiEncoding >>", 2},
+      {"/Cour", "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>", 1},
+      {"/Wide", "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding /FirstChar 32 "
+                "/LastChar 122 /Widths [" + LWidths + "] >>", 2},
+  };
+  const double LX1 = 100, LX2 = 400;
+  for (const auto& c : CCases) {
+    SCOPED_TRACE(std::string(c.Resource) + " /Q " + std::to_string(c.Q));
+    TPdfBuilder b;
+    b.Object(1, "<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+    b.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>");
+    b.Object(3, "<< /Type /Page /Parent 2 0 R /Annots [10 0 R] >>");
+    b.Object(4, std::string("<< /Fields [10 0 R] /DR << /Font << ") + c.Resource + " 5 0 R >> >> >>");
+    b.Object(5, c.FontBody);
+    b.Object(10, "<< /FT /Tx /T (f) /Subtype /Widget /F 4 /Q " + std::to_string(c.Q) + " /Rect [" + std::to_string(LX1) +
+                     " 600 " + std::to_string(LX2) + " 624] /DA (" + c.Resource + " 14 Tf 0 g) >>");
+    b.XRef("/Root 1 0 R");
+    TkxPDFDocument LDoc;
+    ASSERT_TRUE(LoadBytes(LDoc, b.Data()));
+    LDoc.SetFormFieldValue(0, u"bold old idol");
+    testsupport::TempDir LDir;
+    SaveQuietly(LDoc, LDir / "aligned.pdf");
+    const auto LPages = elementstest::PdfToTextBoxes(LDir / "aligned.pdf", 1, 1);
+    ASSERT_EQ(LPages.size(), 1u);
+    ASSERT_EQ(LPages[0].size(), 3u);
+    const double LLeft = LPages[0].front().XMin, LRight = LPages[0].back().XMax;
+    if (c.Q == 2)
+      EXPECT_NEAR(LRight, LX2 - 4, 0.5);
+    else
+      EXPECT_NEAR((LLeft + LRight) / 2, (LX1 + LX2) / 2 + 2, 0.5);
+  }
 }
 
 TEST(kxAcroFormTest, XFADatasetsAreDecodedAndRewritten) {

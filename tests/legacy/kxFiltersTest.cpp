@@ -118,24 +118,41 @@ TEST(kxFlateFilter, DecodesFromPositionZeroIntoANewStream) {
   EXPECT_EQ(ReadWholeStream(*decoded), text);
 }
 
-TEST(kxFlateFilter, DamagedDataEndsTheOutputEarly) {
+// Damaged or truncated data: the cut is raised, with what was decoded up to it.
+std::string PartialOf(const std::string& APacked) {
+  try {
+    TkxFlateFilter().DecodeString(APacked);
+  } catch (EDecodedDataCut& e) {
+    return e.TakePartial();
+  }
+  ADD_FAILURE() << "the cut was not reported";
+  return {};
+}
+
+TEST(kxFlateFilter, DamagedDataRaisesWithWhatWasDecoded) {
   const std::string text = Random(100000, 3, 16);
   const std::string packed = TkxFlateFilter().EncodeString(text, 2);
-  TkxFlateFilter f;
-  const std::string truncated = f.DecodeString(packed.substr(0, packed.size() / 2));
+  const std::string truncated = PartialOf(packed.substr(0, packed.size() / 2));
   EXPECT_GT(truncated.size(), 0u);
   EXPECT_LT(truncated.size(), text.size());
   EXPECT_EQ(truncated, text.substr(0, truncated.size()));
   std::string corrupt = packed;
   for (size_t i = packed.size() / 3; i < packed.size() / 3 + 40; ++i) corrupt[i] = static_cast<char>(~corrupt[i]);
-  const std::string partial = f.DecodeString(corrupt);
-  EXPECT_LE(partial.size(), text.size() + 70000);
-  EXPECT_EQ(f.DecodeString("not flate at all"), "");
-  // The checksum missing: all the data is still there.
-  EXPECT_EQ(f.DecodeString(packed.substr(0, packed.size() - 4)), text);
+  EXPECT_LE(PartialOf(corrupt).size(), text.size() + 70000);
+  EXPECT_EQ(PartialOf("not flate at all"), "");
+  // The checksum missing: the data are all there, but nothing says they are whole.
+  EXPECT_EQ(PartialOf(packed.substr(0, packed.size() - 4)), text);
+  try {
+    TkxFlateFilter().DecodeString(packed.substr(0, 100));
+    FAIL();
+  } catch (const EDecodedDataCut& e) {
+    EXPECT_NE(std::string(e.what()).find("Damaged Flate data"), std::string::npos) << e.what();
+  }
+  // Whole data with bytes after its end (a line break inside the stream) decode quietly.
+  EXPECT_EQ(TkxFlateFilter().DecodeString(packed + "\r\n"), text);
 }
 
-TEST(kxFlateFilter, DecompressionBombIsCutOff) {
+TEST(kxFlateFilter, DecompressionBombIsCutOffAndReported) {
   // 300 MiB of zeros, deflated chunk by chunk.
   z_stream zs{};
   ASSERT_EQ(deflateInit(&zs, 9), Z_OK);
@@ -151,7 +168,7 @@ TEST(kxFlateFilter, DecompressionBombIsCutOff) {
     } while (zs.avail_out == 0);
   }
   deflateEnd(&zs);
-  EXPECT_EQ(static_cast<int64_t>(TkxFlateFilter().DecodeString(packed).size()), cMaxDecodedSize);
+  EXPECT_EQ(static_cast<int64_t>(PartialOf(packed).size()), cMaxDecodedSize);
 }
 
 TEST(kxAsciiHexFilter, Vectors) {

@@ -123,16 +123,28 @@ TEST(kxPDFCryptTest, FileIdsAndReplacementPasswordsAreRandom) {
   EXPECT_GE(LP1.size(), 24u);
 }
 
-TEST(kxPDFCryptTest, KeyAndIdentifierErrors) {
-  TkxPDFDecrypt d;
-  try {
-    d.SetFileID("1234");
-    FAIL();
-  } catch (const rtl::Exception& e) {
-    EXPECT_STREQ(e.what(), "Invalid FileId.");
+TEST(kxPDFCryptTest, FileIdentifiersOfAnyLengthAreTakenAsTheyStand) {
+  struct TCase {
+    const char* Token;
+    std::string Bytes;
+  } const CCases[] = {
+      {"1234", "1234"},
+      {"(short)", "short"},
+      {"(a literal identifier of more than thirty-two bytes)", "a literal identifier of more than thirty-two bytes"},
+      {"<00112233445566778899AABBCCDDEEFF>", std::string("\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xAA\xBB\xCC\xDD\xEE\xFF", 16)},
+      {"<0A1B 2C>", "\x0A\x1B\x2C"},
+      {"<ABC>", "\xAB\xC0"},
+      {"<>", ""},
+  };
+  for (const auto& c : CCases) {
+    TkxPDFDecrypt d;
+    d.SetFileID(c.Token);
+    EXPECT_EQ(d.GetFileID(), c.Bytes) << c.Token;
   }
-  EXPECT_NO_THROW(d.SetFileID(std::string(16, 'k')));
-  EXPECT_NO_THROW(d.SetFileID("<00112233445566778899AABBCCDDEEFF>"));
+}
+
+TEST(kxPDFCryptTest, KeyErrors) {
+  TkxPDFDecrypt d;
   EXPECT_THROW(d.SetOwnerKey(""), rtl::Exception);
   EXPECT_THROW(d.SetUserKey(""), rtl::Exception);
   uint8_t LByte = 0;

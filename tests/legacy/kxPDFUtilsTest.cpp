@@ -85,6 +85,34 @@ TEST(kxPDFUtils, DecodeStreamRunsTheChainInOrder) {
   EXPECT_EQ(ReadWholeStream(*DecodeStream(*hex, &ccitt)), "FFD8>");
 }
 
+// A chain whose Flate step stops short: the strict decoding raises, the lenient one hands
+// on what was decoded, runs the later filters over it and reports the cut once.
+TEST(kxPDFUtils, CutFlateDataRaisesOrIsHandedOnWithAReport) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i * 7919 % 1000) + " of the content\n";
+  const std::string packed = TkxFlateFilter().EncodeString(text, 2);
+  auto filters = Names({"/ASCIIHexDecode", "/FlateDecode"});
+  auto cut = MemoryStreamOf(TkxAsciiHexFilter().EncodeString(packed.substr(0, packed.size() / 2)));
+  EXPECT_THROW(DecodeStream(*cut, filters.get()), EDecodedDataCut);
+  std::vector<std::string> reports;
+  const std::string partial =
+      ReadWholeStream(*DecodeStreamLenient(*cut, filters.get(), [&](const std::string& m) { reports.push_back(m); }));
+  EXPECT_GT(partial.size(), 0u);
+  EXPECT_LT(partial.size(), text.size());
+  EXPECT_EQ(partial, text.substr(0, partial.size()));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("Damaged Flate data"), std::string::npos) << reports[0];
+  auto whole = MemoryStreamOf(TkxAsciiHexFilter().EncodeString(packed));
+  reports.clear();
+  EXPECT_EQ(ReadWholeStream(*DecodeStreamLenient(*whole, filters.get(), [&](const std::string& m) { reports.push_back(m); })),
+            text);
+  EXPECT_TRUE(reports.empty());
+  // Other failures are no cut: they raise in either form.
+  auto bad = MemoryStreamOf("4G>");
+  TkxPDFNameObject hex("/ASCIIHexDecode");
+  EXPECT_THROW(DecodeStreamLenient(*bad, &hex, nullptr), rtl::Exception);
+}
+
 namespace {
 // Reference PNG predictor over whole rows.
 std::string Predict(const std::vector<std::vector<uint8_t>>& ARows, const std::vector<uint8_t>& ATypes) {

@@ -159,32 +159,39 @@ TEST(kxPDFWriterTest, DocumentWithoutIdentifierGetsRandomOnes) {
   EXPECT_FALSE(Contains(testsupport::ReadFile(LDir / "a.pdf"), "/Outlines"));
 }
 
+// Flate at each level, and RunLength, which has no level: whatever the level says (the
+// settings dialog gives it "None") its streams are RunLength-encoded. qpdf decodes every
+// stream to what it was.
 TEST(kxPDFWriterTest, CompressionChoicesMeanWhatTheySay) {
   PD_SKIP_WITHOUT_TOOL("qpdf");
   testsupport::TempDir LDir;
-  std::map<int, uintmax_t> LSizes;
-  for (uint8_t LLevel : {clNone, clFastest, clNormal, clMaximum}) {
+  std::map<int, uintmax_t> LFlateSizes;
+  const std::pair<uint8_t, uint8_t> CChoices[] = {{0, clNone}, {0, clFastest}, {0, clNormal},
+                                                  {0, clMaximum}, {1, clNone}, {1, clNormal}};
+  for (const auto& [LMethod, LLevel] : CChoices) {
+    SCOPED_TRACE("method " + std::to_string(LMethod) + ", level " + std::to_string(LLevel));
     TkxPDFDocument LDoc;
     ASSERT_TRUE(LoadBytes(LDoc, RichDocument()));
-    LDoc.CompressDocument(0, LLevel);
-    const auto LOut = LDir / ("c" + std::to_string(LLevel) + ".pdf");
+    LDoc.CompressDocument(LMethod, LLevel);
+    const auto LOut = LDir / ("c" + std::to_string(LMethod) + std::to_string(LLevel) + ".pdf");
     SaveQuietly(LDoc, LOut);
-    EXPECT_TRUE(QpdfClean(LOut)) << int(LLevel);
+    EXPECT_TRUE(QpdfClean(LOut));
     const std::string LFile = testsupport::ReadFile(LOut);
-    LSizes[LLevel] = LFile.size();
-    if (LLevel == clNone) {
+    if (LMethod == 0) LFlateSizes[LLevel] = LFile.size();
+    if (LMethod == 0 && LLevel == clNone) {
       EXPECT_FALSE(Contains(LFile, "/FlateDecode"));
       continue;
     }
-    // An LZW stream gets Flate in front, its parameters staying with LZW.
-    EXPECT_TRUE(Contains(LFile, "/Filter [ /FlateDecode /LZWDecode ]")) << int(LLevel);
-    EXPECT_TRUE(Contains(LFile, "/DecodeParms [ null <<")) << int(LLevel);
-    // The decoded content is what it was.
+    // An LZW stream gets the method in front, its parameters staying with LZW.
+    const std::string LName = LMethod == 1 ? "/RunLengthDecode" : "/FlateDecode";
+    EXPECT_TRUE(Contains(LFile, "/Filter " + LName));
+    EXPECT_TRUE(Contains(LFile, "/Filter [ " + LName + " /LZWDecode ]"));
+    EXPECT_TRUE(Contains(LFile, "/DecodeParms [ null <<"));
     const auto LShown = testsupport::RunTool({"qpdf", "--show-object=5", "--filtered-stream-data", LOut.string()});
-    EXPECT_TRUE(Contains(LShown.Output, "(Line 199) Tj")) << LShown.Output.substr(0, 200);
+    EXPECT_TRUE(Contains(LShown.Output, "BT /F1 10 Tf 20 617 Td (Line 199) Tj ET")) << LShown.Output.substr(0, 200);
   }
-  EXPECT_LT(LSizes[clFastest], LSizes[clNone]);
-  EXPECT_LE(LSizes[clMaximum], LSizes[clFastest]);
+  EXPECT_LT(LFlateSizes[clFastest], LFlateSizes[clNone]);
+  EXPECT_LE(LFlateSizes[clMaximum], LFlateSizes[clFastest]);
 }
 
 TEST(kxPDFWriterTest, CompressionLeavesCompressedStreamsAlone) {
@@ -219,6 +226,7 @@ TEST(kxPDFWriterTest, CompressionLeavesCompressedStreamsAlone) {
 
 TEST(kxPDFWriterTest, EncryptedSavesOpenWithTheirPasswords) {
   PD_SKIP_WITHOUT_TOOL("qpdf");
+  PD_SKIP_WITHOUT_TOOL("pdfinfo");
   testsupport::TempDir LDir;
   for (TkxPDFEncryptionLevel LLevel : {el40bit, el128bit}) {
     TkxPDFDocument LDoc;
@@ -240,9 +248,7 @@ TEST(kxPDFWriterTest, EncryptedSavesOpenWithTheirPasswords) {
     ASSERT_EQ(LIDs.size(), 2u);
     EXPECT_EQ(LIDs[0], LIDs[1]);
     EXPECT_FALSE(Contains(LFile, "Secret Agent"));
-    if (testsupport::HaveTool("pdfinfo")) {
-      EXPECT_TRUE(Contains(PdfInfo(LOut, "user"), "Folioworks sample form")) << PdfInfo(LOut, "user");
-    }
+    EXPECT_TRUE(Contains(PdfInfo(LOut, "user"), "Folioworks sample form")) << PdfInfo(LOut, "user");
     const std::string LJson = testsupport::RunTool({"qpdf", "--password=user", "--json", "--json-key=acroform",
                                                     LOut.string()}).Output;
     EXPECT_TRUE(Contains(LJson, "\"value\": \"u:Secret Agent\"")) << int(LLevel);
@@ -319,6 +325,21 @@ TEST(kxPDFWriterTest, SettingsDialogDecidesWhetherToSave) {
   SetSettingsDialogFactory(nullptr);
   EXPECT_EQ(LCreated, 1);
   EXPECT_FALSE(std::filesystem::exists(LDir / "f.pdf"));
+
+  // Without a dialog of its own and with none registered (no user interface linked), a
+  // save that is to show the dialog says so and writes nothing; so does a factory that
+  // gives no dialog.
+  for (const bool LFactoryGivesNone : {false, true}) {
+    if (LFactoryGivesNone) SetSettingsDialogFactory([] { return std::unique_ptr<TkxBaseDlg>(); });
+    try {
+      LDoc.SaveToFile((LDir / "n.pdf").string(), nasLeave);
+      ADD_FAILURE() << "saved without the dialog";
+    } catch (const ESetupDialogUnavailable& e) {
+      EXPECT_STREQ(e.what(), resstrs::SSetupDialogUnavailable);
+    }
+    SetSettingsDialogFactory(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(LDir / "n.pdf"));
+  }
 
   // Opening after the save goes to the shell handler.
   std::string LOpened;

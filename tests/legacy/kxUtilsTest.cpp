@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "platform/rtl/Exception.h"
+#include "tests/support/TestSupport.h"
 
 using namespace legacy;
 
 TEST(kxUtils, NumbersIgnoreTheLocale) {
   const std::string saved = std::setlocale(LC_ALL, nullptr);
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) PD_SKIP_OR_FAIL("de_DE.UTF-8 is not installed (scripts/install-deps makes it)");
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(FloatToStrDot(1.5), "1.5");
   EXPECT_DOUBLE_EQ(StrToFloatDot("2.25"), 2.25);

@@ -84,8 +84,13 @@ TEST_F(FindDemoTest, TheWindowShowsItsControls) {
   EXPECT_EQ(FForm.Button2->text(), "Search");
   EXPECT_EQ(FForm.cbCaseSensitive->text(), "Case-sensitive");
   EXPECT_EQ(FForm.cbWholeWord->text(), "Whole words only");
-  EXPECT_EQ(FForm.Edit2->geometry(), QRect(80, 32, 129, 21));
-  EXPECT_EQ(FForm.Button2->geometry(), QRect(216, 75, 75, 25));
+  // The designed places, moved right only as far as the captions before them need (see
+  // FindDemoScreenTest).
+  const int LCaptionRight = 8 + FForm.Label1->sizeHint().width();
+  EXPECT_EQ(FForm.Edit2->geometry(), QRect(std::max(80, LCaptionRight + 3), 32, 129, 21));
+  EXPECT_EQ(FForm.Button2->geometry().size(), QSize(std::max(75, FForm.Button2->sizeHint().width()), 25));
+  EXPECT_EQ(FForm.Button2->y(), 75);
+  EXPECT_GE(FForm.Button2->x(), 216);
   EXPECT_TRUE(FForm.Edit1->text().isEmpty());
 }
 
@@ -165,6 +170,25 @@ TEST_F(FindDemoTest, AFileThatNeedsAPasswordIsReported) {
   // The empty user password opens a file that only restricts permissions.
   ASSERT_TRUE(fs::exists(LOwnerOnly));
   EXPECT_EQ(Search(LOwnerOnly, "cat").back(), "1 Matches Found ");
+}
+
+// The sample bundled beside the program gives a first search something to find, on
+// both of its pages.
+TEST_F(FindDemoTest, TheBundledSampleHasMatches) {
+  const fs::path LSample = fs::path(PD_FINDDEMO_PROGRAM_DIR) / "SearchSample.pdf";
+  ASSERT_TRUE(fs::exists(LSample)) << "the build copies the sample beside the program";
+  EXPECT_EQ(testsupport::ReadFile(LSample).rfind("%PDF-1.4", 0), 0u);
+  const auto LMessages = Search(LSample, "search", false, true);
+  ASSERT_EQ(LMessages.size(), 7u);
+  EXPECT_EQ(LMessages.back(), "6 Matches Found ");
+  EXPECT_NE(LMessages[0].find("In: Docforge search sample\r\n"), std::string::npos) << LMessages[0];
+  EXPECT_NE(LMessages[3].find("On Page: 1 "), std::string::npos) << LMessages[3];
+  EXPECT_NE(LMessages[4].find("On Page: 2 "), std::string::npos) << LMessages[4];
+  EXPECT_EQ(Search(LSample, "Kerned words are found").back(), "1 Matches Found ");
+  // The engine's sample is PDF 1.7, which this generation refuses by design.
+  const auto LRefused = Search(testsupport::SourceDir() / "samples/sample.pdf", "page");
+  ASSERT_EQ(LRefused.size(), 1u);
+  EXPECT_NE(LRefused[0].find("Unsupported PDF Version"), std::string::npos) << LRefused[0];
 }
 
 TEST_F(FindDemoTest, TheOpenDialogFillsTheFileName) {

@@ -44,8 +44,11 @@ std::map<std::string, std::string> QpdfFieldValues(const fs::path& AFile, std::v
 class FormFillTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // The sample the build put beside the program, found as the program finds it.
+    FForm.SetSourceFileName(TForm1::FindSampleDocument(QString::fromUtf8(PD_FORMSDEMO_PROGRAM_DIR)));
     FSample = fs::path(FForm.SourceFileName().toStdString());
-    if (!fs::exists(FSample)) GTEST_SKIP() << "sample form is absent";
+    ASSERT_EQ(FSample, fs::path(PD_FORMSDEMO_PROGRAM_DIR) / "PDFForm.pdf");
+    ASSERT_TRUE(fs::exists(FSample)) << "the build copies the sample form beside the program";
     FOutput = FTemp / "FilledForm.pdf";
     FForm.SetOutputFileName(QString::fromStdString(FOutput.string()));
     FForm.OnShowMessage = [this](const QString& AText) { FMessages.push_back(AText.toStdString()); };
@@ -165,8 +168,31 @@ TEST_F(FormFillTest, AMissingSampleIsReported) {
   EXPECT_FALSE(fs::exists(FOutput));
 }
 
+// A sample that loads without being read (it wants a password the demo does not have):
+// both buttons say so, list nothing and save nothing.
+TEST_F(FormFillTest, ASampleThatDoesNotLoadIsReported) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  const fs::path LLocked = FTemp / "locked.pdf";
+  const auto LRun = testsupport::RunTool({"qpdf", "--allow-weak-crypto", "--encrypt", "user", "owner", "128",
+                                          "--use-aes=n", "--", FSample.string(), LLocked.string()});
+  ASSERT_EQ(LRun.ExitCode, 0) << LRun.Output;
+  FForm.btnLoadFields->click();
+  ASSERT_GT(FForm.sgFields->rowCount(), 0);
+  FForm.SetSourceFileName(QString::fromStdString(LLocked.string()));
+  FForm.btnLoadFields->click();
+  ASSERT_EQ(FMessages.size(), 1u);
+  EXPECT_EQ(FMessages[0], "The sample document " + LLocked.string() + " could not be loaded.");
+  EXPECT_EQ(FForm.sgFields->rowCount(), 0);
+  FForm.btnFillFields->click();
+  ASSERT_EQ(FMessages.size(), 2u);
+  EXPECT_EQ(FMessages[1], FMessages[0]);
+  EXPECT_EQ(FDialogs, 0);
+  EXPECT_FALSE(fs::exists(FOutput));
+}
+
 TEST_F(FormFillTest, FillSavesTheSampleAndTypedValues) {
   PD_SKIP_WITHOUT_TOOL("qpdf");
+  PD_SKIP_WITHOUT_TOOL("pdftotext");
   FForm.btnLoadFields->click();
   Type("name", "Ada Lovelace");
   Type("comments", "Notes (first draft)");
@@ -192,11 +218,9 @@ TEST_F(FormFillTest, FillSavesTheSampleAndTypedValues) {
   // The grid shows what was written.
   EXPECT_EQ(Cell(RowOf("name"), fcValue), "Ada Lovelace");
   EXPECT_EQ(Cell(RowOf("gender"), fcValue), "Male");
-  if (testsupport::HaveTool("pdftotext")) {
-    const auto LText = testsupport::RunTool({"pdftotext", FOutput.string(), "-"});
-    EXPECT_NE(LText.Output.find("Ada Lovelace"), std::string::npos) << LText.Output;
-    EXPECT_NE(LText.Output.find("Example Widgets Ltd."), std::string::npos) << LText.Output;
-  }
+  const auto LText = testsupport::RunTool({"pdftotext", FOutput.string(), "-"});
+  EXPECT_NE(LText.Output.find("Ada Lovelace"), std::string::npos) << LText.Output;
+  EXPECT_NE(LText.Output.find("Example Widgets Ltd."), std::string::npos) << LText.Output;
 }
 
 TEST_F(FormFillTest, FillBeforeLoadLoadsTheSample) {

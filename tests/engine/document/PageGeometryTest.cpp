@@ -6,7 +6,6 @@
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseExceptions.h"
 #include "engine/objects/PDDictionary.h"
-#include "platform/rtl/Exception.h"
 #include "tests/engine/document/PageTestSupport.h"
 
 using namespace pdcore;
@@ -154,7 +153,7 @@ TEST(PageGeometryTest, MakeBoxFollowsTheSliceTable) {
   }
 }
 
-TEST(PageGeometryTest, DisplayAsksTheDeviceAndSaysRenderingIsNotBuilt) {
+TEST(PageGeometryTest, DisplayAsksTheDeviceFirst) {
   testsupport::TempDir dir;
   auto doc = OnePage(dir, "/Rotate 270 /Contents 4 0 R");
   TkxPDPage* page = doc->GetPage(1);
@@ -163,15 +162,27 @@ TEST(PageGeometryTest, DisplayAsksTheDeviceAndSaysRenderingIsNotBuilt) {
   EXPECT_EQ(refusing.Asked, 1);
   EXPECT_EQ(refusing.LastRotate, 180);
   TDevice willing(true);
-  EXPECT_THROW(page->Display(&willing, 72, 72, 180, false, true, false, false), rtl::EAbstractError);
+  EXPECT_NO_THROW(page->Display(&willing, 72, 72, 180, false, true, false, false));
+  EXPECT_EQ(willing.Asked, 1);
 }
 
-TEST(PageGeometryTest, PagesKeptAcrossASaveRefuseInsteadOfReadingFreedObjects) {
+// A save leaves the document as it was: pages held across it stay usable, and changes
+// made after it go into the next save.
+TEST(PageGeometryTest, PagesKeptAcrossASaveStayUsable) {
+  PD_SKIP_WITHOUT_TOOL("pdfinfo");
   testsupport::TempDir dir;
   auto doc = OnePage(dir, "");
   TkxPDPage* page = doc->GetPage(1);
   ASSERT_NE(page->GetMediaBox(), nullptr);
   SaveFull(*doc, dir / "out.pdf");
-  EXPECT_THROW(page->GetMediaBox(), PDBaseExceptions::ExInvalidObject);
-  EXPECT_THROW(page->GetRotate(), PDBaseExceptions::ExInvalidObject);
+  ASSERT_NE(page->GetMediaBox(), nullptr);
+  EXPECT_EQ(page->GetMediaBox()->GetRight(), 612);
+  page->SetRotate(90);
+  for (const char* name : {"again.pdf", "incremental.pdf"}) {
+    if (std::string(name) == "incremental.pdf") SaveIncremental(*doc, dir / name);
+    else SaveFull(*doc, dir / name);
+    ExpectQpdfCheckClean(dir / name);
+    const std::string info = RunOracle({"pdfinfo", (dir / name).string()}).Output;
+    EXPECT_NE(info.find("Page rot:        90"), std::string::npos) << info;
+  }
 }

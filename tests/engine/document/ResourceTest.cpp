@@ -123,8 +123,8 @@ TEST(Resource, ColorSpacesXObjectsStatesAndPatterns) {
   EXPECT_EQ(r.GetColorSpaceCount(), 3);
   EXPECT_EQ(r.GetColorSpace(0), nullptr);  // unknown space: an empty slot
   ASSERT_NE(r.LookUpColorSpace("CS1"), nullptr);
-  EXPECT_EQ(r.LookUpColorSpace("CS1")->GetFamily(), csDeviceRGB);
-  EXPECT_EQ(r.LookUpColorSpace("CS2")->GetFamily(), csIndexed);
+  EXPECT_EQ(r.LookUpColorSpace("CS1")->GetMode(), csDeviceRGB);
+  EXPECT_EQ(r.LookUpColorSpace("CS2")->GetMode(), csIndexed);
   EXPECT_EQ(r.LookUpColorSpace("CS0"), nullptr);
 
   EXPECT_EQ(r.GetXObjectCount(), 3);
@@ -133,13 +133,13 @@ TEST(Resource, ColorSpacesXObjectsStatesAndPatterns) {
   ASSERT_TRUE(form->IsForm());
   // A form without resources of its own draws with these.
   EXPECT_EQ(static_cast<TkxPDForm*>(form)->GetResources(), &r);
-  EXPECT_EQ(r.LookUpXObject("Im1")->GetKind(), xkImage);
+  EXPECT_EQ(r.LookUpXObject("Im1")->GetSubType(), xtImage);
   EXPECT_EQ(r.GetXObject(2), nullptr);  // a reference to no object
   EXPECT_EQ(r.LookUpXObject("Gone"), nullptr);
 
   EXPECT_EQ(r.GetGStateCount(), 1);
   ASSERT_NE(r.LookUpGState("GS1"), nullptr);
-  EXPECT_DOUBLE_EQ(r.LookUpGState("GS1")->GetFillAlpha(), 0.5);
+  EXPECT_DOUBLE_EQ(r.LookUpGState("GS1")->GetNonStrokeAlpha(), 0.5);
   EXPECT_DOUBLE_EQ(r.LookUpGState("GS1")->GetStrokeAlpha(), 1.0);
 
   TkxPDPattern* p1 = r.LookUpPattern("P1", ptShading);
@@ -249,7 +249,7 @@ TEST(Resource, EmbeddedFontFileIsANewStreamObject) {
 
   const auto out = catalogtest::Save(*f.Doc, f.Dir);
   pagetest::ExpectQpdfCheckClean(out);
-  if (testsupport::HaveTool("qpdf")) {
+  if (testsupport::OracleAvailable("qpdf")) {
     const std::string shown =
         testsupport::RunTool({"qpdf", "--qdf", "--object-streams=disable", out.string(), "-"}).Output;
     EXPECT_NE(shown.find("/Length1 15"), std::string::npos);

@@ -178,12 +178,18 @@ TEST(CMapRobustness, RandomInputEnds) {
     TkxCodeSpace space;
     TkxCIDMap cids;
     ParseEncodingCMap(data, space, cids, 0, loader);
+    EXPECT_LE(static_cast<int64_t>(map.Count()), cMaxCMapEntries);
     font.ToUnicode = map;
     font.CodeSpace = space;
     font.EncodingCIDs = cids;
-    for (const char* lead : {"[", "(", "<"}) TkxFontDecoder(&font).DecodeToken(lead + data);
+    for (const char* lead : {"[", "(", "<"}) {
+      // One code per character (continuations marked), never more text than the codes
+      // the token can hold give.
+      const TkxDecodedText text = TkxFontDecoder(&font).DecodeToken(lead + data);
+      EXPECT_EQ(text.Codes.size(), text.Text.size()) << lead << data;
+      EXPECT_LE(text.Text.size(), (data.size() + 1) * cMaxCMapUnicodeLength) << lead << data;
+    }
   }
-  SUCCEED();
 }
 
 }  // namespace

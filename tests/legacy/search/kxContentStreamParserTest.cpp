@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "legacy/kxPDFResStrs.h"
 #include "platform/rtl/Exception.h"
+#include "tests/support/TestSupport.h"
 
 using namespace legacy;
 
@@ -295,7 +297,7 @@ TEST(ContentParserOperands, HugeNumbersDoNotOverflow) {
 TEST(ContentParserOperands, NumbersUseThePointWhateverTheLocale) {
   const std::string old = std::setlocale(LC_NUMERIC, nullptr);
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma";
+    PD_SKIP_OR_FAIL("no locale with a decimal comma (scripts/install-deps makes de_DE.UTF-8)");
   auto p = Parse("1,5 0.25 0.5 1 rg");
   std::setlocale(LC_NUMERIC, old.c_str());
   EXPECT_EQ(p->FillBrush, 0xFF4080FFu);  // 1,5 stays an operand below
@@ -352,6 +354,7 @@ TEST(ContentParser, ArbitraryContentNeverCrashes) {
                                         "re", "f", "gs", "Tz", "k", "rg", "1e39", "Do", "sc", "y"};
   PlainText ext;
   std::mt19937 rng(12345);
+  int finished = 0, raised = 0;
   for (int round = 0; round < 1500; ++round) {
     std::string content;
     const int n = static_cast<int>(rng() % 200);
@@ -363,11 +366,21 @@ TEST(ContentParser, ArbitraryContentNeverCrashes) {
       if (rng() % 2) content += ' ';
     }
     try {
-      Parse(content, static_cast<uint8_t>(rng() % 16), round % 2 ? &ext : nullptr);
-    } catch (const rtl::Exception&) {
+      const auto p = Parse(content, static_cast<uint8_t>(rng() % 16), round % 2 ? &ext : nullptr);
+      // A parse that ends leaves a bounded state stack and a transform of numbers.
+      EXPECT_LE(p->StateDepth(), cMaxGraphicsStateDepth) << content;
+      const QTransform& world = p->Surface().GetTransform();
+      EXPECT_FALSE(std::isnan(world.m11()) || std::isnan(world.dx()) || std::isnan(world.dy())) << content;
+      ++finished;
+    } catch (const rtl::Exception& e) {
+      // Only the parse errors, each with its message.
+      EXPECT_NE(std::string(e.what()), "") << content;
+      ++raised;
     }
   }
-  SUCCEED();
+  // Both ends are reached: a good part of such content parses, the rest raises.
+  EXPECT_GT(finished, 150);
+  EXPECT_GT(raised, 150);
 }
 
 }  // namespace

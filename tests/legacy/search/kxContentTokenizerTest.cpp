@@ -41,8 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TokenCase{"escaped paren kept", "/F1 12 Tf (a\\)b) Tj", true, {"/F1", "12", "Tf", "(a\\)b)", "Tj"}},
         TokenCase{"nested parens", "(a(b)c) Tj", true, {"(a(b)c)", "Tj"}},
-        TokenCase{"raw line breaks dropped", "(a\r\nb) Tj", true, {"(ab)", "Tj"}},
+        TokenCase{"raw line breaks kept", "(a\r\nb\rc) Tj", true, {"(a\r\nb\rc)", "Tj"}},
         TokenCase{"line continuation", "(a\\\nb) Tj", true, {"(ab)", "Tj"}},
+        TokenCase{"line continuation CR LF", "(a\\\r\nb\\\rc) Tj", true, {"(abc)", "Tj"}},
+        TokenCase{"line break in a TJ string kept, between elements dropped", "[(a\nb) 5\n(c)] TJ", true,
+                  {"[(a\nb) 5(c)]", "TJ"}},
         TokenCase{"octal stays", "(\\101) Tj", true, {"(\\101)", "Tj"}},
         TokenCase{"TJ array whole", "[(A) -250 (B)] TJ", true, {"[(A) -250 (B)]", "TJ"}},
         TokenCase{"bracket inside string", "[(a]b) 5 (c)] TJ", true, {"[(a]b) 5 (c)]", "TJ"}},

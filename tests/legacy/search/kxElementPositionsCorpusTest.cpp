@@ -60,7 +60,7 @@ TEST(ElementPositionsCorpus, RunsStandWherePdfToTextHasTheirWords) {
   PD_SKIP_WITHOUT_TOOL("pdftotext");
   PD_SKIP_WITHOUT_TOOL("flock");
   const auto files = Manuals();
-  if (files.empty()) GTEST_SKIP() << "the corpus could not be made";
+  if (files.empty()) PD_SKIP_OR_FAIL("the corpus could not be made");
   size_t compared = 0, placed = 0, unknown = 0;
   for (const auto& file : files) {
     TkxPDFDocument doc;

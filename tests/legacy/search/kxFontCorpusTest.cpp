@@ -138,7 +138,7 @@ bool HasAnnotations(TkxExProPDFDocument& ADoc, int32_t APage) {
 TEST(FontCorpus, DecodedTextHoldsTheWordsPdftotextFinds) {
   PD_SKIP_WITHOUT_TOOL("pdftotext");
   const auto files = testsupport::ProducedCorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "no manuals installed to build the corpus from";
+  if (files.empty()) PD_SKIP_OR_FAIL("no manuals installed to build the corpus from");
   for (const auto& file : files) {
     auto doc = Load(file);
     if (!doc) continue;  // the reader's tests judge the files it cannot load
@@ -172,7 +172,7 @@ namespace {
 // the files it reads.
 TEST(FontCorpus, EveryCorpusFileDecodes) {
   PD_SKIP_WITHOUT_CORPUS();
-  const bool oracle = testsupport::HaveTool("pdftotext");
+  PD_SKIP_WITHOUT_TOOL("pdftotext");
   size_t words = 0, found = 0;
   for (const auto& file : testsupport::CorpusFiles()) {
     auto doc = Load(file);
@@ -192,7 +192,7 @@ TEST(FontCorpus, EveryCorpusFileDecodes) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 5.0) << file;
-    if (!oracle || pages == 0) continue;
+    if (pages == 0) continue;
     // One run for all pages; pdftotext ends each page with a form feed.
     const std::string all = Pdftotext(file, 1, pages);
     TPageScore score;
@@ -213,9 +213,8 @@ TEST(FontCorpus, EveryCorpusFileDecodes) {
       std::printf("%s: %zu/%zu %s\n", file.filename().c_str(), score.Found, score.Words, missing.c_str());
     }
   }
-  if (words > 0) {
-    EXPECT_GE(double(found) / double(words), 0.95) << found << "/" << words;
-  }
+  ASSERT_GT(words, 0u);
+  EXPECT_GE(double(found) / double(words), 0.95) << found << "/" << words;
   std::printf("corpus words found: %zu/%zu\n", found, words);
 }
 

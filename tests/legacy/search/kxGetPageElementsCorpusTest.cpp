@@ -131,6 +131,6 @@ TEST(PageElementsCorpus, EveryPageOfTheProducedManuals) {
   PD_SKIP_WITHOUT_TOOL("timeout");
   PD_SKIP_WITHOUT_TOOL("flock");
   const auto files = testsupport::ProducedCorpusFiles();
-  if (files.empty()) GTEST_SKIP() << "the corpus could not be made";
+  if (files.empty()) PD_SKIP_OR_FAIL("the corpus could not be made");
   RunAll(files);
 }

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "legacy/kxExProPDFDoc.h"
+#include "legacy/kxFilters.h"
 #include "legacy/search/kxContentStreamParser.h"
+#include "tests/legacy/LegacyPdfBuilder.h"
+#include "tests/legacy/LegacySaveSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace legacy;
@@ -56,7 +59,7 @@ int ParseAllPages(TkxExProPDFDocument& ADoc, IkxContentExtension* AExtension) {
 TEST(PageContentCorpus, TextPageTokenizesWithPositions) {
   PD_SKIP_WITHOUT_CORPUS();
   const auto path = CorpusFile("qpdf_qtest_qpdf_boxes2.pdf");
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "file not in corpus";
+  ASSERT_TRUE(std::filesystem::exists(path)) << path << " is not in the corpus";
   TkxExProPDFDocument doc;
   ASSERT_TRUE(doc.LoadFromFile(path.string()));
   ShowRecorder rec;
@@ -82,7 +85,7 @@ TEST(PageContentCorpus, InlineImagesAndDamagedContentEnd) {
         "qpdf_qtest_qpdf_nested-form-xobjects-inline-images-ii-all.pdf",
         "qpdf_qtest_qpdf_inline-image-colorspace-lookup.pdf"}) {
     const auto path = CorpusFile(name);
-    if (!std::filesystem::exists(path)) continue;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << " is not in the corpus";
     TkxExProPDFDocument doc;
     if (!doc.LoadFromFile(path.string())) continue;
     ShowRecorder rec;
@@ -93,6 +96,31 @@ TEST(PageContentCorpus, InlineImagesAndDamagedContentEnd) {
       EXPECT_NE(std::string(name).find("damaged"), std::string::npos) << name << ": " << e.what();
     }
   }
+}
+
+// Page content whose Flate data end early is searched as far as it goes, and the cut is
+// reported through the document's warning event.
+TEST(PageContent, CutContentIsReadAsFarAsItGoesAndReported) {
+  std::string LContent = "BT /F1 12 Tf 72 700 Td (Readable) Tj ET\n";
+  for (int i = 0; i < 400; ++i) LContent += "BT 72 " + std::to_string(i) + " Td (line " + std::to_string(i * 31 % 97) + ") Tj ET\n";
+  const std::string LPacked = TkxFlateFilter().EncodeString(LContent, 2);
+  const std::string LCut = LPacked.substr(0, LPacked.size() / 2);
+  legacytest::TPdfBuilder b;
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 612 792] >>");
+  b.Object(3, "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>");
+  b.Stream(4, "/Filter /FlateDecode", LCut);
+  b.XRef("/Root 1 0 R");
+  TkxExProPDFDocument LDoc;
+  std::vector<std::string> LWarnings;
+  LDoc.OnWarning = [&](TkxCustomPDFDocument*, const std::string& AText) { LWarnings.push_back(AText); };
+  ASSERT_TRUE(legacytest::LoadBytes(LDoc, b.Data()));
+  const std::string LRead = ReadWholeStream(*GetPageContent(LDoc, 1));
+  EXPECT_GT(LRead.size(), 100u);
+  EXPECT_LT(LRead.size(), LContent.size());
+  EXPECT_EQ(LRead, LContent.substr(0, LRead.size()));
+  ASSERT_EQ(LWarnings.size(), 1u);
+  EXPECT_NE(LWarnings[0].find("Damaged Flate data"), std::string::npos) << LWarnings[0];
 }
 
 TEST(PageContent, PageOutsideTheDocumentIsEmpty) {

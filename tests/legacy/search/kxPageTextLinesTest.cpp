@@ -57,6 +57,27 @@ TEST(PageTextLines, RunsAtTheSamePlaceKeepTheOrderOfTheContent) {
             (std::vector<std::string>{"top", "", "zone two three"}));
 }
 
+TEST(PageTextLines, TextDrawnAgainAtNearlyThePlaceIsLeftOut) {
+  struct TCase {
+    const char* Name;
+    std::vector<TRunSample> Runs;
+    std::vector<std::string> Lines;
+  };
+  // Size 10: runs count as repeats up to 1 point apart.
+  const TCase LCases[] = {
+      {"letters drawn twice", {{0, 0, u"a"}, {0.3, 0, u"a"}, {6, 0, u"b"}, {6.3, 0, u"b"}}, {"ab"}},
+      {"a word drawn twice, a little lower", {{0, 0, u"word"}, {0.2, 0.3, u"word"}}, {"word"}},
+      {"three times", {{0, 0, u"x"}, {0.5, 0, u"x"}, {0.9, 0.4, u"x"}}, {"x"}},
+      {"the same letter next to itself", {{0, 0, u"l"}, {2.2, 0, u"l"}}, {"ll"}},
+      {"another text at the place", {{0, 0, u"a"}, {0.3, 0, u"b"}}, {"ab"}},
+      {"farther than the tolerance", {{0, 0, u"a"}, {1.5, 0, u"a"}}, {"aa"}},
+      // Shown one after the other by one parse without widths: same origin, no repeat.
+      {"strings in a row", {{0, 0, u"la"}, {0, 0, u"la"}}, {"lala"}},
+      {"strings in a row with widths", {{0, 0, u"la", {}, 500}, {0, 0, u"la", {}, 500}}, {"la"}},
+  };
+  for (const TCase& LCase : LCases) EXPECT_EQ(Build(LCase.Runs), LCase.Lines) << LCase.Name;
+}
+
 TEST(PageTextLines, LargeTJAdjustmentsBecomeSpaces) {
   struct TCase {
     double Adjustment;

@@ -114,7 +114,7 @@ TEST_F(SearchFontsDocument, UnknownFontAndMissingResources) {
 // ToUnicode, and a symbolic TrueType font without an encoding, decode through the
 // program's cmap; nothing is written to the temporary folder.
 TEST_F(SearchFontsDocument, EmbeddedProgramsReadFromMemory) {
-  if (!fs::exists(kTrueTypeFile)) GTEST_SKIP() << kTrueTypeFile << " is not installed";
+  if (!fs::exists(kTrueTypeFile)) PD_SKIP_OR_FAIL(std::string(kTrueTypeFile) + " is not installed (fonts-dejavu-core)");
   const std::string program = testsupport::ReadFile(kTrueTypeFile);
   auto face = fonts::TFontFace::LoadFromMemory(std::vector<uint8_t>(program.begin(), program.end()));
   ASSERT_TRUE(face);

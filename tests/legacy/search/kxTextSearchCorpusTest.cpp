@@ -207,53 +207,34 @@ TOracle ReadOracle(const fs::path& AFile, const testsupport::TempDir& ATemp, boo
 const std::vector<fs::path>& Files() {
   static const std::vector<fs::path> LFiles = [] {
     std::vector<fs::path> LAll = testsupport::CorpusFiles();
-    // The reader/writer corpus, made once per machine by its script (Debian manuals and
-    // what independent producers write from them).
-    const fs::path LFolder = fs::temp_directory_path() / ("pdcore-roundtrip-corpus-" + std::to_string(::getuid()));
-    const fs::path LScript = testsupport::SourceDir() / "tests/corpus/make-corpus.sh";
-    if (fs::exists(LScript))
-      testsupport::RunTool({"flock", LFolder.string() + ".lock", "bash", LScript.string(), LFolder.string()});
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(LFolder, ec))
-      if (e.path().extension() == ".pdf") LAll.push_back(e.path());
+    // The reader/writer corpus: Debian manuals and what independent producers write from them.
+    const std::vector<fs::path> LProduced = testsupport::ProducedCorpusFiles();
+    LAll.insert(LAll.end(), LProduced.begin(), LProduced.end());
     return LAll;
   }();
   return LFiles;
 }
 
-// The search's reading of a page works at all: until the element builders and the fonts
-// are in place, it gives no text runs.
-bool PageElementsGiveText() {
-  static const bool LWorks = [] {
-    legacytest::TPdfBuilder b;
-    b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    b.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    b.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> "
-                "/Contents 5 0 R >>");
-    b.Object(4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    b.Stream(5, "", "BT /F1 12 Tf 72 700 Td (Probe) Tj ET");
-    b.XRef("/Root 1 0 R");
-    testsupport::TempDir LTemp;
-    testsupport::WriteFile(LTemp / "probe.pdf", b.Data());
-    try {
-      TkxExProPDFDocument LDoc;
-      if (!LDoc.LoadFromFile((LTemp / "probe.pdf").string())) return false;
-      TkxMeasuringFonts LFonts;
-      const auto LLines = GetPageTextLines(LDoc, LFonts, 1);
-      for (int32_t i = 0; i < LLines->Count(); ++i)
-        if (LLines->GetString(i).find("Probe") != std::string::npos) return true;
-    } catch (const std::exception&) {
-    }
-    return false;
-  }();
-  return LWorks;
+// The search reads text from a page at all: a one-line page gives its line.
+::testing::AssertionResult PageElementsGiveText() {
+  legacytest::TPdfBuilder b;
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> "
+              "/Contents 5 0 R >>");
+  b.Object(4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  b.Stream(5, "", "BT /F1 12 Tf 72 700 Td (Probe) Tj ET");
+  b.XRef("/Root 1 0 R");
+  testsupport::TempDir LTemp;
+  testsupport::WriteFile(LTemp / "probe.pdf", b.Data());
+  TkxExProPDFDocument LDoc;
+  if (!LDoc.LoadFromFile((LTemp / "probe.pdf").string())) return ::testing::AssertionFailure() << "the probe did not load";
+  TkxMeasuringFonts LFonts;
+  const auto LLines = GetPageTextLines(LDoc, LFonts, 1);
+  for (int32_t i = 0; i < LLines->Count(); ++i)
+    if (LLines->GetString(i).find("Probe") != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "GetPageElements gives no text runs";
 }
-
-#define SKIP_WITHOUT_PAGE_ELEMENTS()                                                                       \
-  do {                                                                                                     \
-    if (!PageElementsGiveText())                                                                           \
-      GTEST_SKIP() << "GetPageElements gives no text runs yet (element builders or search fonts missing)"; \
-  } while (0)
 
 struct TLoaded {
   std::unique_ptr<TkxExProPDFDocument> Doc = std::make_unique<TkxExProPDFDocument>();
@@ -339,9 +320,9 @@ class TextSearchCorpus : public ::testing::TestWithParam<int> {};
 TEST_P(TextSearchCorpus, LinesHoldTheWordsOfPdftotext) {
   PD_SKIP_WITHOUT_TOOL("pdftotext");
   PD_SKIP_WITHOUT_TOOL("pdfinfo");
-  SKIP_WITHOUT_PAGE_ELEMENTS();
+  ASSERT_TRUE(PageElementsGiveText());
   const auto& LFiles = Files();
-  if (LFiles.empty()) GTEST_SKIP() << "no corpus files";
+  if (LFiles.empty()) PD_SKIP_OR_FAIL("no corpus files");
   testsupport::TempDir LTemp;
   int LCompared = 0, LNotRead = 0;
   size_t LAllWords = 0, LAllFound = 0;
@@ -413,9 +394,9 @@ TEST_P(TextSearchCorpus, LinesHoldTheWordsOfPdftotext) {
 TEST_P(TextSearchCorpus, HitsStandWherePdftotextHasTheWord) {
   PD_SKIP_WITHOUT_TOOL("pdftotext");
   PD_SKIP_WITHOUT_TOOL("pdfinfo");
-  SKIP_WITHOUT_PAGE_ELEMENTS();
+  ASSERT_TRUE(PageElementsGiveText());
   const auto& LFiles = Files();
-  if (LFiles.empty()) GTEST_SKIP() << "no corpus files";
+  if (LFiles.empty()) PD_SKIP_OR_FAIL("no corpus files");
   testsupport::TempDir LTemp;
   int LHitsChecked = 0;
   for (size_t f = static_cast<size_t>(GetParam()); f < LFiles.size(); f += cShards) {

@@ -19,6 +19,7 @@
 #include "legacy/kxPDFWriter.h"
 #include "legacy/ui/kxDlgControls.h"
 #include "tests/legacy/LegacyPdfBuilder.h"
+#include "tests/legacy/LegacySaveSupport.h"
 #include "tests/legacy/ui/QtTestApp.h"
 #include "tests/support/TestSupport.h"
 
@@ -281,37 +282,45 @@ TEST_F(SettingsDlgTest, RunLengthTurnsTheLevelOff) {
   EXPECT_EQ(FDialog.cbCompLevel->currentText(), "Maximum");
 }
 
-// The zlib header's second byte names the level class: 01 fastest, DA best.
-TEST_F(SettingsDlgTest, FastestAndMaximumReachZlibAsTheyRead) {
-  const auto LSample = testsupport::SourceDir() / "samples/forms/PDFForm.pdf";
-  if (!std::filesystem::exists(LSample)) GTEST_SKIP() << "sample form is absent";
+// What the dialog chooses reaches the saved file: Flate at the level picked (the zlib
+// header's second byte names the level class: 01 fastest, DA best), and RunLength, which
+// the dialog gives the level "None".
+TEST_F(SettingsDlgTest, CompressionChosenInTheDialogReachesTheFile) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
   struct TCase {
-    int Level;
-    unsigned char HeaderByte;
+    int Type, Level;
+    unsigned char HeaderByte;  // 0: RunLength
   };
-  for (const TCase& LCase : {TCase{1, 0x01}, TCase{3, 0xDA}}) {
-    ASSERT_TRUE(FDoc.LoadFromFile(LSample.string()));
+  for (const TCase& LCase : {TCase{0, 1, 0x01}, TCase{0, 3, 0xDA}, TCase{1, 0, 0}}) {
+    SCOPED_TRACE("type " + std::to_string(LCase.Type) + ", level item " + std::to_string(LCase.Level));
+    ASSERT_TRUE(FDoc.LoadFromFile(legacytest::SampleForm().string()));
     Show();
-    FDialog.cbCompLevel->setCurrentIndex(LCase.Level);
+    FDialog.cbCompType->setCurrentIndex(LCase.Type);
+    FDialog.cbCompTypeChange();
+    if (LCase.Type == 0) FDialog.cbCompLevel->setCurrentIndex(LCase.Level);
     FDialog.chkOpenAfterSave->setChecked(false);
     FDialog.btnOK->click();
     ASSERT_EQ(FDialog.result(), QDialog::Accepted);
-    FDoc.ShowSetupDialog = false;
     const auto LOut = FTemp / "compressed.pdf";
-    FDoc.SaveToFile(LOut.string(), nasLeave);
+    legacytest::SaveQuietly(FDoc, LOut);
+    EXPECT_TRUE(legacytest::QpdfClean(LOut));
     const std::string LData = testsupport::ReadFile(LOut);
+    if (LCase.HeaderByte == 0) {
+      EXPECT_TRUE(legacytest::Contains(LData, "/RunLengthDecode"));
+      const int LContent = legacytest::QpdfContentObject(LOut, 1);
+      ASSERT_GT(LContent, 0);
+      EXPECT_TRUE(legacytest::Contains(legacytest::QpdfStreamData(LOut, LContent), "BT"));
+      continue;
+    }
     int LStreams = 0;
     for (size_t p = LData.find("stream\r\n"); p != std::string::npos; p = LData.find("stream\r\n", p + 1)) {
       if (p > 0 && LData[p - 1] == 'd') continue;  // endstream
       ASSERT_LT(p + 9, LData.size());
       EXPECT_EQ(static_cast<unsigned char>(LData[p + 8]), 0x78);
-      EXPECT_EQ(static_cast<unsigned char>(LData[p + 9]), LCase.HeaderByte) << "level item " << LCase.Level;
+      EXPECT_EQ(static_cast<unsigned char>(LData[p + 9]), LCase.HeaderByte);
       ++LStreams;
     }
     EXPECT_GT(LStreams, 0);
-    if (testsupport::HaveTool("qpdf")) {
-      EXPECT_EQ(testsupport::RunTool({"qpdf", "--check", LOut.string()}).ExitCode, 0);
-    }
   }
 }
 
@@ -415,8 +424,7 @@ TEST_F(SettingsDlgTest, ShowModalAnswersOkWhenConfirmed) {
 // A document opened with its user password: the encryption cannot be switched on.
 TEST_F(SettingsDlgTest, OnlyTheOwnerSwitchesEncryption) {
   PD_SKIP_WITHOUT_TOOL("qpdf");
-  const auto LSample = testsupport::SourceDir() / "samples/forms/PDFForm.pdf";
-  if (!std::filesystem::exists(LSample)) GTEST_SKIP() << "sample form is absent";
+  const auto LSample = legacytest::SampleForm();
   const auto LEncrypted = FTemp / "encrypted.pdf";
   const auto LRun = testsupport::RunTool({"qpdf", "--allow-weak-crypto", "--encrypt", "usr", "own", "128",
                                           "--use-aes=n", "--", LSample.string(), LEncrypted.string()});
