@@ -2,14 +2,19 @@
 // A glyph outline: an ordered list of drawing instructions (figures of lines and cubic
 // curves, closings, and transformed sub-outlines), and the one rule by which devices
 // turn it into a fill path.
+#include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/fonts/FontEngineTypes.h"
 
 namespace pdcore::kxFontEngine {
+
+class TkxGlyphPathSink;
 
 struct TkxGlyphDrawingInstruction {
   TkxGlyphDrawingCommand Command = otClosePath;
@@ -20,37 +25,171 @@ struct TkxGlyphDrawingInstruction {
 // otCurveTo 0-1 start, 2-3 and 4-5 controls, 6-7 end; otTransform 0-5 the matrix
 // m11 m12 m21 m22 dx dy (a point (x, y) goes to (m11 x + m21 y + dx, m12 x + m22 y + dy))
 // for the sub-outline ended by the next otAddShape; otClosePath and otAddShape none.
+//
+// The instructions are kept packed: a command byte each, and apart from them only the
+// arguments that the commands name and that do not repeat the current point (the end of
+// the last segment) or the figure's start. A large font's outlines take a third of the
+// memory of whole records, devices walk them without records (DecomposeGlyph), and a
+// scaled copy is one pass of multiplications. The records that
+// Get and Items show are made from the packed form on first asking and kept from then
+// on; making them is safe from several threads.
 class TkxGlyphDrawingData {
 public:
   TkxGlyphDrawingData() = default;
+  ~TkxGlyphDrawingData();
+  TkxGlyphDrawingData(const TkxGlyphDrawingData& AValue);
+  TkxGlyphDrawingData& operator=(const TkxGlyphDrawingData& AValue);
+  TkxGlyphDrawingData(TkxGlyphDrawingData&& AValue) noexcept;
+  TkxGlyphDrawingData& operator=(TkxGlyphDrawingData&& AValue) noexcept;
 
   // Takes the record over.
-  void Add(std::unique_ptr<TkxGlyphDrawingInstruction> AValue) { FItems.push_back(*AValue); }
-  void Add(const TkxGlyphDrawingInstruction& AValue) { FItems.push_back(AValue); }
+  void Add(std::unique_ptr<TkxGlyphDrawingInstruction> AValue) { Add(*AValue); }
+  void Add(const TkxGlyphDrawingInstruction& AValue);
   // Appends a copy of every instruction of AValue; AValue is not changed.
   void Add(const TkxGlyphDrawingData& AValue);
-  const TkxGlyphDrawingInstruction* Get(size_t AIndex) const { return &FItems[AIndex]; }
-  size_t Count() const { return FItems.size(); }
-  bool Empty() const { return FItems.empty(); }
-  void Clear() { FItems.clear(); }
-  void Reserve(size_t ACount) { FItems.reserve(ACount); }
+  const TkxGlyphDrawingInstruction* Get(size_t AIndex) const { return &Items()[AIndex]; }
+  size_t Count() const { return FCount; }
+  bool Empty() const { return FCount == 0; }
+  void Clear();
+  // Room for ACount instructions of lines and curves.
+  void Reserve(size_t ACount);
 
-  void MoveTo(double AX, double AY);
-  void LineTo(double AX0, double AY0, double AX1, double AY1);
-  void CurveTo(double AX0, double AY0, double AX1, double AY1, double AX2, double AY2, double AX3, double AY3);
-  void ClosePath();
+  void MoveTo(double AX, double AY) {
+    double* p = Append(otMoveTo, 2);
+    p[0] = AX, p[1] = AY;
+    FPenX = FStartX = AX, FPenY = FStartY = AY;
+    Counted(otMoveTo);
+    if (Recorded()) Record({otMoveTo, {AX, AY}});
+  }
+  void LineTo(double AX0, double AY0, double AX1, double AY1) {
+    if (AtPen(AX0, AY0)) {
+      double* p = Append(otLineTo | kFromPen, 2);
+      p[0] = AX1, p[1] = AY1;
+    } else {
+      double* p = Append(otLineTo, 4);
+      p[0] = AX0, p[1] = AY0, p[2] = AX1, p[3] = AY1;
+    }
+    FPenX = AX1, FPenY = AY1;
+    Counted(otLineTo);
+    if (Recorded()) Record({otLineTo, {AX0, AY0, AX1, AY1}});
+  }
+  void CurveTo(double AX0, double AY0, double AX1, double AY1, double AX2, double AY2, double AX3, double AY3) {
+    if (AtPen(AX0, AY0)) {
+      double* p = Append(otCurveTo | kFromPen, 6);
+      p[0] = AX1, p[1] = AY1, p[2] = AX2, p[3] = AY2, p[4] = AX3, p[5] = AY3;
+    } else {
+      double* p = Append(otCurveTo, 8);
+      p[0] = AX0, p[1] = AY0, p[2] = AX1, p[3] = AY1, p[4] = AX2, p[5] = AY2, p[6] = AX3, p[7] = AY3;
+    }
+    FPenX = AX3, FPenY = AY3;
+    Counted(otCurveTo);
+    if (Recorded()) Record({otCurveTo, {AX0, AY0, AX1, AY1, AX2, AY2, AX3, AY3}});
+  }
+  void ClosePath() {
+    Append(otClosePath, 0);
+    Counted(otClosePath);
+    if (Recorded()) Record({otClosePath, {}});
+  }
   void ClosePath(double AX0, double AY0, double AX1, double AY1);
   void Transform(double AM11, double AM12, double AM21, double AM22, double ADx, double ADy);
-  void AddShape();
+  void AddShape() {
+    Append(otAddShape, 0);
+    Counted(otAddShape);
+    if (Recorded()) Record({otAddShape, {}});
+  }
 
   // A copy with every coordinate multiplied by AScale (matrices keep their 2x2 part,
   // their offsets are scaled).
   std::unique_ptr<TkxGlyphDrawingData> Scaled(double AScale) const;
+  // Makes this outline such a copy of AValue, in one pass and one allocation.
+  void SetScaled(const TkxGlyphDrawingData& AValue, double AScale);
 
-  const std::vector<TkxGlyphDrawingInstruction>& Items() const { return FItems; }
+  const std::vector<TkxGlyphDrawingInstruction>& Items() const {
+    if (!FRecordsMade.load(std::memory_order_acquire)) MakeRecords();
+    return FRecords;
+  }
 
 private:
-  std::vector<TkxGlyphDrawingInstruction> FItems;
+  friend class TkxGlyphDrawingReader;
+  friend class TkxOutlineStore;
+  friend void DecomposeGlyph(const TkxGlyphDrawingData&, TkxGlyphPathSink&);
+
+  // Command byte: the command in the low three bits (kEscape: the command follows in a
+  // byte of its own, and all eight arguments), and flags.
+  static constexpr uint8_t kCommandBits = 0x07, kEscape = 0x07;
+  static constexpr uint8_t kFromPen = 0x08;     // arguments 0-1 are the current point
+  static constexpr uint8_t kToStart = 0x10;     // otClosePath: arguments 2-3 are the figure's start
+  static constexpr uint8_t kClosePoints = 0x20; // otClosePath: arguments 0-3 are given
+  static constexpr uint8_t kAllArguments = 0x40;  // all eight arguments are kept
+
+  // Bit for bit, so that -0 and 0 stay apart.
+  static bool Same(double A, double B) { return std::bit_cast<uint64_t>(A) == std::bit_cast<uint64_t>(B); }
+  bool AtPen(double AX, double AY) const { return Same(AX, FPenX) && Same(AY, FPenY); }
+  double* Args() const { return reinterpret_cast<double*>(FBlock); }
+  uint8_t* Commands() const { return FBlock + FArgCapacity * sizeof(double); }
+  // Room for the command byte and AArgs arguments, the byte written.
+  double* Append(uint8_t ACommand, size_t AArgs) {
+    if (FArgCapacity - FArgCount < AArgs || FCommandCapacity == FCommandCount) Reallocate(AArgs, 1);
+    Commands()[FCommandCount++] = ACommand;
+    double* p = Args() + FArgCount;
+    FArgCount += AArgs;
+    return p;
+  }
+  void Reallocate(size_t AMoreArgs, size_t AMoreCommands, bool AExact = false);
+  // Gives the empty outline room in memory it does not own (a store's).
+  void Place(uint8_t* AMemory, size_t AArgs, size_t ACommands) {
+    FBlock = AMemory;
+    FArgCapacity = AArgs;
+    FCommandCapacity = ACommands;
+    FPlaced = true;
+  }
+  void Counted(uint8_t ACommand) {
+    if (ACommand == otAddShape) NoteShape();
+    if (ACommand == otTransform) FTransformed = true;
+    FPrevious = ACommand;
+    ++FCount;
+  }
+  // Keeps the place after the last otAddShape that the fill rule takes.
+  void NoteShape();
+  bool Recorded() const { return FRecordsMade.load(std::memory_order_relaxed); }
+  void Record(const TkxGlyphDrawingInstruction& AValue) { FRecords.push_back(AValue); }
+  void MakeRecords() const;
+  void CopyState(const TkxGlyphDrawingData& AValue);
+
+  // One block: the arguments (doubles) and after their room the command bytes.
+  uint8_t* FBlock = nullptr;
+  size_t FArgCount = 0, FArgCapacity = 0, FCommandCount = 0, FCommandCapacity = 0;
+  bool FPlaced = false;  // the block belongs to a store
+  size_t FCount = 0;
+  // The current point and the figure's start, as a reader of the bytes sees them.
+  double FPenX = 0, FPenY = 0, FStartX = 0, FStartY = 0;
+  // What the fill rule needs: the instructions up to the last effective otAddShape
+  // (0: none yet), the place of that otAddShape (-2: none yet), the last command.
+  size_t FDrawEnd = 0;
+  ptrdiff_t FLastShape = -2;
+  uint8_t FPrevious = 0xFF;
+  bool FTransformed = false;
+  mutable std::atomic<bool> FRecordsMade{false};
+  mutable std::vector<TkxGlyphDrawingInstruction> FRecords;
+};
+
+// Reads an outline's instructions in order without making its records.
+class TkxGlyphDrawingReader {
+public:
+  explicit TkxGlyphDrawingReader(const TkxGlyphDrawingData& AData)
+      : FAt(AData.Commands()), FEnd(AData.Commands() + AData.FCommandCount), FArgs(AData.Args()) {}
+  // The next instruction, all eight arguments set; false after the last.
+  bool Next(TkxGlyphDrawingInstruction& AOut);
+
+private:
+  friend class TkxGlyphDrawingData;
+  friend void DecomposeGlyph(const TkxGlyphDrawingData&, TkxGlyphPathSink&);
+  bool Read(TkxGlyphDrawingInstruction& AOut);
+
+  const uint8_t* FAt;
+  const uint8_t* FEnd;
+  const double* FArgs;
+  double FPenX = 0, FPenY = 0, FStartX = 0, FStartY = 0;
 };
 
 // Receives a glyph's fill path (even-odd rule) figure by figure.

@@ -29,38 +29,42 @@ struct TkxTTFHandler::TLoader {
   std::vector<int32_t> Chain;
   TkxTrueTypeGlyfSimple Simple;  // scratch of the simple glyphs, reused
   TPoints Points;                // the assembled glyph, reused
+  // The component lists of the composites being assembled, one per depth, reused.
+  std::vector<TkxTrueTypeGlyfComposite> Components[kMaxCompositeDepth];
 
-  bool Load(int32_t AGlyphId, int ADepth, TPoints& AOut) {
+  // Appends the glyph's points to AOut, components placed; the glyph's own points
+  // begin at AStart (point numbers of point matching count from there).
+  bool Load(int32_t AGlyphId, int ADepth, TPoints& AOut, size_t AStart) {
     TkxFontBytes glyph;
     if (!Handler.GlyphBytes(AGlyphId, glyph)) return true;  // an empty glyph adds nothing
     const TkxTrueTypeGlyfInfo info = ReadGlyfHeader(glyph);
     if (info.FNumberOfContour >= 0) {
       TkxTrueTypeGlyfSimple& simple = Simple;
       ReadSimpleGlyph(glyph, info.FNumberOfContour, simple);
-      const size_t base = AOut.X.size();
-      if (base + simple.FXCoordinates.size() > kMaxGlyphPoints) return false;
-      AOut.X.reserve(base + simple.FXCoordinates.size());
-      AOut.Y.reserve(base + simple.FXCoordinates.size());
-      AOut.On.reserve(base + simple.FXCoordinates.size());
-      for (size_t i = 0; i < simple.FXCoordinates.size(); ++i) {
-        AOut.X.push_back(simple.FXCoordinates[i]);
-        AOut.Y.push_back(simple.FYCoordinates[i]);
-        AOut.On.push_back(simple.FOnCurve[i]);
-      }
+      const size_t base = AOut.X.size(), count = simple.FXCoordinates.size();
+      if (base + count > kMaxGlyphPoints) return false;
+      AOut.X.insert(AOut.X.end(), simple.FXCoordinates.begin(), simple.FXCoordinates.end());
+      AOut.Y.insert(AOut.Y.end(), simple.FYCoordinates.begin(), simple.FYCoordinates.end());
+      AOut.On.insert(AOut.On.end(), simple.FOnCurve.begin(), simple.FOnCurve.end());
       for (uint16_t e : simple.FEndPtsOfContours) AOut.Ends.push_back(static_cast<uint16_t>(base + e));
       return true;
     }
     if (ADepth >= kMaxCompositeDepth || std::find(Chain.begin(), Chain.end(), AGlyphId) != Chain.end()) return false;
     Chain.push_back(AGlyphId);
-    std::vector<TkxTrueTypeGlyfComposite> components;
+    std::vector<TkxTrueTypeGlyfComposite>& components = Components[ADepth];
+    components.clear();
     ReadCompositeGlyph(glyph, components);
     for (const TkxTrueTypeGlyfComposite& c : components) {
-      TPoints part;
-      if (!Load(c.FGlyphIndex, ADepth + 1, part)) return false;
-      for (size_t i = 0; i < part.X.size(); ++i) {
-        const double x = part.X[i], y = part.Y[i];
-        part.X[i] = c.FA * x + c.FC * y;
-        part.Y[i] = c.FB * x + c.FD * y;
+      // The component's points go to the end of AOut and are placed there.
+      const size_t base = AOut.X.size();
+      if (!Load(c.FGlyphIndex, ADepth + 1, AOut, base)) return false;
+      const size_t count = AOut.X.size() - base;
+      double* xs = AOut.X.data() + base;
+      double* ys = AOut.Y.data() + base;
+      for (size_t i = 0; i < count; ++i) {
+        const double x = xs[i], y = ys[i];
+        xs[i] = c.FA * x + c.FC * y;
+        ys[i] = c.FB * x + c.FD * y;
       }
       double dx, dy;
       if (c.FFlags & kCompArgsAreXY) {
@@ -72,19 +76,15 @@ struct TkxTTFHandler::TLoader {
         }
       } else {
         // Point matching: the component's point Arg2 lands on the glyph's point Arg1.
-        const size_t parent = static_cast<size_t>(c.FArg1), child = static_cast<size_t>(c.FArg2);
-        if (parent >= AOut.X.size() || child >= part.X.size()) return false;
-        dx = AOut.X[parent] - part.X[child];
-        dy = AOut.Y[parent] - part.Y[child];
+        const size_t parent = AStart + static_cast<size_t>(c.FArg1), child = static_cast<size_t>(c.FArg2);
+        if (parent >= base || child >= count) return false;
+        dx = AOut.X[parent] - xs[child];
+        dy = AOut.Y[parent] - ys[child];
       }
-      const size_t base = AOut.X.size();
-      if (base + part.X.size() > kMaxGlyphPoints) return false;
-      for (size_t i = 0; i < part.X.size(); ++i) {
-        AOut.X.push_back(part.X[i] + dx);
-        AOut.Y.push_back(part.Y[i] + dy);
-        AOut.On.push_back(part.On[i]);
+      for (size_t i = 0; i < count; ++i) {
+        xs[i] += dx;
+        ys[i] += dy;
       }
-      for (uint16_t e : part.Ends) AOut.Ends.push_back(static_cast<uint16_t>(base + e));
     }
     Chain.pop_back();
     return true;
@@ -169,34 +169,33 @@ void EmitContours(const TSource& AP, bool AAddShape, TkxGlyphDrawingData& AOut) 
 TkxTTFHandler::TkxTTFHandler() = default;
 TkxTTFHandler::~TkxTTFHandler() = default;
 
-std::unique_ptr<TkxGlyphDrawingData> TkxTTFHandler::BuildOutline(int32_t AGlyphId) {
-  if (!FLoader) FLoader = std::make_unique<TLoader>(TLoader{*this, {}, {}, {}});
+bool TkxTTFHandler::BuildOutline(int32_t AGlyphId, TkxGlyphDrawingData& AOut) {
+  if (!FLoader) FLoader = std::make_unique<TLoader>(TLoader{*this, {}, {}, {}, {}});
   TkxFontBytes glyph;
-  if (!GlyphBytes(AGlyphId, glyph)) return nullptr;
+  if (!GlyphBytes(AGlyphId, glyph)) return false;
   const TkxTrueTypeGlyfInfo header = ReadGlyfHeader(glyph);
   // The origin lies the hmtx bearing left of the glyph's xMin: a font whose bearing and
   // xMin disagree places the glyph by the bearing.
   int32_t bearing;
   const double shift = GetLeftSideBearing(AGlyphId, bearing) ? bearing - header.FXMin : 0.0;
-  auto out = std::make_unique<TkxGlyphDrawingData>();
   if (header.FNumberOfContour >= 0) {
     // A simple glyph draws from its record as read.
     TkxTrueTypeGlyfSimple& simple = FLoader->Simple;
     ReadSimpleGlyph(glyph, header.FNumberOfContour, simple);
-    if (simple.FEndPtsOfContours.empty()) return nullptr;
-    out->Reserve(simple.FXCoordinates.size() + 4 * simple.FEndPtsOfContours.size());
-    EmitContours(TSimple{simple, shift}, true, *out);
-    return out;
+    if (simple.FEndPtsOfContours.empty()) return false;
+    AOut.Reserve(simple.FXCoordinates.size() + 4 * simple.FEndPtsOfContours.size());
+    EmitContours(TSimple{simple, shift}, true, AOut);
+    return true;
   }
   FLoader->Chain.clear();
   TPoints& points = FLoader->Points;
   points.X.clear(), points.Y.clear(), points.On.clear(), points.Ends.clear();
-  if (!FLoader->Load(AGlyphId, 0, points) || points.Ends.empty()) return nullptr;
+  if (!FLoader->Load(AGlyphId, 0, points, 0) || points.Ends.empty()) return false;
   if (shift != 0)
     for (double& x : points.X) x += shift;
-  out->Reserve(points.X.size() + 4 * points.Ends.size());
-  EmitContours(TAssembled{points}, true, *out);
-  return out;
+  AOut.Reserve(points.X.size() + 4 * points.Ends.size());
+  EmitContours(TAssembled{points}, true, AOut);
+  return true;
 }
 
 const TkxGlyphDrawingData* TkxTTFHandler::GetUnitOutlineForGlyphIndex(int32_t AGlyphIndex) {
@@ -204,14 +203,18 @@ const TkxGlyphDrawingData* TkxTTFHandler::GetUnitOutlineForGlyphIndex(int32_t AG
   if (AGlyphIndex < 0 || static_cast<size_t>(AGlyphIndex) >= FCache.Done.size()) return nullptr;
   if (!FCache.Done[AGlyphIndex]) {
     FCache.Done[AGlyphIndex] = 1;
+    TkxGlyphDrawingData& scratch = FCache.Scratch;
+    scratch.Clear();
+    bool drawn;
     try {
-      FCache.Outlines[AGlyphIndex] = BuildOutline(AGlyphIndex);
+      drawn = BuildOutline(AGlyphIndex, scratch);
     } catch (const EStreamError&) {
       // A glyph whose record is damaged draws nothing; the others still draw.
-      FCache.Outlines[AGlyphIndex].reset();
+      drawn = false;
     }
+    if (drawn) FCache.Keep(static_cast<size_t>(AGlyphIndex), scratch);
   }
-  return FCache.Outlines[AGlyphIndex].get();
+  return FCache.Outlines[AGlyphIndex];
 }
 
 const TkxGlyphDrawingData* TkxTTFHandler::GetShapeForGlyphIndex(int32_t AGlyphId, float AFontsize, int32_t Adpi,
@@ -221,12 +224,15 @@ const TkxGlyphDrawingData* TkxTTFHandler::GetShapeForGlyphIndex(int32_t AGlyphId
   // The same outline without its otAddShape marks, made once.
   if (!FComponentCache.Done[AGlyphId]) {
     FComponentCache.Done[AGlyphId] = 1;
-    auto plain = std::make_unique<TkxGlyphDrawingData>();
-    for (const TkxGlyphDrawingInstruction& i : unit->Items())
-      if (i.Command != otAddShape) plain->Add(i);
-    FComponentCache.Outlines[AGlyphId] = std::move(plain);
+    TkxGlyphDrawingData& plain = FComponentCache.Scratch;
+    plain.Clear();
+    TkxGlyphDrawingReader reader(*unit);
+    TkxGlyphDrawingInstruction i;
+    while (reader.Next(i))
+      if (i.Command != otAddShape) plain.Add(i);
+    FComponentCache.Keep(static_cast<size_t>(AGlyphId), plain);
   }
-  return ScaleOut(FComponentCache.Outlines[AGlyphId].get(), AFontsize, Adpi);
+  return ScaleOut(FComponentCache.Outlines[AGlyphId], AFontsize, Adpi);
 }
 
 const TkxGlyphDrawingData* TkxTTFHandler::GetOutlineForGlyphID(int32_t AGlyphId, float AFontsize, int32_t Adpi,
