@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "platform/rtl/Exception.h"
 
 namespace pdcore::kxFontEngine {
 
-TkxGlyphDrawingData& TkxOutlineStore::Slot(const TkxGlyphDrawingData& AOutline) {
+TkxGlyphDrawingData& TkxOutlineStore::NewOutline() {
   if (FUsed == FBlockSize) {
     // Blocks and chunks grow with what is kept, from a few outlines for a font that
     // draws a word to many for one read whole.
@@ -15,30 +16,61 @@ TkxGlyphDrawingData& TkxOutlineStore::Slot(const TkxGlyphDrawingData& AOutline) 
     FBlocks.push_back(std::make_unique<TkxGlyphDrawingData[]>(FBlockSize));
     FUsed = 0;
   }
-  TkxGlyphDrawingData& slot = FBlocks.back()[FUsed++];
-  const size_t args = AOutline.FArgCount, commands = AOutline.FCommandCount;
-  const size_t doubles = args + (commands + sizeof(double) - 1) / sizeof(double);
-  if (!doubles) return slot;
-  if (FChunkSize - FChunkUsed < doubles) {
-    FChunkSize = std::max(std::min<size_t>(FChunkSize ? 2 * FChunkSize : 512, 1 << 17), doubles);
+  return FBlocks.back()[FUsed++];
+}
+
+double* TkxOutlineStore::Reserve(size_t ADoubles) {
+  if (FChunkSize - FChunkUsed < ADoubles) {
+    FChunkSize = std::max(std::min<size_t>(FChunkSize ? 2 * FChunkSize : 512, 1 << 17), ADoubles);
     FChunks.push_back(std::make_unique_for_overwrite<double[]>(FChunkSize));
     FChunkUsed = 0;
   }
-  slot.Place(reinterpret_cast<uint8_t*>(FChunks.back().get() + FChunkUsed), args, commands);
-  FChunkUsed += doubles;
-  return slot;
+  return FChunks.back().get() + FChunkUsed;
 }
 
 TkxGlyphDrawingData& TkxOutlineStore::Add(const TkxGlyphDrawingData& AOutline) {
-  TkxGlyphDrawingData& slot = Slot(AOutline);
+  TkxGlyphDrawingData& slot = Begin(AOutline.FArgCount, AOutline.FCommandCount);
   slot = AOutline;
+  Commit(slot);
   return slot;
 }
 
 TkxGlyphDrawingData& TkxOutlineStore::AddScaled(const TkxGlyphDrawingData& AOutline, double AScale) {
-  TkxGlyphDrawingData& slot = Slot(AOutline);
-  slot.SetScaled(AOutline, AScale);
+  if (AOutline.FScaleOnRead) {
+    TkxGlyphDrawingData& slot = Begin(AOutline.FArgCount, AOutline.FCommandCount);
+    slot.SetScaled(AOutline, AScale);
+    Commit(slot);
+    return slot;
+  }
+  TkxGlyphDrawingData& slot = NewOutline();
+  slot.ReadScaled(AOutline, AScale);
   return slot;
+}
+
+TkxGlyphDrawingData& TkxOutlineStore::Begin(size_t AArgs, size_t ACommands) {
+  TkxGlyphDrawingData& slot = NewOutline();
+  if (const size_t room = Room(AArgs, ACommands))
+    slot.Place(reinterpret_cast<uint8_t*>(Reserve(room)), AArgs, ACommands);
+  return slot;
+}
+
+void TkxOutlineStore::Commit(TkxGlyphDrawingData& AOutline) {
+  if (!AOutline.FPlaced || FChunks.empty() ||
+      AOutline.FBlock != reinterpret_cast<uint8_t*>(FChunks.back().get() + FChunkUsed))
+    return;
+  // The commands move down to the arguments written; the rest of the room is free again.
+  if (AOutline.FArgCapacity != AOutline.FArgCount) {
+    std::memmove(AOutline.FBlock + AOutline.FArgCount * sizeof(double), AOutline.Commands(),
+                 AOutline.FCommandCount);
+    AOutline.FArgCapacity = AOutline.FArgCount;
+  }
+  AOutline.FCommandCapacity = AOutline.FCommandCount;
+  FChunkUsed += Room(AOutline.FArgCount, AOutline.FCommandCount);
+}
+
+void TkxOutlineStore::Abort(TkxGlyphDrawingData& AOutline) {
+  AOutline = TkxGlyphDrawingData();
+  --FUsed;
 }
 
 size_t TkxScaledOutlines::Hash(const TkxGlyphDrawingData* AUnit, double AScale) {

@@ -23,12 +23,23 @@ namespace pdcore::kxFontEngine {
 class TkxOutlineStore {
 public:
   TkxGlyphDrawingData& Add(const TkxGlyphDrawingData& AOutline);
-  // AOutline with every coordinate multiplied by AScale.
+  // AOutline read with every coordinate multiplied by AScale, in AOutline's memory
+  // (which must outlive the store).
   TkxGlyphDrawingData& AddScaled(const TkxGlyphDrawingData& AOutline, double AScale);
+  // Building in place: an empty outline with room for AArgs arguments and ACommands
+  // commands at the free end of the memory; Commit keeps what was written (room that
+  // did not suffice moves the outline to memory of its own), Abort gives all back.
+  TkxGlyphDrawingData& Begin(size_t AArgs, size_t ACommands);
+  void Commit(TkxGlyphDrawingData& AOutline);
+  void Abort(TkxGlyphDrawingData& AOutline);
 
 private:
-  // An empty outline with room for AOutline's instructions.
-  TkxGlyphDrawingData& Slot(const TkxGlyphDrawingData& AOutline);
+  TkxGlyphDrawingData& NewOutline();
+  // AArgs arguments and ACommands command bytes of room, in doubles.
+  static size_t Room(size_t AArgs, size_t ACommands) {
+    return AArgs + (ACommands + sizeof(double) - 1) / sizeof(double);
+  }
+  double* Reserve(size_t ADoubles);
 
   std::vector<std::unique_ptr<TkxGlyphDrawingData[]>> FBlocks;
   size_t FUsed = 0, FBlockSize = 0;  // of the last block
@@ -110,8 +121,8 @@ protected:
   // The unit outline at AFontsize * Adpi / 72 per em, made once per glyph and scale.
   const TkxGlyphDrawingData* ScaleOut(const TkxGlyphDrawingData* AUnit, float AFontsize, int32_t Adpi);
   // Outlines made once by the readers, by glyph index: nil entries mark glyphs without
-  // one. A reader builds each outline in Scratch, whose room carries over from glyph to
-  // glyph, and keeps an exact copy; the copies live in blocks, not one allocation each.
+  // one. A reader builds each outline in place (Begin, then Commit or Drop) or in
+  // Scratch, whose room carries over from glyph to glyph, and keeps an exact copy (Keep).
   struct TkxUnitCache {
     std::vector<const TkxGlyphDrawingData*> Outlines;
     std::vector<uint8_t> Done;
@@ -123,6 +134,12 @@ protected:
     const TkxGlyphDrawingData* Keep(size_t AIndex, const TkxGlyphDrawingData& AOutline) {
       return Outlines[AIndex] = &FStore.Add(AOutline);
     }
+    TkxGlyphDrawingData& Begin(size_t AArgs, size_t ACommands) { return FStore.Begin(AArgs, ACommands); }
+    const TkxGlyphDrawingData* Commit(size_t AIndex, TkxGlyphDrawingData& ABegun) {
+      FStore.Commit(ABegun);
+      return Outlines[AIndex] = &ABegun;
+    }
+    void Drop(TkxGlyphDrawingData& ABegun) { FStore.Abort(ABegun); }
 
   private:
     TkxOutlineStore FStore;

@@ -1,6 +1,5 @@
 #include "engine/fonts/GlyphDrawingData.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -14,6 +13,16 @@ constexpr int kNamedArguments[] = {2, 4, 8, 4, 6, 0};
 
 bool PlainZero(double AValue) { return std::bit_cast<uint64_t>(AValue) == 0; }
 
+// The record scaled as the format scales it: matrices keep their 2x2 part.
+void ScaleRecord(TkxGlyphDrawingInstruction& AValue, double AScale) {
+  if (AValue.Command == otTransform) {
+    AValue.Arguments[4] *= AScale;
+    AValue.Arguments[5] *= AScale;
+  } else {
+    for (double& a : AValue.Arguments) a *= AScale;
+  }
+}
+
 }  // namespace
 
 // ---- Copying and storage
@@ -26,6 +35,7 @@ TkxGlyphDrawingData::TkxGlyphDrawingData(const TkxGlyphDrawingData& AValue) { *t
 
 TkxGlyphDrawingData& TkxGlyphDrawingData::operator=(const TkxGlyphDrawingData& AValue) {
   if (this == &AValue) return *this;
+  LetGoShared();
   FArgCount = FCommandCount = 0;
   if (FArgCapacity < AValue.FArgCount || FCommandCapacity < AValue.FCommandCount)
     Reallocate(AValue.FArgCount, AValue.FCommandCount, true);
@@ -63,6 +73,8 @@ TkxGlyphDrawingData& TkxGlyphDrawingData::operator=(TkxGlyphDrawingData&& AValue
 }
 
 void TkxGlyphDrawingData::CopyState(const TkxGlyphDrawingData& AValue) {
+  FScaleOnRead = AValue.FScaleOnRead;
+  FScale = AValue.FScale;
   FCount = AValue.FCount;
   FPenX = AValue.FPenX, FPenY = AValue.FPenY, FStartX = AValue.FStartX, FStartY = AValue.FStartY;
   FDrawEnd = AValue.FDrawEnd;
@@ -90,12 +102,23 @@ void TkxGlyphDrawingData::Reallocate(size_t AMoreArgs, size_t AMoreCommands, boo
 }
 
 void TkxGlyphDrawingData::Reserve(size_t ACount) {
+  Changing();
   // A line that continues the figure takes two arguments, a curve six.
   const size_t args = ACount * 4;
   if (FArgCapacity - FArgCount < args || FCommandCapacity - FCommandCount < ACount) Reallocate(args, ACount);
 }
 
+void TkxGlyphDrawingData::LetGoShared() {
+  if (!FScaleOnRead || !FPlaced) return;
+  FBlock = nullptr;
+  FArgCount = FArgCapacity = FCommandCount = FCommandCapacity = 0;
+  FPlaced = false;
+}
+
 void TkxGlyphDrawingData::Clear() {
+  LetGoShared();
+  FScaleOnRead = false;
+  FScale = 1;
   FArgCount = FCommandCount = 0;
   FCount = 0;
   FPenX = FPenY = FStartX = FStartY = 0;
@@ -129,23 +152,26 @@ void TkxGlyphDrawingData::MakeRecords() const {
 
 void TkxGlyphDrawingData::ClosePath(double AX0, double AY0, double AX1, double AY1) {
   if (PlainZero(AX0) && PlainZero(AY0) && PlainZero(AX1) && PlainZero(AY1)) return ClosePath();
+  Changing();
   const bool fromPen = AtPen(AX0, AY0), toStart = Same(AX1, FStartX) && Same(AY1, FStartY);
   double* p = Append(otClosePath | kClosePoints | (fromPen ? kFromPen : 0) | (toStart ? kToStart : 0),
                      (fromPen ? 0 : 2) + (toStart ? 0 : 2));
   if (!fromPen) *p++ = AX0, *p++ = AY0;
   if (!toStart) *p++ = AX1, *p++ = AY1;
   Counted(otClosePath);
-  if (Recorded()) Record({otClosePath, {AX0, AY0, AX1, AY1}});
+  if (Recorded()) Record(otClosePath, AX0, AY0, AX1, AY1);
 }
 
 void TkxGlyphDrawingData::Transform(double AM11, double AM12, double AM21, double AM22, double ADx, double ADy) {
+  Changing();
   double* p = Append(otTransform, 6);
   p[0] = AM11, p[1] = AM12, p[2] = AM21, p[3] = AM22, p[4] = ADx, p[5] = ADy;
   Counted(otTransform);
-  if (Recorded()) Record({otTransform, {AM11, AM12, AM21, AM22, ADx, ADy}});
+  if (Recorded()) Record(otTransform, AM11, AM12, AM21, AM22, ADx, ADy);
 }
 
 void TkxGlyphDrawingData::Add(const TkxGlyphDrawingInstruction& AValue) {
+  Changing();
   const uint8_t command = AValue.Command;
   const double* a = AValue.Arguments;
   if (command > otAddShape) {
@@ -187,20 +213,6 @@ void TkxGlyphDrawingData::Add(const TkxGlyphDrawingData& AValue) {
 
 // ---- Scaling
 
-namespace {
-
-// The record scaled as the format scales it: matrices keep their 2x2 part.
-void ScaleRecord(TkxGlyphDrawingInstruction& AValue, double AScale) {
-  if (AValue.Command == otTransform) {
-    AValue.Arguments[4] *= AScale;
-    AValue.Arguments[5] *= AScale;
-  } else {
-    for (double& a : AValue.Arguments) a *= AScale;
-  }
-}
-
-}  // namespace
-
 std::unique_ptr<TkxGlyphDrawingData> TkxGlyphDrawingData::Scaled(double AScale) const {
   auto out = std::make_unique<TkxGlyphDrawingData>();
   out->SetScaled(*this, AScale);
@@ -212,9 +224,9 @@ void TkxGlyphDrawingData::SetScaled(const TkxGlyphDrawingData& AValue, double AS
     const TkxGlyphDrawingData copy(AValue);
     return SetScaled(copy, AScale);
   }
-  if (!PlainZero(0.0 * AScale)) {
-    // A negative or non-finite scale turns the zero arguments too: each record is
-    // scaled and written back whole.
+  if (AValue.FScaleOnRead) {
+    // Scaled twice: each product is rounded, as in a copy of a copy; the records are
+    // scaled and written back.
     Clear();
     TkxGlyphDrawingReader reader(AValue);
     TkxGlyphDrawingInstruction in;
@@ -224,31 +236,9 @@ void TkxGlyphDrawingData::SetScaled(const TkxGlyphDrawingData& AValue, double AS
     }
     return;
   }
-  // Zeros stay zeros and equal points stay equal: the packed form scales as it stands.
-  Clear();
-  if (FArgCapacity < AValue.FArgCount || FCommandCapacity < AValue.FCommandCount)
-    Reallocate(AValue.FArgCount, AValue.FCommandCount, true);
-  if (AValue.FCommandCount) std::memcpy(Commands(), AValue.Commands(), AValue.FCommandCount);
-  FArgCount = AValue.FArgCount;
-  FCommandCount = AValue.FCommandCount;
-  CopyState(AValue);
-  const double* from = AValue.Args();
-  double* to = Args();
-  for (size_t i = 0; i < FArgCount; ++i) to[i] = from[i] * AScale;
-  if (FTransformed) {
-    // The 2x2 parts of matrices keep their values.
-    TkxGlyphDrawingReader reader(*this);
-    TkxGlyphDrawingInstruction in;
-    for (;;) {
-      const size_t first = static_cast<size_t>(reader.FArgs - to);
-      if (!reader.Next(in)) break;
-      if (in.Command != otTransform) continue;
-      const size_t end = static_cast<size_t>(reader.FArgs - to);
-      for (size_t i = first; i < end; ++i)
-        if (i - first != 4 && i - first != 5) to[i] = from[i];
-    }
-  }
-  FPenX *= AScale, FPenY *= AScale, FStartX *= AScale, FStartY *= AScale;
+  *this = AValue;
+  FScaleOnRead = true;
+  FScale = AScale;
   if (Recorded()) {
     FRecords.clear();
     FRecordsMade.store(false, std::memory_order_relaxed);
@@ -256,78 +246,111 @@ void TkxGlyphDrawingData::SetScaled(const TkxGlyphDrawingData& AValue, double AS
   }
 }
 
+void TkxGlyphDrawingData::ReadScaled(const TkxGlyphDrawingData& AValue, double AScale) {
+  FBlock = AValue.FBlock;
+  FArgCount = AValue.FArgCount, FArgCapacity = AValue.FArgCapacity;
+  FCommandCount = AValue.FCommandCount, FCommandCapacity = AValue.FCommandCapacity;
+  FPlaced = true;
+  CopyState(AValue);
+  FScaleOnRead = true;
+  FScale = AScale;
+}
+
+void TkxGlyphDrawingData::Unscale() {
+  std::vector<TkxGlyphDrawingInstruction> records;
+  records.reserve(FCount);
+  TkxGlyphDrawingReader reader(*this);
+  TkxGlyphDrawingInstruction in;
+  while (reader.Next(in)) records.push_back(in);
+  // The records shown, if any, are these already.
+  const bool shown = Recorded();
+  FRecordsMade.store(false, std::memory_order_relaxed);
+  std::vector<TkxGlyphDrawingInstruction> kept = std::move(FRecords);
+  Clear();
+  for (const TkxGlyphDrawingInstruction& r : records) Add(r);
+  FRecords = std::move(kept);
+  FRecordsMade.store(shown, std::memory_order_relaxed);
+}
+
 // ---- Reading
 
-// Inlined into the fill rule's loop, which walks every outline a device draws.
+// Inlined into the fill rule's loop, which walks every outline a device draws. Counts
+// are constants, so that each copy is a few moves.
+template <bool AAll, bool AScaled>
 [[gnu::always_inline]] inline bool TkxGlyphDrawingReader::Read(TkxGlyphDrawingInstruction& AOut) {
   using D = TkxGlyphDrawingData;
   if (FAt >= FEnd) return false;
   const uint8_t head = *FAt++;
   double* a = AOut.Arguments;
-  // Constant counts, so that each copy is a few moves.
-  const auto take = [&]<int First, int Count>() {
-    std::copy(FArgs, FArgs + Count, a + First);
-    FArgs += Count;
-  };
-  const auto zero = [&]<int First>() { std::fill(a + First, a + 8, 0.0); };
   const uint8_t command = head & D::kCommandBits;
   if (command == D::kEscape) {
     AOut.Command = static_cast<TkxGlyphDrawingCommand>(*FAt++);
-    take.operator()<0, 8>();
+    Take<0, 8>(a);
+    if constexpr (AScaled)
+      for (int i = 0; i < 8; ++i) a[i] *= FScale;
     return true;
   }
   AOut.Command = static_cast<TkxGlyphDrawingCommand>(command);
   const bool fromPen = head & D::kFromPen;
   if (head & D::kAllArguments) {
-    take.operator()<0, 8>();
+    Take<0, 8>(a);
   } else {
     switch (command) {
       case otMoveTo:
-        take.operator()<0, 2>();
-        zero.operator()<2>();
+        Take<0, 2>(a);
+        Zero<AAll, 2>(a);
         break;
       case otLineTo:
         if (fromPen)
-          a[0] = FPenX, a[1] = FPenY, take.operator()<2, 2>();
+          a[0] = FPenX, a[1] = FPenY, Take<2, 2>(a);
         else
-          take.operator()<0, 4>();
-        zero.operator()<4>();
+          Take<0, 4>(a);
+        Zero<AAll, 4>(a);
         break;
       case otCurveTo:
         if (fromPen)
-          a[0] = FPenX, a[1] = FPenY, take.operator()<2, 6>();
+          a[0] = FPenX, a[1] = FPenY, Take<2, 6>(a);
         else
-          take.operator()<0, 8>();
+          Take<0, 8>(a);
         break;
       case otClosePath:
-        zero.operator()<0>();
+        Zero<AAll, 0>(a);
         if (head & D::kClosePoints) {
           if (fromPen)
             a[0] = FPenX, a[1] = FPenY;
           else
-            take.operator()<0, 2>();
+            Take<0, 2>(a);
           if (head & D::kToStart)
             a[2] = FStartX, a[3] = FStartY;
           else
-            take.operator()<2, 2>();
+            Take<2, 2>(a);
         }
         break;
       case otTransform:
-        take.operator()<0, 6>();
-        zero.operator()<6>();
+        Take<0, 6>(a);
+        Zero<AAll, 6>(a);
         break;
       default:
-        zero.operator()<0>();
+        Zero<AAll, 0>(a);
         break;
     }
   }
   if (command == otMoveTo) FPenX = FStartX = a[0], FPenY = FStartY = a[1];
   if (command == otLineTo) FPenX = a[2], FPenY = a[3];
   if (command == otCurveTo) FPenX = a[6], FPenY = a[7];
+  if constexpr (AScaled) {
+    if (command == otTransform) {
+      a[4] *= FScale, a[5] *= FScale;
+    } else {
+      for (int i = 0; i < 8; ++i) a[i] *= FScale;
+    }
+  }
   return true;
 }
 
-bool TkxGlyphDrawingReader::Next(TkxGlyphDrawingInstruction& AOut) { return Read(AOut); }
+bool TkxGlyphDrawingReader::Next(TkxGlyphDrawingInstruction& AOut) {
+  return FScaled ? Read<true, true>(AOut) : Read<true, false>(AOut);
+}
 
 // ---- The fill rule
 
@@ -376,47 +399,78 @@ void Emit(std::vector<TSegment>& ASub, const double* AMatrix, TkxGlyphPathSink& 
 
 }  // namespace
 
-void DecomposeGlyph(const TkxGlyphDrawingData& AData, TkxGlyphPathSink& ASink) {
-  TkxGlyphDrawingReader reader(AData);
+// Without matrices the segments go to the sink as they come, up to the last effective
+// otAddShape (or to the end when there is none).
+template <bool AScaled>
+void TkxGlyphDrawingReader::DecomposePlain(size_t AEnd, TkxGlyphPathSink& ASink) {
+  const double scale = FScale;
+  const auto out = [scale](double AValue) { return AScaled ? AValue * scale : AValue; };
+  bool open = false;
+  double cx = 0, cy = 0;
   TkxGlyphDrawingInstruction in;
-  if (!AData.FTransformed) {
-    // Without matrices the segments go to the sink as they come, up to the last
-    // effective otAddShape (or to the end when there is none).
-    const size_t end = AData.FDrawEnd ? AData.FDrawEnd : AData.FCount;
-    bool open = false;
-    double cx = 0, cy = 0;
-    for (size_t k = 0; k < end && reader.Read(in); ++k) {
-      if (in.Command != otLineTo && in.Command != otCurveTo) {
-        if (open && (in.Command == otMoveTo || in.Command == otClosePath || in.Command == otAddShape)) {
-          ASink.ClosePath();
-          open = false;
-        }
-        continue;
-      }
-      const double* p = in.Arguments;
-      if (!open || p[0] != cx || p[1] != cy) {
+  for (size_t k = 0; k < AEnd && FAt < FEnd; ++k) {
+    // Most instructions are segments that go on from the current point.
+    const uint8_t head = *FAt;
+    if (head == (otLineTo | TkxGlyphDrawingData::kFromPen) || head == (otCurveTo | TkxGlyphDrawingData::kFromPen)) {
+      ++FAt;
+      const double x0 = out(FPenX), y0 = out(FPenY);
+      if (!open || x0 != cx || y0 != cy) {
         if (open) ASink.ClosePath();
-        ASink.MoveTo(p[0], p[1]);
+        ASink.MoveTo(x0, y0);
         open = true;
       }
-      if (in.Command == otLineTo) {
-        ASink.LineTo(p[2], p[3]);
-        cx = p[2], cy = p[3];
+      const double* q = FArgs;
+      if ((head & TkxGlyphDrawingData::kCommandBits) == otCurveTo) {
+        ASink.CurveTo(out(q[0]), out(q[1]), out(q[2]), out(q[3]), out(q[4]), out(q[5]));
+        FArgs += 6;
       } else {
-        ASink.CurveTo(p[2], p[3], p[4], p[5], p[6], p[7]);
-        cx = p[6], cy = p[7];
+        ASink.LineTo(out(q[0]), out(q[1]));
+        FArgs += 2;
       }
+      FPenX = FArgs[-2];
+      FPenY = FArgs[-1];
+      cx = out(FPenX), cy = out(FPenY);
+      continue;
     }
-    if (open) ASink.ClosePath();
-    return;
+    Read<false, AScaled>(in);
+    if (in.Command != otLineTo && in.Command != otCurveTo) {
+      if (open && (in.Command == otMoveTo || in.Command == otClosePath || in.Command == otAddShape)) {
+        ASink.ClosePath();
+        open = false;
+      }
+      continue;
+    }
+    const double* p = in.Arguments;
+    if (!open || p[0] != cx || p[1] != cy) {
+      if (open) ASink.ClosePath();
+      ASink.MoveTo(p[0], p[1]);
+      open = true;
+    }
+    if (in.Command == otLineTo) {
+      ASink.LineTo(p[2], p[3]);
+      cx = p[2], cy = p[3];
+    } else {
+      ASink.CurveTo(p[2], p[3], p[4], p[5], p[6], p[7]);
+      cx = p[6], cy = p[7];
+    }
+  }
+  if (open) ASink.ClosePath();
+}
+
+void DecomposeGlyph(const TkxGlyphDrawingData& AData, TkxGlyphPathSink& ASink) {
+  TkxGlyphDrawingReader reader(AData);
+  if (!AData.FTransformed) {
+    const size_t end = AData.FDrawEnd ? AData.FDrawEnd : AData.FCount;
+    return AData.FScaleOnRead ? reader.DecomposePlain<true>(end, ASink) : reader.DecomposePlain<false>(end, ASink);
   }
   std::vector<TSegment> sub;
   double matrix[6];
   bool haveMatrix = false, anyShape = false;
   // Index of the previous otAddShape; -2 stands for "none yet" so that place 0 counts.
   ptrdiff_t lastShape = -2;
+  TkxGlyphDrawingInstruction in;
   TkxGlyphDrawingCommand previous = otMoveTo;
-  for (ptrdiff_t k = 0; reader.Read(in); previous = in.Command, ++k) {
+  for (ptrdiff_t k = 0; reader.Next(in); previous = in.Command, ++k) {
     switch (in.Command) {
       case otMoveTo:
       case otClosePath:

@@ -2,6 +2,7 @@
 // A glyph outline: an ordered list of drawing instructions (figures of lines and cubic
 // curves, closings, and transformed sub-outlines), and the one rule by which devices
 // turn it into a fill path.
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -29,10 +30,12 @@ struct TkxGlyphDrawingInstruction {
 // The instructions are kept packed: a command byte each, and apart from them only the
 // arguments that the commands name and that do not repeat the current point (the end of
 // the last segment) or the figure's start. A large font's outlines take a third of the
-// memory of whole records, devices walk them without records (DecomposeGlyph), and a
-// scaled copy is one pass of multiplications. The records that
-// Get and Items show are made from the packed form on first asking and kept from then
-// on; making them is safe from several threads.
+// memory of whole records, and devices walk them without records (DecomposeGlyph). A
+// scaled outline keeps the unscaled arguments and a factor that every argument is
+// multiplied by as it is read, which gives exactly the products a scaled copy holds; a
+// handler's scaled outline reads the arguments of its unit outline in place. The
+// records that Get and Items show are made from the packed form on first asking and
+// kept from then on; making them is safe from several threads.
 class TkxGlyphDrawingData {
 public:
   TkxGlyphDrawingData() = default;
@@ -54,14 +57,16 @@ public:
   // Room for ACount instructions of lines and curves.
   void Reserve(size_t ACount);
 
-  void MoveTo(double AX, double AY) {
+  [[gnu::always_inline]] void MoveTo(double AX, double AY) {
+    Changing();
     double* p = Append(otMoveTo, 2);
     p[0] = AX, p[1] = AY;
     FPenX = FStartX = AX, FPenY = FStartY = AY;
     Counted(otMoveTo);
-    if (Recorded()) Record({otMoveTo, {AX, AY}});
+    if (Recorded()) Record(otMoveTo, AX, AY);
   }
-  void LineTo(double AX0, double AY0, double AX1, double AY1) {
+  [[gnu::always_inline]] void LineTo(double AX0, double AY0, double AX1, double AY1) {
+    Changing();
     if (AtPen(AX0, AY0)) {
       double* p = Append(otLineTo | kFromPen, 2);
       p[0] = AX1, p[1] = AY1;
@@ -71,9 +76,10 @@ public:
     }
     FPenX = AX1, FPenY = AY1;
     Counted(otLineTo);
-    if (Recorded()) Record({otLineTo, {AX0, AY0, AX1, AY1}});
+    if (Recorded()) Record(otLineTo, AX0, AY0, AX1, AY1);
   }
-  void CurveTo(double AX0, double AY0, double AX1, double AY1, double AX2, double AY2, double AX3, double AY3) {
+  [[gnu::always_inline]] void CurveTo(double AX0, double AY0, double AX1, double AY1, double AX2, double AY2, double AX3, double AY3) {
+    Changing();
     if (AtPen(AX0, AY0)) {
       double* p = Append(otCurveTo | kFromPen, 6);
       p[0] = AX1, p[1] = AY1, p[2] = AX2, p[3] = AY2, p[4] = AX3, p[5] = AY3;
@@ -83,25 +89,27 @@ public:
     }
     FPenX = AX3, FPenY = AY3;
     Counted(otCurveTo);
-    if (Recorded()) Record({otCurveTo, {AX0, AY0, AX1, AY1, AX2, AY2, AX3, AY3}});
+    if (Recorded()) Record(otCurveTo, AX0, AY0, AX1, AY1, AX2, AY2, AX3, AY3);
   }
-  void ClosePath() {
+  [[gnu::always_inline]] void ClosePath() {
+    Changing();
     Append(otClosePath, 0);
     Counted(otClosePath);
-    if (Recorded()) Record({otClosePath, {}});
+    if (Recorded()) Record(otClosePath);
   }
   void ClosePath(double AX0, double AY0, double AX1, double AY1);
   void Transform(double AM11, double AM12, double AM21, double AM22, double ADx, double ADy);
-  void AddShape() {
+  [[gnu::always_inline]] void AddShape() {
+    Changing();
     Append(otAddShape, 0);
     Counted(otAddShape);
-    if (Recorded()) Record({otAddShape, {}});
+    if (Recorded()) Record(otAddShape);
   }
 
   // A copy with every coordinate multiplied by AScale (matrices keep their 2x2 part,
   // their offsets are scaled).
   std::unique_ptr<TkxGlyphDrawingData> Scaled(double AScale) const;
-  // Makes this outline such a copy of AValue, in one pass and one allocation.
+  // Makes this outline such a copy of AValue.
   void SetScaled(const TkxGlyphDrawingData& AValue, double AScale);
 
   const std::vector<TkxGlyphDrawingInstruction>& Items() const {
@@ -143,6 +151,17 @@ private:
     FCommandCapacity = ACommands;
     FPlaced = true;
   }
+  // Makes the empty outline AValue read with every argument multiplied by AScale, in
+  // AValue's memory, which must outlive it.
+  void ReadScaled(const TkxGlyphDrawingData& AValue, double AScale);
+  // Before a change: a scaled outline becomes one of unscaled arguments in memory of
+  // its own.
+  void Changing() {
+    if (FScaleOnRead) [[unlikely]] Unscale();
+  }
+  void Unscale();
+  // Memory read in place belongs to another outline: it is let go, never written.
+  void LetGoShared();
   void Counted(uint8_t ACommand) {
     if (ACommand == otAddShape) NoteShape();
     if (ACommand == otTransform) FTransformed = true;
@@ -152,6 +171,11 @@ private:
   // Keeps the place after the last otAddShape that the fill rule takes.
   void NoteShape();
   bool Recorded() const { return FRecordsMade.load(std::memory_order_relaxed); }
+  // Keeps the records that were shown current; out of line, as it is seldom needed.
+  [[gnu::noinline]] void Record(TkxGlyphDrawingCommand ACommand, double A0 = 0, double A1 = 0, double A2 = 0,
+                                double A3 = 0, double A4 = 0, double A5 = 0, double A6 = 0, double A7 = 0) {
+    FRecords.push_back({ACommand, {A0, A1, A2, A3, A4, A5, A6, A7}});
+  }
   void Record(const TkxGlyphDrawingInstruction& AValue) { FRecords.push_back(AValue); }
   void MakeRecords() const;
   void CopyState(const TkxGlyphDrawingData& AValue);
@@ -159,7 +183,9 @@ private:
   // One block: the arguments (doubles) and after their room the command bytes.
   uint8_t* FBlock = nullptr;
   size_t FArgCount = 0, FArgCapacity = 0, FCommandCount = 0, FCommandCapacity = 0;
-  bool FPlaced = false;  // the block belongs to a store
+  bool FPlaced = false;       // the block belongs to a store, or to the outline read scaled
+  bool FScaleOnRead = false;  // arguments are read multiplied by FScale
+  double FScale = 1;
   size_t FCount = 0;
   // The current point and the figure's start, as a reader of the bytes sees them.
   double FPenX = 0, FPenY = 0, FStartX = 0, FStartY = 0;
@@ -177,18 +203,36 @@ private:
 class TkxGlyphDrawingReader {
 public:
   explicit TkxGlyphDrawingReader(const TkxGlyphDrawingData& AData)
-      : FAt(AData.Commands()), FEnd(AData.Commands() + AData.FCommandCount), FArgs(AData.Args()) {}
+      : FAt(AData.Commands()), FEnd(AData.Commands() + AData.FCommandCount), FArgs(AData.Args()),
+        FScaled(AData.FScaleOnRead), FScale(AData.FScale) {}
   // The next instruction, all eight arguments set; false after the last.
   bool Next(TkxGlyphDrawingInstruction& AOut);
 
 private:
   friend class TkxGlyphDrawingData;
   friend void DecomposeGlyph(const TkxGlyphDrawingData&, TkxGlyphPathSink&);
+  // AAll: the arguments a command does not name are set to zero too; AScaled: the
+  // outline is read scaled.
+  template <bool AAll, bool AScaled>
   bool Read(TkxGlyphDrawingInstruction& AOut);
+  template <bool AScaled>
+  void DecomposePlain(size_t AEnd, TkxGlyphPathSink& ASink);
+  template <int AFirst, int ACount>
+  void Take(double* AArguments) {
+    std::copy(FArgs, FArgs + ACount, AArguments + AFirst);
+    FArgs += ACount;
+  }
+  template <bool AAll, int AFirst>
+  static void Zero(double* AArguments) {
+    if constexpr (AAll) std::fill(AArguments + AFirst, AArguments + 8, 0.0);
+  }
 
   const uint8_t* FAt;
   const uint8_t* FEnd;
   const double* FArgs;
+  bool FScaled;
+  double FScale;
+  // Unscaled, as the arguments are kept.
   double FPenX = 0, FPenY = 0, FStartX = 0, FStartY = 0;
 };
 

@@ -135,7 +135,7 @@ void EmitContours(const TSource& AP, bool AAddShape, TkxGlyphDrawingData& AOut) 
       }
       double cx = sx, cy = sy, qx = 0, qy = 0;
       bool control = false;
-      auto quad = [&](double AX, double AY) {
+      auto quad = [&](double AX, double AY) __attribute__((always_inline)) {
         AOut.CurveTo(cx, cy, cx + 2.0 / 3.0 * (qx - cx), cy + 2.0 / 3.0 * (qy - cy), AX + 2.0 / 3.0 * (qx - AX),
                      AY + 2.0 / 3.0 * (qy - AY), AX, AY);
         cx = AX, cy = AY;
@@ -169,33 +169,41 @@ void EmitContours(const TSource& AP, bool AAddShape, TkxGlyphDrawingData& AOut) 
 TkxTTFHandler::TkxTTFHandler() = default;
 TkxTTFHandler::~TkxTTFHandler() = default;
 
-bool TkxTTFHandler::BuildOutline(int32_t AGlyphId, TkxGlyphDrawingData& AOut) {
+const TkxGlyphDrawingData* TkxTTFHandler::BuildOutline(int32_t AGlyphId) {
   if (!FLoader) FLoader = std::make_unique<TLoader>(TLoader{*this, {}, {}, {}, {}});
   TkxFontBytes glyph;
-  if (!GlyphBytes(AGlyphId, glyph)) return false;
+  if (!GlyphBytes(AGlyphId, glyph)) return nullptr;
   const TkxTrueTypeGlyfInfo header = ReadGlyfHeader(glyph);
   // The origin lies the hmtx bearing left of the glyph's xMin: a font whose bearing and
   // xMin disagree places the glyph by the bearing.
   int32_t bearing;
   const double shift = GetLeftSideBearing(AGlyphId, bearing) ? bearing - header.FXMin : 0.0;
+  // A contour of n points gives at most n + 1 segments of up to 8 arguments for the
+  // first and 6 for the others, two closings and a shape mark.
+  const auto build = [&](const auto& ASource, size_t APoints, size_t AContours) {
+    TkxGlyphDrawingData& out = FCache.Begin(6 * APoints + 8 * AContours, APoints + 4 * AContours);
+    try {
+      EmitContours(ASource, true, out);
+    } catch (...) {
+      FCache.Drop(out);
+      throw;
+    }
+    return FCache.Commit(static_cast<size_t>(AGlyphId), out);
+  };
   if (header.FNumberOfContour >= 0) {
     // A simple glyph draws from its record as read.
     TkxTrueTypeGlyfSimple& simple = FLoader->Simple;
     ReadSimpleGlyph(glyph, header.FNumberOfContour, simple);
-    if (simple.FEndPtsOfContours.empty()) return false;
-    AOut.Reserve(simple.FXCoordinates.size() + 4 * simple.FEndPtsOfContours.size());
-    EmitContours(TSimple{simple, shift}, true, AOut);
-    return true;
+    if (simple.FEndPtsOfContours.empty()) return nullptr;
+    return build(TSimple{simple, shift}, simple.FXCoordinates.size(), simple.FEndPtsOfContours.size());
   }
   FLoader->Chain.clear();
   TPoints& points = FLoader->Points;
   points.X.clear(), points.Y.clear(), points.On.clear(), points.Ends.clear();
-  if (!FLoader->Load(AGlyphId, 0, points, 0) || points.Ends.empty()) return false;
+  if (!FLoader->Load(AGlyphId, 0, points, 0) || points.Ends.empty()) return nullptr;
   if (shift != 0)
     for (double& x : points.X) x += shift;
-  AOut.Reserve(points.X.size() + 4 * points.Ends.size());
-  EmitContours(TAssembled{points}, true, AOut);
-  return true;
+  return build(TAssembled{points}, points.X.size(), points.Ends.size());
 }
 
 const TkxGlyphDrawingData* TkxTTFHandler::GetUnitOutlineForGlyphIndex(int32_t AGlyphIndex) {
@@ -203,16 +211,11 @@ const TkxGlyphDrawingData* TkxTTFHandler::GetUnitOutlineForGlyphIndex(int32_t AG
   if (AGlyphIndex < 0 || static_cast<size_t>(AGlyphIndex) >= FCache.Done.size()) return nullptr;
   if (!FCache.Done[AGlyphIndex]) {
     FCache.Done[AGlyphIndex] = 1;
-    TkxGlyphDrawingData& scratch = FCache.Scratch;
-    scratch.Clear();
-    bool drawn;
     try {
-      drawn = BuildOutline(AGlyphIndex, scratch);
+      BuildOutline(AGlyphIndex);
     } catch (const EStreamError&) {
       // A glyph whose record is damaged draws nothing; the others still draw.
-      drawn = false;
     }
-    if (drawn) FCache.Keep(static_cast<size_t>(AGlyphIndex), scratch);
   }
   return FCache.Outlines[AGlyphIndex];
 }
