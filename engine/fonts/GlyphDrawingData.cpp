@@ -1,8 +1,10 @@
 #include "engine/fonts/GlyphDrawingData.h"
 
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <new>
+#include <type_traits>
 
 namespace pdcore::kxFontEngine {
 
@@ -75,6 +77,11 @@ TkxGlyphDrawingData& TkxGlyphDrawingData::operator=(TkxGlyphDrawingData&& AValue
 void TkxGlyphDrawingData::CopyState(const TkxGlyphDrawingData& AValue) {
   FScaleOnRead = AValue.FScaleOnRead;
   FScale = AValue.FScale;
+  FQuadratic = AValue.FQuadratic;
+  FQuadraticShapes = AValue.FQuadraticShapes;
+  FCoordinateBytes = AValue.FCoordinateBytes;
+  FPoints = AValue.FPoints;
+  FContours = AValue.FContours;
   FCount = AValue.FCount;
   FPenX = AValue.FPenX, FPenY = AValue.FPenY, FStartX = AValue.FStartX, FStartY = AValue.FStartY;
   FDrawEnd = AValue.FDrawEnd;
@@ -119,6 +126,9 @@ void TkxGlyphDrawingData::Clear() {
   LetGoShared();
   FScaleOnRead = false;
   FScale = 1;
+  FQuadratic = FQuadraticShapes = false;
+  FCoordinateBytes = 0;
+  FPoints = FContours = 0;
   FArgCount = FCommandCount = 0;
   FCount = 0;
   FPenX = FPenY = FStartX = FStartY = 0;
@@ -256,12 +266,14 @@ void TkxGlyphDrawingData::ReadScaled(const TkxGlyphDrawingData& AValue, double A
   FScale = AScale;
 }
 
-void TkxGlyphDrawingData::Unscale() {
+void TkxGlyphDrawingData::MakePlain() {
   std::vector<TkxGlyphDrawingInstruction> records;
   records.reserve(FCount);
-  TkxGlyphDrawingReader reader(*this);
-  TkxGlyphDrawingInstruction in;
-  while (reader.Next(in)) records.push_back(in);
+  {
+    TkxGlyphDrawingReader reader(*this);
+    TkxGlyphDrawingInstruction in;
+    while (reader.Next(in)) records.push_back(in);
+  }
   // The records shown, if any, are these already.
   const bool shown = Recorded();
   FRecordsMade.store(false, std::memory_order_relaxed);
@@ -270,6 +282,228 @@ void TkxGlyphDrawingData::Unscale() {
   for (const TkxGlyphDrawingInstruction& r : records) Add(r);
   FRecords = std::move(kept);
   FRecordsMade.store(shown, std::memory_order_relaxed);
+}
+
+// ---- Contour points
+
+namespace {
+
+// The coordinate kept as a TCoordinate gives it back bit for bit.
+template <typename TCoordinate>
+bool Exact(double AValue) {
+  if constexpr (std::is_floating_point_v<TCoordinate>) {
+    return true;
+  } else {
+    if (!(AValue >= std::numeric_limits<TCoordinate>::min() && AValue <= std::numeric_limits<TCoordinate>::max()))
+      return false;
+    return std::bit_cast<uint64_t>(static_cast<double>(static_cast<TCoordinate>(AValue))) ==
+           std::bit_cast<uint64_t>(AValue);
+  }
+}
+
+// Puts the x and then the y coordinates as TCoordinate; false when one is not exact so.
+template <typename TCoordinate>
+bool PutExact(uint8_t* AAt, const double* AX, const double* AY, size_t ACount) {
+  for (const double* values : {AX, AY})
+    for (size_t i = 0; i < ACount; ++i, AAt += sizeof(TCoordinate)) {
+      if (!Exact<TCoordinate>(values[i])) return false;
+      const auto v = static_cast<TCoordinate>(values[i]);
+      std::memcpy(AAt, &v, sizeof v);
+    }
+  return true;
+}
+
+template <typename T>
+T Load(const uint8_t* AAt, size_t AIndex) {
+  T v;
+  std::memcpy(&v, AAt + AIndex * sizeof(T), sizeof v);
+  return v;
+}
+
+}  // namespace
+
+uint8_t* TkxGlyphDrawingData::ContourRoom(size_t APoints, size_t AContours) {
+  Clear();
+  const size_t most = 2 * APoints * sizeof(double) + 2 * AContours + APoints;
+  if (FCommandCapacity < most) Reallocate(0, most, true);
+  return Commands();
+}
+
+void TkxGlyphDrawingData::KeepContours(uint8_t ACoordinateBytes, const uint8_t* AOnCurve, size_t APoints,
+                                       const uint16_t* AEnds, size_t AContours, bool AAddShape) {
+  uint8_t* at = Commands() + 2 * APoints * ACoordinateBytes;
+  if (AContours) std::memcpy(at, AEnds, 2 * AContours);
+  if (APoints) std::memcpy(at + 2 * AContours, AOnCurve, APoints);
+  FCommandCount = 2 * APoints * ACoordinateBytes + 2 * AContours + APoints;
+  FQuadratic = true;
+  FQuadraticShapes = AAddShape;
+  FCoordinateBytes = ACoordinateBytes;
+  FPoints = APoints;
+  FContours = AContours;
+}
+
+void TkxGlyphDrawingData::SetQuadraticContours(const double* AX, const double* AY, const uint8_t* AOnCurve,
+                                               size_t APoints, const uint16_t* AEnds, size_t AContours,
+                                               bool AAddShape) {
+  // The coordinates go in as 16-bit integers; where one is not such, as 32-bit ones;
+  // else as they are.
+  uint8_t* room = ContourRoom(APoints, AContours);
+  uint8_t size = 2;
+  if (!PutExact<int16_t>(room, AX, AY, APoints)) {
+    size = 4;
+    if (!PutExact<int32_t>(room, AX, AY, APoints)) {
+      size = 8;
+      std::memcpy(room, AX, APoints * sizeof(double));
+      std::memcpy(room + APoints * sizeof(double), AY, APoints * sizeof(double));
+    }
+  }
+  KeepContours(size, AOnCurve, APoints, AEnds, AContours, AAddShape);
+  CountContours(AX, AY, AOnCurve);
+  if (Recorded()) {
+    FRecordsMade.store(false, std::memory_order_relaxed);
+    MakeRecords();
+  }
+}
+
+void TkxGlyphDrawingData::SetQuadraticContours(const int32_t* AX, const int32_t* AY, const uint8_t* AOnCurve,
+                                               size_t APoints, const uint16_t* AEnds, size_t AContours,
+                                               bool AAddShape) {
+  uint8_t* room = ContourRoom(APoints, AContours);
+  int32_t low = 0, high = 0;
+  for (const int32_t* values : {AX, AY})
+    for (size_t i = 0; i < APoints; ++i) low = std::min(low, values[i]), high = std::max(high, values[i]);
+  const bool narrow = low >= std::numeric_limits<int16_t>::min() && high <= std::numeric_limits<int16_t>::max();
+  for (const int32_t* values : {AX, AY}) {
+    if (narrow)
+      for (size_t i = 0; i < APoints; ++i, room += 2) {
+        const auto v = static_cast<int16_t>(values[i]);
+        std::memcpy(room, &v, 2);
+      }
+    else
+      std::memcpy(room, values, APoints * 4), room += APoints * 4;
+  }
+  KeepContours(narrow ? 2 : 4, AOnCurve, APoints, AEnds, AContours, AAddShape);
+  CountContours(AX, AY, AOnCurve);
+  if (Recorded()) {
+    FRecordsMade.store(false, std::memory_order_relaxed);
+    MakeRecords();
+  }
+}
+
+template <typename TCoordinate>
+void TkxGlyphDrawingData::CountContours(const TCoordinate* AX, const TCoordinate* AY, const uint8_t* AOnCurve) {
+  // What WalkContours hands out, counted without walking: per contour otClosePath, then
+  // (when it has more than one point) a segment per on-curve point, one more per
+  // off-curve point after another, the closing segment and otClosePath, then otAddShape
+  // (the instruction before it always an otClosePath).
+  const uint8_t* ends = Commands() + 2 * FPoints * FCoordinateBytes;
+  size_t first = 0;
+  for (size_t c = 0; c < FContours; ++c) {
+    const size_t f = first, e = Load<uint16_t>(ends, c);
+    first = e + 1;
+    if (e < f || e >= FPoints) continue;
+    size_t count = 1;
+    if (e > f) {
+      size_t from = f, to = e, start = f;
+      if (AOnCurve[f])
+        from = f + 1;
+      else if (AOnCurve[e])
+        to = e - 1, start = e;
+      size_t segments = 0;
+      bool control = false;
+      for (size_t k = from; k <= to; ++k) {
+        const bool onCurve = AOnCurve[k];
+        segments += onCurve || control;
+        control = !onCurve;
+      }
+      // Ending on the curve, the contour closes with a line unless it ends where it began;
+      // a contour without an on-curve start (both ends off) always ends off the curve.
+      if (control || AX[to] != AX[start] || AY[to] != AY[start]) ++segments;
+      count += segments + 1;
+    }
+    FCount += count;
+    FPrevious = otClosePath;
+    if (FQuadraticShapes) {
+      NoteShape();
+      ++FCount;
+      FPrevious = otAddShape;
+    }
+  }
+}
+
+template <typename TConsumer>
+void TkxGlyphDrawingData::WalkContours(TConsumer& AConsumer) const {
+  if (FCoordinateBytes == 2) return WalkContours<int16_t>(AConsumer);
+  if (FCoordinateBytes == 4) return WalkContours<int32_t>(AConsumer);
+  WalkContours<double>(AConsumer);
+}
+
+template <typename TCoordinate, typename TConsumer>
+void TkxGlyphDrawingData::WalkContours(TConsumer& AOut) const {
+  const uint8_t* xs = Commands();
+  const uint8_t* ys = xs + FPoints * sizeof(TCoordinate);
+  const uint8_t* ends = ys + FPoints * sizeof(TCoordinate);
+  const uint8_t* on = ends + 2 * FContours;
+  const size_t points = FPoints;
+  auto px = [&](size_t k) { return static_cast<double>(Load<TCoordinate>(xs, k)); };
+  auto py = [&](size_t k) { return -static_cast<double>(Load<TCoordinate>(ys, k)); };
+  size_t first = 0;
+  for (size_t c = 0; c < FContours; ++c) {
+    const size_t f = first, e = Load<uint16_t>(ends, c);
+    first = e + 1;
+    if (e < f || e >= points) continue;
+    AOut.ClosePath();
+    if (e > f) {
+      double sx, sy;
+      size_t from, to;
+      if (on[f]) {
+        sx = px(f), sy = py(f), from = f + 1, to = e;
+      } else if (on[e]) {
+        sx = px(e), sy = py(e), from = f, to = e - 1;
+      } else {
+        sx = (px(e) + px(f)) / 2, sy = (py(e) + py(f)) / 2, from = f, to = e;
+      }
+      double cx = sx, cy = sy, qx = 0, qy = 0;
+      bool control = false;
+      auto quad = [&](double AX, double AY) __attribute__((always_inline)) {
+        AOut.CurveTo(cx, cy, cx + 2.0 / 3.0 * (qx - cx), cy + 2.0 / 3.0 * (qy - cy), AX + 2.0 / 3.0 * (qx - AX),
+                     AY + 2.0 / 3.0 * (qy - AY), AX, AY);
+        cx = AX, cy = AY;
+      };
+      for (size_t k = from; k <= to; ++k) {
+        const double x = px(k), y = py(k);
+        if (on[k]) {
+          if (control)
+            quad(x, y);
+          else
+            AOut.LineTo(cx, cy, x, y);
+          cx = x, cy = y, control = false;
+        } else {
+          if (control) quad((qx + x) / 2, (qy + y) / 2);
+          qx = x, qy = y, control = true;
+        }
+      }
+      if (control)
+        quad(sx, sy);
+      else if (cx != sx || cy != sy)
+        AOut.LineTo(cx, cy, sx, sy);
+      AOut.ClosePath();
+    }
+    if (FQuadraticShapes) AOut.AddShape();
+  }
+}
+
+void TkxGlyphDrawingData::ExpandContours(TkxGlyphDrawingData& AOut) const {
+  struct TBuild {
+    TkxGlyphDrawingData& D;
+    void ClosePath() { D.ClosePath(); }
+    void LineTo(double A0, double A1, double A2, double A3) { D.LineTo(A0, A1, A2, A3); }
+    void CurveTo(double A0, double A1, double A2, double A3, double A4, double A5, double A6, double A7) {
+      D.CurveTo(A0, A1, A2, A3, A4, A5, A6, A7);
+    }
+    void AddShape() { D.AddShape(); }
+  } build{AOut};
+  WalkContours(build);
 }
 
 // ---- Reading
@@ -348,6 +582,21 @@ template <bool AAll, bool AScaled>
   return true;
 }
 
+TkxGlyphDrawingReader::TkxGlyphDrawingReader(const TkxGlyphDrawingData& AData)
+    : FScaled(AData.FScaleOnRead), FScale(AData.FScale) {
+  const TkxGlyphDrawingData* plain = &AData;
+  if (AData.FQuadratic) {
+    FExpanded = std::make_unique<TkxGlyphDrawingData>();
+    AData.ExpandContours(*FExpanded);
+    plain = FExpanded.get();
+  }
+  FAt = plain->Commands();
+  FEnd = FAt + plain->FCommandCount;
+  FArgs = plain->Args();
+}
+
+TkxGlyphDrawingReader::~TkxGlyphDrawingReader() = default;
+
 bool TkxGlyphDrawingReader::Next(TkxGlyphDrawingInstruction& AOut) {
   return FScaled ? Read<true, true>(AOut) : Read<true, false>(AOut);
 }
@@ -399,70 +648,114 @@ void Emit(std::vector<TSegment>& ASub, const double* AMatrix, TkxGlyphPathSink& 
 
 }  // namespace
 
-// Without matrices the segments go to the sink as they come, up to the last effective
-// otAddShape (or to the end when there is none).
+// The fill rule without matrices, instruction by instruction: segments go to the sink
+// as they come, otMoveTo, otClosePath and otAddShape end the open figure, and nothing
+// after the first AEnd instructions (the last effective otAddShape) is drawn.
 template <bool AScaled>
-void TkxGlyphDrawingReader::DecomposePlain(size_t AEnd, TkxGlyphPathSink& ASink) {
-  const double scale = FScale;
-  const auto out = [scale](double AValue) { return AScaled ? AValue * scale : AValue; };
-  bool open = false;
-  double cx = 0, cy = 0;
-  TkxGlyphDrawingInstruction in;
-  for (size_t k = 0; k < AEnd && FAt < FEnd; ++k) {
-    // Most instructions are segments that go on from the current point.
-    const uint8_t head = *FAt;
-    if (head == (otLineTo | TkxGlyphDrawingData::kFromPen) || head == (otCurveTo | TkxGlyphDrawingData::kFromPen)) {
-      ++FAt;
-      const double x0 = out(FPenX), y0 = out(FPenY);
-      if (!open || x0 != cx || y0 != cy) {
-        if (open) ASink.ClosePath();
-        ASink.MoveTo(x0, y0);
-        open = true;
-      }
-      const double* q = FArgs;
-      if ((head & TkxGlyphDrawingData::kCommandBits) == otCurveTo) {
-        ASink.CurveTo(out(q[0]), out(q[1]), out(q[2]), out(q[3]), out(q[4]), out(q[5]));
-        FArgs += 6;
-      } else {
-        ASink.LineTo(out(q[0]), out(q[1]));
-        FArgs += 2;
-      }
-      FPenX = FArgs[-2];
-      FPenY = FArgs[-1];
-      cx = out(FPenX), cy = out(FPenY);
-      continue;
-    }
-    Read<false, AScaled>(in);
-    if (in.Command != otLineTo && in.Command != otCurveTo) {
-      if (open && (in.Command == otMoveTo || in.Command == otClosePath || in.Command == otAddShape)) {
-        ASink.ClosePath();
-        open = false;
-      }
-      continue;
-    }
-    const double* p = in.Arguments;
-    if (!open || p[0] != cx || p[1] != cy) {
-      if (open) ASink.ClosePath();
-      ASink.MoveTo(p[0], p[1]);
-      open = true;
-    }
-    if (in.Command == otLineTo) {
-      ASink.LineTo(p[2], p[3]);
-      cx = p[2], cy = p[3];
-    } else {
-      ASink.CurveTo(p[2], p[3], p[4], p[5], p[6], p[7]);
-      cx = p[6], cy = p[7];
+struct TPlainPath {
+  TkxGlyphPathSink& Sink;
+  double Scale;
+  size_t End;
+  size_t Done = 0;
+  bool Open = false;
+  double CX = 0, CY = 0;
+
+  double Out(double AValue) const {
+    if constexpr (AScaled) return AValue * Scale;
+    return AValue;
+  }
+  bool Drawn() { return Done++ < End; }
+  void Start(double AX, double AY) {
+    if (Open && AX == CX && AY == CY) return;
+    if (Open) Sink.ClosePath();
+    Sink.MoveTo(AX, AY);
+    Open = true;
+  }
+  void LineTo(double A0, double A1, double A2, double A3) {
+    if (!Drawn()) return;
+    Start(Out(A0), Out(A1));
+    CX = Out(A2), CY = Out(A3);
+    Sink.LineTo(CX, CY);
+  }
+  void CurveTo(double A0, double A1, double A2, double A3, double A4, double A5, double A6, double A7) {
+    if (!Drawn()) return;
+    Start(Out(A0), Out(A1));
+    CX = Out(A6), CY = Out(A7);
+    Sink.CurveTo(Out(A2), Out(A3), Out(A4), Out(A5), CX, CY);
+  }
+  void ClosePath() {
+    if (Drawn() && Open) {
+      Sink.ClosePath();
+      Open = false;
     }
   }
-  if (open) ASink.ClosePath();
+  void AddShape() { ClosePath(); }
+  void Other() { Drawn(); }
+  void Finish() {
+    if (Open) Sink.ClosePath();
+  }
+};
+
+template <bool AScaled>
+void TkxGlyphDrawingReader::DecomposePlain(size_t AEnd, TkxGlyphPathSink& ASink) {
+  TPlainPath<AScaled> path{ASink, FScale, AEnd};
+  TkxGlyphDrawingInstruction in;
+  while (path.Done < AEnd && FAt < FEnd) {
+    // Most instructions are segments that go on from the current point.
+    const uint8_t head = *FAt;
+    if (head == (otLineTo | TkxGlyphDrawingData::kFromPen)) {
+      ++FAt;
+      path.LineTo(FPenX, FPenY, FArgs[0], FArgs[1]);
+      FPenX = FArgs[0], FPenY = FArgs[1];
+      FArgs += 2;
+      continue;
+    }
+    if (head == (otCurveTo | TkxGlyphDrawingData::kFromPen)) {
+      ++FAt;
+      path.CurveTo(FPenX, FPenY, FArgs[0], FArgs[1], FArgs[2], FArgs[3], FArgs[4], FArgs[5]);
+      FPenX = FArgs[4], FPenY = FArgs[5];
+      FArgs += 6;
+      continue;
+    }
+    Read<false, false>(in);
+    const double* p = in.Arguments;
+    switch (in.Command) {
+      case otLineTo:
+        path.LineTo(p[0], p[1], p[2], p[3]);
+        break;
+      case otCurveTo:
+        path.CurveTo(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+        break;
+      case otMoveTo:
+      case otClosePath:
+      case otAddShape:
+        path.ClosePath();
+        break;
+      default:
+        path.Other();
+        break;
+    }
+  }
+  path.Finish();
+}
+
+template <bool AScaled>
+void TkxGlyphDrawingReader::DecomposeContours(const TkxGlyphDrawingData& AData, size_t AEnd,
+                                              TkxGlyphPathSink& ASink) {
+  TPlainPath<AScaled> path{ASink, AData.FScale, AEnd};
+  AData.WalkContours(path);
+  path.Finish();
 }
 
 void DecomposeGlyph(const TkxGlyphDrawingData& AData, TkxGlyphPathSink& ASink) {
+  using R = TkxGlyphDrawingReader;
+  const size_t end = AData.FDrawEnd ? AData.FDrawEnd : AData.FCount;
+  if (AData.FQuadratic)
+    return AData.FScaleOnRead ? R::DecomposeContours<true>(AData, end, ASink)
+                              : R::DecomposeContours<false>(AData, end, ASink);
   TkxGlyphDrawingReader reader(AData);
-  if (!AData.FTransformed) {
-    const size_t end = AData.FDrawEnd ? AData.FDrawEnd : AData.FCount;
+  if (!AData.FTransformed)
     return AData.FScaleOnRead ? reader.DecomposePlain<true>(end, ASink) : reader.DecomposePlain<false>(end, ASink);
-  }
   std::vector<TSegment> sub;
   double matrix[6];
   bool haveMatrix = false, anyShape = false;

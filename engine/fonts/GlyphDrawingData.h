@@ -106,6 +106,21 @@ public:
     if (Recorded()) Record(otAddShape);
   }
 
+  // Makes the outline the closed quadratic B-splines of APoints points (y pointing up),
+  // kept as the points. Contour i ends at point AEnds[i] and begins after the previous
+  // end; a contour that ends before it begins or past the points is left out. Each reads
+  // as otClosePath, its segments and otClosePath (one of a single point as otClosePath
+  // alone), then otAddShape when AAddShape, with y negated: it begins at its first point
+  // when that is on the curve, else at its last when that is, else midway between them;
+  // on-curve points are joined by lines or, around an off-curve point, by the exact cubic
+  // of the quadratic segment; two off-curve points in a row imply the on-curve point
+  // midway; a line back to the beginning closes it unless it ends there.
+  void SetQuadraticContours(const double* AX, const double* AY, const uint8_t* AOnCurve, size_t APoints,
+                            const uint16_t* AEnds, size_t AContours, bool AAddShape);
+  // The same of integer coordinates.
+  void SetQuadraticContours(const int32_t* AX, const int32_t* AY, const uint8_t* AOnCurve, size_t APoints,
+                            const uint16_t* AEnds, size_t AContours, bool AAddShape);
+
   // A copy with every coordinate multiplied by AScale (matrices keep their 2x2 part,
   // their offsets are scaled).
   std::unique_ptr<TkxGlyphDrawingData> Scaled(double AScale) const;
@@ -154,12 +169,28 @@ private:
   // Makes the empty outline AValue read with every argument multiplied by AScale, in
   // AValue's memory, which must outlive it.
   void ReadScaled(const TkxGlyphDrawingData& AValue, double AScale);
-  // Before a change: a scaled outline becomes one of unscaled arguments in memory of
-  // its own.
+  // Before a change: an outline read scaled or kept as contour points becomes one of
+  // plain instructions in memory of its own.
   void Changing() {
-    if (FScaleOnRead) [[unlikely]] Unscale();
+    if (FScaleOnRead || FQuadratic) [[unlikely]] MakePlain();
   }
-  void Unscale();
+  void MakePlain();
+  // Walks the contour points, handing each instruction they read as to AConsumer
+  // (ClosePath, LineTo and CurveTo with all their arguments, AddShape).
+  template <typename TConsumer>
+  void WalkContours(TConsumer& AConsumer) const;
+  template <typename TCoordinate, typename TConsumer>
+  void WalkContours(TConsumer& AConsumer) const;
+  // Room for contour points, and what is kept besides the coordinates, which the
+  // caller has put as ACoordinateBytes-byte values.
+  uint8_t* ContourRoom(size_t APoints, size_t AContours);
+  void KeepContours(uint8_t ACoordinateBytes, const uint8_t* AOnCurve, size_t APoints, const uint16_t* AEnds,
+                    size_t AContours, bool AAddShape);
+  // FCount and the shape marks of the contour points just kept.
+  template <typename TCoordinate>
+  void CountContours(const TCoordinate* AX, const TCoordinate* AY, const uint8_t* AOnCurve);
+  // The plain instructions of contour points, into the empty AOut.
+  void ExpandContours(TkxGlyphDrawingData& AOut) const;
   // Memory read in place belongs to another outline: it is let go, never written.
   void LetGoShared();
   void Counted(uint8_t ACommand) {
@@ -186,6 +217,12 @@ private:
   bool FPlaced = false;       // the block belongs to a store, or to the outline read scaled
   bool FScaleOnRead = false;  // arguments are read multiplied by FScale
   double FScale = 1;
+  // Kept as contour points (SetQuadraticContours): in the command room, the x and then
+  // the y coordinates (16-bit or 32-bit integers where all are such, else doubles), the
+  // contour ends (16-bit) and a byte per point, 1 on the curve.
+  bool FQuadratic = false, FQuadraticShapes = false;
+  uint8_t FCoordinateBytes = 0;
+  size_t FPoints = 0, FContours = 0;
   size_t FCount = 0;
   // The current point and the figure's start, as a reader of the bytes sees them.
   double FPenX = 0, FPenY = 0, FStartX = 0, FStartY = 0;
@@ -202,9 +239,8 @@ private:
 // Reads an outline's instructions in order without making its records.
 class TkxGlyphDrawingReader {
 public:
-  explicit TkxGlyphDrawingReader(const TkxGlyphDrawingData& AData)
-      : FAt(AData.Commands()), FEnd(AData.Commands() + AData.FCommandCount), FArgs(AData.Args()),
-        FScaled(AData.FScaleOnRead), FScale(AData.FScale) {}
+  explicit TkxGlyphDrawingReader(const TkxGlyphDrawingData& AData);
+  ~TkxGlyphDrawingReader();
   // The next instruction, all eight arguments set; false after the last.
   bool Next(TkxGlyphDrawingInstruction& AOut);
 
@@ -217,6 +253,9 @@ private:
   bool Read(TkxGlyphDrawingInstruction& AOut);
   template <bool AScaled>
   void DecomposePlain(size_t AEnd, TkxGlyphPathSink& ASink);
+  // The fill path of contour points, walked in place.
+  template <bool AScaled>
+  static void DecomposeContours(const TkxGlyphDrawingData& AData, size_t AEnd, TkxGlyphPathSink& ASink);
   template <int AFirst, int ACount>
   void Take(double* AArguments) {
     std::copy(FArgs, FArgs + ACount, AArguments + AFirst);
@@ -227,6 +266,8 @@ private:
     if constexpr (AAll) std::fill(AArguments + AFirst, AArguments + 8, 0.0);
   }
 
+  // Contour points are read from their plain instructions, made for the reader.
+  std::unique_ptr<TkxGlyphDrawingData> FExpanded;
   const uint8_t* FAt;
   const uint8_t* FEnd;
   const double* FArgs;

@@ -1,5 +1,5 @@
-// The outline side of the TrueType reader: glyf records to drawing instructions in font
-// units (y down), cached per glyph and scaled on the way out.
+// The outline side of the TrueType reader: glyf records to outlines in font units (y
+// down) that keep the contours' points, cached per glyph and scaled on the way out.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -29,6 +29,7 @@ struct TkxTTFHandler::TLoader {
   std::vector<int32_t> Chain;
   TkxTrueTypeGlyfSimple Simple;  // scratch of the simple glyphs, reused
   TPoints Points;                // the assembled glyph, reused
+  std::vector<int32_t> Shifted;  // a simple glyph's x moved by the bearing, reused
   // The component lists of the composites being assembled, one per depth, reused.
   std::vector<TkxTrueTypeGlyfComposite> Components[kMaxCompositeDepth];
 
@@ -91,86 +92,12 @@ struct TkxTTFHandler::TLoader {
   }
 };
 
-namespace {
-
-// The points of an assembled glyph, and those of a simple glyph read in place.
-struct TAssembled {
-  const TPoints& P;
-  size_t Size() const { return P.X.size(); }
-  double X(size_t k) const { return P.X[k]; }
-  double Y(size_t k) const { return P.Y[k]; }
-  bool On(size_t k) const { return P.On[k]; }
-  const std::vector<uint16_t>& Ends() const { return P.Ends; }
-};
-struct TSimple {
-  const TkxTrueTypeGlyfSimple& G;
-  double Shift;
-  size_t Size() const { return G.FXCoordinates.size(); }
-  double X(size_t k) const { return G.FXCoordinates[k] + Shift; }
-  double Y(size_t k) const { return G.FYCoordinates[k]; }
-  bool On(size_t k) const { return G.FOnCurve[k]; }
-  const std::vector<uint16_t>& Ends() const { return G.FEndPtsOfContours; }
-};
-
-// Each contour's quadratic B-spline as lines and exact cubics; y is negated.
-template <typename TSource>
-void EmitContours(const TSource& AP, bool AAddShape, TkxGlyphDrawingData& AOut) {
-  size_t first = 0;
-  for (uint16_t endIndex : AP.Ends()) {
-    const size_t f = first, e = endIndex;
-    first = e + 1;
-    if (e < f || e >= AP.Size()) continue;
-    auto px = [&](size_t k) { return AP.X(k); };
-    auto py = [&](size_t k) { return -AP.Y(k); };
-    AOut.ClosePath();
-    if (e > f) {
-      double sx, sy;
-      size_t from, to;
-      if (AP.On(f)) {
-        sx = px(f), sy = py(f), from = f + 1, to = e;
-      } else if (AP.On(e)) {
-        sx = px(e), sy = py(e), from = f, to = e - 1;
-      } else {
-        sx = (px(e) + px(f)) / 2, sy = (py(e) + py(f)) / 2, from = f, to = e;
-      }
-      double cx = sx, cy = sy, qx = 0, qy = 0;
-      bool control = false;
-      auto quad = [&](double AX, double AY) __attribute__((always_inline)) {
-        AOut.CurveTo(cx, cy, cx + 2.0 / 3.0 * (qx - cx), cy + 2.0 / 3.0 * (qy - cy), AX + 2.0 / 3.0 * (qx - AX),
-                     AY + 2.0 / 3.0 * (qy - AY), AX, AY);
-        cx = AX, cy = AY;
-      };
-      for (size_t k = from; k <= to; ++k) {
-        const double x = px(k), y = py(k);
-        if (AP.On(k)) {
-          if (control)
-            quad(x, y);
-          else
-            AOut.LineTo(cx, cy, x, y);
-          cx = x, cy = y, control = false;
-        } else {
-          if (control) quad((qx + x) / 2, (qy + y) / 2);
-          qx = x, qy = y, control = true;
-        }
-      }
-      if (control)
-        quad(sx, sy);
-      else if (cx != sx || cy != sy)
-        AOut.LineTo(cx, cy, sx, sy);
-      AOut.ClosePath();
-    }
-    if (AAddShape) AOut.AddShape();
-  }
-}
-
-}  // namespace
-
 // Here, where the loader is complete.
 TkxTTFHandler::TkxTTFHandler() = default;
 TkxTTFHandler::~TkxTTFHandler() = default;
 
 const TkxGlyphDrawingData* TkxTTFHandler::BuildOutline(int32_t AGlyphId) {
-  if (!FLoader) FLoader = std::make_unique<TLoader>(TLoader{*this, {}, {}, {}, {}});
+  if (!FLoader) FLoader = std::make_unique<TLoader>(TLoader{*this, {}, {}, {}, {}, {}});
   TkxFontBytes glyph;
   if (!GlyphBytes(AGlyphId, glyph)) return nullptr;
   const TkxTrueTypeGlyfInfo header = ReadGlyfHeader(glyph);
@@ -178,32 +105,56 @@ const TkxGlyphDrawingData* TkxTTFHandler::BuildOutline(int32_t AGlyphId) {
   // xMin disagree places the glyph by the bearing.
   int32_t bearing;
   const double shift = GetLeftSideBearing(AGlyphId, bearing) ? bearing - header.FXMin : 0.0;
-  // A contour of n points gives at most n + 1 segments of up to 8 arguments for the
-  // first and 6 for the others, two closings and a shape mark.
-  const auto build = [&](const auto& ASource, size_t APoints, size_t AContours) {
-    TkxGlyphDrawingData& out = FCache.Begin(6 * APoints + 8 * AContours, APoints + 4 * AContours);
+  // The outline keeps the contours' points; room for them as doubles.
+  const auto keep = [&](auto AX, auto AY, const uint8_t* AOn, size_t ACount, const std::vector<uint16_t>& AEnds)
+      -> TkxGlyphDrawingData& {
+    TkxGlyphDrawingData& out = FCache.Begin(0, 17 * ACount + 2 * AEnds.size());
     try {
-      EmitContours(ASource, true, out);
+      out.SetQuadraticContours(AX, AY, AOn, ACount, AEnds.data(), AEnds.size(), true);
     } catch (...) {
       FCache.Drop(out);
       throw;
     }
-    return FCache.Commit(static_cast<size_t>(AGlyphId), out);
+    return out;
   };
+  TPoints& points = FLoader->Points;
+  TkxGlyphDrawingData* out;
   if (header.FNumberOfContour >= 0) {
-    // A simple glyph draws from its record as read.
+    // A simple glyph draws from its record as read, moved by the bearing in integers
+    // where they hold it.
     TkxTrueTypeGlyfSimple& simple = FLoader->Simple;
     ReadSimpleGlyph(glyph, header.FNumberOfContour, simple);
     if (simple.FEndPtsOfContours.empty()) return nullptr;
-    return build(TSimple{simple, shift}, simple.FXCoordinates.size(), simple.FEndPtsOfContours.size());
+    const size_t count = simple.FXCoordinates.size();
+    const auto move = static_cast<int64_t>(shift);
+    std::vector<int32_t>& xs = FLoader->Shifted;
+    bool whole = true;
+    if (move) {
+      xs.resize(count);
+      for (size_t i = 0; i < count; ++i) {
+        const int64_t x = simple.FXCoordinates[i] + move;
+        whole = whole && x >= INT32_MIN && x <= INT32_MAX;
+        xs[i] = static_cast<int32_t>(x);
+      }
+    }
+    if (whole) {
+      out = &keep(move ? xs.data() : simple.FXCoordinates.data(), simple.FYCoordinates.data(),
+                  simple.FOnCurve.data(), count, simple.FEndPtsOfContours);
+    } else {
+      points.X.resize(count);
+      points.Y.assign(simple.FYCoordinates.begin(), simple.FYCoordinates.end());
+      for (size_t i = 0; i < count; ++i) points.X[i] = simple.FXCoordinates[i] + shift;
+      out = &keep(points.X.data(), points.Y.data(), simple.FOnCurve.data(), count, simple.FEndPtsOfContours);
+    }
+  } else {
+    FLoader->Chain.clear();
+    points.X.clear(), points.Y.clear(), points.On.clear(), points.Ends.clear();
+    if (!FLoader->Load(AGlyphId, 0, points, 0) || points.Ends.empty()) return nullptr;
+    if (shift != 0)
+      for (double& x : points.X) x += shift;
+    out = &keep(points.X.data(), points.Y.data(), points.On.data(), points.X.size(), points.Ends);
   }
-  FLoader->Chain.clear();
-  TPoints& points = FLoader->Points;
-  points.X.clear(), points.Y.clear(), points.On.clear(), points.Ends.clear();
-  if (!FLoader->Load(AGlyphId, 0, points, 0) || points.Ends.empty()) return nullptr;
-  if (shift != 0)
-    for (double& x : points.X) x += shift;
-  return build(TAssembled{points}, points.X.size(), points.Ends.size());
+  return FCache.Commit(static_cast<size_t>(AGlyphId), *out);
 }
 
 const TkxGlyphDrawingData* TkxTTFHandler::GetUnitOutlineForGlyphIndex(int32_t AGlyphIndex) {
