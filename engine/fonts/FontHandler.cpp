@@ -3,20 +3,30 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 #include "platform/rtl/Exception.h"
 
 namespace pdcore::kxFontEngine {
 
+TkxOutlineStore::~TkxOutlineStore() {
+  for (TBlock& b : FBlocks) {
+    std::destroy_n(b.Items, b.Used);
+    std::allocator<TkxGlyphDrawingData>().deallocate(b.Items, b.Size);
+  }
+}
+
 TkxGlyphDrawingData& TkxOutlineStore::NewOutline() {
-  if (FUsed == FBlockSize) {
+  if (FBlocks.empty() || FBlocks.back().Used == FBlocks.back().Size) {
     // Blocks and chunks grow with what is kept, from a few outlines for a font that
     // draws a word to many for one read whole.
-    FBlockSize = std::min<size_t>(FBlockSize ? 2 * FBlockSize : 8, 1024);
-    FBlocks.push_back(std::make_unique<TkxGlyphDrawingData[]>(FBlockSize));
-    FUsed = 0;
+    const size_t size = std::min<size_t>(FBlocks.empty() ? 8 : 2 * FBlocks.back().Size, 1024);
+    // Room for the entry first, so that a failing push cannot lose the block.
+    if (FBlocks.size() == FBlocks.capacity()) FBlocks.reserve(2 * FBlocks.size() + 8);
+    FBlocks.push_back({std::allocator<TkxGlyphDrawingData>().allocate(size), size, 0});
   }
-  return FBlocks.back()[FUsed++];
+  TBlock& b = FBlocks.back();
+  return *new (b.Items + b.Used++) TkxGlyphDrawingData();
 }
 
 double* TkxOutlineStore::Reserve(size_t ADoubles) {
@@ -69,8 +79,9 @@ void TkxOutlineStore::Commit(TkxGlyphDrawingData& AOutline) {
 }
 
 void TkxOutlineStore::Abort(TkxGlyphDrawingData& AOutline) {
-  AOutline = TkxGlyphDrawingData();
-  --FUsed;
+  // The outline is the last one made.
+  std::destroy_at(&AOutline);
+  --FBlocks.back().Used;
 }
 
 size_t TkxScaledOutlines::Hash(const TkxGlyphDrawingData* AUnit, double AScale) {

@@ -22,6 +22,11 @@ namespace pdcore::kxFontEngine {
 // outline costs no allocation of its own.
 class TkxOutlineStore {
 public:
+  TkxOutlineStore() = default;
+  ~TkxOutlineStore();
+  TkxOutlineStore(const TkxOutlineStore&) = delete;
+  TkxOutlineStore& operator=(const TkxOutlineStore&) = delete;
+
   TkxGlyphDrawingData& Add(const TkxGlyphDrawingData& AOutline);
   // AOutline read with every coordinate multiplied by AScale, in AOutline's memory
   // (which must outlive the store).
@@ -41,8 +46,12 @@ private:
   }
   double* Reserve(size_t ADoubles);
 
-  std::vector<std::unique_ptr<TkxGlyphDrawingData[]>> FBlocks;
-  size_t FUsed = 0, FBlockSize = 0;  // of the last block
+  // Outline records are made in a block as they are needed.
+  struct TBlock {
+    TkxGlyphDrawingData* Items;
+    size_t Size, Used;
+  };
+  std::vector<TBlock> FBlocks;
   std::vector<std::unique_ptr<double[]>> FChunks;
   size_t FChunkUsed = 0, FChunkSize = 0;  // doubles, of the last chunk
 };

@@ -31,6 +31,7 @@ void ScaleRecord(TkxGlyphDrawingInstruction& AValue, double AScale) {
 
 TkxGlyphDrawingData::~TkxGlyphDrawingData() {
   if (!FPlaced) std::free(FBlock);
+  delete FRecords.load(std::memory_order_relaxed);
 }
 
 TkxGlyphDrawingData::TkxGlyphDrawingData(const TkxGlyphDrawingData& AValue) { *this = AValue; }
@@ -46,18 +47,14 @@ TkxGlyphDrawingData& TkxGlyphDrawingData::operator=(const TkxGlyphDrawingData& A
   FArgCount = AValue.FArgCount;
   FCommandCount = AValue.FCommandCount;
   CopyState(AValue);
-  FRecords.clear();
   // Records already shown stay current, as a list of records would.
-  if (Recorded()) {
-    FRecordsMade.store(false, std::memory_order_relaxed);
-    MakeRecords();
-  }
+  RemakeRecords();
   return *this;
 }
 
 TkxGlyphDrawingData::TkxGlyphDrawingData(TkxGlyphDrawingData&& AValue) noexcept { *this = std::move(AValue); }
 
-TkxGlyphDrawingData& TkxGlyphDrawingData::operator=(TkxGlyphDrawingData&& AValue) noexcept {
+TkxGlyphDrawingData& TkxGlyphDrawingData::operator=(TkxGlyphDrawingData&& AValue) {
   if (this == &AValue) return *this;
   if (!FPlaced) std::free(FBlock);
   FBlock = AValue.FBlock;
@@ -65,8 +62,17 @@ TkxGlyphDrawingData& TkxGlyphDrawingData::operator=(TkxGlyphDrawingData&& AValue
   FArgCount = AValue.FArgCount, FArgCapacity = AValue.FArgCapacity;
   FCommandCount = AValue.FCommandCount, FCommandCapacity = AValue.FCommandCapacity;
   CopyState(AValue);
-  FRecords = std::move(AValue.FRecords);
-  FRecordsMade.store(AValue.Recorded(), std::memory_order_relaxed);
+  // Records already shown stay where they are and show the new instructions.
+  auto* mine = FRecords.load(std::memory_order_relaxed);
+  auto* theirs = AValue.FRecords.exchange(nullptr, std::memory_order_relaxed);
+  if (!mine) {
+    FRecords.store(theirs, std::memory_order_relaxed);
+  } else if (theirs) {
+    *mine = std::move(*theirs);
+    delete theirs;
+  } else {
+    RemakeRecords();
+  }
   AValue.FBlock = nullptr;
   AValue.FArgCapacity = AValue.FCommandCapacity = 0;
   AValue.FPlaced = false;
@@ -136,7 +142,7 @@ void TkxGlyphDrawingData::Clear() {
   FLastShape = -2;
   FPrevious = 0xFF;
   FTransformed = false;
-  FRecords.clear();
+  if (auto* records = FRecords.load(std::memory_order_relaxed)) records->clear();
 }
 
 void TkxGlyphDrawingData::NoteShape() {
@@ -146,16 +152,26 @@ void TkxGlyphDrawingData::NoteShape() {
   FDrawEnd = FCount + 1;
 }
 
-void TkxGlyphDrawingData::MakeRecords() const {
+const std::vector<TkxGlyphDrawingInstruction>& TkxGlyphDrawingData::MakeRecords() const {
   static std::mutex making;
   const std::lock_guard<std::mutex> lock(making);
-  if (FRecordsMade.load(std::memory_order_relaxed)) return;
-  FRecords.clear();
-  FRecords.reserve(FCount);
+  if (const auto* made = FRecords.load(std::memory_order_relaxed)) return *made;
+  auto records = std::make_unique<std::vector<TkxGlyphDrawingInstruction>>();
+  records->reserve(FCount);
   TkxGlyphDrawingReader reader(*this);
   TkxGlyphDrawingInstruction in;
-  while (reader.Next(in)) FRecords.push_back(in);
-  FRecordsMade.store(true, std::memory_order_release);
+  while (reader.Next(in)) records->push_back(in);
+  FRecords.store(records.get(), std::memory_order_release);
+  return *records.release();
+}
+
+void TkxGlyphDrawingData::RemakeRecords() {
+  auto* records = FRecords.load(std::memory_order_relaxed);
+  if (!records) return;
+  records->clear();
+  TkxGlyphDrawingReader reader(*this);
+  TkxGlyphDrawingInstruction in;
+  while (reader.Next(in)) records->push_back(in);
 }
 
 // ---- Writing
@@ -249,11 +265,7 @@ void TkxGlyphDrawingData::SetScaled(const TkxGlyphDrawingData& AValue, double AS
   *this = AValue;
   FScaleOnRead = true;
   FScale = AScale;
-  if (Recorded()) {
-    FRecords.clear();
-    FRecordsMade.store(false, std::memory_order_relaxed);
-    MakeRecords();
-  }
+  RemakeRecords();
 }
 
 void TkxGlyphDrawingData::ReadScaled(const TkxGlyphDrawingData& AValue, double AScale) {
@@ -275,13 +287,10 @@ void TkxGlyphDrawingData::MakePlain() {
     while (reader.Next(in)) records.push_back(in);
   }
   // The records shown, if any, are these already.
-  const bool shown = Recorded();
-  FRecordsMade.store(false, std::memory_order_relaxed);
-  std::vector<TkxGlyphDrawingInstruction> kept = std::move(FRecords);
+  auto* shown = FRecords.exchange(nullptr, std::memory_order_relaxed);
   Clear();
   for (const TkxGlyphDrawingInstruction& r : records) Add(r);
-  FRecords = std::move(kept);
-  FRecordsMade.store(shown, std::memory_order_relaxed);
+  FRecords.store(shown, std::memory_order_relaxed);
 }
 
 // ---- Contour points
@@ -359,10 +368,7 @@ void TkxGlyphDrawingData::SetQuadraticContours(const double* AX, const double* A
   }
   KeepContours(size, AOnCurve, APoints, AEnds, AContours, AAddShape);
   CountContours(AX, AY, AOnCurve);
-  if (Recorded()) {
-    FRecordsMade.store(false, std::memory_order_relaxed);
-    MakeRecords();
-  }
+  RemakeRecords();
 }
 
 void TkxGlyphDrawingData::SetQuadraticContours(const int32_t* AX, const int32_t* AY, const uint8_t* AOnCurve,
@@ -384,10 +390,7 @@ void TkxGlyphDrawingData::SetQuadraticContours(const int32_t* AX, const int32_t*
   }
   KeepContours(narrow ? 2 : 4, AOnCurve, APoints, AEnds, AContours, AAddShape);
   CountContours(AX, AY, AOnCurve);
-  if (Recorded()) {
-    FRecordsMade.store(false, std::memory_order_relaxed);
-    MakeRecords();
-  }
+  RemakeRecords();
 }
 
 template <typename TCoordinate>

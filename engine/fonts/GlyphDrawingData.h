@@ -43,7 +43,7 @@ public:
   TkxGlyphDrawingData(const TkxGlyphDrawingData& AValue);
   TkxGlyphDrawingData& operator=(const TkxGlyphDrawingData& AValue);
   TkxGlyphDrawingData(TkxGlyphDrawingData&& AValue) noexcept;
-  TkxGlyphDrawingData& operator=(TkxGlyphDrawingData&& AValue) noexcept;
+  TkxGlyphDrawingData& operator=(TkxGlyphDrawingData&& AValue);
 
   // Takes the record over.
   void Add(std::unique_ptr<TkxGlyphDrawingInstruction> AValue) { Add(*AValue); }
@@ -128,8 +128,8 @@ public:
   void SetScaled(const TkxGlyphDrawingData& AValue, double AScale);
 
   const std::vector<TkxGlyphDrawingInstruction>& Items() const {
-    if (!FRecordsMade.load(std::memory_order_acquire)) MakeRecords();
-    return FRecords;
+    const auto* records = FRecords.load(std::memory_order_acquire);
+    return records ? *records : MakeRecords();
   }
 
 private:
@@ -201,14 +201,16 @@ private:
   }
   // Keeps the place after the last otAddShape that the fill rule takes.
   void NoteShape();
-  bool Recorded() const { return FRecordsMade.load(std::memory_order_relaxed); }
+  bool Recorded() const { return FRecords.load(std::memory_order_relaxed) != nullptr; }
   // Keeps the records that were shown current; out of line, as it is seldom needed.
   [[gnu::noinline]] void Record(TkxGlyphDrawingCommand ACommand, double A0 = 0, double A1 = 0, double A2 = 0,
                                 double A3 = 0, double A4 = 0, double A5 = 0, double A6 = 0, double A7 = 0) {
-    FRecords.push_back({ACommand, {A0, A1, A2, A3, A4, A5, A6, A7}});
+    FRecords.load(std::memory_order_relaxed)->push_back({ACommand, {A0, A1, A2, A3, A4, A5, A6, A7}});
   }
-  void Record(const TkxGlyphDrawingInstruction& AValue) { FRecords.push_back(AValue); }
-  void MakeRecords() const;
+  void Record(const TkxGlyphDrawingInstruction& AValue) { FRecords.load(std::memory_order_relaxed)->push_back(AValue); }
+  const std::vector<TkxGlyphDrawingInstruction>& MakeRecords() const;
+  // The records shown, made anew in place after the outline was replaced.
+  void RemakeRecords();
   void CopyState(const TkxGlyphDrawingData& AValue);
 
   // One block: the arguments (doubles) and after their room the command bytes.
@@ -232,8 +234,8 @@ private:
   ptrdiff_t FLastShape = -2;
   uint8_t FPrevious = 0xFF;
   bool FTransformed = false;
-  mutable std::atomic<bool> FRecordsMade{false};
-  mutable std::vector<TkxGlyphDrawingInstruction> FRecords;
+  // Made on first asking; owned.
+  mutable std::atomic<std::vector<TkxGlyphDrawingInstruction>*> FRecords{nullptr};
 };
 
 // Reads an outline's instructions in order without making its records.
