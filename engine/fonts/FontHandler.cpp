@@ -9,24 +9,24 @@
 
 namespace pdcore::kxFontEngine {
 
-TkxOutlineStore::~TkxOutlineStore() {
-  for (TBlock& b : FBlocks) {
-    std::destroy_n(b.Items, b.Used);
-    std::allocator<TkxGlyphDrawingData>().deallocate(b.Items, b.Size);
-  }
+void TkxOutlineStore::TBlockRelease::operator()(TkxGlyphDrawingData* AItems) const {
+  std::destroy_n(AItems, Used);
+  std::allocator<TkxGlyphDrawingData>().deallocate(AItems, Size);
 }
 
 TkxGlyphDrawingData& TkxOutlineStore::NewOutline() {
-  if (FBlocks.empty() || FBlocks.back().Used == FBlocks.back().Size) {
+  if (FBlocks.empty() || FBlocks.back().get_deleter().Used == FBlocks.back().get_deleter().Size) {
     // Blocks and chunks grow with what is kept, from a few outlines for a font that
     // draws a word to many for one read whole.
-    const size_t size = std::min<size_t>(FBlocks.empty() ? 8 : 2 * FBlocks.back().Size, 1024);
-    // Room for the entry first, so that a failing push cannot lose the block.
-    if (FBlocks.size() == FBlocks.capacity()) FBlocks.reserve(2 * FBlocks.size() + 8);
-    FBlocks.push_back({std::allocator<TkxGlyphDrawingData>().allocate(size), size, 0});
+    const size_t size = std::min<size_t>(FBlocks.empty() ? 8 : 2 * FBlocks.back().get_deleter().Size, 1024);
+    std::unique_ptr<TkxGlyphDrawingData[], TBlockRelease> block(std::allocator<TkxGlyphDrawingData>().allocate(size),
+                                                                TBlockRelease{size, 0});
+    FBlocks.push_back(std::move(block));
   }
-  TBlock& b = FBlocks.back();
-  return *new (b.Items + b.Used++) TkxGlyphDrawingData();
+  TBlockRelease& counts = FBlocks.back().get_deleter();
+  TkxGlyphDrawingData* slot = new (FBlocks.back().get() + counts.Used) TkxGlyphDrawingData();
+  ++counts.Used;
+  return *slot;
 }
 
 double* TkxOutlineStore::Reserve(size_t ADoubles) {
@@ -81,7 +81,7 @@ void TkxOutlineStore::Commit(TkxGlyphDrawingData& AOutline) {
 void TkxOutlineStore::Abort(TkxGlyphDrawingData& AOutline) {
   // The outline is the last one made.
   std::destroy_at(&AOutline);
-  --FBlocks.back().Used;
+  --FBlocks.back().get_deleter().Used;
 }
 
 size_t TkxScaledOutlines::Hash(const TkxGlyphDrawingData* AUnit, double AScale) {

@@ -22,11 +22,6 @@ namespace pdcore::kxFontEngine {
 // outline costs no allocation of its own.
 class TkxOutlineStore {
 public:
-  TkxOutlineStore() = default;
-  ~TkxOutlineStore();
-  TkxOutlineStore(const TkxOutlineStore&) = delete;
-  TkxOutlineStore& operator=(const TkxOutlineStore&) = delete;
-
   TkxGlyphDrawingData& Add(const TkxGlyphDrawingData& AOutline);
   // AOutline read with every coordinate multiplied by AScale, in AOutline's memory
   // (which must outlive the store).
@@ -46,12 +41,13 @@ private:
   }
   double* Reserve(size_t ADoubles);
 
-  // Outline records are made in a block as they are needed.
-  struct TBlock {
-    TkxGlyphDrawingData* Items;
-    size_t Size, Used;
+  // Outline records are made in a block as they are needed; the block's owner knows how
+  // many it holds.
+  struct TBlockRelease {
+    size_t Size = 0, Used = 0;
+    void operator()(TkxGlyphDrawingData* AItems) const;
   };
-  std::vector<TBlock> FBlocks;
+  std::vector<std::unique_ptr<TkxGlyphDrawingData[], TBlockRelease>> FBlocks;
   std::vector<std::unique_ptr<double[]>> FChunks;
   size_t FChunkUsed = 0, FChunkSize = 0;  // doubles, of the last chunk
 };

@@ -538,17 +538,11 @@ template <bool AAll, bool AScaled>
         Zero<AAll, 2>(a);
         break;
       case otLineTo:
-        if (fromPen)
-          a[0] = FPenX, a[1] = FPenY, Take<2, 2>(a);
-        else
-          Take<0, 4>(a);
+        TakeSegment<4>(a, fromPen);
         Zero<AAll, 4>(a);
         break;
       case otCurveTo:
-        if (fromPen)
-          a[0] = FPenX, a[1] = FPenY, Take<2, 6>(a);
-        else
-          Take<0, 8>(a);
+        TakeSegment<8>(a, fromPen);
         break;
       case otClosePath:
         Zero<AAll, 0>(a);

@@ -263,6 +263,14 @@ private:
     std::copy(FArgs, FArgs + ACount, AArguments + AFirst);
     FArgs += ACount;
   }
+  // A segment's ACount arguments, the first two the current point when AFromPen.
+  template <int ACount>
+  void TakeSegment(double* AArguments, bool AFromPen) {
+    if (AFromPen)
+      AArguments[0] = FPenX, AArguments[1] = FPenY, Take<2, ACount - 2>(AArguments);
+    else
+      Take<0, ACount>(AArguments);
+  }
   template <bool AAll, int AFirst>
   static void Zero(double* AArguments) {
     if constexpr (AAll) std::fill(AArguments + AFirst, AArguments + 8, 0.0);
