@@ -330,7 +330,8 @@ const TkxGlyphDrawingData* TkxType1CFFHandler::GetUnitOutlineForGlyphIndex(int32
   if (!f || AGlyphIndex < 0 || static_cast<size_t>(AGlyphIndex) >= FCache.Done.size()) return nullptr;
   if (!FCache.Done[AGlyphIndex]) {
     FCache.Done[AGlyphIndex] = 1;
-    auto out = std::make_unique<TkxGlyphDrawingData>();
+    TkxGlyphDrawingData& out = FCache.Scratch;
+    out.Clear();
     TkxCharstringContext context;
     context.IsCFF = true;
     context.GlobalSubrs = f->FGlobalsubrindex;
@@ -351,16 +352,16 @@ const TkxGlyphDrawingData* TkxType1CFFHandler::GetUnitOutlineForGlyphIndex(int32
     try {
       if (f->FCharStrings.Span(AGlyphIndex, cs, size)) {
         TkxType1Glyphs glyphs(context);
-        TkxOutlineSink sink(*out, scale);
+        TkxOutlineSink sink(out, scale);
         glyphs.Run(cs, size, sink);
       }
     } catch (const TkxXFEException&) {
       // A glyph whose charstring is damaged or passes a bound draws nothing.
-      out->Clear();
+      out.Clear();
     }
-    FCache.Outlines[AGlyphIndex] = std::move(out);
+    FCache.Keep(static_cast<size_t>(AGlyphIndex), out);
   }
-  return FCache.Outlines[AGlyphIndex].get();
+  return FCache.Outlines[AGlyphIndex];
 }
 
 const TkxGlyphDrawingData* TkxType1CFFHandler::GetUnitOutlineForGlyphName(const std::string& AGlyphName) {

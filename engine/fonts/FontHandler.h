@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/fonts/FontEngineTypes.h"
@@ -17,6 +16,60 @@
 #include "platform/rtl/Classes.h"
 
 namespace pdcore::kxFontEngine {
+
+// Outlines kept at fixed places: the outline records sit in blocks that never move, and
+// their instructions in chunks of memory shared by many outlines, so that keeping an
+// outline costs no allocation of its own.
+class TkxOutlineStore {
+public:
+  TkxGlyphDrawingData& Add(const TkxGlyphDrawingData& AOutline);
+  // AOutline read with every coordinate multiplied by AScale, in AOutline's memory
+  // (which must outlive the store).
+  TkxGlyphDrawingData& AddScaled(const TkxGlyphDrawingData& AOutline, double AScale);
+  // Building in place: an empty outline with room for AArgs arguments and ACommands
+  // commands at the free end of the memory; Commit keeps what was written (room that
+  // did not suffice moves the outline to memory of its own), Abort gives all back.
+  TkxGlyphDrawingData& Begin(size_t AArgs, size_t ACommands);
+  void Commit(TkxGlyphDrawingData& AOutline);
+  void Abort(TkxGlyphDrawingData& AOutline);
+
+private:
+  TkxGlyphDrawingData& NewOutline();
+  // AArgs arguments and ACommands command bytes of room, in doubles.
+  static size_t Room(size_t AArgs, size_t ACommands) {
+    return AArgs + (ACommands + sizeof(double) - 1) / sizeof(double);
+  }
+  double* Reserve(size_t ADoubles);
+
+  // Outline records are made in a block as they are needed; the block's owner knows how
+  // many it holds.
+  struct TBlockRelease {
+    size_t Size = 0, Used = 0;
+    void operator()(TkxGlyphDrawingData* AItems) const;
+  };
+  std::vector<std::unique_ptr<TkxGlyphDrawingData[], TBlockRelease>> FBlocks;
+  std::vector<std::unique_ptr<double[]>> FChunks;
+  size_t FChunkUsed = 0, FChunkSize = 0;  // doubles, of the last chunk
+};
+
+// Scaled copies of unit outlines, found by (outline, scale) in an open-addressed table.
+class TkxScaledOutlines {
+public:
+  const TkxGlyphDrawingData* Get(const TkxGlyphDrawingData* AUnit, double AScale);
+
+private:
+  struct TEntry {
+    const TkxGlyphDrawingData* Unit = nullptr;
+    double Scale = 0;
+    const TkxGlyphDrawingData* Copy = nullptr;
+  };
+  static size_t Hash(const TkxGlyphDrawingData* AUnit, double AScale);
+  void Grow();
+
+  std::vector<TEntry> FTable;  // a power of two long, at most half full
+  size_t FUsed = 0;
+  TkxOutlineStore FStore;
+};
 
 class TkxBaseFontHandler {
 public:
@@ -72,14 +125,29 @@ protected:
   static const TkxGlyphDrawingData* EmptyOutline();
   // The unit outline at AFontsize * Adpi / 72 per em, made once per glyph and scale.
   const TkxGlyphDrawingData* ScaleOut(const TkxGlyphDrawingData* AUnit, float AFontsize, int32_t Adpi);
-  // Outlines made once by the readers, by glyph index: nil entries mark glyphs without one.
+  // Outlines made once by the readers, by glyph index: nil entries mark glyphs without
+  // one. A reader builds each outline in place (Begin, then Commit or Drop) or in
+  // Scratch, whose room carries over from glyph to glyph, and keeps an exact copy (Keep).
   struct TkxUnitCache {
-    std::vector<std::unique_ptr<TkxGlyphDrawingData>> Outlines;
+    std::vector<const TkxGlyphDrawingData*> Outlines;
     std::vector<uint8_t> Done;
+    TkxGlyphDrawingData Scratch;
     void Resize(size_t ACount) {
-      Outlines.resize(ACount);
+      Outlines.assign(ACount, nullptr);
       Done.assign(ACount, 0);
     }
+    const TkxGlyphDrawingData* Keep(size_t AIndex, const TkxGlyphDrawingData& AOutline) {
+      return Outlines[AIndex] = &FStore.Add(AOutline);
+    }
+    TkxGlyphDrawingData& Begin(size_t AArgs, size_t ACommands) { return FStore.Begin(AArgs, ACommands); }
+    const TkxGlyphDrawingData* Commit(size_t AIndex, TkxGlyphDrawingData& ABegun) {
+      FStore.Commit(ABegun);
+      return Outlines[AIndex] = &ABegun;
+    }
+    void Drop(TkxGlyphDrawingData& ABegun) { FStore.Abort(ABegun); }
+
+  private:
+    TkxOutlineStore FStore;
   };
 
   rtl::TStream* FStream = nullptr;
@@ -92,15 +160,7 @@ protected:
   std::vector<TkxFontEncoding> FSupportedEncodings;
 
 private:
-  struct TScaledKey {
-    const TkxGlyphDrawingData* Unit;
-    double Scale;
-    bool operator==(const TScaledKey&) const = default;
-  };
-  struct TScaledHash {
-    size_t operator()(const TScaledKey& AKey) const noexcept;
-  };
-  std::unordered_map<TScaledKey, std::unique_ptr<TkxGlyphDrawingData>, TScaledHash> FScaled;
+  TkxScaledOutlines FScaled;
 };
 
 }  // namespace pdcore::kxFontEngine

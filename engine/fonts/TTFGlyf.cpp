@@ -1,5 +1,9 @@
 #include "engine/fonts/TTFGlyf.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace pdcore::kxFontEngine {
 
 namespace {
@@ -8,6 +12,16 @@ namespace {
 constexpr size_t kMaxComponents = 1024;
 
 double F2Dot14(int16_t AValue) { return AValue / 16384.0; }
+
+// Bytes that one point's x and y take, by its flag's coordinate bits.
+constexpr uint8_t kCoordinateFlags = kGlyfXShort | kGlyfYShort | kGlyfXSame | kGlyfYSame;
+constexpr auto kCoordinateBytes = [] {
+  std::array<uint8_t, kCoordinateFlags + 1> bytes{};
+  for (int f = 0; f <= kCoordinateFlags; ++f)
+    bytes[f] = static_cast<uint8_t>((f & kGlyfXShort ? 1 : f & kGlyfXSame ? 0 : 2) +
+                                    (f & kGlyfYShort ? 1 : f & kGlyfYSame ? 0 : 2));
+  return bytes;
+}();
 
 }  // namespace
 
@@ -23,54 +37,71 @@ TkxTrueTypeGlyfInfo ReadGlyfHeader(const TkxFontBytes& AGlyph) {
 }
 
 void ReadSimpleGlyph(const TkxFontBytes& AGlyph, int32_t AContours, TkxTrueTypeGlyfSimple& AOut) {
+  // Each part's length is checked once; inside a part the bytes are read unchecked.
+  const uint8_t* d = AGlyph.Data();
+  const size_t size = AGlyph.Size();
+  const auto u16 = [d](size_t AAt) { return static_cast<uint16_t>(d[AAt] << 8 | d[AAt + 1]); };
   size_t pos = 10;
   AGlyph.Need(pos, static_cast<size_t>(AContours) * 2 + 2);
   AOut.FEndPtsOfContours.resize(static_cast<size_t>(AContours));
   int32_t previous = -1;
   for (int32_t i = 0; i < AContours; ++i, pos += 2) {
-    AOut.FEndPtsOfContours[i] = AGlyph.U16(pos);
+    AOut.FEndPtsOfContours[i] = u16(pos);
     // End points that go backwards would make contours of negative length.
     if (AOut.FEndPtsOfContours[i] < previous) throw EStreamError(SFontDataDamaged);
     previous = AOut.FEndPtsOfContours[i];
   }
   const size_t points = AContours ? size_t{AOut.FEndPtsOfContours.back()} + 1 : 0;
-  AOut.FInstructionLength = AGlyph.U16(pos);
+  AOut.FInstructionLength = u16(pos);
   pos += 2;
   AGlyph.Need(pos, AOut.FInstructionLength);
-  AOut.FInstructions = AGlyph.Data() + pos;
+  AOut.FInstructions = d + pos;
   pos += AOut.FInstructionLength;
   // Each point needs at least one flag byte or a share of a repeat: more points than
   // bytes left cannot be real.
-  if (points > (AGlyph.Size() - pos) * 256) throw EStreamError(SFontDataDamaged);
+  if (points > (size - pos) * 256) throw EStreamError(SFontDataDamaged);
   AOut.FFlags.resize(points);
   AOut.FOnCurve.resize(points);
+  uint8_t* flags = AOut.FFlags.data();
+  uint8_t* on = AOut.FOnCurve.data();
+  // Bytes of the x and y coordinates, known once the flags are.
+  size_t coordinateBytes = 0;
   for (size_t i = 0; i < points;) {
-    const uint8_t flag = AGlyph.U8(pos++);
-    size_t repeat = 1;
-    if (flag & kGlyfRepeat) repeat += AGlyph.U8(pos++);
-    for (; repeat > 0 && i < points; --repeat, ++i) {
-      AOut.FFlags[i] = flag;
-      AOut.FOnCurve[i] = flag & kGlyfOnCurve ? 1 : 0;
+    if (pos >= size) throw EStreamError(SReadPastEnd);
+    const uint8_t flag = d[pos++];
+    const size_t bytes = kCoordinateBytes[flag & kCoordinateFlags];
+    if (!(flag & kGlyfRepeat)) {
+      flags[i++] = flag;
+      coordinateBytes += bytes;
+      continue;
     }
+    if (pos >= size) throw EStreamError(SReadPastEnd);
+    const size_t repeat = std::min(size_t{d[pos++]} + 1, points - i);
+    std::memset(flags + i, flag, repeat);
+    i += repeat;
+    coordinateBytes += repeat * bytes;
   }
+  for (size_t i = 0; i < points; ++i) on[i] = flags[i] & kGlyfOnCurve;
+  AGlyph.Need(pos, coordinateBytes);
   AOut.FXCoordinates.resize(points);
   AOut.FYCoordinates.resize(points);
-  auto coordinates = [&](std::vector<int32_t>& AValues, uint8_t AShort, uint8_t ASame) {
-    int32_t v = 0;
+  // Sums wrap as the format's 16-bit deltas would in 32 bits.
+  auto coordinates = [&](int32_t* AValues, uint8_t AShort, uint8_t ASame) {
+    uint32_t v = 0;
     for (size_t i = 0; i < points; ++i) {
-      const uint8_t flag = AOut.FFlags[i];
+      const uint8_t flag = flags[i];
       if (flag & AShort) {
-        const uint8_t d = AGlyph.U8(pos++);
-        v += (flag & ASame) ? d : -int32_t{d};
+        const uint32_t delta = d[pos++];
+        v += (flag & ASame) ? delta : 0u - delta;
       } else if (!(flag & ASame)) {
-        v += AGlyph.S16(pos);
+        v += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(u16(pos))));
         pos += 2;
       }
-      AValues[i] = v;
+      AValues[i] = static_cast<int32_t>(v);
     }
   };
-  coordinates(AOut.FXCoordinates, kGlyfXShort, kGlyfXSame);
-  coordinates(AOut.FYCoordinates, kGlyfYShort, kGlyfYSame);
+  coordinates(AOut.FXCoordinates.data(), kGlyfXShort, kGlyfXSame);
+  coordinates(AOut.FYCoordinates.data(), kGlyfYShort, kGlyfYSame);
 }
 
 void ReadCompositeGlyph(const TkxFontBytes& AGlyph, std::vector<TkxTrueTypeGlyfComposite>& AOut) {

@@ -184,7 +184,8 @@ private:
   TkxFontBytes TableBytes(const TkxTruetypeTableDirectoryEntry& AEntry) const;
   // The glyph's bytes in glyf; false for an empty glyph or one outside the data.
   bool GlyphBytes(int32_t AGlyphId, TkxFontBytes& AGlyph) const;
-  std::unique_ptr<TkxGlyphDrawingData> BuildOutline(int32_t AGlyphId);
+  // Makes and keeps the glyph's outline in font units; nil when it has none.
+  const TkxGlyphDrawingData* BuildOutline(int32_t AGlyphId);
   struct TLoader;
   std::unique_ptr<TLoader> FLoader;
   void EnsureGlyfInfos();

@@ -1,5 +1,5 @@
-// The outline side of the TrueType reader: glyf records to drawing instructions in font
-// units (y down), cached per glyph and scaled on the way out.
+// The outline side of the TrueType reader: glyf records to outlines in font units (y
+// down) that keep the contours' points, cached per glyph and scaled on the way out.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -29,38 +29,43 @@ struct TkxTTFHandler::TLoader {
   std::vector<int32_t> Chain;
   TkxTrueTypeGlyfSimple Simple;  // scratch of the simple glyphs, reused
   TPoints Points;                // the assembled glyph, reused
+  std::vector<int32_t> Shifted;  // a simple glyph's x moved by the bearing, reused
+  // The component lists of the composites being assembled, one per depth, reused.
+  std::vector<TkxTrueTypeGlyfComposite> Components[kMaxCompositeDepth];
 
-  bool Load(int32_t AGlyphId, int ADepth, TPoints& AOut) {
+  // Appends the glyph's points to AOut, components placed; the glyph's own points
+  // begin at AStart (point numbers of point matching count from there).
+  bool Load(int32_t AGlyphId, int ADepth, TPoints& AOut, size_t AStart) {
     TkxFontBytes glyph;
     if (!Handler.GlyphBytes(AGlyphId, glyph)) return true;  // an empty glyph adds nothing
     const TkxTrueTypeGlyfInfo info = ReadGlyfHeader(glyph);
     if (info.FNumberOfContour >= 0) {
       TkxTrueTypeGlyfSimple& simple = Simple;
       ReadSimpleGlyph(glyph, info.FNumberOfContour, simple);
-      const size_t base = AOut.X.size();
-      if (base + simple.FXCoordinates.size() > kMaxGlyphPoints) return false;
-      AOut.X.reserve(base + simple.FXCoordinates.size());
-      AOut.Y.reserve(base + simple.FXCoordinates.size());
-      AOut.On.reserve(base + simple.FXCoordinates.size());
-      for (size_t i = 0; i < simple.FXCoordinates.size(); ++i) {
-        AOut.X.push_back(simple.FXCoordinates[i]);
-        AOut.Y.push_back(simple.FYCoordinates[i]);
-        AOut.On.push_back(simple.FOnCurve[i]);
-      }
+      const size_t base = AOut.X.size(), count = simple.FXCoordinates.size();
+      if (base + count > kMaxGlyphPoints) return false;
+      AOut.X.insert(AOut.X.end(), simple.FXCoordinates.begin(), simple.FXCoordinates.end());
+      AOut.Y.insert(AOut.Y.end(), simple.FYCoordinates.begin(), simple.FYCoordinates.end());
+      AOut.On.insert(AOut.On.end(), simple.FOnCurve.begin(), simple.FOnCurve.end());
       for (uint16_t e : simple.FEndPtsOfContours) AOut.Ends.push_back(static_cast<uint16_t>(base + e));
       return true;
     }
     if (ADepth >= kMaxCompositeDepth || std::find(Chain.begin(), Chain.end(), AGlyphId) != Chain.end()) return false;
     Chain.push_back(AGlyphId);
-    std::vector<TkxTrueTypeGlyfComposite> components;
+    std::vector<TkxTrueTypeGlyfComposite>& components = Components[ADepth];
+    components.clear();
     ReadCompositeGlyph(glyph, components);
     for (const TkxTrueTypeGlyfComposite& c : components) {
-      TPoints part;
-      if (!Load(c.FGlyphIndex, ADepth + 1, part)) return false;
-      for (size_t i = 0; i < part.X.size(); ++i) {
-        const double x = part.X[i], y = part.Y[i];
-        part.X[i] = c.FA * x + c.FC * y;
-        part.Y[i] = c.FB * x + c.FD * y;
+      // The component's points go to the end of AOut and are placed there.
+      const size_t base = AOut.X.size();
+      if (!Load(c.FGlyphIndex, ADepth + 1, AOut, base)) return false;
+      const size_t count = AOut.X.size() - base;
+      double* xs = AOut.X.data() + base;
+      double* ys = AOut.Y.data() + base;
+      for (size_t i = 0; i < count; ++i) {
+        const double x = xs[i], y = ys[i];
+        xs[i] = c.FA * x + c.FC * y;
+        ys[i] = c.FB * x + c.FD * y;
       }
       double dx, dy;
       if (c.FFlags & kCompArgsAreXY) {
@@ -72,105 +77,27 @@ struct TkxTTFHandler::TLoader {
         }
       } else {
         // Point matching: the component's point Arg2 lands on the glyph's point Arg1.
-        const size_t parent = static_cast<size_t>(c.FArg1), child = static_cast<size_t>(c.FArg2);
-        if (parent >= AOut.X.size() || child >= part.X.size()) return false;
-        dx = AOut.X[parent] - part.X[child];
-        dy = AOut.Y[parent] - part.Y[child];
+        const size_t parent = AStart + static_cast<size_t>(c.FArg1), child = static_cast<size_t>(c.FArg2);
+        if (parent >= base || child >= count) return false;
+        dx = AOut.X[parent] - xs[child];
+        dy = AOut.Y[parent] - ys[child];
       }
-      const size_t base = AOut.X.size();
-      if (base + part.X.size() > kMaxGlyphPoints) return false;
-      for (size_t i = 0; i < part.X.size(); ++i) {
-        AOut.X.push_back(part.X[i] + dx);
-        AOut.Y.push_back(part.Y[i] + dy);
-        AOut.On.push_back(part.On[i]);
+      for (size_t i = 0; i < count; ++i) {
+        xs[i] += dx;
+        ys[i] += dy;
       }
-      for (uint16_t e : part.Ends) AOut.Ends.push_back(static_cast<uint16_t>(base + e));
     }
     Chain.pop_back();
     return true;
   }
 };
 
-namespace {
-
-// The points of an assembled glyph, and those of a simple glyph read in place.
-struct TAssembled {
-  const TPoints& P;
-  size_t Size() const { return P.X.size(); }
-  double X(size_t k) const { return P.X[k]; }
-  double Y(size_t k) const { return P.Y[k]; }
-  bool On(size_t k) const { return P.On[k]; }
-  const std::vector<uint16_t>& Ends() const { return P.Ends; }
-};
-struct TSimple {
-  const TkxTrueTypeGlyfSimple& G;
-  double Shift;
-  size_t Size() const { return G.FXCoordinates.size(); }
-  double X(size_t k) const { return G.FXCoordinates[k] + Shift; }
-  double Y(size_t k) const { return G.FYCoordinates[k]; }
-  bool On(size_t k) const { return G.FOnCurve[k]; }
-  const std::vector<uint16_t>& Ends() const { return G.FEndPtsOfContours; }
-};
-
-// Each contour's quadratic B-spline as lines and exact cubics; y is negated.
-template <typename TSource>
-void EmitContours(const TSource& AP, bool AAddShape, TkxGlyphDrawingData& AOut) {
-  size_t first = 0;
-  for (uint16_t endIndex : AP.Ends()) {
-    const size_t f = first, e = endIndex;
-    first = e + 1;
-    if (e < f || e >= AP.Size()) continue;
-    auto px = [&](size_t k) { return AP.X(k); };
-    auto py = [&](size_t k) { return -AP.Y(k); };
-    AOut.ClosePath();
-    if (e > f) {
-      double sx, sy;
-      size_t from, to;
-      if (AP.On(f)) {
-        sx = px(f), sy = py(f), from = f + 1, to = e;
-      } else if (AP.On(e)) {
-        sx = px(e), sy = py(e), from = f, to = e - 1;
-      } else {
-        sx = (px(e) + px(f)) / 2, sy = (py(e) + py(f)) / 2, from = f, to = e;
-      }
-      double cx = sx, cy = sy, qx = 0, qy = 0;
-      bool control = false;
-      auto quad = [&](double AX, double AY) {
-        AOut.CurveTo(cx, cy, cx + 2.0 / 3.0 * (qx - cx), cy + 2.0 / 3.0 * (qy - cy), AX + 2.0 / 3.0 * (qx - AX),
-                     AY + 2.0 / 3.0 * (qy - AY), AX, AY);
-        cx = AX, cy = AY;
-      };
-      for (size_t k = from; k <= to; ++k) {
-        const double x = px(k), y = py(k);
-        if (AP.On(k)) {
-          if (control)
-            quad(x, y);
-          else
-            AOut.LineTo(cx, cy, x, y);
-          cx = x, cy = y, control = false;
-        } else {
-          if (control) quad((qx + x) / 2, (qy + y) / 2);
-          qx = x, qy = y, control = true;
-        }
-      }
-      if (control)
-        quad(sx, sy);
-      else if (cx != sx || cy != sy)
-        AOut.LineTo(cx, cy, sx, sy);
-      AOut.ClosePath();
-    }
-    if (AAddShape) AOut.AddShape();
-  }
-}
-
-}  // namespace
-
 // Here, where the loader is complete.
 TkxTTFHandler::TkxTTFHandler() = default;
 TkxTTFHandler::~TkxTTFHandler() = default;
 
-std::unique_ptr<TkxGlyphDrawingData> TkxTTFHandler::BuildOutline(int32_t AGlyphId) {
-  if (!FLoader) FLoader = std::make_unique<TLoader>(TLoader{*this, {}, {}, {}});
+const TkxGlyphDrawingData* TkxTTFHandler::BuildOutline(int32_t AGlyphId) {
+  if (!FLoader) FLoader = std::make_unique<TLoader>(TLoader{*this, {}, {}, {}, {}, {}});
   TkxFontBytes glyph;
   if (!GlyphBytes(AGlyphId, glyph)) return nullptr;
   const TkxTrueTypeGlyfInfo header = ReadGlyfHeader(glyph);
@@ -178,25 +105,56 @@ std::unique_ptr<TkxGlyphDrawingData> TkxTTFHandler::BuildOutline(int32_t AGlyphI
   // xMin disagree places the glyph by the bearing.
   int32_t bearing;
   const double shift = GetLeftSideBearing(AGlyphId, bearing) ? bearing - header.FXMin : 0.0;
-  auto out = std::make_unique<TkxGlyphDrawingData>();
+  // The outline keeps the contours' points; room for them as doubles.
+  const auto keep = [&](auto AX, auto AY, const uint8_t* AOn, size_t ACount, const std::vector<uint16_t>& AEnds)
+      -> TkxGlyphDrawingData& {
+    TkxGlyphDrawingData& out = FCache.Begin(0, 17 * ACount + 2 * AEnds.size());
+    try {
+      out.SetQuadraticContours(AX, AY, AOn, ACount, AEnds.data(), AEnds.size(), true);
+    } catch (...) {
+      FCache.Drop(out);
+      throw;
+    }
+    return out;
+  };
+  TPoints& points = FLoader->Points;
+  TkxGlyphDrawingData* out;
   if (header.FNumberOfContour >= 0) {
-    // A simple glyph draws from its record as read.
+    // A simple glyph draws from its record as read, moved by the bearing in integers
+    // where they hold it.
     TkxTrueTypeGlyfSimple& simple = FLoader->Simple;
     ReadSimpleGlyph(glyph, header.FNumberOfContour, simple);
     if (simple.FEndPtsOfContours.empty()) return nullptr;
-    out->Reserve(simple.FXCoordinates.size() + 4 * simple.FEndPtsOfContours.size());
-    EmitContours(TSimple{simple, shift}, true, *out);
-    return out;
+    const size_t count = simple.FXCoordinates.size();
+    const auto move = static_cast<int64_t>(shift);
+    std::vector<int32_t>& xs = FLoader->Shifted;
+    bool whole = true;
+    if (move) {
+      xs.resize(count);
+      for (size_t i = 0; i < count; ++i) {
+        const int64_t x = simple.FXCoordinates[i] + move;
+        whole = whole && x >= INT32_MIN && x <= INT32_MAX;
+        xs[i] = static_cast<int32_t>(x);
+      }
+    }
+    if (whole) {
+      out = &keep(move ? xs.data() : simple.FXCoordinates.data(), simple.FYCoordinates.data(),
+                  simple.FOnCurve.data(), count, simple.FEndPtsOfContours);
+    } else {
+      points.X.resize(count);
+      points.Y.assign(simple.FYCoordinates.begin(), simple.FYCoordinates.end());
+      for (size_t i = 0; i < count; ++i) points.X[i] = simple.FXCoordinates[i] + shift;
+      out = &keep(points.X.data(), points.Y.data(), simple.FOnCurve.data(), count, simple.FEndPtsOfContours);
+    }
+  } else {
+    FLoader->Chain.clear();
+    points.X.clear(), points.Y.clear(), points.On.clear(), points.Ends.clear();
+    if (!FLoader->Load(AGlyphId, 0, points, 0) || points.Ends.empty()) return nullptr;
+    if (shift != 0)
+      for (double& x : points.X) x += shift;
+    out = &keep(points.X.data(), points.Y.data(), points.On.data(), points.X.size(), points.Ends);
   }
-  FLoader->Chain.clear();
-  TPoints& points = FLoader->Points;
-  points.X.clear(), points.Y.clear(), points.On.clear(), points.Ends.clear();
-  if (!FLoader->Load(AGlyphId, 0, points) || points.Ends.empty()) return nullptr;
-  if (shift != 0)
-    for (double& x : points.X) x += shift;
-  out->Reserve(points.X.size() + 4 * points.Ends.size());
-  EmitContours(TAssembled{points}, true, *out);
-  return out;
+  return FCache.Commit(static_cast<size_t>(AGlyphId), *out);
 }
 
 const TkxGlyphDrawingData* TkxTTFHandler::GetUnitOutlineForGlyphIndex(int32_t AGlyphIndex) {
@@ -205,13 +163,12 @@ const TkxGlyphDrawingData* TkxTTFHandler::GetUnitOutlineForGlyphIndex(int32_t AG
   if (!FCache.Done[AGlyphIndex]) {
     FCache.Done[AGlyphIndex] = 1;
     try {
-      FCache.Outlines[AGlyphIndex] = BuildOutline(AGlyphIndex);
+      BuildOutline(AGlyphIndex);
     } catch (const EStreamError&) {
       // A glyph whose record is damaged draws nothing; the others still draw.
-      FCache.Outlines[AGlyphIndex].reset();
     }
   }
-  return FCache.Outlines[AGlyphIndex].get();
+  return FCache.Outlines[AGlyphIndex];
 }
 
 const TkxGlyphDrawingData* TkxTTFHandler::GetShapeForGlyphIndex(int32_t AGlyphId, float AFontsize, int32_t Adpi,
@@ -221,12 +178,15 @@ const TkxGlyphDrawingData* TkxTTFHandler::GetShapeForGlyphIndex(int32_t AGlyphId
   // The same outline without its otAddShape marks, made once.
   if (!FComponentCache.Done[AGlyphId]) {
     FComponentCache.Done[AGlyphId] = 1;
-    auto plain = std::make_unique<TkxGlyphDrawingData>();
-    for (const TkxGlyphDrawingInstruction& i : unit->Items())
-      if (i.Command != otAddShape) plain->Add(i);
-    FComponentCache.Outlines[AGlyphId] = std::move(plain);
+    TkxGlyphDrawingData& plain = FComponentCache.Scratch;
+    plain.Clear();
+    TkxGlyphDrawingReader reader(*unit);
+    TkxGlyphDrawingInstruction i;
+    while (reader.Next(i))
+      if (i.Command != otAddShape) plain.Add(i);
+    FComponentCache.Keep(static_cast<size_t>(AGlyphId), plain);
   }
-  return ScaleOut(FComponentCache.Outlines[AGlyphId].get(), AFontsize, Adpi);
+  return ScaleOut(FComponentCache.Outlines[AGlyphId], AFontsize, Adpi);
 }
 
 const TkxGlyphDrawingData* TkxTTFHandler::GetOutlineForGlyphID(int32_t AGlyphId, float AFontsize, int32_t Adpi,

@@ -439,7 +439,8 @@ const TkxGlyphDrawingData* TkxType1PFBHandler::GetUnitOutlineForGlyphIndex(int32
   if (AGlyphIndex < 0 || static_cast<size_t>(AGlyphIndex) >= FCache.Done.size()) return nullptr;
   if (!FCache.Done[AGlyphIndex]) {
     FCache.Done[AGlyphIndex] = 1;
-    auto out = std::make_unique<TkxGlyphDrawingData>();
+    TkxGlyphDrawingData& out = FCache.Scratch;
+    out.Clear();
     TkxCharstringContext context;
     context.Subrs = &Fsubr;
     context.LenIV = FLenIV;
@@ -455,16 +456,16 @@ const TkxGlyphDrawingData* TkxType1PFBHandler::GetUnitOutlineForGlyphIndex(int32
     try {
       if (cs.size() > skip) {
         TkxType1Glyphs glyphs(context);
-        TkxOutlineSink sink(*out);
+        TkxOutlineSink sink(out);
         glyphs.Run(cs.data() + skip, cs.size() - skip, sink);
       }
     } catch (const TkxXFEException&) {
       // A glyph whose charstring is damaged or passes a bound draws nothing.
-      out->Clear();
+      out.Clear();
     }
-    FCache.Outlines[AGlyphIndex] = std::move(out);
+    FCache.Keep(static_cast<size_t>(AGlyphIndex), out);
   }
-  return FCache.Outlines[AGlyphIndex].get();
+  return FCache.Outlines[AGlyphIndex];
 }
 
 const TkxGlyphDrawingData* TkxType1PFBHandler::GetUnitOutlineForGlyphName(const std::string& AGlyphName) {
