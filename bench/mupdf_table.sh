@@ -4,7 +4,10 @@
 # merge). Each case runs RUNS times interleaved with its peer; the medians of wall time
 # and peak memory are compared.
 #
-#   bench/mupdf_table.sh [BUILD_DIR] [RUNS]
+#   bench/mupdf_table.sh [BUILD_DIR] [RUNS] [EARLIER_BUILD_DIR]
+#
+# With EARLIER_BUILD_DIR, the tools of that build (an earlier state of the engine) run
+# interleaved in the same rows, so that before and after are measured under one load.
 #
 # The manuals come from the Debian package texlive-latex-base-doc (fetched by the test
 # suite into the system's temporary folder, or by tests/corpus/fetch-docs.sh).
@@ -12,9 +15,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-5}
+earlier=${3:-}
 ours="$build/tests/tools/pdroundtrip"
 pages="$build/tests/tools/pdpages"
-for t in "$ours" "$pages"; do [ -x "$t" ] || { echo "mupdf_table: $t is not built" >&2; exit 1; }; done
+tools=("$ours" "$pages")
+[ -n "$earlier" ] && tools+=("$earlier/tests/tools/pdroundtrip" "$earlier/tests/tools/pdpages")
+for t in "${tools[@]}"; do [ -x "$t" ] || { echo "mupdf_table: $t is not built" >&2; exit 1; }; done
 for t in mutool qpdf; do command -v "$t" >/dev/null || { echo "mupdf_table: $t is not installed" >&2; exit 1; }; done
 docs=${DOCS:-${TMPDIR:-/tmp}/pdcore-docs-$(id -u)/texlive-latex-base-doc}
 [ -d "$docs" ] || bash tests/corpus/fetch-docs.sh texlive-latex-base-doc "$docs"
@@ -38,16 +44,30 @@ batch_ours() { for f in "${batch[@]}"; do one "$ours" "$f" --full "$work/b.pdf";
 batch_mupdf() { for f in "${batch[@]}"; do one mutool clean "$f" "$work/b.pdf"; done | awk '{t+=$1; m+=$2} END {print t, m}'; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 
-# case label; then the two commands as functions of their own
+# Median "seconds peak-KB" of a file of runs.
+medians() { echo "$(cut -d' ' -f1 "$1" | median) $(cut -d' ' -f2 "$1" | median)"; }
+ratios() { printf "%.2f | %.2f" "$(echo "$1 / $3" | bc -l)" "$(echo "$2 / $4" | bc -l)"; }
+
+# case label; then the two commands as functions of their own (ours, MuPDF). With an
+# earlier build, ours runs once more with its tools in place of ours.
 row() {
   local label=$1 a=$2 b=$3
-  : >"$work/a"; : >"$work/b"
-  for ((i = 0; i < runs; i++)); do "$a" >>"$work/a"; "$b" >>"$work/b"; done
-  local at am bt bm
-  at=$(cut -d' ' -f1 "$work/a" | median); am=$(cut -d' ' -f2 "$work/a" | median)
-  bt=$(cut -d' ' -f1 "$work/b" | median); bm=$(cut -d' ' -f2 "$work/b" | median)
-  printf "| %s | %.2f s | %.2f s | %.2f | %.2f |\n" "$label" "$at" "$bt" "$(echo "$at / $bt" | bc -l)" \
-    "$(echo "$am / $bm" | bc -l)"
+  : >"$work/a"; : >"$work/b"; : >"$work/e"
+  for ((i = 0; i < runs; i++)); do
+    "$a" >>"$work/a"; "$b" >>"$work/b"
+    if [ -n "$earlier" ]; then
+      (ours="$earlier/tests/tools/pdroundtrip" pages="$earlier/tests/tools/pdpages" "$a") >>"$work/e"
+    fi
+  done
+  local at am bt bm et em
+  read -r at am < <(medians "$work/a"); read -r bt bm < <(medians "$work/b")
+  if [ -n "$earlier" ]; then
+    read -r et em < <(medians "$work/e")
+    printf "| %s | %.2f s | %.2f s | %s | %.2f s | %s |\n" "$label" "$at" "$bt" "$(ratios "$at" "$am" "$bt" "$bm")" \
+      "$et" "$(ratios "$et" "$em" "$bt" "$bm")"
+  else
+    printf "| %s | %.2f s | %.2f s | %s |\n" "$label" "$at" "$bt" "$(ratios "$at" "$am" "$bt" "$bm")"
+  fi
 }
 
 s3_ours() { one "$ours" "$s3" --full "$work/o.pdf"; }
@@ -62,8 +82,13 @@ delete_ours() { one "$pages" "$s3" --delete-even --out "$work/o.pdf"; }
 delete_mupdf() { one mutool merge -o "$work/m.pdf" "$s3" "$odd"; }
 
 echo "runs: $runs, medians; batch: ${#batch[@]} files (times and peaks summed)"
-echo "| case | ours | MuPDF | time ratio | peak memory ratio |"
-echo "|---|---|---|---|---|"
+if [ -n "$earlier" ]; then
+  echo "| case | ours | MuPDF | time ratio | peak memory ratio | earlier | earlier time ratio | earlier memory ratio |"
+  echo "|---|---|---|---|---|---|---|---|"
+else
+  echo "| case | ours | MuPDF | time ratio | peak memory ratio |"
+  echo "|---|---|---|---|---|"
+fi
 row "1,611-page manual (source3)" s3_ours s3_mupdf
 row "1,221-page manual (source2e)" s2e_ours s2e_mupdf
 row "batch of small manuals" batch_ours batch_mupdf

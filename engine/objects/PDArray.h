@@ -40,7 +40,7 @@ public:
 
 private:
   TkxPDBaseDoc* FParentDoc;
-  std::vector<std::unique_ptr<TkxPDBaseObject>> FElements;
+  std::vector<std::unique_ptr<TkxPDBaseObject>, TkxObjectAllocator<std::unique_ptr<TkxPDBaseObject>>> FElements;
 };
 
 using TkxArrayRef = rtl::RefPtr<TkxArray>;

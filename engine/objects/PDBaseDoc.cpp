@@ -34,6 +34,9 @@ TkxPDDictionary* AsDict(TkxPDBaseObject* AObject) {
 TkxPDBaseDoc::TkxPDBaseDoc() = default;
 
 TkxPDBaseDoc::~TkxPDBaseDoc() {
+  // The arena is let go first: the objects freed below then only count down, and the
+  // chunks go with the last of them.
+  FArena.Reset();
   // Objects read from the file hold windows of the reader's stream: they go first. The
   // table first of them, since its objects may refer to the document's own dictionaries.
   FLinearizedObject.reset();
@@ -80,6 +83,8 @@ void TkxPDBaseDoc::PrepareLoad() {
   FUserEncryptionSettings.reset();
   FDocSaved = false;
   FReader.reset();
+  // Anything of the old file that a caller still holds keeps its arena alive.
+  FArena.Reset();
   FReader = std::make_unique<TkxPDReader>(this);
 }
 
@@ -108,6 +113,7 @@ void TkxPDBaseDoc::FinishLoad(const std::string& APassword) {
 void TkxPDBaseDoc::LoadDocument(rtl::TStream* Stream, const std::string& APassword) {
   if (!Stream) throw PDBaseExceptions::ExInvalidStream();
   PrepareLoad();
+  TkxArenaScope arena(FArena.Get());
   FReader->LoadFromStream(Stream);
   FinishLoad(APassword);
 }
@@ -115,6 +121,7 @@ void TkxPDBaseDoc::LoadDocument(rtl::TStream* Stream, const std::string& APasswo
 void TkxPDBaseDoc::LoadDocument(const std::string& FileName, const std::string& APassword) {
   if (!rtl::FileExists(FileName)) throw PDBaseExceptions::ExFileNotFound();
   PrepareLoad();
+  TkxArenaScope arena(FArena.Get());
   // The reader opens the file read-only and owns it from then on.
   FReader->LoadFromFile(FileName);
   FinishLoad(APassword);
@@ -182,7 +189,11 @@ TkxPDBaseObject* TkxPDBaseDoc::GetObject(uint32_t ObjectNumber) {
     }
   }
 
-  std::unique_ptr<TkxPDBaseObject> fetched = FetchObject(ObjectNumber);
+  std::unique_ptr<TkxPDBaseObject> fetched;
+  {
+    TkxArenaScope arena(FReader ? FArena.Get() : nullptr);
+    fetched = FetchObject(ObjectNumber);
+  }
   if (!fetched || fetched->IsError()) return nullptr;
   TkxPDBaseObject* result = fetched.get();
   // After a save the catalog's number is known before the catalog is read again; the
@@ -207,8 +218,10 @@ TkxPDBaseObject* TkxPDBaseDoc::GetObject(uint32_t ObjectNumber) {
 TkxPDBaseObject* TkxPDBaseDoc::AddToCollection(std::unique_ptr<TkxPDBaseObject> Value) {
   if (!FCollection) FCollection = std::make_unique<TkxPDCollection>(this);
   TkxPDBaseObject* result = Value.get();
-  // An object that had the slot is replaced: the document is its owner and frees it.
-  FCollection->Add(std::move(Value));
+  // An object that had the slot is replaced. It is kept with the document's further
+  // objects: elements and callers may still hold it (a deleted page's dictionary).
+  if (std::unique_ptr<TkxPDBaseObject> replaced = FCollection->Add(std::move(Value)))
+    FGarbageStreamRef.push_back(std::move(replaced));
   return result;
 }
 

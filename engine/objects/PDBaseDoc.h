@@ -14,6 +14,7 @@
 
 #include "engine/objects/EncryptionSettings.h"
 #include "engine/objects/PDBaseObject.h"
+#include "engine/objects/PDObjectArena.h"
 #include "engine/objects/kxTypes.h"
 #include "platform/rtl/RefPtr.h"
 
@@ -122,7 +123,8 @@ public:
   // caller never frees it.
   TkxPDBaseObject* GetObject(uint32_t ObjectNumber);
   // Hands a new indirect object to the object table (created on first use), which owns
-  // it from now on. Returns the object. An object that had that slot is freed.
+  // it from now on. Returns the object. An object that had that slot stays valid until
+  // the document is freed or loads again (callers may still hold it).
   TkxPDBaseObject* AddToCollection(std::unique_ptr<TkxPDBaseObject> Value);
   // The number of a new indirect object: the loaded file's last object number + 1,
   // stored back. ExInvalidObject while no file is loaded.
@@ -259,7 +261,8 @@ private:
   // Frees everything the last load or save built on the file (table, document
   // dictionaries, garbage list) and ends the table token; the reader stays.
   void ReleaseObjects();
-  // A new reader in place of the old one, after everything read through the old one.
+  // A new reader in place of the old one, after everything read through the old one,
+  // and a new arena for what is read through it.
   void PrepareLoad();
   // Trailer, encryption dictionary and password check of a load.
   void FinishLoad(const std::string& APassword);
@@ -286,6 +289,8 @@ private:
   // The encrypter of the save running now, over FSaveCipherSettings.
   std::unique_ptr<TkxEncrypt> FSaveCipher;
   const TkxEncryptionSettings* FSaveCipherSettings = nullptr;
+  // Memory of what is read from the loaded file (one arena per load).
+  TkxArenaHolder FArena;
 };
 
 }  // namespace pdcore

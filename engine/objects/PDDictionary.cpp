@@ -12,12 +12,27 @@ namespace pdcore {
 
 namespace {
 bool KeyLess(const TkxDictEntry& A, const TkxDictEntry& B) { return A.Key < B.Key; }
+// Lists up to this length are sorted by insertion (real dictionaries hold a few keys).
+constexpr size_t kInsertionSortEntries = 32;
 }  // namespace
 
 // ---- TkxDict
 
 void TkxDict::Sort() const {
   if (FSortedCount == FEntries.size()) return;
+  if (FEntries.size() <= kInsertionSortEntries) {
+    // Each new entry moves back past the greater keys only, so that older entries of a
+    // key stay before newer ones; no scratch memory, unlike the library's stable sort.
+    for (size_t i = FSortedCount; i < FEntries.size(); ++i) {
+      if (i == 0 || !KeyLess(FEntries[i], FEntries[i - 1])) continue;
+      TkxDictEntry entry = std::move(FEntries[i]);
+      size_t j = i;
+      for (; j > 0 && KeyLess(entry, FEntries[j - 1]); --j) FEntries[j] = std::move(FEntries[j - 1]);
+      FEntries[j] = std::move(entry);
+    }
+    FSortedCount = FEntries.size();
+    return;
+  }
   // Only the entries added since the last sort are sorted; the stable merge keeps older
   // entries of a key before newer ones, as one stable sort of the whole list would.
   const auto middle = FEntries.begin() + static_cast<std::ptrdiff_t>(FSortedCount);

@@ -18,7 +18,8 @@ struct TkxDictEntry {
   std::string Key;  // the name's decoded text, without the slash
   std::unique_ptr<TkxPDBaseObject> Value;
 };
-using TkxDictEntries = std::vector<TkxDictEntry>;
+// From the document's arena when the dictionary is read from its file.
+using TkxDictEntries = std::vector<TkxDictEntry, TkxObjectAllocator<TkxDictEntry>>;
 
 // Entry storage of dictionaries; owns its values. A key may occur more than once.
 //

@@ -2,37 +2,12 @@
 
 #include <new>
 
-#ifdef PD_POOL_SANITIZED
-#include <sanitizer/asan_interface.h>
-#endif
-
 namespace pdcore {
 namespace ObjectPool {
 
 constinit thread_local TThreadCache GCache __attribute__((tls_model("initial-exec"))) = {};
 
 namespace {
-
-// Under the address sanitizer every request comes here, and a cached block is off
-// limits until it is handed out again, so that a use after free of a pooled object is
-// still reported.
-inline void Poison(void* ABlock, std::size_t ASize) {
-#ifdef PD_POOL_SANITIZED
-  ASAN_POISON_MEMORY_REGION(ABlock, ASize);
-#else
-  (void)ABlock;
-  (void)ASize;
-#endif
-}
-
-inline void Unpoison(void* ABlock, std::size_t ASize) {
-#ifdef PD_POOL_SANITIZED
-  ASAN_UNPOISON_MEMORY_REGION(ABlock, ASize);
-#else
-  (void)ABlock;
-  (void)ASize;
-#endif
-}
 
 void ReleaseAll(TThreadCache& ACache) noexcept {
   for (std::size_t k = 0; k < kClassCount; ++k) {

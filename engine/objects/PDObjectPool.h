@@ -11,12 +11,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/objects/PDObjectArena.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define PD_POOL_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PD_POOL_SANITIZED 1
 #endif
+#endif
+
+#ifdef PD_POOL_SANITIZED
+#include <sanitizer/asan_interface.h>
 #endif
 
 namespace pdcore {
@@ -59,13 +65,38 @@ struct TThreadCache {
 // dynamic TLS resolver would cost as much as the free list saves.
 extern constinit thread_local TThreadCache GCache __attribute__((tls_model("initial-exec")));
 
+// Under the address sanitizer a block that waits on a free list, or in an arena chunk
+// for its first use, is off limits until it is handed out, so that a use after free of
+// a pooled object is still reported.
+inline void Poison(void* ABlock, std::size_t ASize) noexcept {
+#ifdef PD_POOL_SANITIZED
+  ASAN_POISON_MEMORY_REGION(ABlock, ASize);
+#else
+  (void)ABlock;
+  (void)ASize;
+#endif
+}
+
+inline void Unpoison(void* ABlock, std::size_t ASize) noexcept {
+#ifdef PD_POOL_SANITIZED
+  ASAN_UNPOISON_MEMORY_REGION(ABlock, ASize);
+#else
+  (void)ABlock;
+  (void)ASize;
+#endif
+}
+
 void* AllocateSlow(std::size_t ASize);
 void FreeSlow(void* ABlock, std::size_t ASize) noexcept;
 
 }  // namespace ObjectPool
 
-// A block of at least ASize bytes, aligned as operator new aligns.
+// A block of at least ASize bytes, aligned as operator new aligns (8-aligned when it
+// comes from the current arena, which is all that the pooled classes need).
 inline void* PoolAllocate(std::size_t ASize) {
+  if (TkxObjectArena* arena = ObjectArena::GCurrent; arena && ASize <= kxArenaMaxBlock) {
+    if (void* block = arena->Allocate(ASize)) return block;
+  }
 #ifndef PD_POOL_SANITIZED
   if (ASize <= kxObjectPoolMaxBlock) {
     ObjectPool::TFreeList& list = ObjectPool::GCache.Lists[ObjectPool::ClassOf(ASize)];
@@ -81,6 +112,12 @@ inline void* PoolAllocate(std::size_t ASize) {
 
 // Frees a block of PoolAllocate; ASize is the size it was asked for.
 inline void PoolFree(void* ABlock, std::size_t ASize) noexcept {
+  if (ASize <= kxArenaMaxBlock) {
+    if (TkxObjectArena* arena = ObjectArena::Lookup(ABlock)) {
+      arena->Free(ABlock, ASize);
+      return;
+    }
+  }
 #ifndef PD_POOL_SANITIZED
   if (ABlock && ASize <= kxObjectPoolMaxBlock) {
     ObjectPool::TFreeList& list = ObjectPool::GCache.Lists[ObjectPool::ClassOf(ASize)];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -165,9 +166,52 @@ double StringToFloat(std::string_view AText) {
   return v;
 }
 
+namespace {
+
+// Decimal places tried by the short form of FloatToStringLocale.
+constexpr int kShortFormMaxDecimals = 9;
+constexpr double kPowersOfTen[kShortFormMaxDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+// Below 10^15 the digits of the short form are all significant ones.
+constexpr double kShortFormLimit = 1e15;
+
+// The text of a value that is the double nearest to R / 10^K for an integer R of at most
+// 15 digits and the fewest such places K: the digits of R with the point K places
+// from the right. Rounding to 15 significant digits keeps exactly those digits (the
+// value lies within half a unit of the last place of its double, far inside half a
+// unit of the 15th digit), so the text is the one the general format would make; most
+// numbers in PDF files are of this kind. False for any other value.
+bool ShortDecimal(double AValue, std::string& AText) {
+  const double magnitude = AValue < 0 ? -AValue : AValue;
+  if (!(magnitude < kShortFormLimit) || magnitude == 0) return false;
+  for (int places = 0; places <= kShortFormMaxDecimals; ++places) {
+    const double scaled = magnitude * kPowersOfTen[places];
+    if (!(scaled < kShortFormLimit)) return false;
+    const double digits = std::nearbyint(scaled);
+    if (!(digits < kShortFormLimit) || digits / kPowersOfTen[places] != magnitude) continue;
+    char buffer[40];
+    char* at = buffer + sizeof buffer;
+    auto whole = static_cast<uint64_t>(digits);
+    int written = 0;
+    do {
+      *--at = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+      if (++written == places) *--at = '.';
+    } while (whole != 0 || written < places);
+    if (written == places) *--at = '0';  // only places: "0.05"
+    if (AValue < 0) *--at = '-';
+    AText.assign(at, buffer + sizeof buffer);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 // The conversions below depend on no process-wide setting, so they need not take
 // LockDecimalSep; it stays for callers that change the process's separator themselves.
 std::string FloatToStringLocale(double AValue) {
+  std::string text;
+  if (ShortDecimal(AValue, text)) return text;
   return rtl::FloatToStrF(AValue, rtl::ffGeneral, kPrecisionDefault, 0);
 }
 

@@ -72,4 +72,19 @@ TEST(PDBaseDoc, ErrorObjectsInTheTableCountAsNone) {
   EXPECT_EQ(doc.GetCollection()->GetObject(6), nullptr);
 }
 
+// A caller or an element may still hold the object whose slot a new one takes (a deleted
+// page's dictionary): it stays readable until the document goes.
+TEST(PDBaseDoc, AnObjectReplacedInTheTableStaysValidForItsHolders) {
+  pdtest::TTestDoc doc(10);
+  doc.FFileObjects.push_back(TypedDict(1, "Catalog"));
+  doc.FFileObjects.push_back(TypedDict(2, "Page"));
+  ASSERT_NE(doc.GetObject(1), nullptr);
+  TkxPDBaseObject* held = doc.GetObject(2);
+  ASSERT_NE(held, nullptr);
+  TkxPDBaseObject* replacement = doc.AddToCollection(TypedDict(2, "Annot"));
+  EXPECT_EQ(doc.GetObject(2), replacement);
+  EXPECT_TRUE(held->IsDict("Page"));
+  EXPECT_TRUE(replacement->IsDict("Annot"));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/objects/kxStream.h"
+#include "platform/rtl/FloatFormat.h"
 #include "tests/engine/objects/CodecTestSupport.h"
 
 using namespace pdcore;
@@ -122,6 +123,28 @@ TEST(FloatToStringLocale, NeverAnExponentAndReadsBackAsTheSameNumber) {
     double back = StringToFloatLocale(s);
     ASSERT_NEAR(back, v, std::fabs(v) * 1e-14) << s;
   }
+}
+
+// The short form for decimals with few places must give the general format's text: the
+// values PDF files hold (n / 10^p), their neighbours one step away, and arbitrary ones.
+TEST(FloatToStringLocale, SameTextAsTheGeneralFormat) {
+  std::mt19937_64 rng(7);
+  std::uniform_int_distribution<int64_t> whole(-2000000000000, 2000000000000);
+  std::uniform_int_distribution<int> places(0, 11);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-12, 16);
+  auto check = [](double AValue) {
+    ASSERT_EQ(FloatToStringLocale(AValue), rtl::FloatToStrF(AValue, rtl::ffGeneral, 15, 0)) << AValue;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const double decimal = static_cast<double>(whole(rng) >> (i % 40)) / std::pow(10.0, places(rng));
+    check(decimal);
+    check(std::nextafter(decimal, 1e300));
+    check(std::nextafter(decimal, -1e300));
+    check(mantissa(rng) * std::pow(10.0, exponent(rng)));
+  }
+  for (double v : {1e14, 1e15 - 1, 999999999999999.4, 0.1, 0.7, 1.0 / 1024, 123.456, -0.000001, 1e-9, 3e-10})
+    check(v);
 }
 
 TEST(FloatFormats, FixedAndFormattedVariants) {
