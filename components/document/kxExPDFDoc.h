@@ -133,6 +133,13 @@ public:
   TkxChangeAttachmentNameEvent OnAttachmentNameChange;
 
 private:
+  // The wrapper AMake makes of the field of that number, or of the first of that name.
+  template <typename TWrapper, typename TMake>
+  std::unique_ptr<TWrapper> FieldByNumber(int32_t FieldNo, TMake AMake);
+  template <typename TWrapper, typename TMake>
+  std::unique_ptr<TWrapper> FieldByName(const std::u16string& FieldName, TMake AMake);
+  std::unique_ptr<TkxFormField> MakeFormField(pdcore::TkxPDFormField& AField, int32_t APageNo);
+  std::unique_ptr<TkxPDFFormField> MakePDFFormField(pdcore::TkxPDFormField& AField, int32_t APageNo);
   // The document's embedded files (the catalog's /EmbeddedFiles name tree).
   void SaveEmbeddedFiles(const std::string& AFolder, int32_t& ANameCounter);
 };

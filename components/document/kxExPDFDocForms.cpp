@@ -23,10 +23,6 @@ std::u16string LowerAscii(std::u16string AText) {
   return AText;
 }
 
-[[noreturn]] void RaiseFieldNotFound(const std::u16string& AName) {
-  throw EFieldNotFound(rtl::FormatMessage(kxPDFResStrs::SFieldNameError, {rtl::WideToAnsi(AName)}));
-}
-
 }  // namespace
 
 pdcore::TkxSigDisplayOptions SigDisplayOptionsOf(TkxDisplayTextOptions AOptions) {
@@ -48,12 +44,13 @@ void TkxExPDFDocument::AddFormField(TkxPDFFormField& AFormField, int32_t APageNu
   FPDDoc->AddFormField(field, APageNumber);
 }
 
-std::unique_ptr<TkxFormField> TkxExPDFDocument::GetFormField(int32_t FieldNo) {
-  std::unique_ptr<TkxFormField> result;
+template <typename TWrapper, typename TMake>
+std::unique_ptr<TWrapper> TkxExPDFDocument::FieldByNumber(int32_t FieldNo, TMake AMake) {
+  std::unique_ptr<TWrapper> result;
   try {
     ForEachFormField([&](int32_t APageNo, int32_t, pdcore::TkxPDFormField& AField, int32_t ANumber) {
       if (ANumber != FieldNo) return false;
-      result = std::make_unique<TkxFormField>(&AField, APageNo, PageObjectsAlive());
+      result = AMake(AField, APageNo);
       return true;
     });
   } catch (const std::exception&) {
@@ -63,44 +60,42 @@ std::unique_ptr<TkxFormField> TkxExPDFDocument::GetFormField(int32_t FieldNo) {
   return result;
 }
 
-std::unique_ptr<TkxFormField> TkxExPDFDocument::GetFormField(const std::u16string& FieldName) {
+template <typename TWrapper, typename TMake>
+std::unique_ptr<TWrapper> TkxExPDFDocument::FieldByName(const std::u16string& FieldName, TMake AMake) {
   if (!FPDDoc) return nullptr;
   const std::u16string wanted = LowerAscii(FieldName);
-  std::unique_ptr<TkxFormField> result;
+  std::unique_ptr<TWrapper> result;
   ForEachFormField([&](int32_t APageNo, int32_t, pdcore::TkxPDFormField& AField, int32_t) {
     if (LowerAscii(rtl::AnsiToWide(AField.GetFieldName())) != wanted) return false;
-    result = std::make_unique<TkxFormField>(&AField, APageNo, PageObjectsAlive());
-    return true;
+    result = AMake(AField, APageNo);
+    return result != nullptr;
   });
-  if (!result) RaiseFieldNotFound(FieldName);
+  if (!result) throw EFieldNotFound(rtl::FormatMessage(kxPDFResStrs::SFieldNameError, {rtl::WideToAnsi(FieldName)}));
   return result;
+}
+
+std::unique_ptr<TkxFormField> TkxExPDFDocument::MakeFormField(pdcore::TkxPDFormField& AField, int32_t APageNo) {
+  return std::make_unique<TkxFormField>(&AField, APageNo, PageObjectsAlive());
+}
+
+std::unique_ptr<TkxPDFFormField> TkxExPDFDocument::MakePDFFormField(pdcore::TkxPDFormField& AField, int32_t APageNo) {
+  return MakeBoundFormField(AField, APageNo, PageObjectsAlive());
+}
+
+std::unique_ptr<TkxFormField> TkxExPDFDocument::GetFormField(int32_t FieldNo) {
+  return FieldByNumber<TkxFormField>(FieldNo, [this](auto& F, int32_t P) { return MakeFormField(F, P); });
+}
+
+std::unique_ptr<TkxFormField> TkxExPDFDocument::GetFormField(const std::u16string& FieldName) {
+  return FieldByName<TkxFormField>(FieldName, [this](auto& F, int32_t P) { return MakeFormField(F, P); });
 }
 
 std::unique_ptr<TkxPDFFormField> TkxExPDFDocument::GetPDFFormField(int32_t FieldNo) {
-  std::unique_ptr<TkxPDFFormField> result;
-  try {
-    ForEachFormField([&](int32_t APageNo, int32_t, pdcore::TkxPDFormField& AField, int32_t ANumber) {
-      if (ANumber != FieldNo) return false;
-      result = MakeBoundFormField(AField, APageNo, PageObjectsAlive());
-      return true;
-    });
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-  return result;
+  return FieldByNumber<TkxPDFFormField>(FieldNo, [this](auto& F, int32_t P) { return MakePDFFormField(F, P); });
 }
 
 std::unique_ptr<TkxPDFFormField> TkxExPDFDocument::GetPDFFormField(const std::u16string& FieldName) {
-  if (!FPDDoc) return nullptr;
-  const std::u16string wanted = LowerAscii(FieldName);
-  std::unique_ptr<TkxPDFFormField> result;
-  ForEachFormField([&](int32_t APageNo, int32_t, pdcore::TkxPDFormField& AField, int32_t) {
-    if (LowerAscii(rtl::AnsiToWide(AField.GetFieldName())) != wanted) return false;
-    result = MakeBoundFormField(AField, APageNo, PageObjectsAlive());
-    return result != nullptr;
-  });
-  if (!result) RaiseFieldNotFound(FieldName);
-  return result;
+  return FieldByName<TkxPDFFormField>(FieldName, [this](auto& F, int32_t P) { return MakePDFFormField(F, P); });
 }
 
 // ---- Signatures

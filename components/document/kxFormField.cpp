@@ -5,10 +5,8 @@
 #include "engine/document/PDFormActions.h"
 #include "engine/document/PDRect.h"
 #include "engine/fonts/Font.h"
-#include "engine/interactive/PDFormCheckBox.h"
 #include "engine/interactive/PDFormChoiceBox.h"
 #include "engine/interactive/PDFormRadioButton.h"
-#include "engine/interactive/PDFormTextField.h"
 #include "engine/interactive/PDSignatureField.h"
 #include "platform/rtl/CodePage.h"
 
@@ -40,42 +38,36 @@ std::u16string ColorToString(TColor AColor) {
 }
 
 TkxFormField::TkxFormField(pdcore::TkxPDFormField* AFormField, int32_t APageNum, std::weak_ptr<const void> AAlive)
-    : FPageNum(APageNum), FFormField(AFormField), FAlive(std::move(AAlive)) {}
+    : FPageNum(APageNum), FField(AFormField ? MakeBoundFormField(*AFormField, APageNum, AAlive) : nullptr),
+      FFormField(AFormField), FAlive(std::move(AAlive)) {}
 
-std::u16string TkxFormField::GetFieldName() const {
-  auto* f = GetPDFormField();
-  return f ? Wide(f->GetFieldName()) : std::u16string();
-}
+TkxFormField::~TkxFormField() = default;
+
+std::u16string TkxFormField::GetFieldName() const { return FField ? FField->GetFieldName() : std::u16string(); }
 void TkxFormField::SetFieldName(const std::u16string& AValue) {
-  if (auto* f = GetPDFormField()) f->SetFieldName(Ansi(AValue));
+  if (FField) FField->SetFieldName(AValue);
 }
 std::u16string TkxFormField::GetQualifiedName() const {
-  auto* f = GetPDFormField();
-  return f ? Wide(f->GetFullQualifiedName()) : std::u16string();
+  return FField ? FField->GetQualifiedName() : std::u16string();
 }
 void TkxFormField::SetQualifiedName(const std::u16string& AValue) {
   if (auto* f = GetPDFormField()) f->SetFullQualifiedName(Ansi(AValue));
 }
-std::u16string TkxFormField::GetFieldValue() const {
-  auto* f = GetPDFormField();
-  return f ? f->GetValue() : std::u16string();
-}
+std::u16string TkxFormField::GetFieldValue() const { return FField ? FField->GetValue() : std::u16string(); }
 void TkxFormField::SetFieldValue(const std::u16string& AValue) {
-  if (auto* f = GetPDFormField()) f->SetValue(AValue);
+  if (FField) FField->SetValue(AValue);
 }
 std::u16string TkxFormField::GetDefaultValue() const {
-  auto* f = GetPDFormField();
-  return f ? Wide(f->GetDefaultValue()) : std::u16string();
+  return FField ? FField->GetDefaultValue() : std::u16string();
 }
 void TkxFormField::SetDefaultValue(const std::u16string& AValue) {
-  if (auto* f = GetPDFormField()) f->SetDefaultValue(Ansi(AValue));
+  if (FField) FField->SetDefaultValue(AValue);
 }
 std::u16string TkxFormField::GetFieldDescription() const {
-  auto* f = GetPDFormField();
-  return f ? Wide(f->GetAltFieldName()) : std::u16string();
+  return FField ? FField->GetAltFieldName() : std::u16string();
 }
 void TkxFormField::SetFieldDescription(const std::u16string& AValue) {
-  if (auto* f = GetPDFormField()) f->SetAltFieldName(Ansi(AValue));
+  if (FField) FField->SetAltFieldName(AValue);
 }
 TkxPDFFormFieldType TkxFormField::GetFieldType() const {
   auto* f = GetPDFormField();
@@ -83,32 +75,29 @@ TkxPDFFormFieldType TkxFormField::GetFieldType() const {
 }
 
 int32_t TkxFormField::GetMaxLen() const {
-  auto* f = As<pdcore::TkxPDFormTextField>();
-  return f ? f->GetMaxLength() : 0;
+  auto* text = dynamic_cast<TkxPDFFormTextField*>(FField.get());
+  return text && text->GetPDFormField() ? text->GetMaxLength() : 0;
 }
 void TkxFormField::SetMaxLen(int32_t AValue) {
-  if (auto* f = As<pdcore::TkxPDFormTextField>()) f->SetMaxLength(AValue);
+  if (auto* text = dynamic_cast<TkxPDFFormTextField*>(FField.get())) text->SetMaxLength(AValue);
 }
 bool TkxFormField::GetIsComb() const {
-  auto* f = As<pdcore::TkxPDFormTextField>();
-  return f && f->GetIsComb();
+  auto* text = dynamic_cast<TkxPDFFormTextField*>(FField.get());
+  return text && text->GetIsComb();
 }
 void TkxFormField::SetIsComb(bool AValue) {
-  if (auto* f = As<pdcore::TkxPDFormTextField>()) f->SetIsComb(AValue);
+  if (auto* text = dynamic_cast<TkxPDFFormTextField*>(FField.get())) text->SetIsComb(AValue);
 }
 bool TkxFormField::GetMultiLine() const {
-  auto* f = As<pdcore::TkxPDFormTextField>();
-  return f && f->GetIsMultiLine();
+  auto* text = dynamic_cast<TkxPDFFormTextField*>(FField.get());
+  return text && text->GetIsMultiline();
 }
 void TkxFormField::SetMultiLine(bool AValue) {
-  if (auto* f = As<pdcore::TkxPDFormTextField>()) f->SetIsMultiLine(AValue);
+  if (auto* text = dynamic_cast<TkxPDFFormTextField*>(FField.get())) text->SetIsMultiline(AValue);
 }
-bool TkxFormField::GetReadOnly() const {
-  auto* f = GetPDFormField();
-  return f && f->GetIsReadOnly();
-}
+bool TkxFormField::GetReadOnly() const { return FField && FField->GetReadOnly(); }
 void TkxFormField::SetReadOnly(bool AValue) {
-  if (auto* f = GetPDFormField()) f->SetIsReadOnly(AValue);
+  if (FField) FField->SetReadOnly(AValue);
 }
 bool TkxFormField::GetRequired() const {
   auto* f = GetPDFormField();
@@ -124,30 +113,24 @@ void TkxFormField::SetRequired(bool AValue) {
     preferences.Exclude(afpdRequired);
   f->SetPreferences(preferences);
 }
-bool TkxFormField::GetTransparent() const {
-  auto* f = GetPDFormField();
-  return f && f->GetTransparent();
-}
+bool TkxFormField::GetTransparent() const { return FField && FField->GetTransparent(); }
 void TkxFormField::SetTransparent(bool AValue) {
-  if (auto* f = GetPDFormField()) f->SetTransparent(AValue);
+  if (FField) FField->SetTransparent(AValue);
 }
 TkxPDFFieldJustification TkxFormField::GetJustification() const {
-  auto* f = GetPDFormField();
-  return f ? static_cast<TkxPDFFieldJustification>(f->GetJustification()) : fjLeftJustified;
+  return FField ? FField->GetJustification() : fjLeftJustified;
 }
 void TkxFormField::SetJustification(TkxPDFFieldJustification AValue) {
-  if (auto* f = GetPDFormField()) f->SetJustification(static_cast<pdcore::TkxFieldJustification>(AValue));
+  if (FField) FField->SetJustification(AValue);
 }
 TkxPDFormFieldOrientation TkxFormField::GetOrientation() const {
-  auto* f = GetPDFormField();
-  return f ? f->GetOrientation() : pdcore::ffo0;
+  return FField ? FField->GetOrientation() : pdcore::ffo0;
 }
 TkxAdditionalPreferences TkxFormField::GetAdditionalPreferences() const {
-  auto* f = GetPDFormField();
-  return f ? AdditionalPreferencesOf(f->GetFlags()) : TkxAdditionalPreferences();
+  return FField ? FField->GetAdditionalPreferences() : TkxAdditionalPreferences();
 }
 void TkxFormField::SetAdditionalPreferences(TkxAdditionalPreferences AValue) {
-  if (auto* f = GetPDFormField()) f->SetFlags(AnnotFlagsOf(AValue));
+  if (FField) FField->SetAdditionalPreferences(AValue);
 }
 bool TkxFormField::GetVisible() const {
   return GetPDFormField() && !GetAdditionalPreferences().Contains(afpInvisible);
@@ -250,11 +233,11 @@ void TkxFormField::SetSubmitURL(const std::u16string& AValue) {
   if (auto* submit = FirstSubmitAction(GetPDFormField())) submit->SetURL(Ansi(AValue));
 }
 bool TkxFormField::GetIsChecked() const {
-  auto* f = As<pdcore::TkxPDFormCheckBox>();
-  return f && f->GetIsChecked();
+  auto* checkBox = dynamic_cast<TkxPDFFormCheckBox*>(FField.get());
+  return checkBox && checkBox->GetChecked();
 }
 void TkxFormField::SetIsChecked(bool AValue) {
-  if (auto* f = As<pdcore::TkxPDFormCheckBox>()) f->SetIsChecked(AValue);
+  if (auto* checkBox = dynamic_cast<TkxPDFFormCheckBox*>(FField.get())) checkBox->SetChecked(AValue);
 }
 std::string TkxFormField::GetOptions(int32_t AIndex) const {
   auto* radio = As<pdcore::TkxPDFormRadioButton>();

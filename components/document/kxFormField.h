@@ -30,6 +30,7 @@ std::u16string ColorToString(TColor AColor);
 class TkxFormField {
 public:
   TkxFormField(pdcore::TkxPDFormField* AFormField, int32_t APageNum, std::weak_ptr<const void> AAlive);
+  ~TkxFormField();
   TkxFormField(const TkxFormField&) = delete;
   TkxFormField& operator=(const TkxFormField&) = delete;
 
@@ -105,6 +106,8 @@ private:
   }
 
   int32_t FPageNum = 0;
+  // The typed object over the same field, for the properties both share.
+  std::unique_ptr<TkxPDFFormField> FField;
   TkxBorderAttribute FBorderAttribute;
   TkxFontInfo FDefaultFont;
   std::optional<std::vector<std::u16string>> FAllowedValues;

@@ -279,7 +279,11 @@ TEST_F(FormDocumentTest, RemovalByNumberAndByName) {
   doc.RemoveFormField(count + 1);
   doc.RemoveFormField(u"NAME");
   EXPECT_EQ(doc.GetFormFieldCount(), count);
+  std::unique_ptr<TkxFormField> held = doc.GetFormField(u"name");
   doc.RemoveFormField(doc.GetFieldIndexOf(u"fruit"));
+  // A removal may free the engine's fields: the wrappers held before go dead.
+  EXPECT_EQ(held->GetFieldName(), u"");
+  EXPECT_EQ(doc.GetFormField(u"name")->GetFieldName(), u"name");
   doc.RemoveFormField(u"agree");
   EXPECT_EQ(doc.GetFormFieldCount(), count - 2);
   const formtest::TOracleForm form = formtest::ReadForm(Save(doc, "removed.pdf"));
