@@ -1,6 +1,7 @@
 // Signatures through the component: invisible and visible ones that pdfsig and openssl
 // cms verify, the rectangle in the component's unit, the default field name, the
-// display options, an empty signature field, and the snapshot of a signed field.
+// display options, an empty signature field filled through the flat wrapper, and the
+// snapshot of a signed field.
 #include <gtest/gtest.h>
 
 #include "components/document/kxPDFDoc.h"
@@ -116,6 +117,13 @@ TEST_F(SignatureTest, WithoutACertificateAnEmptyFieldAndNoSignature) {
   EXPECT_EQ(form.Pypdf.at("Later"), "");
   EXPECT_EQ(testsupport::ReadFile(path).find("/ByteRange"), std::string::npos);
   EXPECT_THROW(Doc.AddSignature(Pfx.string(), "", "", "", "", 9, ""), EInvalidPageError);
+
+  // The flat wrapper signs the empty field on the next save; other kinds ignore Fill.
+  Doc.GetFormField(u"later")->Fill(Pfx.string(), formtest::kPfxPassword, "Filled", "Lab", "");
+  const fs::path filled = Save("filled.pdf");
+  const std::string report = Verify(filled);
+  EXPECT_NE(report.find("Signature Field Name: Later"), std::string::npos) << report;
+  EXPECT_NE(testsupport::ReadFile(filled).find("/Reason (Filled)"), std::string::npos);
 }
 
 }  // namespace
