@@ -24,6 +24,7 @@
 #include "components/document/kxMeasurementUnits.h"
 #include "components/document/kxPDFClasses.h"
 #include "components/document/kxPDFExceptions.h"
+#include "components/document/kxPDFFormField.h"
 #include "components/document/kxPDFInfo.h"
 #include "components/document/kxPDFOutline.h"
 #include "components/document/kxPDFTypes.h"
@@ -303,6 +304,47 @@ public:
   // engine document.
   void AddDestination(TkxPDFAction* AAction);
 
+  // ---- Form fields by number and name (kxCstPDFDocForms.cpp). Fields are numbered from
+  // 1 in page order, then in each page's annotation order; a field with widgets on
+  // several pages has a number for each. Names are the fields' own partial names,
+  // compared case-sensitively. Nothing, 0 or null without an engine document.
+
+  // Counts the fields afresh.
+  int32_t GetFormFieldCount();
+  // The number of the first field of that name; 0 when none has it.
+  int32_t GetFieldIndexOf(const std::u16string& FieldName);
+  // One line "name=value" per field number; null without an engine document.
+  std::optional<std::vector<std::u16string>> GetFormFieldValues();
+  // Each line "name=value" sets the value of every field of that name (the first line
+  // of a name, in any letter case, gives the value); a check box takes only the names
+  // of its two states. Engine errors on a refused value pass.
+  void SetFormFields(const std::vector<std::u16string>& Data);
+  // The field of that number; nothing when there is none.
+  void RemoveFormField(int32_t FieldNo);
+  // One field of that name, on the first page that has one.
+  void RemoveFormField(const std::u16string& FieldName);
+
+  // These change nothing and give neutral values.
+  std::u16string GetFormFieldName(int32_t) const { return {}; }
+  std::u16string GetFormFieldValue(int32_t) const { return {}; }
+  std::u16string GetFormFieldValue(const std::u16string&) const { return {}; }
+  TkxPDFFormFieldType GetFormFieldType(int32_t) const { return ftText; }
+  TkxPDFFormFieldType GetFormFieldType(const std::u16string&) const { return ftText; }
+  std::u16string GetFormFieldDescription(int32_t) const { return {}; }
+  std::u16string GetFormFieldDescription(const std::u16string&) const { return {}; }
+  std::optional<std::vector<std::u16string>> GetFormFieldAllowedValues(int32_t) const { return std::nullopt; }
+  std::optional<std::vector<std::u16string>> GetFormFieldAllowedValues(const std::u16string&) const {
+    return std::nullopt;
+  }
+  bool IsFormFieldReadOnly(int32_t) const { return false; }
+  bool IsFormFieldReadOnly(const std::u16string&) const { return false; }
+  void SetFormFieldValue(int32_t, const std::u16string&) {}
+  void SetFormFieldValue(const std::u16string&, const std::u16string&) {}
+  void SetFormFieldReadOnly(int32_t, bool) {}
+  void SetFormFieldReadOnly(const std::u16string&, bool) {}
+  void RenameFormField(int32_t, const std::u16string&) {}
+  void RenameFormField(const std::u16string&, const std::u16string&) {}
+
 protected:
   // Sends AMsg to every linked control, the last registered first.
   void DoDocumentChanged(uint32_t AMsg);
@@ -329,6 +371,12 @@ protected:
   std::weak_ptr<const void> PageObjectsAlive() const;
   // Called before anything frees the engine's page objects.
   void RetirePageObjects();
+
+  // Visits the fields in number order (page from 1, index on the page from 1, field,
+  // number) until AVisit returns true. Nothing without an engine document.
+  using TkxFieldVisitor =
+      std::function<bool(int32_t APageNo, int32_t AIndex, pdcore::TkxPDFormField& AField, int32_t ANumber)>;
+  void ForEachFormField(const TkxFieldVisitor& AVisit);
 
   pdcore::TkxPDDocument* FPDDoc = nullptr;
   bool FSharedDocumentObj = false;

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "components/document/kxCstPDFDoc.h"
+#include "components/document/kxCustomFormFieldActions.h"
+#include "components/document/kxFormField.h"
+#include "components/document/kxPDFFormField.h"
 #include "components/document/kxPDFAnnotation.h"
 #include "components/document/kxPDFFileAttachment.h"
 #include "components/document/kxPDFLevelActions.h"
@@ -19,6 +22,11 @@ namespace pdcomps {
 
 using TkxChangeAttachmentNameEvent =
     std::function<void(TkxCustomPDFDocument* Sender, const std::u16string& AFileName, std::u16string& ANewFileName)>;
+
+enum TkxDisplayTextOption { dtoReason, dtoName, dtoDate, dtoLabels, dtoLocation };
+using TkxDisplayTextOptions = rtl::Set<TkxDisplayTextOption>;
+// The engine's display options of a signature (the logo is never shown).
+pdcore::TkxSigDisplayOptions SigDisplayOptionsOf(TkxDisplayTextOptions AOptions);
 
 class TkxExPDFDocument : public TkxCustomPDFDocument {
 public:
@@ -83,11 +91,55 @@ public:
   // the files written before stay.
   void SaveFileAttachmentTo(const std::u16string& APathName);
 
+  // ---- Form fields and signatures (kxExPDFDocForms.cpp): nothing, or null, without an
+  // engine document; EInvalidPageError for a page the document lacks.
+
+  // Writes a new field from AFormField onto the page: Rect and the border width go to
+  // points first. The object stays the caller's and keeps its own engine field: later
+  // changes to it do not reach the document. Fields and widgets rely on
+  // /NeedAppearances for their looks.
+  void AddFormField(TkxPDFFormField& AFormField, int32_t APageNumber);
+  // Wrappers of the field of that number (null when there is none), or of the first
+  // field of that name in any ASCII letter case (EFieldNotFound when none has it). The
+  // caller owns them; each goes dead when a save, a reload or a page deletion frees
+  // the engine's fields.
+  std::unique_ptr<TkxFormField> GetFormField(int32_t FieldNo);
+  std::unique_ptr<TkxFormField> GetFormField(const std::u16string& FieldName);
+  std::unique_ptr<TkxPDFFormField> GetPDFFormField(int32_t FieldNo);
+  std::unique_ptr<TkxPDFFormField> GetPDFFormField(const std::u16string& FieldName);
+
+  // A signature field on the page, signed with the PFX file's certificate by the next
+  // save. FieldBounds are in MeasurementUnit, top-down; all four 0 make the signature
+  // invisible. An empty FieldName is "Signature"; no TimeStamp writes no signing time.
+  // An empty PFXFileName adds an empty signature field. The background takes the
+  // colour's bytes as they are.
+  void AddSignature(const std::string& PFXFileName, const std::string& PFXPassword, const std::string& Reason,
+                    const std::string& Location, const std::string& ContactInfo, int32_t PageNumber,
+                    const std::string& FieldName);
+  void AddSignature(const std::string& PFXFileName, const std::string& PFXPassword, double TimeStamp,
+                    const std::string& Reason, const std::string& Location, const std::string& ContactInfo,
+                    int32_t PageNumber, const std::string& FieldName);
+  void AddSignature(const std::string& PFXFileName, const std::string& PFXPassword, const std::string& Reason,
+                    const std::string& Location, const std::string& ContactInfo, int32_t PageNumber,
+                    const std::string& FieldName, const TkxRect& FieldBounds, TkxDisplayTextOptions DisplayTextOptions,
+                    TColor BackgroundColor, const TFont* Font);
+  void AddSignature(const std::string& PFXFileName, const std::string& PFXPassword, double TimeStamp,
+                    const std::string& Reason, const std::string& Location, const std::string& ContactInfo,
+                    int32_t PageNumber, const std::string& FieldName, const TkxRect& FieldBounds,
+                    TkxDisplayTextOptions DisplayTextOptions, TColor BackgroundColor, const TFont* Font);
+
   // Called for each attachment of a page with the name it is to be saved under; a
   // non-empty ANewFileName replaces it (reduced like the document's names).
   TkxChangeAttachmentNameEvent OnAttachmentNameChange;
 
 private:
+  // The wrapper AMake makes of the field of that number, or of the first of that name.
+  template <typename TWrapper, typename TMake>
+  std::unique_ptr<TWrapper> FieldByNumber(int32_t FieldNo, TMake AMake);
+  template <typename TWrapper, typename TMake>
+  std::unique_ptr<TWrapper> FieldByName(const std::u16string& FieldName, TMake AMake);
+  std::unique_ptr<TkxFormField> MakeFormField(pdcore::TkxPDFormField& AField, int32_t APageNo);
+  std::unique_ptr<TkxPDFFormField> MakePDFFormField(pdcore::TkxPDFormField& AField, int32_t APageNo);
   // The document's embedded files (the catalog's /EmbeddedFiles name tree).
   void SaveEmbeddedFiles(const std::string& AFolder, int32_t& ANameCounter);
 };
