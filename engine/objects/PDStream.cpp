@@ -278,6 +278,15 @@ std::unique_ptr<TkxMemoryStream> TkxPDStream::GetEncodedStream(std::unique_ptr<r
   }
 
   TkxPDBaseObject* filter = dict->LookUp("Filter");
+  if (filter && !dynamic_cast<TkxFilterStream*>(FStream.Get())) {
+    // Data made in memory with its /Filter (a writer's CCITT image) is encoded already:
+    // its bytes, filter and parameters stay as they are.
+    FStream->Reset();
+    output->CopyFrom(FStream.Get(), 0);
+    FStream->Reset();
+    SetLength(*dict, storage->GetSize());
+    return output;
+  }
   const std::string filterName = filter && filter->IsName() ? static_cast<TkxPDName*>(filter)->GetValue() : "";
   if (filter && filterName != "JBIG2Decode") dict->Remove("DecodeParms");
   const bool keep = filterName == "JBIG2Decode" || filterName == "JPXDecode" || filterName == "JBIG2Globals";
