@@ -122,7 +122,9 @@ TkxPDBaseDoc* TkxPDCatalog::BaseDoc() const { return AsBaseDoc(FParentDoc); }
 TkxPDDictionary* TkxPDCatalog::GetCatalogDict() const { return FBaseObject ? AsDictionary(GetBaseObject()) : nullptr; }
 
 void TkxPDCatalog::Update() {
-  if (FPageTree) FPageTree->Update();
+  // The tree is looked at even when nobody asked for pages: a page listed twice must be
+  // saved as two page objects.
+  GetPageTree()->Update();
   if (FViewerPref) FViewerPref->Update();
   if (FPDXFADoc) FPDXFADoc->Update();
 }

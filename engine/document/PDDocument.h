@@ -6,8 +6,8 @@
 // built-in blank document, saves with save flags and its header line, and forwards page,
 // merge, form, signature, font and attachment operations to the model.
 //
-// After a save the base document has freed its object table: the document must be
-// loaded again before it is changed further.
+// A save leaves the document's objects and model elements as they are: the document may
+// be changed and saved again (later saves still write over the file as loaded).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -349,7 +349,7 @@ private:
   void CloseFileStream();
   TkxPDVersion GetPDFVersion();
   TkxPDPageTree* PageTree();
-  // Drops everything that points into the object table (after a save freed it).
+  // Drops the lists that point into the object table (before a new load frees it).
   void ReleaseTableCaches();
 
   std::unique_ptr<TkxPDBaseDoc> FBaseDoc;

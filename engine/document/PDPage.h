@@ -278,7 +278,10 @@ public:
   void RemoveAnnot(TkxPDAnnot* AAnnotObject);
   // Drawing the page's widget appearances after its content streams: all of them, the
   // signature widgets only, or one widget (or the widgets below a field) in the state
-  // AValue. Not built yet: the first two draw nothing, RenderField raises EDocforge.
+  // AValue. Each widget is drawn in a 72-dpi state of its own whose CTM places the
+  // appearance in page space (ResetDevice comes first: devices compose it with the
+  // page's transformation); hidden and invisible widgets and other annotations draw
+  // nothing (the annotation code's PDWidgetRendering).
   void RenderAnnots(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* APageRect);
   void RenderSign(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* APageRect);
   void RenderField(TkxPDBaseObject* AAnnotBaseObject, const std::string& AValue, TkxPDExportDevice* AOutDev,

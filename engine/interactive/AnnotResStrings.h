@@ -6,8 +6,4 @@ namespace pdcore {
 // ---- Page writers: embedding a file in a file specification
 inline constexpr const char* ErrAnnotFileTooLarge = "The file is too large to embed: ";
 
-// ---- Drawing widget appearances
-inline constexpr const char* ErrAnnotRenderingMissing =
-    "Drawing annotations is not available: the content interpreter is not built yet";
-
 }  // namespace pdcore

@@ -55,7 +55,7 @@ struct TCertificates {
   }
 
   TCertificates() {
-    if (!testsupport::HaveTool("openssl")) return;
+    if (!testsupport::OracleAvailable("openssl")) return;
     const std::string d = Dir.Path().string() + "/";
     WriteFile(Dir / "ca.cnf", "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n");
     WriteFile(Dir / "leaf.cnf", "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,nonRepudiation\n");
@@ -253,7 +253,7 @@ TEST_P(PDSigning, VerifiesWithIndependentTools) {
     EXPECT_NE(ReadFile(Dir / "content.bin"), std::string(other.begin(), other.end()));
   }
 
-  if (testsupport::HaveTool("pdfsig")) {
+  if (testsupport::OracleAvailable("pdfsig")) {
     std::vector<std::string> args{"pdfsig"};
     if (encrypted) args.insert(args.end(), {"-upw", password});
     args.push_back(output.string());
@@ -311,7 +311,7 @@ TEST(PDSigningXRefStream, UpdateOfACrossReferenceStreamFileVerifies) {
   EXPECT_EQ(file.find("trailer", original.size()), std::string::npos);
   const auto check = RunTool({"qpdf", "--check", output.string()});
   EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  if (testsupport::HaveTool("pdfsig")) {
+  if (testsupport::OracleAvailable("pdfsig")) {
     const auto report = RunTool({"pdfsig", output.string()});
     EXPECT_NE(report.Output.find("Signature is Valid"), std::string::npos) << report.Output;
     EXPECT_NE(report.Output.find("Total document signed"), std::string::npos) << report.Output;
