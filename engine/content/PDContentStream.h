@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/content/PDContentOperand.h"
+#include "engine/content/PDImage.h"
 #include "engine/content/PDOperatorTable.h"
 #include "engine/content/PDTextOperators.h"
 #include "engine/document/PDMatrix.h"
@@ -46,8 +47,8 @@ enum TkxPenCapStyle { pcsRound, pcsSquare, pcsFlat, pcsNone };
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle, psAlternate };
 // The brush styles of the class library, in its order.
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
-// The kind of image data InsertImage is given, and how it stores the image.
-enum TkxOutFormat { ofBMP, ofPPM, ofPBM, ofJPEG };
+// How InsertImage stores an image (the kind of data it is given is the image unit's
+// TkxOutFormat).
 enum TkxImageOutFormat { iofBMP, iofCCITT3, iofCCITT4 };
 
 class TkxPDContentStream : public TkxPDElement {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/content/PDGState.h"
 
 #include "engine/document/PDPage.h"
 #include "engine/document/PDObjectUtils.h"
@@ -160,8 +159,17 @@ void TkxPDContentStream::SetOpacity(int32_t AStrokePercent, int32_t AFillPercent
   // The last state is used again while it is there with the same alphas; one that has
   // gone from the resources is replaced, so a call never leaves the opacity unset.
   if (!FOpacityState.empty()) {
-    TkxPDGState* state = resources->LookUpGState(FOpacityState);
-    if (state && state->GetStrokeAlpha() == stroke && state->GetNonStrokeAlpha() == fill) {
+    // Asked of the dictionary itself: the resources' cached states outlive an entry
+    // taken out of it.
+    TkxPDDictionary* states = LookUpDict(AsDictionary(resources->GetBaseObject()), "ExtGState");
+    TkxPDDictionary* state = states ? AsDictionary(states->LookUp(FOpacityState)) : nullptr;
+    auto alpha = [state](const char* AKey) {
+      TkxPDBaseObject* value = state ? state->LookUp(AKey) : nullptr;
+      if (value && value->IsReal()) return static_cast<TkxPDReal*>(value)->GetValue();
+      if (value && value->IsInteger()) return static_cast<double>(static_cast<TkxPDInteger*>(value)->GetValue());
+      return -1.0;
+    };
+    if (state && alpha("CA") == stroke && alpha("ca") == fill) {
       WriteLine("/" + TkxPDName::GetEncodedName(FOpacityState) + " gs");
       return;
     }
