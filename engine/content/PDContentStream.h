@@ -379,6 +379,10 @@ private:
   TkxFont* FFont = nullptr;
   std::u16string FSameFontText;
   std::vector<TkxGlyphInfo> FTempGlyphInfoList;
+  // The composite fonts this stream's shaped text was measured with, by program and
+  // size: opening and measuring a program costs more than writing a line.
+  std::vector<std::shared_ptr<TkxPDCIDFont>> FWritingFonts;
+  TkxPDCIDFont& WritingFont(const TkxFont& AFont, const std::string& AFileName, int32_t AFaceIndex);
 };
 
 }  // namespace pdcore

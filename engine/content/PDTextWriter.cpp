@@ -383,13 +383,27 @@ void TkxPDContentStream::FlushSameFontText(bool AIsComplex) {
   FTempGlyphInfoList.clear();
 }
 
+TkxPDCIDFont& TkxPDContentStream::WritingFont(const TkxFont& AFont, const std::string& AFileName,
+                                              int32_t AFaceIndex) {
+  for (const auto& font : FWritingFonts) {
+    const TkxTextMeasure* m = font->GetMeasure();
+    if (m && m->GetSize() == AFont.GetSize() && font->GetWritingFile() == AFileName &&
+        font->GetWritingFace() == AFaceIndex && (!AFileName.empty() || font->GetWritingName() == AFont.GetName()))
+      return *font;
+  }
+  auto* page = dynamic_cast<TkxPDPage*>(FParentElement);
+  FWritingFonts.push_back(std::make_shared<TkxPDCIDFont>(FParentDoc, page ? page->GetOrCreateResource() : nullptr,
+                                                         AFont, AFileName, AFaceIndex));
+  return *FWritingFonts.back();
+}
+
 void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& AFont, double AX, double AY,
                                    bool /*AIsComplex*/, std::vector<TkxGlyphInfo>& AGlyphs,
                                    TkxWritingMode AWritingMode, int32_t AAngle) {
   auto* page = dynamic_cast<TkxPDPage*>(FParentElement);
   if (!page || AGlyphs.empty()) return;
   const TkxGlyphInfo& first = AGlyphs.front();
-  TkxPDCIDFont font(FParentDoc, page->GetOrCreateResource(), AFont, first.GetFontFileName(), first.GetFaceIndex());
+  TkxPDCIDFont& font = WritingFont(AFont, first.GetFontFileName(), first.GetFaceIndex());
   if (font.GetName().empty() || !font.GetMeasure()) return;
   const TkxTextMeasure& measure = *font.GetMeasure();
   std::string tag;

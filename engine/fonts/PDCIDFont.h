@@ -45,6 +45,10 @@ public:
   double GetHeight() const;
   // Null for a font read from a dictionary.
   const TkxTextMeasure* GetMeasure() const { return FWriting ? FWriting->Measure.get() : nullptr; }
+  // What the writing constructor was given.
+  std::string GetWritingFile() const { return FWriting ? FWriting->FileName : std::string(); }
+  int32_t GetWritingFace() const { return FWriting ? FWriting->FaceIndex : 0; }
+  std::string GetWritingName() const { return FWriting ? FWriting->RequestedName : std::string(); }
 
   bool IsCIDFont() const override { return true; }
   // The CMap's writing mode (Identity-V and the predefined "-V" CMaps are vertical).

@@ -73,6 +73,9 @@ TkxPDCIDFont::TkxPDCIDFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, 
   FFontBox.SetValues(0, 0, 0, 0);
   FWriting = std::make_unique<TkxCIDFontWriting>();
   FWriting->Seeded = true;
+  FWriting->FileName = AFileName;
+  FWriting->FaceIndex = AFaceIndex;
+  FWriting->RequestedName = AFont.GetName();
   FWriting->Measure = std::make_unique<TkxTextMeasure>(AFont, AFileName, AFaceIndex);
   TkxFontProcessor* p = FWriting->Measure->GetProcessor();
   if (!p || !p->GetFace()) return;

@@ -25,6 +25,10 @@ struct TkxCIDFontWriting {
   bool Seeded = false;
   // Glyphs recorded since /W and the CMap were last written.
   bool Pending = false;
+  // What the writing constructor was given: the program's file and face, the name.
+  std::string FileName;
+  int32_t FaceIndex = 0;
+  std::string RequestedName;
 };
 
 }  // namespace pdcore
