@@ -383,6 +383,9 @@ private:
   // size: opening and measuring a program costs more than writing a line.
   std::vector<std::shared_ptr<TkxPDCIDFont>> FWritingFonts;
   TkxPDCIDFont& WritingFont(const TkxFont& AFont, const std::string& AFileName, int32_t AFaceIndex);
+  // The same for simple fonts of installed programs, by name, size, style and encoding.
+  std::vector<std::shared_ptr<TkxPD8bitFont>> FSimpleWritingFonts;
+  TkxPD8bitFont& SimpleWritingFont(const TkxFont& AFont);
 };
 
 }  // namespace pdcore

@@ -166,7 +166,6 @@ std::string TkxPDContentStream::SimpleFontResource(TkxPD8bitFont& AFont) {
   auto* page = dynamic_cast<TkxPDPage*>(FParentElement);
   TkxPDResource* resources = page ? page->GetOrCreateResource() : nullptr;
   if (!resources || AFont.GetName().empty()) return std::string();
-  const std::string encoding = TkxPDName::GetEncodedName(AFont.GetEncodingName());
   // A font this writer made before (same standard name, encoding and program) serves
   // again; fonts the file brought with it are never changed.
   auto reusable = [&](TkxPDFont* AFound) {
@@ -174,7 +173,7 @@ std::string TkxPDContentStream::SimpleFontResource(TkxPD8bitFont& AFont) {
     if (!dict || AFound->IsCIDFont() || AFound->GetFontType() != TrueType) return false;
     auto* enc = dynamic_cast<TkxPDName*>(dict->LookUp("Encoding"));
     auto* widths = LookUpArray(dict, "Widths");
-    return enc && widths && widths->GetLength() == 224 &&
+    return enc && enc->GetValue() == AFont.GetWrittenEncodingName() && widths && widths->GetLength() == 224 &&
            AFound->HasEmbeddedProgram() == (AFont.GetFontDescription().GetStream() != nullptr);
   };
   auto* doc = dynamic_cast<TkxPDDocument*>(FParentDoc);
@@ -183,7 +182,6 @@ std::string TkxPDContentStream::SimpleFontResource(TkxPD8bitFont& AFont) {
     TkxPDFont* found = r ? r->GetFontByName(AFont.GetName()) : nullptr;
     return reusable(found) ? found : nullptr;
   };
-  (void)encoding;
   TkxPDFont* found = search(page);
   for (int32_t i = 1; !found && doc && i <= doc->GetPageCount(); ++i)
     if (TkxPDPage* other = doc->GetPage(i); other != page) found = search(other);
@@ -245,7 +243,7 @@ void TkxPDContentStream::WriteSimpleText(const std::u16string& AText, const TkxF
                                          const TkxPDRect* AClipRect, TkxWritingMode AWritingMode, int32_t AAngle) {
   auto* page = dynamic_cast<TkxPDPage*>(FParentElement);
   if (!page) return;
-  TkxPD8bitFont font(FParentDoc, page->GetOrCreateResource(), AFont);
+  TkxPD8bitFont& font = SimpleWritingFont(AFont);
   const TkxTextMeasure& measure = font.GetWritingMeasure();
   const std::string tag = SimpleFontResource(font);
   if (tag.empty()) return;
@@ -381,6 +379,22 @@ void TkxPDContentStream::FlushSameFontText(bool AIsComplex) {
   }
   FSameFontText.clear();
   FTempGlyphInfoList.clear();
+}
+
+TkxPD8bitFont& TkxPDContentStream::SimpleWritingFont(const TkxFont& AFont) {
+  const bool ownProgram = AFont.GetStream() || !AFont.GetFileName().empty();
+  for (const auto& font : FSimpleWritingFonts) {
+    const TkxFont& d = font->GetFontDescription();
+    if (!ownProgram && d.GetName() == AFont.GetName() && d.GetSize() == AFont.GetSize() &&
+        d.GetStyle() == AFont.GetStyle() && d.GetEncoding() == AFont.GetEncoding())
+      return *font;
+  }
+  auto* page = dynamic_cast<TkxPDPage*>(FParentElement);
+  auto font = std::make_shared<TkxPD8bitFont>(FParentDoc, page ? page->GetOrCreateResource() : nullptr, AFont);
+  // A font with a program of its own is made for each call: the program may differ.
+  if (ownProgram) FSimpleWritingFonts.clear();
+  FSimpleWritingFonts.push_back(font);
+  return *font;
 }
 
 TkxPDCIDFont& TkxPDContentStream::WritingFont(const TkxFont& AFont, const std::string& AFileName,

@@ -342,6 +342,10 @@ private:
   };
   TArc ArcOf(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4, double AY4);
   void ArcPath(const TArc& AArc);
+  // Pen, brush, opacity and even-odd filling of a chord or pie, and the move to its
+  // arc's start.
+  TArc BeginFilledArc(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4, double AY4,
+                      const TPen* APen, const TBrush* ABrush, int32_t AOpacityStroke, int32_t AOpacityFill);
 
   std::unique_ptr<rtl::TMemoryStream> LMemStream;
   std::unique_ptr<TkxPDPageAnnots> FAnnotList;

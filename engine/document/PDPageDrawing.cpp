@@ -375,9 +375,9 @@ void TkxPDPage::DrawArc(double AX1, double AY1, double AX2, double AY2, double A
   StrokePath();
 }
 
-void TkxPDPage::DrawChord(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4,
-                          double AY4, const TPen* APen, const TBrush* ABrush, int32_t AOpacityStroke,
-                          int32_t AOpacityFill) {
+TkxPDPage::TArc TkxPDPage::BeginFilledArc(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3,
+                                          double AX4, double AY4, const TPen* APen, const TBrush* ABrush,
+                                          int32_t AOpacityStroke, int32_t AOpacityFill) {
   ApplyPen(APen);
   ApplyBrush(ABrush);
   SetOpacity(AOpacityStroke, AOpacityFill);
@@ -385,7 +385,15 @@ void TkxPDPage::DrawChord(double AX1, double AY1, double AX2, double AY2, double
   const TArc arc = ArcOf(AX1, AY1, AX2, AY2, AX3, AY3, AX4, AY4);
   const TPDPoint start = arc.At(arc.Start);
   MoveTo(start.X, start.Y, true);
+  return arc;
+}
+
+void TkxPDPage::DrawChord(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4,
+                          double AY4, const TPen* APen, const TBrush* ABrush, int32_t AOpacityStroke,
+                          int32_t AOpacityFill) {
+  const TArc arc = BeginFilledArc(AX1, AY1, AX2, AY2, AX3, AY3, AX4, AY4, APen, ABrush, AOpacityStroke, AOpacityFill);
   ArcPath(arc);
+  const TPDPoint start = arc.At(arc.Start);
   LineTo(start.X, start.Y, true);
   PaintByPen(APen, ABrush, false);
 }
@@ -393,13 +401,8 @@ void TkxPDPage::DrawChord(double AX1, double AY1, double AX2, double AY2, double
 void TkxPDPage::DrawPie(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4,
                         double AY4, const TPen* APen, const TBrush* ABrush, int32_t AOpacityStroke,
                         int32_t AOpacityFill) {
-  ApplyPen(APen);
-  ApplyBrush(ABrush);
-  SetOpacity(AOpacityStroke, AOpacityFill);
-  SetEvenOddFillMode(true);
-  const TArc arc = ArcOf(AX1, AY1, AX2, AY2, AX3, AY3, AX4, AY4);
+  const TArc arc = BeginFilledArc(AX1, AY1, AX2, AY2, AX3, AY3, AX4, AY4, APen, ABrush, AOpacityStroke, AOpacityFill);
   const TPDPoint start = arc.At(arc.Start);
-  MoveTo(start.X, start.Y, true);
   LineTo(arc.CX, arc.CY, true);
   MoveTo(start.X, start.Y, true);
   ArcPath(arc);

@@ -64,6 +64,8 @@ public:
   // The /Widths of a written font (codes 32 to 255) and one code's width, glyph units.
   std::unique_ptr<TkxPDArray> WrittenWidths();
   double GetWrittenWidth(uint8_t ACode);
+  // The /Encoding name a written font declares.
+  std::string GetWrittenEncodingName() const;
   // The description the font was made from (default description for read fonts).
   const TkxFont& GetFontDescription() const { return FFont; }
 

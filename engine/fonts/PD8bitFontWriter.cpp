@@ -117,13 +117,15 @@ void TkxPD8bitFont::CreateFontDict() {
   font->Add("Subtype", std::make_unique<TkxPDName>("TrueType"));
   font->Add("Name", std::make_unique<TkxPDName>(FTag));
   font->Add("BaseFont", std::make_unique<TkxPDName>(FName));
-  font->Add("Encoding", std::make_unique<TkxPDName>(EncodingName(FFont.GetEncoding())));
+  font->Add("Encoding", std::make_unique<TkxPDName>(GetWrittenEncodingName()));
   font->Add("FirstChar", std::make_unique<TkxPDInteger>(kFirstWrittenCode));
   font->Add("LastChar", std::make_unique<TkxPDInteger>(kLastWrittenCode));
   font->Add("Widths", WrittenWidths());
   font->Add("FontDescriptor", std::make_unique<TkxPDIndirectRef>(descriptorDict->GetObjNumber(), 0));
   FBaseObject = AddNewObject(*doc, std::move(font));
 }
+
+std::string TkxPD8bitFont::GetWrittenEncodingName() const { return EncodingName(FFont.GetEncoding()); }
 
 std::unique_ptr<TkxPDArray> TkxPD8bitFont::WrittenWidths() {
   PrepareWriting();

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "engine/content/PDFaxEncoder.h"
-#include "engine/objects/CCITTFaxDecoder.h"
-#include "engine/objects/kxStream.h"
+#include "tests/engine/content/FaxRoundTrip.h"
 #include "tests/engine/content/WriterTestSupport.h"
 
 using namespace pdcore;
@@ -61,24 +60,6 @@ std::string BitsOf(const std::string& ABytes) {
   return bits;
 }
 
-// The engine's decoder, one byte per pixel (0 black).
-std::vector<uint8_t> DecodeOwn(const std::string& AData, int32_t AWidth, int32_t AHeight, int32_t AK) {
-  auto memory = new rtl::TMemoryStream();
-  memory->Write(AData.data(), static_cast<int64_t>(AData.size()));
-  memory->SetPosition(0);
-  TkxStreamRef source(new TkxMemoryStream(memory, 0, 0, false, true));
-  TkxCCITTDecode decoder(source.Get(), AK, false, false, AWidth, AHeight, true, false);
-  decoder.Reset();
-  const size_t rowBytes = (static_cast<size_t>(AWidth) + 7) / 8;
-  std::vector<uint8_t> packed(rowBytes * AHeight);
-  const uint32_t got = decoder.ReadBlock(packed.data(), static_cast<uint32_t>(packed.size()));
-  if (got != packed.size()) return {};
-  std::vector<uint8_t> pixels(static_cast<size_t>(AWidth) * AHeight);
-  for (int32_t y = 0; y < AHeight; ++y)
-    for (int32_t x = 0; x < AWidth; ++x)
-      pixels[static_cast<size_t>(y) * AWidth + x] = (packed[y * rowBytes + x / 8] >> (7 - x % 8) & 1) ? 255 : 0;
-  return pixels;
-}
 
 // Renderings at four times the image's resolution, each image pixel read at the centre
 // of its block: poppler smooths images that it enlarges less than four times, and the
@@ -174,7 +155,7 @@ TEST(FaxEncoderTest, EveryWidthDecodesToTheSamePixelsInTheEngineAndLibtiff) {
     const std::vector<uint8_t> pixels = Pattern(width, height);
     for (TkxFaxCoding coding : {TkxFaxCoding::Group3OneDim, TkxFaxCoding::Group4}) {
       const std::string data = EncodeFax(pixels.data(), width, height, coding);
-      EXPECT_EQ(DecodeOwn(data, width, height, coding == TkxFaxCoding::Group4 ? -1 : 0), pixels);
+      EXPECT_EQ(faxtest::DecodeFax(data, width, height, coding == TkxFaxCoding::Group4 ? -1 : 0), pixels);
     }
     const std::string g4 = EncodeFax(pixels.data(), width, height, TkxFaxCoding::Group4);
     testsupport::WriteFile(dir / "g4.tif", TiffG4(g4, width, height));

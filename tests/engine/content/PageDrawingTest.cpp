@@ -65,9 +65,8 @@ TEST(PageDrawingTest, PathsOnUprightAndTurnedPages) {
 }
 
 TEST(PageDrawingTest, ColoursDashesAndFillRules) {
-  testsupport::TempDir dir;
-  auto doc = OnePage(dir, writertest::MediaBox(612, 792));
-  TkxPDPage* page = doc->GetPage(1);
+  writertest::TLetterPage letter;
+  TkxPDPage* page = letter.Page;
   page->SetPenColor(255, 0, 128);
   page->SetDashPattern(psSolid, pjsNone, pcsNone);
   page->SetDashPattern(psClear, pjsNone, pcsNone);
@@ -82,9 +81,8 @@ TEST(PageDrawingTest, ColoursDashesAndFillRules) {
 }
 
 TEST(PageDrawingTest, OpacityStatesAreReusedOrMadeAnew) {
-  testsupport::TempDir dir;
-  auto doc = OnePage(dir, writertest::MediaBox(612, 792));
-  TkxPDPage* page = doc->GetPage(1);
+  writertest::TLetterPage letter;
+  TkxPDPage* page = letter.Page;
   page->SetOpacity(50, 50);
   page->SetOpacity(50, 50);
   TkxPDDictionary* states = LookUpDict(AsDictionary(page->GetPageDict()->LookUp("Resources")), "ExtGState");
@@ -134,9 +132,8 @@ TEST(PageDrawingTest, UnderlayAndOverlayStreamsKeepTheContentBalanced) {
 }
 
 TEST(PageDrawingTest, ShapesFollowTheirPaintingRules) {
-  testsupport::TempDir dir;
-  auto doc = OnePage(dir, writertest::MediaBox(612, 792));
-  TkxPDPage* page = doc->GetPage(1);
+  writertest::TLetterPage letter;
+  TkxPDPage* page = letter.Page;
   auto text = [&] { return CurrentText(*page); };
   page->DrawEllipse(100, 100, 50, 30, 1, clNone, 0x0000FF, 100, 100);
   EXPECT_TRUE(text().ends_with(" c\r\nf*\r\n")) << text();

@@ -73,9 +73,8 @@ std::string PdfText(const std::filesystem::path& APdf) {
 }  // namespace
 
 TEST(TextWriterTest, SimpleTextObjectLinesAndEscapes) {
-  testsupport::TempDir dir;
-  auto doc = OnePage(dir, writertest::MediaBox(612, 792));
-  TkxPDPage* page = doc->GetPage(1);
+  writertest::TLetterPage letter;
+  TkxPDPage* page = letter.Page;
   TkxFont font("Helvetica", 12, TFontStyles(), 0x0000FF);
   page->TextOut(u"Hello", font, 72, 92, wmHorizontal, 0);
   const std::vector<std::string> lines = Lines(CurrentText(*page));
@@ -114,8 +113,8 @@ TEST(TextWriterTest, AnglesTurnsAndClipsAreConfined) {
   EXPECT_NE(turned.find("q\r\n0.000 1.000 -1.000 0.000 612.0000 0.0000 cm\r\n"), std::string::npos) << turned;
   EXPECT_NE(turned.find("ET\r\nQ\r\n0 0 m"), std::string::npos) << turned;
 
-  auto upright = OnePage(dir, writertest::MediaBox(612, 792));
-  TkxPDPage* p = upright->GetPage(1);
+  writertest::TLetterPage upright;
+  TkxPDPage* p = upright.Page;
   p->TextOut(u"Angle", font, 100, 100, wmHorizontal, 30);
   EXPECT_NE(CurrentText(*p).find("0.866 0.500 -0.500 0.866 "), std::string::npos);
   EXPECT_EQ(CurrentText(*p).find(" Td\r\n"), std::string::npos);
@@ -168,9 +167,10 @@ TEST(TextWriterTest, ShapedTextReadsBackWithLigaturesAndRightToLeftRuns) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Font);
-    testsupport::TempDir dir;
-    auto doc = OnePage(dir, writertest::MediaBox(612, 792));
-    TkxPDPage* page = doc->GetPage(1);
+    writertest::TLetterPage letter;
+    TkxPDPage* page = letter.Page;
+    const testsupport::TempDir& dir = letter.Dir;
+    auto& doc = letter.Doc;
     TkxFont font(c.Font, 14, TFontStyles(), 0);
     page->UniCodeTextOut(c.Text, font, 72, 100, wmHorizontal, 0);
     const auto pdf = writertest::Save(*doc, dir);
@@ -183,9 +183,10 @@ TEST(TextWriterTest, ShapedTextReadsBackWithLigaturesAndRightToLeftRuns) {
 
 TEST(TextWriterTest, MixedDirectionsAndFallbackShareOnePen) {
   PD_SKIP_WITHOUT_TOOL("pdftotext");
-  testsupport::TempDir dir;
-  auto doc = OnePage(dir, writertest::MediaBox(612, 792));
-  TkxPDPage* page = doc->GetPage(1);
+  writertest::TLetterPage letter;
+  TkxPDPage* page = letter.Page;
+  const testsupport::TempDir& dir = letter.Dir;
+  auto& doc = letter.Doc;
   TkxFont font("DejaVu Sans", 12, TFontStyles(), 0);
   // Latin, Hebrew and Devanagari (which DejaVu lacks: a fallback font) in one call.
   page->UniCodeTextOut(u"abc \u05E9\u05DC\u05D5\u05DD \u0928\u092E\u0938\u094D\u0924\u0947 end", font, 72, 100,
@@ -206,13 +207,11 @@ TEST(TextWriterTest, MixedDirectionsAndFallbackShareOnePen) {
 }
 
 TEST(TextWriterTest, CompositeFontsAreCompleteWhatEverOrderTheyAreWrittenIn) {
-  testsupport::TempDir dir;
-  auto doc = OnePage(dir, writertest::MediaBox(612, 792));
-  TkxPDPage* page = doc->GetPage(1);
+  writertest::TLetterPage letter;
   TkxFont font("DejaVu Sans", 12, TFontStyles(), 0);
-  page->UniCodeTextOut(u"AB", font, 72, 100, wmHorizontal, 0);
-  page->UniCodeTextOut(u"BA C", font, 72, 200, wmHorizontal, 0);
-  const auto pdf = writertest::Save(*doc, dir);
+  letter.Page->UniCodeTextOut(u"AB", font, 72, 100, wmHorizontal, 0);
+  letter.Page->UniCodeTextOut(u"BA C", font, 72, 200, wmHorizontal, 0);
+  const auto pdf = writertest::Save(*letter.Doc, letter.Dir);
   auto saved = pagetest::Load(pdf);
   TkxPDResource* resources = saved->GetPage(1)->GetResource();
   ASSERT_NE(resources, nullptr);

@@ -38,6 +38,13 @@ inline std::string MediaBox(double AW, double AH) {
   return out.str();
 }
 
+// An upright letter-sized page to write on, in a folder of its own.
+struct TLetterPage {
+  testsupport::TempDir Dir;
+  std::unique_ptr<pdcore::TkxPDDocument> Doc = OnePage(Dir, MediaBox(612, 792));
+  pdcore::TkxPDPage* Page = Doc->GetPage(1);
+};
+
 // The decoded data of the page's current content stream.
 inline std::string CurrentText(pdcore::TkxPDPage& APage) {
   pdcore::TkxPDContentStream* cs = APage.GetCurrentContentStream();
