@@ -63,7 +63,9 @@ std::string ClipText(const TkxPDRect* AClip) {
 // The shown string of glyphs in a composite font: each glyph's hexadecimal index,
 // with adjustments where its advance or offsets differ from what /W gives it, and a
 // rise for marks placed above or below.
-std::string GlyphShow(const std::vector<const TkxGlyphInfo*>& AGlyphs, const TkxPDCIDFont& AFont, int32_t ASize) {
+// AGlyphs[i] is shown with ACIDs[i]; AOrder lists the ones to show.
+std::string GlyphShow(const std::vector<size_t>& AOrder, const std::vector<TkxGlyphInfo>& AGlyphs,
+                      const std::vector<uint16_t>& ACIDs, const TkxPDCIDFont& AFont, int32_t ASize) {
   std::string out, array, hex;
   double pending = 0;
   double rise = 0;
@@ -81,18 +83,19 @@ std::string GlyphShow(const std::vector<const TkxGlyphInfo*>& AGlyphs, const Tkx
     if (!array.empty()) out += "[" + array + "] TJ\r\n";
     array.clear();
   };
-  for (const TkxGlyphInfo* glyph : AGlyphs) {
+  for (size_t index : AOrder) {
+    const TkxGlyphInfo* glyph = &AGlyphs[index];
     if (glyph->GetYOffset() != rise) {
       flushAdjust();
       closeArray();
       rise = glyph->GetYOffset();
       out += Num(std::round(rise * ASize) / 1000) + " Ts\r\n";
     }
-    const int32_t used = AFont.GetUsedWidth(glyph->GetID());
+    const int32_t used = AFont.GetUsedWidth(ACIDs[index]);
     const double width = used < 0 ? 0 : used;
     pending -= glyph->GetXOffset();
     flushAdjust();
-    AppendHex4(hex, glyph->GetID());
+    AppendHex4(hex, ACIDs[index]);
     pending -= glyph->GetAdvance() - glyph->GetXOffset() - width;
   }
   flushAdjust();
@@ -424,7 +427,7 @@ void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& A
   TkxPDCIDFont* shown = CompositeFontResource(font, tag);
   // A font of that name that is no composite font of this writer shows nothing.
   if (!shown) return;
-  shown->ProcessUniscribe(AText, AGlyphs);
+  const std::vector<uint16_t> cids = shown->ProcessUniscribe(AText, AGlyphs);
 
   const int32_t s = AFont.GetSize();
   const double h = measure.Height();
@@ -436,24 +439,25 @@ void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& A
   std::vector<size_t> lineStarts{0};
   for (size_t i = 0; i < AText.size(); ++i)
     if (AText[i] == 10 || (AText[i] == 13 && (i + 1 >= AText.size() || AText[i + 1] != 10))) lineStarts.push_back(i + 1);
-  std::vector<std::vector<const TkxGlyphInfo*>> lines(lineStarts.size());
-  for (const TkxGlyphInfo& glyph : AGlyphs) {
+  std::vector<std::vector<size_t>> lines(lineStarts.size());
+  for (size_t i = 0; i < AGlyphs.size(); ++i) {
     size_t line = 0;
-    while (line + 1 < lineStarts.size() && static_cast<size_t>(glyph.GetCluster()) >= lineStarts[line + 1]) ++line;
-    lines[line].push_back(&glyph);
+    while (line + 1 < lineStarts.size() && static_cast<size_t>(AGlyphs[i].GetCluster()) >= lineStarts[line + 1])
+      ++line;
+    lines[line].push_back(i);
   }
-  auto advanceOf = [&](const std::vector<const TkxGlyphInfo*>& AGlyphLine) {
+  auto advanceOf = [&](const std::vector<size_t>& AGlyphLine) {
     double sum = 0;
-    for (const TkxGlyphInfo* g : AGlyphLine) sum += g->GetAdvance();
+    for (size_t i : AGlyphLine) sum += AGlyphs[i].GetAdvance();
     return sum * s / 1000.0;
   };
 
   if (AWritingMode == wmVertical) {
     y -= s;
     for (const auto& line : lines) {
-      for (const TkxGlyphInfo* glyph : line) {
+      for (size_t glyph : line) {
         out += "BT\r\n" + TextState(0, tag, s) + Num(x) + " " + Num(y) + " Td\r\n" +
-               GlyphShow({glyph}, *shown, s) + "ET\r\n";
+               GlyphShow({glyph}, AGlyphs, cids, *shown, s) + "ET\r\n";
         x += h * std::sin(a);
         y -= h * std::cos(a);
       }
@@ -462,7 +466,8 @@ void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& A
     double bx = x + s * std::sin(a), by = y - s * std::cos(a);
     for (const auto& line : lines) {
       if (!line.empty())
-        out += "BT\r\n" + TextState(0, tag, s) + TurnedMatrix(a, bx, by) + GlyphShow(line, *shown, s) + "ET\r\n";
+        out += "BT\r\n" + TextState(0, tag, s) + TurnedMatrix(a, bx, by) + GlyphShow(line, AGlyphs, cids, *shown, s) +
+               "ET\r\n";
       bx += h * std::sin(a);
       by -= h * std::cos(a);
     }
@@ -471,7 +476,7 @@ void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& A
     for (size_t i = 0; i < lines.size(); ++i) {
       if (i > 0) y -= s;
       if (lines[i].empty()) continue;
-      out += "BT\r\n" + TextState(0, tag, s) + Num(x) + " " + Num(y) + " Td\r\n" + GlyphShow(lines[i], *shown, s) +
+      out += "BT\r\n" + TextState(0, tag, s) + Num(x) + " " + Num(y) + " Td\r\n" + GlyphShow(lines[i], AGlyphs, cids, *shown, s) +
              "ET\r\n";
       out += Decorations(AFont, measure, x, y, advanceOf(lines[i]));
     }

@@ -30,16 +30,17 @@ public:
   // outlines) whose CIDs are glyph indices, the descriptor with the embedded program,
   // and the ToUnicode stream. Nothing when the font has a dictionary already.
   void CreateFontDict() override;
-  // Records the glyphs of one shaped run (AText is its text, the clusters index it);
-  // /W and the ToUnicode CMap are rewritten when a glyph is new to the font.
-  void ProcessUniscribe(const std::u16string& AText, const std::vector<TkxGlyphInfo>& AGlyphs);
+  // Records the glyphs of one shaped run (AText is its text, the clusters index it) and
+  // gives the CID that shows each; /W, the ToUnicode CMap and the CIDToGIDMap are
+  // rewritten when a glyph or text is new to the font.
+  std::vector<uint16_t> ProcessUniscribe(const std::u16string& AText, const std::vector<TkxGlyphInfo>& AGlyphs);
   // Element update, then UpdateCIDFontDict.
   void Update() override;
   // Writes /W and the ToUnicode CMap from every glyph recorded (and those the
   // dictionary held before).
   void UpdateCIDFontDict();
-  // The width that /W gives a glyph, in glyph units; -1 when it is not recorded.
-  int32_t GetUsedWidth(uint16_t AGlyph) const;
+  // The width that /W gives a CID, in glyph units; -1 when it is not recorded.
+  int32_t GetUsedWidth(uint16_t ACID) const;
   // Points at the size of the writing font: text width, line height.
   double GetWidth(std::u16string_view AText) const;
   double GetHeight() const;

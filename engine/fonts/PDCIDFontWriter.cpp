@@ -26,6 +26,8 @@ namespace {
 constexpr size_t kMaxWidthRun = 500;
 // Entries of one bfrange section (the CMap format's own limit).
 constexpr size_t kMaxCMapSection = 100;
+// CIDs are two bytes; past the last one a glyph shows with a CID it has already.
+constexpr uint32_t kMaxCID = 0xFFFF;
 
 std::unique_ptr<TkxPDName> Name(const char* AValue) { return std::make_unique<TkxPDName>(AValue); }
 
@@ -63,6 +65,60 @@ std::string ToUnicodeCMap(const std::map<uint16_t, TkxCIDUsedGlyph>& AUsed) {
     text += "endbfrange\r\n";
   }
   return text + "endcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend end\r\n";
+}
+
+// The text each glyph stands for. A cluster of several glyphs and at least as many
+// characters gives one character to each glyph in reading order (the last takes the
+// rest), so that text extraction meets no glyph without text in the middle of a word
+// (a reordered Indic syllable); otherwise the cluster's widest glyph carries it all.
+std::vector<std::u16string> GlyphTexts(const std::u16string& AText, const std::vector<TkxGlyphInfo>& AGlyphs) {
+  std::vector<std::u16string> texts(AGlyphs.size());
+  for (size_t start = 0; start < AGlyphs.size();) {
+    size_t end = start + 1;
+    while (end < AGlyphs.size() && AGlyphs[end].GetCluster() == AGlyphs[start].GetCluster()) ++end;
+    const int32_t at = AGlyphs[start].GetCluster();
+    const int32_t length = std::max(AGlyphs[start].GetClusterLength(), 0);
+    if (at >= 0 && static_cast<size_t>(at) + static_cast<size_t>(length) <= AText.size()) {
+      const std::u16string cluster = AText.substr(static_cast<size_t>(at), static_cast<size_t>(length));
+      const size_t glyphs = end - start;
+      // Glyphs of a right-to-left run come in visual order: the cluster before them in
+      // the text lies after them.
+      const bool rtl = end < AGlyphs.size() ? AGlyphs[end].GetCluster() < at
+                                            : start > 0 && AGlyphs[start - 1].GetCluster() > at;
+      if (glyphs > 1 && cluster.size() >= glyphs && !rtl) {
+        for (size_t k = 0; k + 1 < glyphs; ++k) texts[start + k] = cluster.substr(k, 1);
+        texts[end - 1] = cluster.substr(glyphs - 1);
+      } else {
+        // The widest glyph (a base under its marks) carries the whole cluster, so the
+        // text stands where the letter is.
+        size_t widest = start;
+        for (size_t k = start + 1; k < end; ++k)
+          if (AGlyphs[k].GetAdvance() > AGlyphs[widest].GetAdvance()) widest = k;
+        texts[widest] = cluster;
+      }
+    }
+    start = end;
+  }
+  return texts;
+}
+
+std::string CIDToGIDBytes(const std::map<uint16_t, TkxCIDUsedGlyph>& AUsed) {
+  std::string bytes(AUsed.empty() ? 2 : (static_cast<size_t>(AUsed.rbegin()->first) + 1) * 2, '\0');
+  for (const auto& [cid, used] : AUsed) {
+    bytes[2 * static_cast<size_t>(cid)] = static_cast<char>(used.Glyph >> 8);
+    bytes[2 * static_cast<size_t>(cid) + 1] = static_cast<char>(used.Glyph & 0xFF);
+  }
+  return bytes;
+}
+
+// Replaces the data of the stream that AOwner's AKey refers to.
+void ReplaceStreamData(TkxPDBaseDoc& ADoc, TkxPDDictionary& AOwner, const char* AKey, const std::string& AData) {
+  TkxPDStream* stream = AsStream(AOwner.LookUp(AKey));
+  if (!stream) return;
+  std::unique_ptr<TkxPDStream> data = MakeDataStream(&ADoc, stream->GetObjNumber(), AData);
+  stream->Assign(*data);
+  stream->SetIsChanged(true);
+  if (stream->GetDict()) stream->GetDict()->SetIsChanged(true);
 }
 
 }  // namespace
@@ -127,7 +183,8 @@ void TkxPDCIDFont::CreateFontDict() {
   descendant->Add("BaseFont", std::make_unique<TkxPDName>(FName));
   descendant->Add("W", std::make_unique<TkxPDArray>(doc));
   descendant->Add("DW", std::make_unique<TkxPDInteger>(1000));
-  if (FFontType != CIDType0) descendant->Add("CIDToGIDMap", Name("Identity"));
+  if (FFontType != CIDType0)
+    descendant->Add("CIDToGIDMap", RefTo(AddNewObject(*doc, MakeDataStream(doc, 0, CIDToGIDBytes({})))));
   descendant->Add("CIDSystemInfo", std::move(info));
   descendant->Add("FontDescriptor", RefTo(descriptorObject));
   TkxPDBaseObject* descendantObject = AddNewObject(*doc, std::move(descendant));
@@ -154,36 +211,58 @@ void TkxPDCIDFont::SeedFromDictionary() {
   // Glyphs that earlier writers recorded keep their widths and texts.
   const TkxPDCMapParser* unicode = GetToUnicode();
   for (const TCIDWidthExcep& e : FWidths.Exceps) {
-    for (uint32_t g = e.First; g <= e.Last; ++g) {
-      TkxCIDUsedGlyph& used = FWriting->Used[static_cast<uint16_t>(g)];
+    for (uint32_t cid = e.First; cid <= e.Last; ++cid) {
+      TkxCIDUsedGlyph& used = FWriting->Used[static_cast<uint16_t>(cid)];
+      used.Glyph = static_cast<uint16_t>(CIDToGID(cid));
       used.Width = static_cast<int32_t>(rtl::PascalRound(e.Width * 1000));
-      if (unicode) unicode->GetUnicode(g, used.Text);
+      if (unicode) unicode->GetUnicode(cid, used.Text);
+      FWriting->CIDOf.try_emplace({used.Glyph, used.Text}, static_cast<uint16_t>(cid));
     }
   }
 }
 
-void TkxPDCIDFont::ProcessUniscribe(const std::u16string& AText, const std::vector<TkxGlyphInfo>& AGlyphs) {
-  if (AGlyphs.empty()) return;
+std::vector<uint16_t> TkxPDCIDFont::ProcessUniscribe(const std::u16string& AText,
+                                                     const std::vector<TkxGlyphInfo>& AGlyphs) {
+  std::vector<uint16_t> cids;
+  if (AGlyphs.empty()) return cids;
   SeedFromDictionary();
-  for (const TkxGlyphInfo& glyph : AGlyphs) {
-    std::u16string text;
-    if (glyph.GetClusterStart() && glyph.GetCluster() >= 0 &&
-        static_cast<size_t>(glyph.GetCluster()) < AText.size())
-      text = AText.substr(static_cast<size_t>(glyph.GetCluster()),
-                          static_cast<size_t>(std::max(glyph.GetClusterLength(), 0)));
-    auto [it, added] = FWriting->Used.try_emplace(glyph.GetID());
-    if (added) {
-      it->second.Width = static_cast<int32_t>(rtl::PascalRound(glyph.GetAdvWidth() * 72.0 / kxScreenPixelsPerInch));
-      it->second.Text = std::move(text);
-      FWriting->Pending = true;
-    } else if (it->second.Text.empty() && !text.empty()) {
-      // The first text a glyph stands for wins; one seen only inside a cluster so far
-      // takes the first text of its own.
-      it->second.Text = std::move(text);
+  // CFF outlines have no CIDToGIDMap: their CIDs are the glyph indices, one text each.
+  const bool identity = FFontType == CIDType0;
+  cids.reserve(AGlyphs.size());
+  const std::vector<std::u16string> texts = GlyphTexts(AText, AGlyphs);
+  for (size_t i = 0; i < AGlyphs.size(); ++i) {
+    const TkxGlyphInfo& glyph = AGlyphs[i];
+    std::u16string text = texts[i];
+    const uint16_t id = glyph.GetID();
+    const int32_t width = static_cast<int32_t>(rtl::PascalRound(glyph.GetAdvWidth() * 72.0 / kxScreenPixelsPerInch));
+    if (identity) {
+      auto [it, added] = FWriting->Used.try_emplace(id);
+      if (added || (it->second.Text.empty() && !text.empty())) {
+        if (added) it->second = {id, width, std::move(text)};
+        else it->second.Text = std::move(text);
+        FWriting->Pending = true;
+      }
+      cids.push_back(id);
+      continue;
+    }
+    auto found = FWriting->CIDOf.find({id, text});
+    if (found == FWriting->CIDOf.end()) {
+      const uint32_t next = FWriting->Used.empty() ? 1 : FWriting->Used.rbegin()->first + 1u;
+      if (next > kMaxCID) {
+        // No CID left: the glyph shows with one it has (its text may then be another's).
+        auto any = FWriting->CIDOf.lower_bound({id, std::u16string()});
+        cids.push_back(any != FWriting->CIDOf.end() && any->first.first == id ? any->second : 0);
+        continue;
+      }
+      const uint16_t cid = static_cast<uint16_t>(next);
+      FWriting->Used[cid] = {id, width, text};
+      found = FWriting->CIDOf.emplace(std::make_pair(id, std::move(text)), cid).first;
       FWriting->Pending = true;
     }
+    cids.push_back(found->second);
   }
   if (FWriting->Pending) UpdateCIDFontDict();
+  return cids;
 }
 
 void TkxPDCIDFont::Update() {
@@ -213,17 +292,13 @@ void TkxPDCIDFont::UpdateCIDFontDict() {
   }
   descendant->SetKeyValue("W", std::move(widths));
   descendant->SetIsChanged(true);
-  if (TkxPDStream* cmap = AsStream(font->LookUp("ToUnicode"))) {
-    std::unique_ptr<TkxPDStream> data = MakeDataStream(doc, cmap->GetObjNumber(), ToUnicodeCMap(FWriting->Used));
-    cmap->Assign(*data);
-    cmap->SetIsChanged(true);
-    if (cmap->GetDict()) cmap->GetDict()->SetIsChanged(true);
-  }
+  ReplaceStreamData(*doc, *font, "ToUnicode", ToUnicodeCMap(FWriting->Used));
+  if (FFontType != CIDType0) ReplaceStreamData(*doc, *descendant, "CIDToGIDMap", CIDToGIDBytes(FWriting->Used));
 }
 
-int32_t TkxPDCIDFont::GetUsedWidth(uint16_t AGlyph) const {
+int32_t TkxPDCIDFont::GetUsedWidth(uint16_t ACID) const {
   if (!FWriting) return -1;
-  auto it = FWriting->Used.find(AGlyph);
+  auto it = FWriting->Used.find(ACID);
   return it == FWriting->Used.end() ? -1 : it->second.Width;
 }
 

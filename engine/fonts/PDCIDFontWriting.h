@@ -6,12 +6,18 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/fonts/PDTextMeasure.h"
 
 namespace pdcore {
 
+// One CID of a written font: the glyph it shows, its width and the text it stands for.
+// A glyph that stands for different texts in different places (a consonant alone, and
+// the same consonant inside a syllable that another glyph of the cluster carries) gets a
+// CID for each, so that every place reads back its own text.
 struct TkxCIDUsedGlyph {
+  uint16_t Glyph = 0;
   int32_t Width = 0;     // glyph units
   std::u16string Text;   // empty: the glyph carries no text of its own (inside a cluster)
 };
@@ -19,8 +25,10 @@ struct TkxCIDUsedGlyph {
 struct TkxCIDFontWriting {
   // The program measured (writing constructor only).
   std::unique_ptr<TkxTextMeasure> Measure;
-  // By glyph index, so /W and the CMap come out sorted.
+  // By CID, so /W and the CMap come out sorted. CIDs are glyph indices for CFF outlines
+  // (no CIDToGIDMap there), else numbered from 1 in the order met.
   std::map<uint16_t, TkxCIDUsedGlyph> Used;
+  std::map<std::pair<uint16_t, std::u16string>, uint16_t> CIDOf;
   // Used holds what the dictionary had before this object recorded glyphs.
   bool Seeded = false;
   // Glyphs recorded since /W and the CMap were last written.

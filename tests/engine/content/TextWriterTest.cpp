@@ -164,6 +164,9 @@ TEST(TextWriterTest, ShapedTextReadsBackWithLigaturesAndRightToLeftRuns) {
       {"Noto Sans", u"final flow", "final flow"},
       {"Noto Sans Arabic", u"\u0645\u0631\u062D\u0628\u0627", "\u0645\u0631\u062D\u0628\u0627"},
       {"Noto Sans Hebrew", u"\u05E9\u05DC\u05D5\u05DD", "\u05E9\u05DC\u05D5\u05DD"},
+      // A pre-base vowel sign reordered before its consonant, and the consonant alone too.
+      {"Noto Sans Devanagari", u"\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E",
+       "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Font);
@@ -176,6 +179,8 @@ TEST(TextWriterTest, ShapedTextReadsBackWithLigaturesAndRightToLeftRuns) {
     const auto pdf = writertest::Save(*doc, dir);
     EXPECT_TRUE(pagetest::QpdfCheckClean(pdf));
     EXPECT_EQ(Squeezed(PdfText(pdf)), Squeezed(c.Expected));
+    // No blank appears inside a word: every glyph of a syllable reads back some text.
+    EXPECT_EQ(Count(PdfText(pdf), " "), Count(c.Expected, " ")) << PdfText(pdf);
     const std::string fonts = writertest::ToolOutput({"pdffonts", pdf.string()});
     EXPECT_TRUE(std::regex_search(fonts, std::regex(R"(CID TrueType\s+Identity-H\s+yes\s+no\s+yes)"))) << fonts;
   }
