@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/content/PDContentOperand.h"
+#include "engine/content/PDImage.h"
 #include "engine/content/PDOperatorTable.h"
 #include "engine/content/PDTextOperators.h"
 #include "engine/document/PDMatrix.h"
+#include "engine/fonts/PDCMap.h"
+#include "engine/fonts/kxShaping.h"
 #include "engine/objects/PDElement.h"
 
 namespace pdcore {
@@ -22,6 +26,18 @@ class TkxPDRect;
 class TkxPDResource;
 class TkxPDState;
 class TkxPDStream;
+class TkxFont;
+class TkxPD8bitFont;
+class TkxPDCIDFont;
+class TkxTextMeasure;
+}  // namespace pdcore
+namespace image {
+struct TBitmap;
+}
+namespace rtl {
+class TStream;
+}
+namespace pdcore {
 
 enum TkxClip { clipNone, clipNormal, clipEO };
 
@@ -29,6 +45,11 @@ enum TkxPenJoinStyle { pjsBevel, pjsMiter, pjsRound, pjsNone };
 enum TkxPenCapStyle { pcsRound, pcsSquare, pcsFlat, pcsNone };
 // The pen styles of the class library, in its order.
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle, psAlternate };
+// The brush styles of the class library, in its order.
+enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+// How InsertImage stores an image (the kind of data it is given is the image unit's
+// TkxOutFormat).
+enum TkxImageOutFormat { iofBMP, iofCCITT3, iofCCITT4 };
 
 class TkxPDContentStream : public TkxPDElement {
 public:
@@ -95,12 +116,26 @@ public:
 
   // The bytes written so far appended to the stream object's data.
   void WriteText(const std::string& AText);
-  // Path construction: points whose y the page has turned into PDF space; the lower-left
-  // corner of the page's crop box (else media box) is added here.
+  // Path construction: points whose y the page has turned into PDF space, relative to the
+  // page's crop box (else media box) as the page is shown: the box's lower-left corner
+  // is added, and on pages turned by 90, 180 or 270 degrees the point is turned with it.
   void MoveTo(double AX, double AY);
   void LineTo(double AX, double AY);
   void CurveTo(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3);
-  void Rectangle(double AX, double AY, double AWidth, double AHeight);
+  // Two opposite corners, the upper one first.
+  void Rectangle(double AX1, double AY1, double AX2, double AY2);
+  // Adds the box's lower-left corner (no turning).
+  void TranslateXY(double& AX, double& AY) const;
+  // A point of the shown page in user space: TranslateXY, then the page's turn.
+  void PageToUser(double& AX, double& AY) const;
+  // The page's turn, 0, 90, 180 or 270 (other values count as 0).
+  int32_t PageRotation() const;
+  // "a b c d e f cm" turning drawing at the origin to the shown page's axes at the
+  // user-space point (AX, AY); empty on an upright page.
+  std::string RotationPrefix(double AX, double AY) const;
+  // Brush styles change nothing; hatch patterns have no resource names of their own.
+  void SetBrushStyle(TBrushStyle) {}
+  static std::string GetPattern(TBrushStyle ABrushStyle);
   // Painting.
   void ClosePath();
   void StrokePath();
@@ -119,6 +154,41 @@ public:
   void SetOpacity(int32_t AStrokePercent, int32_t AFillPercent);
   // Dash pattern of PenStyle, then line join and cap, without a line end.
   void SetDashPattern();
+
+  // ---- Images
+
+  // Places the bitmap in AStream (BMP data; image::EBmpError for anything else, before
+  // anything is written) with its upper-left corner at (AX, AY), AWidth × AHeight points,
+  // turned by AAngle degrees: an image XObject, or an inline image whose dictionary
+  // describes the data written. AOutFormat stores it as 8-bit RGB or as CCITT fax data.
+  void InsertImage(double AX, double AY, rtl::TStream* AStream, TkxOutFormat AImageFormat, bool AInLine,
+                   double AWidth, double AHeight, int32_t AAngle, TkxImageOutFormat AOutFormat);
+  // The bitmap's samples: red, green, blue per pixel, top row first, no row padding.
+  static std::string GetPDFBitmapStream(const image::TBitmap& ABitmap);
+  // The bitmap in black and white (luminance threshold), Group 3 one-dimensional for
+  // iofCCITT3, else Group 4.
+  static std::string GetBitmapAsCCITTStream(const image::TBitmap& ABitmap, TkxImageOutFormat AFormat);
+
+  // ---- Text
+
+  // Text in a simple font at (AX, AY) (y bottom-up, the top of the first line), one text
+  // object per line (per character when vertical), with underline and strike-out.
+  void TextOut(const std::u16string& AText, const TkxFont& AFont, double AX, double AY,
+               TkxWritingMode AWritingMode, int32_t AAngle);
+  // The same inside the clip rectangle (left, bottom, width, height in user space).
+  void TextOut(const std::u16string& AText, const TkxFont& AFont, double AX, double AY, const TkxPDRect& AClipRect,
+               TkxWritingMode AWritingMode, int32_t AAngle);
+  // Shaped Unicode text: runs of one font each in a composite font of the page.
+  void UniCodeTextOut(const std::u16string& AText, TkxFont& AFont, double AX, double AY,
+                      TkxWritingMode AWritingMode, int32_t AAngle);
+  // One shaped run (its text and glyphs) in the composite font of AFont; AIsComplex is
+  // not used. The glyphs stay the caller's.
+  void TextOutEx(const std::u16string& AText, const TkxFont& AFont, double AX, double AY, bool AIsComplex,
+                 std::vector<TkxGlyphInfo>& AGlyphs, TkxWritingMode AWritingMode, int32_t AAngle);
+  // The escaped lines of AText: parentheses and backslashes escaped, a tab as eight
+  // blanks, backspace and form feed dropped; lines end at LF, CR LF or a lone CR.
+  static std::u16string StringToEscapeWideString(const std::u16string& AText, int32_t& ALineCount,
+                                                 std::vector<std::u16string>& ALines);
 
   bool GetEvenOddFillMode() const { return FEvenOddFillMode; }
   void SetEvenOddFillMode(bool AValue) { FEvenOddFillMode = AValue; }
@@ -282,8 +352,40 @@ private:
   TkxPenJoinStyle FPenJoinStyle = pjsNone;
   TkxPenCapStyle FPenCapStyle = pcsNone;
   std::string FOpacityState;  // resource name of the last SetOpacity
-  int32_t FStrokeOpacity = -1;
-  int32_t FFillOpacity = -1;
+
+  // ---- Text writing (PDTextWriter.cpp)
+  // The font resource of the page for a simple font: one that an earlier call wrote
+  // with the same name and encoding on any page, else a new one. Empty when none.
+  std::string SimpleFontResource(TkxPD8bitFont& AFont);
+  // The same for a composite font (by its PostScript name); AResources' object for it.
+  TkxPDCIDFont* CompositeFontResource(TkxPDCIDFont& AFont, std::string& AName);
+  // The page's turn as a saved state opening the text, and the point where text at
+  // (AX, AY) of the shown page starts in the coordinates written.
+  std::string OpenPlacement(double& AX, double& AY) const;
+  // Underline and strike-out of AFont's style from (AX, AY), AWidth long.
+  std::string Decorations(const TkxFont& AFont, const TkxTextMeasure& AMeasure, double AX, double AY,
+                          double AWidth) const;
+  void CallMeForScript(const std::u16string& AText, int32_t ARunIndex, int32_t ARunCount, bool AIsComplex,
+                       std::vector<TkxGlyphInfo>& AGlyphs);
+  void FlushSameFontText(bool AIsComplex);
+  void WriteSimpleText(const std::u16string& AText, const TkxFont& AFont, double AX, double AY,
+                       const TkxPDRect* AClipRect, TkxWritingMode AWritingMode, int32_t AAngle);
+
+  // Shaped output in progress (UniCodeTextOut): the pen, the mode and angle, the font
+  // (the caller's), and the runs of one font not yet written.
+  double Fx = 0, Fy = 0;
+  TkxWritingMode FWritingMode = wmHorizontal;
+  int32_t FAngle = 0;
+  TkxFont* FFont = nullptr;
+  std::u16string FSameFontText;
+  std::vector<TkxGlyphInfo> FTempGlyphInfoList;
+  // The composite fonts this stream's shaped text was measured with, by program and
+  // size: opening and measuring a program costs more than writing a line.
+  std::vector<std::shared_ptr<TkxPDCIDFont>> FWritingFonts;
+  TkxPDCIDFont& WritingFont(const TkxFont& AFont, const std::string& AFileName, int32_t AFaceIndex);
+  // The same for simple fonts of installed programs, by name, size, style and encoding.
+  std::vector<std::shared_ptr<TkxPD8bitFont>> FSimpleWritingFonts;
+  TkxPD8bitFont& SimpleWritingFont(const TkxFont& AFont);
 };
 
 }  // namespace pdcore

@@ -10,6 +10,8 @@
 #include "engine/document/PDResource.h"
 #include "engine/fonts/FontProcessor.h"
 #include "engine/fonts/PD8bitFont.h"
+#include "engine/fonts/PDTextMeasure.h"
+#include "platform/fonts/FontFace.h"
 #include "engine/objects/PDDictionary.h"
 
 namespace pdcore {
@@ -198,13 +200,22 @@ void TkxPDDocument::EmbedUsedTrueTypeFonts(const std::string& AFontName, TFontSt
     const bool qualifies = (platformFont.GetName() == AFontName && style == AFontStyles) ||
                            (AFontName.empty() && AFontStyles == TFontStyles());
     if (!qualifies) continue;
+    if (AEmbedType != etFull || !dynamic_cast<TkxPD8bitFont*>(font)) continue;
     int32_t error = 0;
     TkxFontProcessor processor(platformFont, error);
+    // Only the font's own family is embedded: a substitute's program under the font's
+    // name would show other glyphs than the ones the text was made with.
+    if (error != 0 || !processor.GetFamilyFound() || !processor.GetFace()) continue;
     TkxPDDictionary* fontDict = AsDictionary(font->GetBaseObject());
     TkxPDDictionary* descriptor = fontDict ? AsDictionary(fontDict->LookUp("FontDescriptor")) : nullptr;
-    rtl::TMemoryStream* program = processor.GetFontStream();
-    auto* simple = dynamic_cast<TkxPD8bitFont*>(font);
-    if (descriptor && program && simple && AEmbedType == etFull) simple->EmbedFontFile(descriptor, program);
+    TkxPDBaseDoc* doc = GetBaseDoc();
+    const std::vector<uint8_t>& program = processor.GetFace()->FontData();
+    if (!descriptor || !doc || program.empty()) continue;
+    EmbedFontProgram(*doc, *descriptor, program, processor.GetFace()->IsTrueType());
+    rtl::TMemoryStream copy;
+    copy.Write(program.data(), static_cast<int64_t>(program.size()));
+    font->SetEmbeddedFontStream(&copy);
+    descriptor->SetIsChanged(true);
   }
 }
 

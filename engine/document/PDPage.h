@@ -12,6 +12,7 @@
 #include "engine/document/PDPageAction.h"
 #include "engine/document/PDRect.h"
 #include "engine/document/PDResource.h"
+#include "engine/document/PDShapeItems.h"
 #include "engine/document/PDTransition.h"
 #include "engine/objects/PDElement.h"
 #include "engine/objects/PDTypes.h"
@@ -115,6 +116,84 @@ public:
   void SetCurrentContentStream(TkxPDContentStream* AValue) { FCurrentCS = AValue; }
   // /Length of the current content stream becomes the size of its data.
   void UpdatePDStreamLength();
+
+  // ---- Drawing (PDPageDrawing.cpp). Page coordinates: x from the left edge, y down
+  // from the top edge, in points; "native" ones are y-up already. Every call selects
+  // overlay drawing first when no content stream is current.
+
+  // A new current content stream beneath (underlay) or above (overlay) the content,
+  // each group of streams in its own q/Q.
+  void SetRenderMode(TRenderMode ARenderMode);
+  void MoveTo(double AX, double AY, bool AIsNative = false);
+  void LineTo(double AX, double AY, bool AIsNative = false);
+  void CurveTo(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, bool AIsNative = false);
+  void Rectangle(double AX1, double AY1, double AX2, double AY2);
+  void ClosePath();
+  void FillPath();
+  void StrokePath();
+  void FillAndStrokePath();
+  void CloseAndStrokePath();
+  void CloseFillAndStrokePath();
+  void EndPath();
+  void SetPenColor(uint8_t AR, uint8_t AG, uint8_t AB);
+  void SetBrushColor(uint8_t AR, uint8_t AG, uint8_t AB);
+  void SetPenWidth(double AValue);
+  void SetOpacity(int32_t AStrokeValue, int32_t AFillValue);
+  void SetTextRenderMode(TTextRenderMode AValue);
+  void SetEvenOddFillMode(bool AValue);
+  void SetDashPattern(TPenStyle APenStyle, TkxPenJoinStyle APenJoinStyle, TkxPenCapStyle APenCapStyle);
+  void SetBrushStyle(const TBrush& ABrush);
+  void InsertImage(double AX, double AY, rtl::TStream* AStream, TkxOutFormat AImageFormat, bool AInLine,
+                   double AWidth, double AHeight, int32_t AAngle, TkxImageOutFormat AOutFormat);
+
+  // Shapes after the canvas of the class library. Colours are TColor (clNone: not
+  // painted), opacities percent; a null pen or brush is not used.
+  void DrawLine(double AX1, double AY1, double AX2, double AY2, double APenWidth, TColor APenColor,
+                int32_t AOpacityStroke, int32_t AOpacityFill);
+  void DrawLine(double AX1, double AY1, double AX2, double AY2, const TPen* APen, int32_t AOpacityStroke,
+                int32_t AOpacityFill);
+  void DrawRectangle(double AX1, double AY1, double AX2, double AY2, double APenWidth, TColor APenColor,
+                     TColor ABrushColor, int32_t AOpacityStroke, int32_t AOpacityFill);
+  void DrawRectangle(double AX1, double AY1, double AX2, double AY2, const TPen* APen, const TBrush* ABrush,
+                     int32_t AOpacityStroke, int32_t AOpacityFill);
+  void DrawEllipse(double ACenterX, double ACenterY, double AMajorRadius, double AMinorRadius, double APenWidth,
+                   TColor APenColor, TColor ABrushColor, int32_t AOpacityStroke, int32_t AOpacityFill);
+  void DrawEllipse(double ACenterX, double ACenterY, double AMajorRadius, double AMinorRadius, const TPen* APen,
+                   const TBrush* ABrush, int32_t AOpacityStroke, int32_t AOpacityFill);
+  // A regular polygon whose first vertex lies straight above the centre.
+  void DrawPolygon(double ACenterX, double ACenterY, double ASideLength, int32_t ANumOfSides, double APenWidth,
+                   TColor APenColor, TColor AFillColor, int32_t AOpacityStroke, int32_t AOpacityFill);
+  void DrawPolygon(const TPDPoints& ACoordinates, int32_t ANumOfSides, double APenWidth, TColor APenColor,
+                   TColor AFillColor, int32_t AOpacityStroke, int32_t AOpacityFill);
+  void DrawPolygon(const TPDPoints& ACoordinates, int32_t ANumOfSides, const TPen* APen, const TBrush* ABrush,
+                   int32_t AOpacityStroke, int32_t AOpacityFill);
+  void DrawPolyline(const TPen* APen, const TBrush* ABrush, const TPDPoints& APoints, int32_t AOpacityStroke,
+                    int32_t AOpacityFill);
+  void DrawPolyBezier(const TPDPoints& APoints, const TPen* APen);
+  // Bounding rectangle (X1, Y1)-(X2, Y2); from the radial through (X3, Y3) to the one
+  // through (X4, Y4), counter-clockwise as seen on the page.
+  void DrawArc(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4, double AY4,
+               const TPen* APen);
+  void DrawChord(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4, double AY4,
+                 const TPen* APen, const TBrush* ABrush, int32_t AOpacityStroke, int32_t AOpacityFill);
+  void DrawPie(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4, double AY4,
+               const TPen* APen, const TBrush* ABrush, int32_t AOpacityStroke, int32_t AOpacityFill);
+  // Corner ellipses AX3 wide and AY3 high.
+  void DrawRoundRect(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, const TPen* APen,
+                     const TBrush* ABrush, int32_t AOpacityStroke, int32_t AOpacityFill);
+  void PolyDraw(const TkxPolyDrawItem& AObject);
+  void DrawPolyPolygon(const TkxPolyPolygonItem& AObject);
+  void DrawPolyPolyline(TkxPolyShapeItem& AObject, bool AIsClosed);
+
+  // Text in the font's colour: a simple font, clipped to ARect (page coordinates), or
+  // shaped Unicode text in composite fonts. AFont of UniCodeTextOut ends with the name
+  // of the last run's font.
+  void TextOut(const std::u16string& AText, const TkxFont& AFont, double AX, double AY, TkxWritingMode AWritingMode,
+               int32_t AAngle);
+  void TextOut(const std::u16string& AText, const TkxFont& AFont, double AX, double AY, const TkxPDRect& AClipRect,
+               TkxWritingMode AWritingMode, int32_t AAngle);
+  void UniCodeTextOut(const std::u16string& AText, TkxFont& AFont, double AX, double AY,
+                      TkxWritingMode AWritingMode, int32_t AAngle);
 
   // ---- Rendering
 
@@ -250,6 +329,33 @@ private:
   TkxPDBaseDoc* BaseDoc() const;
   void DropDanglingContents(TkxPDDictionary& ADict);
   void DropContentsCache();
+
+  // ---- Drawing helpers (PDPageDrawing.cpp)
+  // The current content stream, overlay drawing made when there is none.
+  // PDModelException::ExBadPage for a page that cannot hold one.
+  TkxPDContentStream& DrawingStream();
+  double NativeY(double AY, bool AIsNative);
+  void ApplyPen(const TPen* APen);
+  void ApplyBrush(const TBrush* ABrush);
+  void ApplyColors(TColor APenColor, TColor ABrushColor);
+  // Fill and stroke, fill, or stroke; with neither, a stroke or (AEndWhenNeither) the
+  // end of the path.
+  void Paint(bool AFill, bool AStroke, bool AEndWhenNeither);
+  void PaintByPen(const TPen* APen, const TBrush* ABrush, bool AEndWhenNeither);
+  void PaintByColors(TColor APenColor, TColor ABrushColor);
+  void PolygonPath(const TPDPoints& APoints, size_t ACount, bool AClose);
+  void EllipsePath(double ACX, double ACY, double ARX, double ARY);
+  // An elliptic arc in native coordinates, angles in degrees, End above Start.
+  struct TArc {
+    double CX = 0, CY = 0, RX = 0, RY = 0, Start = 0, End = 0;
+    TPDPoint At(double ADegrees) const;
+  };
+  TArc ArcOf(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4, double AY4);
+  void ArcPath(const TArc& AArc);
+  // Pen, brush, opacity and even-odd filling of a chord or pie, and the move to its
+  // arc's start.
+  TArc BeginFilledArc(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4, double AY4,
+                      const TPen* APen, const TBrush* ABrush, int32_t AOpacityStroke, int32_t AOpacityFill);
 
   std::unique_ptr<rtl::TMemoryStream> LMemStream;
   std::unique_ptr<TkxPDPageAnnots> FAnnotList;

@@ -318,9 +318,4 @@ void TkxPD8bitFont::EmbedFontFile(TkxPDDictionary* AFontDescriptor, rtl::TStream
   SetEmbeddedFontStream(AFontFile);
 }
 
-void TkxPD8bitFont::CreateFontDict() {
-  if (GetFontDict()) return;
-  throw EDocforge(ErrFontDictNotAvailable);
-}
-
 }  // namespace pdcore

@@ -9,10 +9,12 @@
 #include "engine/fonts/Font.h"
 #include "engine/fonts/PDEncoding.h"
 #include "engine/fonts/PDFont.h"
+#include "engine/fonts/PDTextMeasure.h"
 
 namespace pdcore {
 
 class TkxBuiltInFont;
+class TkxPDArray;
 
 using TkxCharWidthArray = std::array<double, 256>;
 
@@ -44,9 +46,26 @@ public:
   // referenced by /FontFile2 of the descriptor; the font keeps a copy of the bytes as
   // its embedded font stream.
   void EmbedFontFile(TkxPDDictionary* AFontDescriptor, rtl::TStream* AFontFile);
-  // Not available yet (it needs the font processor's metrics): raises EDocforge
-  // (ErrFontDictNotAvailable) for a font without a dictionary.
+  // ---- Writing (PD8bitFontWriter.cpp)
+
+  // The descriptor (with the description's own program embedded, when it has one) and
+  // the font dictionary: the standard font's name and widths for codes 32 to 255.
+  // Nothing for a font with a dictionary.
   void CreateFontDict() override;
+  // Measures of the written text in points at the description's size, from the
+  // installed font (the width the text really takes).
+  double GetWidth(const std::string& AText);
+  double GetHeight();
+  // The character spacing that stretches the standard widths of AText to its width.
+  double GetPDFCharSpacing(const std::string& AText);
+  // Descriptor flags of the description: fixed pitch, serif, symbolic or not, italic.
+  uint32_t GetFontFlag() const;
+  const TkxTextMeasure& GetWritingMeasure();
+  // The /Widths of a written font (codes 32 to 255) and one code's width, glyph units.
+  std::unique_ptr<TkxPDArray> WrittenWidths();
+  double GetWrittenWidth(uint8_t ACode);
+  // The /Encoding name a written font declares.
+  std::string GetWrittenEncodingName() const;
   // The description the font was made from (default description for read fonts).
   const TkxFont& GetFontDescription() const { return FFont; }
 
@@ -80,6 +99,9 @@ private:
   bool FIsZapfName = false;
   bool FHasProgramRef = false;
   TkxFont FFont;
+  // Writing: the standard metrics taken and the description's program measured, once.
+  void PrepareWriting();
+  std::unique_ptr<TkxTextMeasure> FWritingMeasure;
 };
 
 }  // namespace pdcore

@@ -5,16 +5,51 @@
 #include <memory>
 #include <vector>
 
+#include "engine/fonts/PDCIDFontWriting.h"
 #include "engine/fonts/PDCIDWidths.h"
 #include "engine/fonts/PDFont.h"
 
 namespace pdcore {
 
+class TkxGlyphInfo;
+
 class TkxPDCIDFont : public TkxPDFont {
 public:
   TkxPDCIDFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* AFontDict, std::string ATag,
                std::string AName);
+  // The writing constructor: a font for shaped text in face AFaceIndex of AFileName, or
+  // in AFont's own program when the name is empty. The name stays empty when no program
+  // could be read; such a font is not written.
+  TkxPDCIDFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, const TkxFont& AFont,
+               const std::string& AFileName = std::string(), int32_t AFaceIndex = 0);
   ~TkxPDCIDFont() override;
+
+  // ---- Writing (PDCIDFontWriter.cpp)
+
+  // A Type 0 font with Identity-H over a CIDFontType2 descendant (CIDFontType0 for CFF
+  // outlines) whose CIDs are glyph indices, the descriptor with the embedded program,
+  // and the ToUnicode stream. Nothing when the font has a dictionary already.
+  void CreateFontDict() override;
+  // Records the glyphs of one shaped run (AText is its text, the clusters index it) and
+  // gives the CID that shows each; /W, the ToUnicode CMap and the CIDToGIDMap are
+  // rewritten when a glyph or text is new to the font.
+  std::vector<uint16_t> ProcessUniscribe(const std::u16string& AText, const std::vector<TkxGlyphInfo>& AGlyphs);
+  // Element update, then UpdateCIDFontDict.
+  void Update() override;
+  // Writes /W and the ToUnicode CMap from every glyph recorded (and those the
+  // dictionary held before).
+  void UpdateCIDFontDict();
+  // The width that /W gives a CID, in glyph units; -1 when it is not recorded.
+  int32_t GetUsedWidth(uint16_t ACID) const;
+  // Points at the size of the writing font: text width, line height.
+  double GetWidth(std::u16string_view AText) const;
+  double GetHeight() const;
+  // Null for a font read from a dictionary.
+  const TkxTextMeasure* GetMeasure() const { return FWriting ? FWriting->Measure.get() : nullptr; }
+  // What the writing constructor was given.
+  std::string GetWritingFile() const { return FWriting ? FWriting->FileName : std::string(); }
+  int32_t GetWritingFace() const { return FWriting ? FWriting->FaceIndex : 0; }
+  std::string GetWritingName() const { return FWriting ? FWriting->RequestedName : std::string(); }
 
   bool IsCIDFont() const override { return true; }
   // The CMap's writing mode (Identity-V and the predefined "-V" CMaps are vertical).
@@ -55,6 +90,9 @@ private:
   std::string FCollection;
   std::unique_ptr<TkxPDCMapParser> FCollectionUCS;
   bool FCollectionUCSRead = false;
+  // Writing side; made by the writing constructor or the first recorded run.
+  std::unique_ptr<TkxCIDFontWriting> FWriting;
+  void SeedFromDictionary();
 };
 
 }  // namespace pdcore

@@ -333,6 +333,16 @@ std::unique_ptr<TkxMemoryStream> TkxPDStream::EncodeInto(std::unique_ptr<rtl::TM
     return output;
   }
 
+  if (ADict.LookUp("Filter") && !dynamic_cast<TkxFilterStream*>(FStream.Get())) {
+    // Data made in memory with its /Filter (a writer's CCITT image) is encoded already:
+    // its bytes, filter and parameters stay as they are.
+    FStream->Reset();
+    output->CopyFrom(FStream.Get(), 0);
+    FStream->Reset();
+    SetLength(ADict, storage->GetSize());
+    return output;
+  }
+
   if (type == stDCT || type == stJPX || type == stJBIG2) {
     // Image codecs keep their coded bytes: the data is what the filters before the codec
     // (and the decryption) deliver to it, and the codec alone, with its parameters, is

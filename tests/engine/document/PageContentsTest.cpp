@@ -156,7 +156,7 @@ TEST(PageContentsTest, ContentWriterAppendsOperatorsAtThePageOrigin) {
   TkxPDBaseObject* object = AddNewObject(*base, MakeDataStream(base, 0, ""));
   TkxPDContentStream stream(doc.get(), page, object);
   stream.MoveTo(1, 2);
-  stream.Rectangle(0, 0, 5, 6);
+  stream.Rectangle(0, 6, 5, 0);
   stream.SetEvenOddFillMode(true);
   stream.FillPath();
   stream.SetBrushColor(255, 0, 51);

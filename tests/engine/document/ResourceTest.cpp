@@ -274,9 +274,10 @@ TEST(ResourceFont, FactoryAndDescriptions) {
   EXPECT_TRUE(written.IsItalic());
   EXPECT_EQ(written.GetFontDict(), nullptr);
   EXPECT_EQ(written.GetEmbeddedFontStream(), nullptr);
-  // Without the font processor's metrics there is no dictionary to make yet: a clear
-  // error, never a half-made font.
-  EXPECT_THROW(written.CreateFontDict(), EDocforge);
+  // A written font takes a standard font's name and metrics for its dictionary.
+  written.CreateFontDict();
+  ASSERT_NE(written.GetFontDict(), nullptr);
+  EXPECT_EQ(written.GetName(), "Helvetica");
   TkxPDFont* read = f.Resource->LookUpFont("F1");
   EXPECT_NO_THROW(read->CreateFontDict());
 }

@@ -1,0 +1,138 @@
+// The writing side of simple fonts: a font for text that the engine writes in one of the
+// standard fonts (Helvetica's metrics for any other name), its dictionary and
+// descriptor, and the measures that make its PDF widths match the text's real width.
+#include <cmath>
+
+#include "engine/document/PDObjectUtils.h"
+#include "engine/fonts/FontProcessor.h"
+#include "engine/fonts/PD8bitFont.h"
+#include "engine/fonts/PDBuiltInFontMap.h"
+#include "engine/objects/PDArray.h"
+#include "engine/objects/PDBaseDoc.h"
+#include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDName.h"
+#include "engine/objects/kxMethods.h"
+
+namespace pdcore {
+
+namespace {
+
+constexpr int32_t kFirstWrittenCode = 32;
+constexpr int32_t kLastWrittenCode = 255;
+constexpr uint32_t kFlagFixedPitch = 1, kFlagSerif = 2, kFlagSymbolic = 4, kFlagNonsymbolic = 32,
+                   kFlagItalic = 64;
+constexpr double kSpacingEpsilon = 0.0001;
+
+const char* EncodingName(kxFont::TkxFontEncoding AEncoding) {
+  switch (AEncoding) {
+    case kxFont::feMacRomanEncoding: return "MacRomanEncoding";
+    case kxFont::feMacExpertEncoding: return "MacExpertEncoding";
+    case kxFont::feStandardEncoding: return "StandardEncoding";
+    case kxFont::fePDFDocEncoding: return "PDFDocEncoding";
+    default: return "WinAnsiEncoding";
+  }
+}
+
+}  // namespace
+
+void TkxPD8bitFont::PrepareWriting() {
+  if (FWritingMeasure) return;
+  FWritingMeasure = std::make_unique<TkxTextMeasure>(FFont);
+  std::unique_ptr<TkxBuiltInFont> metrics = TkxBuiltInFont::MakeBuiltInFont(FFont.GetName());
+  if (!metrics) metrics = TkxBuiltInFont::MakeBuiltInFont("Helvetica");
+  if (!metrics) return;
+  FName = FBaseFont = metrics->GetName();
+  FEncoding = metrics->FDefaultBaseEnc;
+  const TkxPDRect& box = metrics->GetBBox();
+  FFontBox.SetValues(box.GetLeft(), box.GetTop(), box.GetRight(), box.GetBottom());
+  FAscent = metrics->GetAscent();
+  FDescent = metrics->GetDescent();
+  FFlags = GetFontFlag();
+  // Written fonts keep glyph units; a code without a known glyph is 0 wide.
+  for (size_t c = 0; c < FWidths.size(); ++c) {
+    const double w = metrics->GetWidth(FEncoding[c]);
+    FWidths[c] = w < 0 ? 0 : w;
+  }
+}
+
+uint32_t TkxPD8bitFont::GetFontFlag() const {
+  uint32_t flags = FFont.GetName() == "Symbol" ? kFlagSymbolic : kFlagNonsymbolic;
+  const TkxFontProcessor* p = FWritingMeasure ? FWritingMeasure->GetProcessor() : nullptr;
+  if (p && (p->GetFlag() & static_cast<int32_t>(kFlagFixedPitch))) flags |= kFlagFixedPitch;
+  if (p && (p->GetFlag() & static_cast<int32_t>(kFlagSerif))) flags |= kFlagSerif;
+  if (FFont.GetStyle().Contains(fsItalic)) flags |= kFlagItalic;
+  return flags;
+}
+
+const TkxTextMeasure& TkxPD8bitFont::GetWritingMeasure() {
+  PrepareWriting();
+  return *FWritingMeasure;
+}
+
+double TkxPD8bitFont::GetWidth(const std::string& AText) {
+  return GetWritingMeasure().Width(StringToWideStringEx(AText, 1252));
+}
+
+double TkxPD8bitFont::GetHeight() { return GetWritingMeasure().Height(); }
+
+double TkxPD8bitFont::GetPDFCharSpacing(const std::string& AText) {
+  if (AText.empty()) return 0;
+  PrepareWriting();
+  double sum = 0;
+  for (char c : AText) sum += FWidths[static_cast<uint8_t>(c)];
+  sum = sum * FFont.GetSize() / 1000;
+  const double d = GetWidth(AText) - sum;
+  return std::fabs(d) < kSpacingEpsilon ? 0 : d / static_cast<double>(AText.size());
+}
+
+double TkxPD8bitFont::GetWrittenWidth(uint8_t ACode) {
+  PrepareWriting();
+  return FWidths[ACode];
+}
+
+void TkxPD8bitFont::CreateFontDict() {
+  if (GetFontDict()) return;
+  TkxPDBaseDoc* doc = AsBaseDoc(GetParentDoc());
+  if (!doc) return;
+  PrepareWriting();
+  auto descriptor = std::make_unique<TkxPDDictionary>(doc);
+  descriptor->Add("Type", std::make_unique<TkxPDName>("FontDescriptor"));
+  descriptor->Add("FontName", std::make_unique<TkxPDName>(FName));
+  descriptor->Add("Flags", std::make_unique<TkxPDInteger>(static_cast<int32_t>(FFlags)));
+  auto bbox = std::make_unique<TkxPDArray>(doc);
+  for (double v : {FFontBox.GetLeft(), FFontBox.GetTop(), FFontBox.GetRight(), FFontBox.GetBottom()})
+    bbox->Add(std::make_unique<TkxPDReal>(v));
+  descriptor->Add("FontBBox", std::move(bbox));
+  descriptor->Add("ItalicAngle", std::make_unique<TkxPDInteger>(0));
+  descriptor->Add("Ascent", std::make_unique<TkxPDReal>(FAscent));
+  descriptor->Add("Descent", std::make_unique<TkxPDReal>(FDescent));
+  descriptor->Add("StemV", std::make_unique<TkxPDReal>(0));
+  descriptor->Add("MissingWidth", std::make_unique<TkxPDInteger>(0));
+  TkxPDDictionary* descriptorDict =
+      static_cast<TkxPDDictionary*>(AddNewObject(*doc, std::move(descriptor)));
+  if (rtl::TStream* program = FFont.GetStream()) EmbedFontFile(descriptorDict, program);
+
+  auto font = std::make_unique<TkxPDDictionary>(doc);
+  font->Add("Type", std::make_unique<TkxPDName>("Font"));
+  font->Add("Subtype", std::make_unique<TkxPDName>("TrueType"));
+  font->Add("Name", std::make_unique<TkxPDName>(FTag));
+  font->Add("BaseFont", std::make_unique<TkxPDName>(FName));
+  font->Add("Encoding", std::make_unique<TkxPDName>(GetWrittenEncodingName()));
+  font->Add("FirstChar", std::make_unique<TkxPDInteger>(kFirstWrittenCode));
+  font->Add("LastChar", std::make_unique<TkxPDInteger>(kLastWrittenCode));
+  font->Add("Widths", WrittenWidths());
+  font->Add("FontDescriptor", std::make_unique<TkxPDIndirectRef>(descriptorDict->GetObjNumber(), 0));
+  FBaseObject = AddNewObject(*doc, std::move(font));
+}
+
+std::string TkxPD8bitFont::GetWrittenEncodingName() const { return EncodingName(FFont.GetEncoding()); }
+
+std::unique_ptr<TkxPDArray> TkxPD8bitFont::WrittenWidths() {
+  PrepareWriting();
+  auto widths = std::make_unique<TkxPDArray>(AsBaseDoc(GetParentDoc()));
+  for (int32_t c = kFirstWrittenCode; c <= kLastWrittenCode; ++c)
+    widths->Add(std::make_unique<TkxPDReal>(FWidths[static_cast<size_t>(c)]));
+  return widths;
+}
+
+}  // namespace pdcore

@@ -1,0 +1,80 @@
+// Embedding the installed programs of a document's TrueType fonts: the font's own
+// family only, read back by pdffonts, with the page looking the same before and after.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+
+#include "tests/engine/content/WriterTestSupport.h"
+
+using namespace pdcore;
+
+namespace {
+
+// Two non-embedded TrueType fonts: an installed family and one that no machine has.
+std::string TwoFontsPdf() {
+  auto font = [](const char* AName, int ADescriptor) {
+    return std::string("<< /Type /Font /Subtype /TrueType /BaseFont /") + AName +
+           " /FirstChar 32 /LastChar 126 /Encoding /WinAnsiEncoding /FontDescriptor " +
+           std::to_string(ADescriptor) + " 0 R >>";
+  };
+  auto descriptor = [](const char* AName) {
+    return std::string("<< /Type /FontDescriptor /FontName /") + AName +
+           " /Flags 32 /FontBBox [-1021 -463 1793 1232] /ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 700 "
+           "/StemV 80 >>";
+  };
+  return pagetest::BuildPdf(
+      {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 100] /Contents 4 0 R "
+       "/Resources << /Font << /F1 5 0 R /F2 7 0 R >> >> >>",
+       pagetest::StreamObject("BT /F1 24 Tf 10 60 Td (Docforge) Tj /F2 24 Tf 10 20 Td (Missing) Tj ET"),
+       font("DejaVuSans", 6), descriptor("DejaVuSans"), font("NoSuchFamilyAnywhere", 8),
+       descriptor("NoSuchFamilyAnywhere")});
+}
+
+}  // namespace
+
+TEST(DocumentFontsEmbedTest, OnlyTheFontsOwnFamilyIsEmbedded) {
+  PD_SKIP_WITHOUT_TOOL("pdffonts");
+  PD_SKIP_WITHOUT_TOOL("pdftoppm");
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  testsupport::TempDir dir;
+  auto doc = pagetest::LoadText(dir, "fonts.pdf", TwoFontsPdf());
+  const auto before = writertest::Save(*doc, dir, "before.pdf");
+  doc->EmbedUsedTrueTypeFonts();
+  const auto after = writertest::Save(*doc, dir, "after.pdf");
+  EXPECT_TRUE(pagetest::QpdfCheckClean(after));
+  const std::string fonts = writertest::ToolOutput({"pdffonts", after.string()});
+  EXPECT_TRUE(std::regex_search(fonts, std::regex(R"(DejaVuSans\s+TrueType\s+WinAnsi\s+yes)"))) << fonts;
+  EXPECT_TRUE(std::regex_search(fonts, std::regex(R"(NoSuchFamilyAnywhere\s+TrueType\s+WinAnsi\s+no)"))) << fonts;
+  // The installed program was what showed the text before; it shows the same glyphs
+  // at the same places now (the two paths of the renderer differ only in edge pixels).
+  const writertest::TGray a = writertest::RenderPoppler(before, dir);
+  const writertest::TGray b = writertest::RenderPoppler(after, dir);
+  ASSERT_EQ(a.Pixels.size(), b.Pixels.size());
+  struct TInk {
+    int32_t Left = 1 << 30, Right = -1, Top = 1 << 30, Bottom = -1;
+    size_t Dark = 0;
+  };
+  auto ink = [](const writertest::TGray& AImage) {
+    TInk i;
+    for (int32_t y = 0; y < 50; ++y)  // the upper line, in the embedded font
+      for (int32_t x = 0; x < AImage.Width; ++x)
+        if (AImage.At(x, y) < 128) {
+          ++i.Dark;
+          i.Left = std::min(i.Left, x);
+          i.Right = std::max(i.Right, x);
+          i.Top = std::min(i.Top, y);
+          i.Bottom = std::max(i.Bottom, y);
+        }
+    return i;
+  };
+  const TInk ia = ink(a), ib = ink(b);
+  ASSERT_GT(ia.Dark, 100u);
+  EXPECT_NEAR(ia.Left, ib.Left, 1);
+  EXPECT_NEAR(ia.Right, ib.Right, 1);
+  EXPECT_NEAR(ia.Top, ib.Top, 1);
+  EXPECT_NEAR(ia.Bottom, ib.Bottom, 1);
+  EXPECT_NEAR(static_cast<double>(ia.Dark), static_cast<double>(ib.Dark), ia.Dark * 0.15);
+}
