@@ -29,6 +29,12 @@ gfx::TColor ColorOf(const TkxRGB& ARGB, double AAlpha) {
                                ComponentByte(ARGB.B));
 }
 
+// The pattern that paints, while a pattern space is selected (a colour operator later
+// selects another space and leaves the pattern behind).
+TkxPDPattern* PatternOf(const TkxPDColorSpace* ASpace, TkxPDPattern* APattern) {
+  return ASpace && ASpace->GetMode() == csPattern ? APattern : nullptr;
+}
+
 double Opacity255(double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, 0.0, 1.0) * 255 : 255; }
 
 }  // namespace
@@ -244,7 +250,7 @@ void TkxPDImageDevice::FillWith(TkxPDState& AState, gfx::TFillMode AMode) {
   if (!FGraphics) return;
   UseUserSpace(AState);
   const gfx::TPath path = BuildPath(AState, AMode);
-  if (TkxPDPattern* pattern = AState.GetFillPattern()) {
+  if (TkxPDPattern* pattern = PatternOf(AState.GetFillColorSpace(), AState.GetFillPattern())) {
     PaintPattern(AState, pattern, path);
     return;
   }
@@ -259,7 +265,7 @@ void TkxPDImageDevice::Stroke(TkxPDState* AState) {
   UseUserSpace(*AState);
   const gfx::TPath path = BuildPath(*AState, gfx::TFillMode::Winding);
   const gfx::TPen pen = StrokePen(*AState);
-  if (TkxPDPattern* pattern = AState->GetStrokePattern()) {
+  if (TkxPDPattern* pattern = PatternOf(AState->GetStrokeColorSpace(), AState->GetStrokePattern())) {
     // A pattern paints the area the stroke covers.
     const gfx::TStateToken token = FGraphics->Save();
     FGraphics->IntersectClipStroke(path, pen);

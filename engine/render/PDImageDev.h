@@ -100,9 +100,11 @@ private:
   void PaintTilingAsTexture(TkxPDState& AState, TkxPDTilingPattern& APattern, const TkxPDMatrix& ACellSpace);
   void RunCell(TkxPDState& AState, TkxPDTilingPattern& APattern, const TkxPDMatrix& ACellCTM);
   // Shadings (PDImageDevShading.cpp): the brush of an axial or radial shading in its own
-  // space; false for the kinds that are not painted.
-  bool ShadingBrush(TkxPDShadingPattern& AShading, gfx::TBrush& ABrush) const;
-  void PaintShading(TkxPDShadingPattern& AShading, const TkxPDMatrix& AShadingCTM);
+  // space, placed in user space by APlacement; false for the kinds that are not painted.
+  bool ShadingBrush(TkxPDShadingPattern& AShading, const gfx::TMatrix& APlacement, gfx::TBrush& ABrush) const;
+  // Fills AArea (user space, under the world transform in force) with the shading, or
+  // the whole clip for a null area.
+  void PaintShading(TkxPDShadingPattern& AShading, const TkxPDMatrix& AShadingCTM, const gfx::TPath* AArea);
   // Runs a form with its space as the patterns' space.
   void RunForm(TkxPDState& AState, TkxPDForm& AForm);
   // Soft masks (PDImageDevObjects.cpp).

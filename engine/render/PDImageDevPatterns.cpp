@@ -62,21 +62,21 @@ TkxRGB UncolouredRGB(const TkxPDState& AState, const TkxPDPattern& APattern) {
 
 void TkxPDImageDevice::PaintPattern(TkxPDState& AState, TkxPDPattern* APattern, const gfx::TPath& AArea) {
   if (FPatternDepth >= kxMaxPatternDepth) return;
+  if (auto* shading = dynamic_cast<TkxPDShadingPattern*>(APattern)) {
+    const TkxPDMatrix* matrix = shading->GetMatrix();
+    const TkxPDMatrix& base = FPatternBase.back();
+    PaintShading(*shading, matrix ? *base.PreMultiply(*matrix) : base, AArea.IsEmpty() ? nullptr : &AArea);
+    return;
+  }
+  auto* tiling = dynamic_cast<TkxPDTilingPattern*>(APattern);
+  if (!tiling) return;
   const gfx::TStateToken token = FGraphics->Save();
   if (!AArea.IsEmpty()) FGraphics->IntersectClip(AArea);
-  if (!FGraphics->IsClipEmpty()) {
-    try {
-      if (auto* tiling = dynamic_cast<TkxPDTilingPattern*>(APattern)) {
-        PaintTiling(AState, *tiling);
-      } else if (auto* shading = dynamic_cast<TkxPDShadingPattern*>(APattern)) {
-        const TkxPDMatrix* matrix = shading->GetMatrix();
-        const TkxPDMatrix& base = FPatternBase.back();
-        PaintShading(*shading, matrix ? *base.PreMultiply(*matrix) : base);
-      }
-    } catch (...) {
-      FGraphics->Restore(token);
-      throw;
-    }
+  try {
+    if (!FGraphics->IsClipEmpty()) PaintTiling(AState, *tiling);
+  } catch (...) {
+    FGraphics->Restore(token);
+    throw;
   }
   FGraphics->Restore(token);
 }
@@ -191,9 +191,7 @@ void TkxPDImageDevice::DoPathShade(TkxPDState* AState) {
   if (!FGraphics || !AState) return;
   auto* shading = dynamic_cast<TkxPDShadingPattern*>(AState->GetFillPattern());
   if (!shading) return;
-  const gfx::TStateToken token = FGraphics->Save();
-  PaintShading(*shading, AState->GetCTM());
-  FGraphics->Restore(token);
+  PaintShading(*shading, AState->GetCTM(), nullptr);
 }
 
 }  // namespace pdcore

@@ -46,7 +46,8 @@ gfx::TColor ColorAt(const TkxPDFunction& AFunction, TkxPDColorSpace* ASpace, dou
 
 }  // namespace
 
-bool TkxPDImageDevice::ShadingBrush(TkxPDShadingPattern& AShading, gfx::TBrush& ABrush) const {
+bool TkxPDImageDevice::ShadingBrush(TkxPDShadingPattern& AShading, const gfx::TMatrix& APlacement,
+                                    gfx::TBrush& ABrush) const {
   const TkxShadingPatternType type = AShading.GetShadingPatternType();
   if (type != ptSHADING_TYPE_2_AXIAL && type != ptSHADING_TYPE_3_RADIAL) return false;
   TkxPDFunction* function = AShading.GetFunction();
@@ -63,26 +64,45 @@ bool TkxPDImageDevice::ShadingBrush(TkxPDShadingPattern& AShading, gfx::TBrush& 
     stops[size_t(i)] = {s, ColorAt(*function, space, domain[0] + (domain[1] - domain[0]) * s, alpha)};
   }
   if (type == ptSHADING_TYPE_2_AXIAL)
-    ABrush = gfx::TBrush::Linear(c[0], c[1], c[2], c[3], stops, extendStart, extendEnd);
+    ABrush = gfx::TBrush::Linear(c[0], c[1], c[2], c[3], stops, extendStart, extendEnd, APlacement);
   else
-    ABrush = gfx::TBrush::Radial(c[0], c[1], c[2], c[3], c[4], c[5], stops, extendStart, extendEnd);
+    ABrush = gfx::TBrush::Radial(c[0], c[1], c[2], c[3], c[4], c[5], stops, extendStart, extendEnd, APlacement);
   return true;
 }
 
-void TkxPDImageDevice::PaintShading(TkxPDShadingPattern& AShading, const TkxPDMatrix& AShadingCTM) {
+void TkxPDImageDevice::PaintShading(TkxPDShadingPattern& AShading, const TkxPDMatrix& AShadingCTM,
+                                    const gfx::TPath* AArea) {
+  const gfx::TMatrix shadingToDevice = ToDevice(AShadingCTM);
+  // A path is filled with the brush placed in its space (its edges smoothed); "sh"
+  // paints the whole clip.
+  gfx::TMatrix placement;
+  if (AArea) {
+    gfx::TMatrix deviceToUser;
+    if (!FGraphics->GetWorldTransform().Invert(deviceToUser)) return;
+    placement = shadingToDevice.Then(deviceToUser);
+  }
   gfx::TBrush brush;
   try {
-    if (!ShadingBrush(AShading, brush)) return;
+    if (!ShadingBrush(AShading, placement, brush)) return;
   } catch (const std::exception&) {
     return;  // a function that cannot be evaluated paints nothing
   }
-  FGraphics->SetWorldTransform(ToDevice(AShadingCTM));
+  const gfx::TStateToken token = FGraphics->Save();
   if (const TkxPDRect* box = AShading.GetBBox()) {
+    const gfx::TMatrix user = FGraphics->GetWorldTransform();
+    FGraphics->SetWorldTransform(shadingToDevice);
     const double left = std::min(box->GetLeft(), box->GetRight()), top = std::min(box->GetTop(), box->GetBottom());
     FGraphics->IntersectClipRect({left, top, std::fabs(box->GetRight() - box->GetLeft()),
                                   std::fabs(box->GetBottom() - box->GetTop())});
+    FGraphics->SetWorldTransform(user);
   }
-  FGraphics->FillClip(brush);
+  if (AArea) {
+    FGraphics->FillPath(*AArea, brush);
+  } else {
+    FGraphics->SetWorldTransform(shadingToDevice);
+    FGraphics->FillClip(brush);
+  }
+  FGraphics->Restore(token);
 }
 
 }  // namespace pdcore
