@@ -28,6 +28,7 @@
 #include "engine/render/PDDocumentRender.h"
 #include "platform/gfx/GfxPicture.h"
 #include "platform/rtl/Classes.h"
+#include "tests/tools/PngFile.h"
 
 using namespace pdcore;
 
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
                                              }();
       if (image.isNull()) continue;
       const std::string name = options.Out + "-" + std::to_string(page) + ".png";
-      if (!image.save(QString::fromStdString(name), "PNG")) {
+      if (!pngfile::WriteRgb(image, name)) {
         std::fprintf(stderr, "pdrender: cannot write %s\n", name.c_str());
         return kExitFailure;
       }
