@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "engine/document/PDDocument.h"
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/Exception.h"
 #include "fuzz/FuzzDocument.h"
 // The device of the tests, compiled in: the fuzz build has no test libraries.
 #include "tests/support/CommandLogDevice.cpp"
@@ -58,16 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   const std::string content(reinterpret_cast<const char*>(AData + 2), ASize - 2);
   const size_t split = content.empty() ? 0 : AData[0] % (content.size() + 1);
   const std::string pdf = Document(content.substr(0, split), content.substr(split), 90 * (AData[1] % 4));
-  rtl::TMemoryStream input;
-  input.Write(pdf.data(), static_cast<int64_t>(pdf.size()));
-  input.SetPosition(0);
-  TkxPDDocument doc;
-  try {
-    doc.LoadDocument(&input, false, false);
+  fuzzdoc::LoadAndRun(pdf, [](TkxPDDocument& ADoc) {
     testsupport::TCommandLogDevice device;
-    doc.DisplayPage(&device, 1, 72, 72, 0, false, true, false, false);
+    ADoc.DisplayPage(&device, 1, 72, 72, 0, false, true, false, false);
     if (device.Calls.empty() || device.Calls.back().Name != "EndPage") __builtin_trap();
-  } catch (const rtl::Exception&) {
-  }
+  });
   return 0;
 }

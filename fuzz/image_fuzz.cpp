@@ -68,17 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   const std::string entries = split == std::string::npos ? input : input.substr(0, split);
   const std::string data = split == std::string::npos ? std::string() : input.substr(split + 1);
   const std::string pdf = Document(entries, data);
-  rtl::TMemoryStream stream;
-  stream.Write(pdf.data(), static_cast<int64_t>(pdf.size()));
-  stream.SetPosition(0);
-  TkxPDDocument doc;
-  try {
-    doc.LoadDocument(&stream, false, false);
-    TkxPDImage image(&doc, nullptr, doc.GetBaseDoc()->GetObject(7));
+  fuzzdoc::LoadAndRun(pdf, [](TkxPDDocument& ADoc) {
+    TkxPDImage image(&ADoc, nullptr, ADoc.GetBaseDoc()->GetObject(7));
     TConvertingDevice::Convert(image);
     TConvertingDevice device;
-    doc.DisplayPage(&device, 1, 72, 72, 0, false, true, false, false);
-  } catch (const rtl::Exception&) {
-  }
+    ADoc.DisplayPage(&device, 1, 72, 72, 0, false, true, false, false);
+  });
   return 0;
 }

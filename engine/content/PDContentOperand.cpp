@@ -9,15 +9,22 @@
 namespace pdcore {
 
 std::string TkxOperand::GetStringBytes() const {
-  if (!FIsHex) return FText;
   std::string bytes;
-  bytes.reserve((FText.size() + 1) / 2);
+  GetStringBytes(bytes);
+  return bytes;
+}
+
+void TkxOperand::GetStringBytes(std::string& ABytes) const {
+  if (!FIsHex) {
+    ABytes = FText;
+    return;
+  }
+  ABytes.clear();
   for (size_t i = 0; i < FText.size(); i += 2) {
     const int32_t high = HexDigitValue(FText[i]);
     const int32_t low = i + 1 < FText.size() ? HexDigitValue(FText[i + 1]) : 0;
-    bytes.push_back(static_cast<char>(high * 16 + low));
+    ABytes.push_back(static_cast<char>(high * 16 + low));
   }
-  return bytes;
 }
 
 const TkxOperand* TkxOperand::LookUp(std::string_view AKey) const {

@@ -55,6 +55,8 @@ public:
   bool IsHexString() const { return FIsHex; }
   // A string's bytes, hexadecimal digits decoded (an odd last digit counts as "d0").
   std::string GetStringBytes() const;
+  // The same into ABytes, whose storage is reused.
+  void GetStringBytes(std::string& ABytes) const;
 
   // Arrays: the elements in order; dictionaries: key, value, key, value ...
   int32_t GetCount() const { return FCount; }

@@ -15,6 +15,7 @@
 namespace pdcore {
 
 class TkxContentReader;
+class TkxPDFont;
 class TkxPDExportDevice;
 class TkxPDForm;
 class TkxPDRect;
@@ -208,7 +209,7 @@ protected:
   void OpSetCharWidth(const TkxArgumentList& Args, int32_t NumArgs);
   void OpSetCacheDevice(const TkxArgumentList& Args, int32_t NumArgs);
   // Showing one string (Tj ' "), and the strings and position adjustments of a TJ
-  // array: the font objects' part of text.
+  // array.
   void ShowText(const TkxOperand& AString);
   void ShowSpacedText(const TkxOperand& AArray);
 
@@ -236,6 +237,17 @@ private:
   TkxOperandStack& Operands();
   // The state to go on with becomes current.
   void Continue(std::shared_ptr<TkxPDState> AState);
+
+  // ---- Text showing (PDTextOperators.cpp, PDTextShow.cpp)
+  // True when the state has a font; the device first gets a pending UpdateFont.
+  bool BeginShowing();
+  // One string operand (literal or hexadecimal) shown in the current font.
+  void ShowString(const TkxOperand& AString);
+  // The bytes of one string: its glyphs, or its Type 3 glyph procedures.
+  void DoShowText(const std::string& ABytes);
+  void ShowGlyphs(const std::string& ABytes, bool ADraw);
+  void ShowType3Glyphs(const std::string& ABytes);
+  void RunCharProc(TkxPDFont& AFont, TkxPDStream& AProc, const TkxPDMatrix& AGlyphMatrix);
 
   void WriteLine(const std::string& AText);
   std::string Point(double AX, double AY) const;

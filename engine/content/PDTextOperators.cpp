@@ -1,13 +1,13 @@
 // Text operators: text objects (BT ET), text state (Tc Tw Tz TL Tf Tr Ts), positioning
-// (Td TD Tm T*), showing (Tj TJ ' ") and Type 3 glyph metrics (d0 d1).
-//
-// Showing text needs the font objects: the showing handlers below move the text
-// position where the operator itself says so (' and "), but draw no glyphs and tell
-// the device nothing about strings yet. The font objects fill them in.
+// (Td TD Tm T*), showing (Tj TJ ' ") and Type 3 glyph metrics (d0 d1). The glyphs of a
+// shown string are walked in PDTextShow.cpp.
+#include <exception>
+
 #include "engine/content/PDContentStream.h"
 #include "engine/content/PDExportDevice.h"
 #include "engine/content/PDState.h"
 #include "engine/document/PDResource.h"
+#include "engine/fonts/PDFont.h"
 
 namespace pdcore {
 
@@ -45,8 +45,11 @@ void TkxPDContentStream::OpSetTextLeading(const TkxArgumentList& Args, int32_t) 
   FState->SetLeading(Args[0].GetNumber());
 }
 
+// An unknown font name changes nothing: the text keeps the previous font.
 void TkxPDContentStream::OpSetFont(const TkxArgumentList& Args, int32_t) {
-  if (FPageResource) FState->SetFont(FPageResource->LookUpFont(Args[0].GetText()));
+  TkxPDFont* font = FPageResource ? FPageResource->LookUpFont(Args[0].GetText()) : nullptr;
+  if (!font) return;
+  FState->SetFont(font);
   FState->SetFontSize(Args[1].GetNumber());
   FFontChanged = true;
 }
@@ -61,7 +64,8 @@ void TkxPDContentStream::OpSetTextRise(const TkxArgumentList& Args, int32_t) {
   FExportDev->UpdateRise(FState);
 }
 
-// ---- Positioning: the line start moves in text space, under the text matrix
+// ---- Positioning: the line start moves in text space, under the text matrix (in
+// vertical writing too)
 
 void TkxPDContentStream::OpTextMove(const TkxArgumentList& Args, int32_t) {
   FState->TextMoveTo(FState->GetLineX() + Args[0].GetNumber(), FState->GetLineY() + Args[1].GetNumber());
@@ -87,28 +91,87 @@ void TkxPDContentStream::OpTextNextLine(const TkxArgumentList&, int32_t) {
   FExportDev->UpdateTextPos(FState);
 }
 
-// ---- Showing text (drawn by the font objects)
+// ---- Showing text
 
-void TkxPDContentStream::ShowText(const TkxOperand&) {}
+bool TkxPDContentStream::BeginShowing() {
+  if (!FState->GetFont()) return false;
+  if (FFontChanged) {
+    FFontChanged = false;
+    try {
+      FExportDev->UpdateFont(FState);
+    } catch (const std::exception&) {
+      // A font program the device could not read: the font's glyphs are drawn with a
+      // substitute, and the page goes on.
+      FState->GetFont()->SetProgramFailed();
+    }
+  }
+  return true;
+}
 
-void TkxPDContentStream::ShowSpacedText(const TkxOperand&) {}
+void TkxPDContentStream::ShowString(const TkxOperand& AString) {
+  if (!AString.IsHexString()) {
+    DoShowText(AString.GetText());
+    return;
+  }
+  // A hexadecimal string shows the bytes its digits write, as a literal string does.
+  AString.GetStringBytes(FTextRun.HexBytes);
+  DoShowText(FTextRun.HexBytes);
+}
 
-void TkxPDContentStream::OpShowText(const TkxArgumentList& Args, int32_t) { ShowText(Args[0]); }
+void TkxPDContentStream::ShowText(const TkxOperand& AString) {
+  FExportDev->BeginStringOp(FState);
+  ShowString(AString);
+  FExportDev->EndStringOp(FState);
+}
 
-void TkxPDContentStream::OpShowSpaceText(const TkxArgumentList& Args, int32_t) { ShowSpacedText(Args[0]); }
+void TkxPDContentStream::ShowSpacedText(const TkxOperand& AArray) {
+  FExportDev->BeginStringOp(FState);
+  TkxPDFont& font = *FState->GetFont();
+  const bool vertical = font.WritingMode() == wmVertical;
+  for (const TkxOperand* item = AArray.GetFirst(); item; item = item->GetNext()) {
+    if (item->IsNumber()) {
+      // Thousandths of the text space unit at the font size, against the writing
+      // direction; horizontal shifts are scaled as the glyphs are.
+      const double n = item->GetNumber();
+      const double shift = -n / 1000 * FState->GetFontSize();
+      if (vertical) {
+        FState->Shift(0, shift);
+      } else {
+        FState->Shift(shift * FState->GetHorizScaling(), 0);
+        if (font.GetFontType() == Type3) FTextRun.LLDx = shift * FState->GetHorizScaling();
+      }
+      FExportDev->UpdateTextShift(FState, n);
+    } else if (item->IsString()) {
+      FTextRun.FIsCapitalTJ = true;
+      ShowString(*item);
+    }
+  }
+  FExportDev->EndStringOp(FState);
+}
 
+void TkxPDContentStream::OpShowText(const TkxArgumentList& Args, int32_t) {
+  if (BeginShowing()) ShowText(Args[0]);
+}
+
+void TkxPDContentStream::OpShowSpaceText(const TkxArgumentList& Args, int32_t) {
+  if (BeginShowing()) ShowSpacedText(Args[0]);
+}
+
+// The line moves also without a font: the operator is T* followed by Tj.
 void TkxPDContentStream::OpMoveShowText(const TkxArgumentList& Args, int32_t NumArgs) {
+  const bool font = BeginShowing();
   OpTextNextLine(Args, NumArgs);
-  ShowText(Args[0]);
+  if (font) ShowText(Args[0]);
 }
 
 void TkxPDContentStream::OpMoveSetShowText(const TkxArgumentList& Args, int32_t NumArgs) {
+  const bool font = BeginShowing();
   FState->SetWordSpace(Args[0].GetNumber());
   FExportDev->UpdateWordSpace(FState);
   FState->SetCharSpace(Args[1].GetNumber());
   FExportDev->UpdateCharSpace(FState);
   OpTextNextLine(Args, NumArgs);
-  ShowText(Args[2]);
+  if (font) ShowText(Args[2]);
 }
 
 // ---- Type 3 glyph metrics (used by the font objects' glyph procedures)

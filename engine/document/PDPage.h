@@ -181,6 +181,16 @@ public:
   // reference to it; null when the document cannot number new objects.
   std::unique_ptr<TkxPDIndirectRef> CreateSigDict(const TkxPDSignature& ASignature);
 
+  // ---- Adding form fields (defined with the form-field code)
+
+  // Writes AField, which stays the caller's, into the document on this page
+  // (TkxPDFieldWriter). ExBadFormField when it cannot be written; nothing changes then.
+  void AddFormField(TkxPDFormField& AField);
+  // The value of the field whose widget on this page, or whose kid, has object number
+  // ANumber (/V, inherited through /Parent: a string's text in the 8-bit code page or
+  // a name's text); empty when there is none.
+  std::string FindInAcroForms(uint32_t ANumber);
+
   // ---- Inserting, removing and drawing annotations (defined with the annotation code)
 
   // Writes a new annotation dictionary into the page from AAnnot, which stays the

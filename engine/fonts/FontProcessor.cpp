@@ -51,10 +51,10 @@ rtl::RefPtr<fonts::TFontFace> TkxFontProcessor::FaceOf(const TkxFont& AFont, int
   if (AFamilyFound) *AFamilyFound = false;
   rtl::RefPtr<fonts::TFontFace> face;
   try {
-    if (!AFont.GetFontFileName().empty()) {
-      face = fonts::SharedFace(AFont.GetFontFileName(), 0);
-    } else if (AFont.GetFontStream()) {
-      std::vector<uint8_t> bytes = StreamBytes(*AFont.GetFontStream());
+    if (!AFont.GetFileName().empty()) {
+      face = fonts::SharedFace(AFont.GetFileName(), 0);
+    } else if (AFont.GetStream()) {
+      std::vector<uint8_t> bytes = StreamBytes(*AFont.GetStream());
       if (bytes.empty()) {
         AError = kxFontErrNoFontData;
         return {};

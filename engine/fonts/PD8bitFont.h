@@ -1,33 +1,84 @@
 #pragma once
-// Simple (one byte per character) fonts: read from Type1, MMType1, Type1C, Type3 and
-// TrueType dictionaries, or made from a font description for writing text.
+// Simple fonts, whose codes are one byte: Type 1 (multiple master fonts read as Type 1),
+// compact Type 1, Type 3, TrueType and fonts of an unknown subtype; read from their
+// dictionaries, or made from a font description for writing text.
+#include <array>
+#include <bitset>
 #include <memory>
 
 #include "engine/fonts/Font.h"
+#include "engine/fonts/PDEncoding.h"
 #include "engine/fonts/PDFont.h"
 
 namespace pdcore {
 
+class TkxBuiltInFont;
+
+using TkxCharWidthArray = std::array<double, 256>;
+
 class TkxPD8bitFont : public TkxPDFont {
 public:
-  // A font read from its dictionary; the kind follows /Subtype and the embedded program.
-  TkxPD8bitFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* AFontDict);
+  // The reading constructor: names and aliases, standard-14 metrics, the descriptor,
+  // the encoding with its /Differences, the widths and the ToUnicode CMap.
+  TkxPD8bitFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* AFontDict, std::string ATag,
+                std::string AName, TkxPDFontType AFontType);
   // A new font for writing text with AFont; it has no resource name and no dictionary.
   TkxPD8bitFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, const TkxFont& AFont);
+  ~TkxPD8bitFont() override;
+
+  void DecodeChar(const uint8_t* AData, size_t ASize, size_t APos, TkxShownChar& AChar) override;
+  double GetCharWidth(int32_t ACharCode) const override;
+
+  // The glyph name of each code; empty: no glyph.
+  const TkxEncodingArray& GetEncoding() const { return FEncoding; }
+  const std::string& GetEncoding(int32_t AIndex) const { return FEncoding[static_cast<uint8_t>(AIndex)]; }
+  bool GetHasEncoding() const { return FHasEncoding; }
+  bool GetHasDifferences() const { return FHasDifferences; }
+  bool IsMacRomanEnc() const { return FUsesMacRomanEnc; }
+
+  // A Type 3 font's glyph procedure for a code: the /CharProcs stream of the name that
+  // /Differences (or an explicit base encoding) gives the code; null when there is none.
+  TkxPDStream* GetCharProc(uint8_t ACode) const;
 
   // Embeds the whole of AFontFile (from position 0) as a new unfiltered stream object
   // referenced by /FontFile2 of the descriptor; the font keeps a copy of the bytes as
   // its embedded font stream.
   void EmbedFontFile(TkxPDDictionary* AFontDescriptor, rtl::TStream* AFontFile);
-
   // Not available yet (it needs the font processor's metrics): raises EDocforge
   // (ErrFontDictNotAvailable) for a font without a dictionary.
   void CreateFontDict() override;
-
   // The description the font was made from (default description for read fonts).
   const TkxFont& GetFontDescription() const { return FFont; }
 
+protected:
+  bool GetFallbackUnicode(uint32_t ACode, std::u16string& AText) override;
+
 private:
+  // The standard font whose metrics the font takes, by name after the alias table.
+  std::unique_ptr<TkxBuiltInFont> ApplyStandardName();
+  void ApplySystemFontName();
+  void ReadEncoding(const TkxBuiltInFont* AMetrics);
+  void ReadDifferences(const TkxPDArray& ADifferences);
+  void ReadWidths(const TkxBuiltInFont* AMetrics);
+  // The code a device draws for the byte (the four-way rule of the font's kind).
+  int32_t DrawnCode(uint8_t AByte) const;
+  // Fills FDrawnCodes and FCharNames once the encoding is known.
+  void PrepareCodes();
+
+  TkxEncodingArray FEncoding;
+  bool FHasEncoding = false;
+  bool FHasDifferences = false;
+  bool FUsesMacRomanEnc = false;
+  // The codes whose glyph name the dictionary itself gives (Type 3 procedures).
+  std::bitset<256> FNamedCodes;
+  TkxCharWidthArray FWidths{};
+  // DrawnCode of each byte, and the glyph name each byte reports (empty: none).
+  std::array<int32_t, 256> FDrawnCodes{};
+  std::array<const std::string*, 256> FCharNames{};
+  // The name says Symbol / ZapfDingbats (which changes how codes are decoded).
+  bool FIsSymbolName = false;
+  bool FIsZapfName = false;
+  bool FHasProgramRef = false;
   TkxFont FFont;
 };
 

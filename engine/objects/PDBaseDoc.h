@@ -67,6 +67,9 @@ public:
   TkxSigCertLevel CerificationLevel = clNoChange;
   double DateTime = 0;  // days since 30 December 1899, as the class library counts
   bool Visible = false;
+  // The fully qualified name of the signature field to sign; empty: the first field
+  // with a placeholder.
+  std::string FieldName;
 };
 
 // Whether the object table that model elements point into still exists. The document

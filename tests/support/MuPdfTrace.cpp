@@ -1,9 +1,11 @@
 #include "tests/support/MuPdfTrace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 namespace testsupport {
 
@@ -187,6 +189,110 @@ std::vector<TTraceCall> ParseMuPdfTrace(const std::string& AXml) {
     if (color != tag.Attributes.end()) call.Color = Numbers(color->second);
   }
   return calls;
+}
+
+namespace {
+
+// An attribute's text with the XML escapes MuPDF writes resolved (UTF-8).
+std::string Unescaped(const std::string& AText) {
+  std::string out;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    const size_t semi = AText[i] == '&' ? AText.find(';', i) : std::string::npos;
+    if (semi == std::string::npos) {
+      out += AText[i];
+      continue;
+    }
+    const std::string entity = AText.substr(i + 1, semi - i - 1);
+    static const std::map<std::string, std::string> kNamed = {
+        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}};
+    if (auto named = kNamed.find(entity); named != kNamed.end()) {
+      out += named->second;
+    } else if (entity.size() > 1 && entity[0] == '#') {
+      const unsigned long v = entity[1] == 'x' ? std::strtoul(entity.c_str() + 2, nullptr, 16)
+                                               : std::strtoul(entity.c_str() + 1, nullptr, 10);
+      if (v < 0x80) {
+        out += static_cast<char>(v);
+      } else if (v < 0x800) {
+        out += static_cast<char>(0xC0 | (v >> 6));
+        out += static_cast<char>(0x80 | (v & 0x3F));
+      } else if (v < 0x10000) {
+        out += static_cast<char>(0xE0 | (v >> 12));
+        out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (v & 0x3F));
+      } else {
+        out += static_cast<char>(0xF0 | (v >> 18));
+        out += static_cast<char>(0x80 | ((v >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((v >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (v & 0x3F));
+      }
+    } else {
+      out += AText.substr(i, semi - i + 1);
+    }
+    i = semi;
+  }
+  return out;
+}
+
+std::string Text(const TAttributes& AAttributes, const char* AKey) {
+  auto it = AAttributes.find(AKey);
+  return it == AAttributes.end() ? std::string() : Unescaped(it->second);
+}
+
+}  // namespace
+
+std::vector<TTraceGlyph> GlyphsOfTrace(const std::string& AXml) {
+  std::vector<TTraceGlyph> glyphs;
+  pdcore::TkxPDMatrix transform;
+  std::string element;
+  int wmode = 0;
+  for (const TTag& tag : Tags(AXml)) {
+    if (tag.Closing) continue;
+    if (tag.Name.size() > 5 && tag.Name.compare(tag.Name.size() - 5, 5, "_text") == 0) {
+      element = tag.Name;
+      const std::vector<double> m = Numbers(Text(tag.Attributes, "transform"));
+      transform = m.size() == 6 ? pdcore::TkxPDMatrix(m[0], m[1], m[2], m[3], m[4], m[5]) : pdcore::TkxPDMatrix();
+    } else if (tag.Name == "span") {
+      wmode = static_cast<int>(Attr(tag.Attributes, "wmode"));
+    } else if (tag.Name == "g") {
+      // The further characters of a glyph (the letters of a ligature, a value of several
+      // characters) come without a glyph of their own.
+      if (tag.Attributes.count("glyph") == 0) {
+        if (!glyphs.empty()) glyphs.back().Unicode += Text(tag.Attributes, "unicode");
+        continue;
+      }
+      TTraceGlyph glyph;
+      std::tie(glyph.X, glyph.Y) = Apply(transform, Attr(tag.Attributes, "x"), Attr(tag.Attributes, "y"));
+      glyph.Unicode = Text(tag.Attributes, "unicode");
+      glyph.Glyph = Text(tag.Attributes, "glyph");
+      glyph.WMode = wmode;
+      glyph.Element = element;
+      glyphs.push_back(std::move(glyph));
+    }
+  }
+  return glyphs;
+}
+
+ToolResult MuPdfStext(const std::filesystem::path& AFile, int APage) {
+  return RunTool({"timeout", "60", "mutool", "draw", "-q", "-F", "stext", "-o", "-", AFile.string(),
+                  std::to_string(APage)});
+}
+
+std::vector<TStextChar> CharsOfStext(const std::string& AXml) {
+  std::vector<TStextChar> chars;
+  for (const TTag& tag : Tags(AXml)) {
+    if (tag.Closing || tag.Name != "char") continue;
+    TStextChar c;
+    c.X = Attr(tag.Attributes, "x");
+    c.Y = Attr(tag.Attributes, "y");
+    const std::vector<double> quad = Numbers(Text(tag.Attributes, "quad"));
+    if (quad.size() == 8) {
+      c.Left = std::min({quad[0], quad[2], quad[4], quad[6]});
+      c.Right = std::max({quad[0], quad[2], quad[4], quad[6]});
+    }
+    c.Text = Text(tag.Attributes, "c");
+    chars.push_back(std::move(c));
+  }
+  return chars;
 }
 
 ToolResult MuPdfTrace(const std::filesystem::path& AFile, int APage) {

@@ -31,6 +31,29 @@ std::vector<TTraceCall> ParseMuPdfTrace(const std::string& AXml);
 // by MuPDF's messages when the trace did not end.
 ToolResult MuPdfTrace(const std::filesystem::path& AFile, int APage);
 
+// A glyph of MuPDF's text calls (fill_text, stroke_text, clip_text, ignore_text ...): its
+// origin in device space (points, y down), the text and the glyph (name or index) it
+// gives (the characters of a ligature or of a value of several characters together), its
+// span's writing mode and the call it belongs to, in order.
+struct TTraceGlyph {
+  double X = 0, Y = 0;
+  std::string Unicode;
+  std::string Glyph;
+  int WMode = 0;
+  std::string Element;
+};
+std::vector<TTraceGlyph> GlyphsOfTrace(const std::string& AXml);
+
+// A character of MuPDF's structured text (mutool draw -F stext): its origin (device space,
+// y down), the left and right edges of its quad, and its text.
+struct TStextChar {
+  double X = 0, Y = 0;
+  double Left = 0, Right = 0;
+  std::string Text;
+};
+ToolResult MuPdfStext(const std::filesystem::path& AFile, int APage);
+std::vector<TStextChar> CharsOfStext(const std::string& AXml);
+
 struct TDrawEvent {
   std::string Kind;  // fill, eofill, stroke, clip, eoclip, image, shade
   std::vector<TLoggedSegment> Path;  // device space, normalised

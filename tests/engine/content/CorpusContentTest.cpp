@@ -3,16 +3,12 @@
 // no crash, no hang, and every page closed with EndPage.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 
 #include "engine/document/PDDocument.h"
-#include "tests/engine/content/BoundedChild.h"
+#include "tests/engine/content/CorpusChild.h"
 #include "tests/support/CommandLogDevice.h"
-#include "tests/support/TestSupport.h"
 
 using namespace pdcore;
 
@@ -20,33 +16,8 @@ namespace {
 
 // The file the child process displays.
 constexpr const char* kChildFile = "PD_CONTENT_CORPUS_FILE";
-constexpr const char* kSeconds = "240";
-// The files are split into shards, one test each, so that the listing of the corpora
-// runs once per shard rather than once per file.
-constexpr int kShards = 24;
-
-std::vector<std::filesystem::path> AllFiles(std::string& AMissing) {
-  std::vector<std::filesystem::path> files;
-  auto add = [&](const char* AName, const std::vector<std::filesystem::path>& ASource) {
-    if (ASource.empty()) AMissing += std::string(AMissing.empty() ? "" : ", ") + AName;
-    files.insert(files.end(), ASource.begin(), ASource.end());
-  };
-  add("the damaged corpus", testsupport::CorpusFiles());
-  add("the produced corpus", testsupport::ProducedCorpusFiles());
-  add("texlive-latex-base-doc", testsupport::DocPackageFiles("texlive-latex-base-doc"));
-  return files;
-}
-
-// The child displays one file; it needs no listing.
-bool IsChild() { return std::getenv(kChildFile) != nullptr; }
 
 class CorpusContentTest : public ::testing::TestWithParam<int> {};
-
-// Displays AFile in a child process of this program; a failure message, or empty.
-std::string RunChild(const std::filesystem::path& AFile) {
-  return contenttest::RunBoundedChild({std::string(kChildFile) + "=" + AFile.string()},
-                                      "CorpusContentChild.DISABLED_DisplayEveryPage", kSeconds);
-}
 
 }  // namespace
 
@@ -89,14 +60,8 @@ TEST(CorpusContentChild, DISABLED_DisplayEveryPage) {
 }
 
 TEST_P(CorpusContentTest, EveryPageDisplaysInBoundedTimeAndMemory) {
-  std::string missing;
-  const std::vector<std::filesystem::path> files = AllFiles(missing);
-  if (!missing.empty()) PD_SKIP_OR_FAIL("missing: " + missing);
-  const int shard = GetParam();
-  for (size_t i = static_cast<size_t>(shard); i < files.size(); i += kShards) {
-    const std::string failure = RunChild(files[i]);
-    EXPECT_TRUE(failure.empty()) << files[i] << ": " << failure;
-  }
+  contenttest::RunCorpusShard(GetParam(), kChildFile, "CorpusContentChild.DISABLED_DisplayEveryPage");
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, CorpusContentTest, ::testing::Range(0, IsChild() ? 0 : kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, CorpusContentTest,
+                         ::testing::Range(0, contenttest::IsCorpusChild(kChildFile) ? 0 : contenttest::kCorpusShards));

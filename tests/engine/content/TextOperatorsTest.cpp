@@ -61,6 +61,7 @@ TEST(TextOperatorsTest, PositioningMovesTheLineStartInTextSpace) {
                                       "UpdateTextPos 15 -28"}));
   EXPECT_EQ(contenttest::Texts(run.Device.Calls, {"UpdateTextMatrix"}),
             (std::vector<std::string>{"UpdateTextMatrix [1 0 0 1 0 0]", "UpdateTextMatrix [2 0 0 2 100 200]"}));
-  // Showing text is the font objects' part: nothing reaches the device yet.
-  EXPECT_TRUE(contenttest::Texts(run.Device.Calls, {"DrawChar", "RawTextOut", "BeginString"}).empty());
+  // A device that takes whole strings gets each at the start of its line.
+  EXPECT_EQ(contenttest::Texts(run.Device.Calls, {"DrawChar", "RawTextOut", "BeginString"}),
+            (std::vector<std::string>{"RawTextOut 15 -16 a", "RawTextOut 15 -28 b"}));
 }

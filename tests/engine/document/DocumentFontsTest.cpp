@@ -60,7 +60,7 @@ TEST(DocumentFontsTest, EnumFontsStopsWhenTheHandlerSaysSo) {
   doc->OnEnumFontEvent = [&](TkxPDFont*, std::string& AName, bool&) { names.push_back(AName); };
   doc->EnumFonts(1, 3, nullptr);
   EXPECT_EQ(names.size(), 6u);
-  EXPECT_EQ(names.front(), "Helvetica");
+  EXPECT_EQ(names.front(), "Arial");  // Helvetica under its alias
   names.clear();
   doc->OnEnumFontEvent = [&](TkxPDFont*, std::string& AName, bool& AGoOn) {
     names.push_back(AName);

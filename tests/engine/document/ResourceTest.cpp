@@ -85,7 +85,7 @@ TEST(Resource, FontsByNameAndIndex) {
   ASSERT_NE(cid, nullptr);
   EXPECT_EQ(cid->GetFontType(), CIDType2);
   EXPECT_TRUE(cid->IsItalic());  // the descendant's descriptor
-  EXPECT_EQ(r.GetFontByName("Helvetica"), r.GetFont(0));
+  EXPECT_EQ(r.GetFontByName("Arial"), r.GetFont(0));  // Helvetica under its alias
   EXPECT_EQ(r.GetFontByName("Courier"), nullptr);
   ASSERT_NE(r.GetFontList(), nullptr);
   EXPECT_EQ(r.GetFontList()->size(), 3u);

@@ -27,7 +27,7 @@ struct TRun {
 
 std::vector<TRun> Shape(const std::u16string& AText, const std::string& AFontFile) {
   TkxFont font;
-  font.SetFontFileName(AFontFile);
+  font.SetFileName(AFontFile);
   std::vector<TRun> runs;
   TkxGlyphInfo::StringAnalyze(AText, font, [&](const std::u16string& AText, int32_t AIndex, int32_t ACount,
                                                bool AComplex, TkxGlyphInfoList& AGlyphs) {

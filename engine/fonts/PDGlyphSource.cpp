@@ -1,0 +1,97 @@
+#include "engine/fonts/PDGlyphSource.h"
+
+#include <exception>
+
+#include "engine/fonts/PD8bitFont.h"
+#include "engine/fonts/PDAdobeGlyphList.h"
+#include "engine/fonts/PDFont.h"
+
+namespace pdcore {
+
+using namespace kxFontEngine;
+
+TkxFontEncoding TkxPDGlyphSource::CharMapFor(const TkxPDFont& AFont) {
+  const std::string& encoding = AFont.GetEncodingName();
+  if (AFont.GetFontType() != TrueType) return encoding == "MacRomanEncoding" ? Macintosh_Roman : None;
+  if (AFont.IsSymbolic()) return None;
+  if (encoding == "WinAnsiEncoding") return Microsoft_Unicode_BMPonly;
+  if (encoding == "CustomEncoding" && AFont.GetBaseEncoding() == "WinAnsiEncoding") return Microsoft_Unicode_BMPonly;
+  return Macintosh_Roman;
+}
+
+bool TkxPDGlyphSource::SelectFont(TkxPDFont& AFont, const std::string& ATag) {
+  FFont = &AFont;
+  FSimpleFont = dynamic_cast<TkxPD8bitFont*>(&AFont);
+  FHandler = nullptr;
+  FEncodingType = CharMapFor(AFont);
+  if (AFont.GetProgramFailed()) return false;
+  if (auto selected = FSelected.find(&AFont); selected != FSelected.end() && selected->second.Tag == ATag) {
+    FHandler = selected->second.Handler;
+    return FHandler != nullptr;
+  }
+  rtl::TStream* program = AFont.GetEmbeddedFontStream();
+  if (!program) return false;
+  const std::string key = FontHandlerCacheKey(program, ATag);
+  if (auto found = FHandlers.find(key); found != FHandlers.end()) {
+    FHandler = found->second;
+  } else {
+    try {
+      FHandler = FEngine.CreateFontFromStream(program);
+    } catch (const std::exception&) {
+      AFont.SetProgramFailed();
+      FHandler = nullptr;
+    }
+    FHandlers.emplace(key, FHandler);
+  }
+  FSelected[&AFont] = {ATag, FHandler};
+  return FHandler != nullptr;
+}
+
+const TkxGlyphDrawingData* TkxPDGlyphSource::GetGlyphOutline(float ASize, int32_t ADpi) {
+  return FFont ? GetGlyphOutline(FFont->GetCurrentChar(), ASize, ADpi) : nullptr;
+}
+
+const TkxGlyphDrawingData* TkxPDGlyphSource::GetGlyphOutline(const TkxShownChar& AChar, float ASize, int32_t ADpi) {
+  if (!FHandler || !FFont || FFont->GetProgramFailed()) return nullptr;
+  try {
+    return SelectGlyph(AChar, ASize, ADpi);
+  } catch (const std::exception&) {
+    FFont->SetProgramFailed();
+    return nullptr;
+  }
+}
+
+const TkxGlyphDrawingData* TkxPDGlyphSource::SelectGlyph(const TkxShownChar& AChar, float ASize, int32_t ADpi) {
+  const auto code = static_cast<int32_t>(AChar.DrawnCode(FFont->IsCIDFont()));
+  const std::string& name = AChar.CharName ? *AChar.CharName : std::string();
+  if (FFont->IsCIDFont()) return FHandler->GetOutlineForGlyphID(code, ASize, ADpi, FEncodingType);
+  switch (FFont->GetFontType()) {
+    case Type1:
+    case Type1C:
+    case Type1COT:
+      if (!name.empty())
+        // A program without the name (an OpenType program without glyph names in its
+        // post table) is asked by the code, which names give as Unicode values.
+        if (const TkxGlyphDrawingData* named = FHandler->GetOutlineForGlyphName(name, ASize, ADpi, FEncodingType))
+          return named;
+      return FHandler->GetOutlineForCharCode(code, ASize, ADpi, FEncodingType);
+    default:
+      if (const TkxGlyphDrawingData* named = NamedTrueTypeGlyph(AChar.RawCode, ASize, ADpi)) return named;
+      return FHandler->GetOutlineForCharCode(code, ASize, ADpi, FEncodingType);
+  }
+}
+
+const TkxGlyphDrawingData* TkxPDGlyphSource::NamedTrueTypeGlyph(uint32_t AByte, float ASize, int32_t ADpi) {
+  if (!FSimpleFont || FFont->IsSymbolic() || AByte > 0xFF) return nullptr;
+  const std::string& name = FSimpleFont->GetEncoding(static_cast<int32_t>(AByte));
+  if (name.empty()) return nullptr;
+  if (const int32_t value = GetScalarCode(name, false); value > 0 && value <= 0xFFFF)
+    if (const TkxGlyphDrawingData* glyph =
+            FHandler->GetOutlineForCharCode(value, ASize, ADpi, Microsoft_Unicode_BMPonly);
+        glyph && !glyph->Empty())
+      return glyph;
+  const TkxGlyphDrawingData* glyph = FHandler->GetOutlineForGlyphName(name, ASize, ADpi, FEncodingType);
+  return glyph && !glyph->Empty() ? glyph : nullptr;
+}
+
+}  // namespace pdcore

@@ -1,0 +1,85 @@
+// libFuzzer target: font dictionaries. The input is split at NUL bytes into a simple
+// font's dictionary, a CIDFont's dictionary (the descendant of a Type 0 font), a
+// ToUnicode CMap, an embedded encoding CMap, a font program and the text to show. Both
+// fonts refer to one descriptor (with the program) and a Type 3 glyph procedure; the
+// text is shown in both fonts as literal, hexadecimal and TJ strings into a device that
+// decodes every glyph, asks its Unicode text and its outline, and runs the procedures.
+// Every byte value is decoded through both fonts as well.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/document/PDDocument.h"
+#include "fuzz/FuzzDocument.h"
+#include "tests/support/TextDecodingDevice.h"
+
+using namespace pdcore;
+
+namespace {
+
+constexpr size_t kMaxInput = 1 << 17;
+constexpr size_t kParts = 6;
+
+std::string Literal(const std::string& AText) {
+  std::string out = "(";
+  for (char c : AText) {
+    if (c == '(' || c == ')' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + ")";
+}
+
+std::string Hex(const std::string& AText) {
+  static const char* const kDigits = "0123456789ABCDEF";
+  std::string out = "<";
+  for (unsigned char c : AText) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out + ">";
+}
+
+std::string Document(const std::vector<std::string>& AParts) {
+  const std::string& text = AParts[5];
+  const std::string show = Literal(text) + " Tj " + Hex(text) + " Tj [" + Literal(text) + " -250 " + Hex(text) +
+                           "] TJ 2 Tc 3 Tw 80 Tz 1 Ts " + Literal(text) + " ' ";
+  const std::string content = "BT /F 12 Tf 10 20 Td " + show + "/G 10 Tf 0 -20 Td " + show + "ET";
+  const std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources 5 0 R /Contents 4 0 R >>",
+      fuzzdoc::Stream("", content),
+      "<< /Font << /F 6 0 R /G 7 0 R >> >>",
+      AParts[0],
+      "<< /Type /Font /Subtype /Type0 /BaseFont /Fuzz /Encoding 11 0 R /DescendantFonts [8 0 R] /ToUnicode 10 0 R >>",
+      AParts[1],
+      "<< /Type /FontDescriptor /FontName /Fuzz /Flags 4 /FontBBox [0 0 1000 1000] /FontFile2 12 0 R >>",
+      fuzzdoc::Stream("", AParts[2]),
+      fuzzdoc::Stream("/UseCMap /Identity-H", AParts[3]),
+      fuzzdoc::Stream("/Length1 " + std::to_string(AParts[4].size()), AParts[4]),
+      fuzzdoc::Stream("", "500 0 d0 0 0 10 10 re f"),
+  };
+  return fuzzdoc::Document(objects);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
+  if (ASize > kMaxInput) return 0;
+  std::vector<std::string> parts(kParts);
+  size_t part = 0;
+  for (size_t i = 0; i < ASize; ++i) {
+    if (AData[i] == 0 && part + 1 < kParts) {
+      ++part;
+      continue;
+    }
+    parts[part] += static_cast<char>(AData[i]);
+  }
+  fuzzdoc::LoadAndRun(Document(parts), [](TkxPDDocument& ADoc) {
+    testsupport::TTextDecodingDevice device(true);
+    ADoc.DisplayPage(&device, 1, 72, 72, 0, false, true, false, false);
+    if (TkxPDPage* page = ADoc.GetPage(1)) testsupport::DecodeEveryByte(*page);
+  });
+  return 0;
+}
