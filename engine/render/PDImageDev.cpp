@@ -29,12 +29,6 @@ gfx::TColor ColorOf(const TkxRGB& ARGB, double AAlpha) {
                                ComponentByte(ARGB.B));
 }
 
-// The pattern that paints, while a pattern space is selected (a colour operator later
-// selects another space and leaves the pattern behind).
-TkxPDPattern* PatternOf(const TkxPDColorSpace* ASpace, TkxPDPattern* APattern) {
-  return ASpace && ASpace->GetMode() == csPattern ? APattern : nullptr;
-}
-
 double Opacity255(double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, 0.0, 1.0) * 255 : 255; }
 
 }  // namespace
@@ -128,6 +122,10 @@ gfx::TMatrix TkxPDImageDevice::ToDevice(const TkxPDMatrix& ACTM) const {
     m = m.Then({FPageCTM.GetM11(), FPageCTM.GetM12(), FPageCTM.GetM21(), FPageCTM.GetM22(), FPageCTM.GetDx(),
                 FPageCTM.GetDy()});
   return m.Then({1, 0, 0, -1, 0, FPageHeight});
+}
+
+TkxPDPattern* TkxPDImageDevice::PatternOf(const TkxPDColorSpace* ASpace, TkxPDPattern* APattern) {
+  return ASpace && ASpace->GetMode() == csPattern ? APattern : nullptr;
 }
 
 gfx::TMatrix TkxPDImageDevice::UserToDevice(const TkxPDState& AState) const { return ToDevice(AState.GetCTM()); }

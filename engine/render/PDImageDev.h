@@ -10,11 +10,15 @@
 #include <QImage>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/PDBitmap.h"
 #include "engine/content/PDExportDevice.h"
 #include "engine/document/PDMatrix.h"
+#include "engine/fonts/FontEngine.h"
+#include "engine/fonts/PDGlyphSource.h"
 #include "engine/objects/kxTypes.h"
 #include "platform/gfx/GfxGraphics.h"
 #include "platform/gfx/GfxPicture.h"
@@ -25,6 +29,8 @@ class TStream;
 
 namespace pdcore {
 
+class TkxPDColorSpace;
+class TkxPDFont;
 class TkxPDShadingPattern;
 class TkxPDTilingPattern;
 
@@ -69,6 +75,10 @@ public:
   void DrawImage(TkxPDState* AState, TkxPDImage* AImage) override;
   void DrawFormXObject(TkxPDState* AState, TkxPDForm* AForm) override;
   void ResetDevice(TkxPDState* AState) override;
+  void UpdateFont(TkxPDState* AState) override;
+  void DrawChar(TkxPDState* AState, double X, double Y, double Dx, double Dy, uint32_t ACode,
+                const std::string& ACharName) override;
+  void EndTextObject(TkxPDState* AState) override;
 
   // The page's size in device pixels, known from StartPage on.
   int32_t GetPixelWidth() const { return FPixelWidth; }
@@ -85,6 +95,9 @@ private:
   // Drawing diverted into a layer while a soft mask is in force.
   struct TMaskLayer;
 
+  // The pattern that paints, while a pattern space is selected (a colour operator later
+  // selects another space and leaves the pattern behind).
+  static TkxPDPattern* PatternOf(const TkxPDColorSpace* ASpace, TkxPDPattern* APattern);
   // User space of AState to device pixels (y down).
   gfx::TMatrix UserToDevice(const TkxPDState& AState) const;
   gfx::TMatrix ToDevice(const TkxPDMatrix& ACTM) const;
@@ -112,6 +125,11 @@ private:
   void EndSoftMask();
   void EndSoftMasksAbove(size_t ADepth);
 
+  // Text (PDImageDevText.cpp).
+  void SelectSystemFont(TkxPDFont& AFont);
+  const kxFontEngine::TkxGlyphDrawingData* SystemGlyph(TkxPDFont& AFont);
+  const gfx::TPath& GlyphPath(const kxFontEngine::TkxGlyphDrawingData& AData);
+
   rtl::TStream* FImage = nullptr;
   QImage* FBitmap = nullptr;
   bool FAllowAntiAlias = true;
@@ -134,6 +152,15 @@ private:
   gfx::TColor FFillColor = gfx::cBlack;
   double FFillOpacity = 255, FStrokeOpacity = 255;
   TkxBitmap FImageBits;  // storage reused by every image of the page
+  // Glyphs: the embedded programs, installed fonts by file, and every outline as a path.
+  TkxPDGlyphSource FGlyphs;
+  bool FFontHasProgram = false;
+  kxFontEngine::TkxFontEngine FSystemEngine;
+  std::unordered_map<std::string, kxFontEngine::TkxBaseFontHandler*> FSystemHandlers;
+  kxFontEngine::TkxBaseFontHandler* FSystemHandler = nullptr;
+  std::unordered_map<const kxFontEngine::TkxGlyphDrawingData*, gfx::TPath> FGlyphPaths;
+  gfx::TPath FTextClip;  // device space: the glyphs of the text object that clip
+  bool FTextClipPending = false;
 };
 
 }  // namespace pdcore

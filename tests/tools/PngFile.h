@@ -23,7 +23,8 @@ inline void Chunk(std::FILE* AFile, const char* AType, const std::vector<uint8_t
   PutBe32(head, static_cast<uint32_t>(AData.size()));
   head.insert(head.end(), AType, AType + 4);
   uLong crc = crc32(0, reinterpret_cast<const Bytef*>(AType), 4);
-  crc = crc32(crc, AData.data(), static_cast<uInt>(AData.size()));
+  // zlib takes a null buffer as a request for the initial value.
+  if (!AData.empty()) crc = crc32(crc, AData.data(), static_cast<uInt>(AData.size()));
   std::vector<uint8_t> tail;
   PutBe32(tail, static_cast<uint32_t>(crc));
   std::fwrite(head.data(), 1, head.size(), AFile);
