@@ -111,6 +111,7 @@ TEST(RenderCorpus, FirstPagesAgreeWithThePeersAsOftenAsTheyAgreeWithEachOther) {
             << "; the peers agree with each other: " << peersAgree.load() << "\n";
   for (const std::string& name : disagreeing) std::cout << "  disagrees with both: " << name << "\n";
   EXPECT_GT(compared.load(), 0);
+  EXPECT_GE(oursAgree.load(), peersAgree.load());
 }
 
 TEST(RenderCorpus, EveryPageOfTheDamagedCorpusEndsByItself) {

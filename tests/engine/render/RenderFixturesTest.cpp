@@ -3,6 +3,7 @@
 // patterns, shadings, soft masks, and pages turned and cropped away from the origin.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,50 @@ TEST_F(RenderFixtures, TurnedAndCroppedPagesAtTwoResolutions) {
                                  res, "/CropBox [50 70 330 300] /Rotate " + std::to_string(rotate)),
                       name, dpi);
     }
+}
+
+// One embedded TrueType program (a monospaced one, so that every width is known) at
+// two sizes on one page, filled, stroked and with a rise.
+TEST_F(RenderFixtures, TextAtTwelveAndSeventyTwoPointsOfOneFont) {
+  const std::filesystem::path program = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  if (!std::filesystem::exists(program)) PD_SKIP_OR_FAIL("fonts-dejavu-core is not installed");
+  TPdfFile file;
+  const std::string bytes = testsupport::ReadFile(program);
+  const int fontFile = file.AddStream("/Length1 " + std::to_string(bytes.size()), bytes);
+  const int descriptor = file.Add("<< /Type /FontDescriptor /FontName /DejaVuSansMono /Flags 33 /FontBBox [-558 -375 718 1042] "
+                                  "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 " +
+                                  std::to_string(fontFile) + " 0 R >>");
+  std::string widths = "[";
+  for (int c = 32; c <= 126; ++c) widths += "602 ";
+  const int font = file.Add("<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSansMono /FirstChar 32 /LastChar 126 "
+                            "/Widths " + widths + "] /Encoding /WinAnsiEncoding /FontDescriptor " +
+                            std::to_string(descriptor) + " 0 R >>");
+  const int res = file.Add("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  ExpectPdfAgrees(file.Build(400, 200,
+                             "BT /F1 12 Tf 20 170 Td (Quick brown fox, 12 pt: AaBbGgQq 0123) Tj ET "
+                             "BT /F1 72 Tf 0.1 0.2 0.75 rg 20 80 Td (Ag&j) Tj ET "
+                             "BT /F1 72 Tf 1 Tr 2 w 0.85 0.1 0.1 RG 220 80 Td 5 Ts (W) Tj ET "
+                             "BT /F1 12 Tf 150 Tz 20 20 Td (scaled 150%) Tj ET",
+                             res),
+                  "text-sizes");
+}
+
+// Glyphs drawn by their procedures: a square and a triangle, coloured by the text's
+// fill colour (d1) and in their own colour (d0).
+TEST_F(RenderFixtures, TypeThreeText) {
+  TPdfFile file;
+  const int square = file.AddStream("", "1000 0 0 0 800 800 d1 0 0 800 800 re f");
+  const int triangle = file.AddStream("", "1000 0 d0 0.1 0.6 0.2 rg 0 0 m 800 0 l 400 800 l f");
+  const int font = file.Add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+                            "/CharProcs << /sq " + std::to_string(square) + " 0 R /tr " + std::to_string(triangle) +
+                            " 0 R >> /Encoding << /Type /Encoding /Differences [65 /sq /tr] >> /FirstChar 65 /LastChar 66 "
+                            "/Widths [1000 1000] /Resources << >> >>");
+  const int res = file.Add("<< /Font << /T3 " + std::to_string(font) + " 0 R >> >>");
+  ExpectPdfAgrees(file.Build(300, 140,
+                             "BT /T3 40 Tf 0.85 0.1 0.1 rg 20 80 Td (ABAB) Tj ET "
+                             "BT /T3 20 Tf 0.1 0.2 0.75 rg 20 20 Td 2 Tc (AABBA) Tj ET",
+                             res),
+                  "type3");
 }
 
 }  // namespace
