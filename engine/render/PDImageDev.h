@@ -94,6 +94,7 @@ private:
   };
   // Drawing diverted into a layer while a soft mask is in force.
   struct TMaskLayer;
+  class TDiversion;
 
   // The pattern that paints, while a pattern space is selected (a colour operator later
   // selects another space and leaves the pattern behind).

@@ -67,19 +67,11 @@ void TkxPDImageDevice::BeginSoftMask(TkxPDState& AState, TkxPDForm& AForm) {
   {
     std::unique_ptr<gfx::TGraphics> maskGraphics = layer->Mask.BeginPaint();
     maskGraphics->SetAntiAlias(FAllowAntiAlias);
-    FGraphics = maskGraphics.get();
+    TDiversion diversion(*this, *maskGraphics);
     // The group's own forms are painted, not taken as masks again.
     std::unique_ptr<TkxPDState> group = AState.Copy();
     group->SetGSSMaskOwned(false);
-    try {
-      RunForm(*group, AForm);
-    } catch (...) {
-      FStateStack.resize(depth);
-      FGraphics = below;
-      throw;
-    }
-    FStateStack.resize(depth);
-    FGraphics = below;
+    RunForm(*group, AForm);
   }
   layer->ContentGraphics = layer->Content.BeginPaint();
   layer->ContentGraphics->SetAntiAlias(FAllowAntiAlias);

@@ -15,6 +15,7 @@
 #include "engine/document/PDRect.h"
 #include "engine/objects/PDArray.h"
 #include "engine/render/PDImageDev.h"
+#include "engine/render/PDImageDevMask.h"
 #include "engine/render/RenderLimits.h"
 
 namespace pdcore {
@@ -124,20 +125,10 @@ void TkxPDImageDevice::PaintTilingAsTexture(TkxPDState& AState, TkxPDTilingPatte
   {
     gfx::TGraphics tileGraphics(tile, deviceToPattern.Then(patternToTile));
     tileGraphics.SetAntiAlias(FAllowAntiAlias);
-    gfx::TGraphics* page = FGraphics;
-    const size_t depth = FStateStack.size();
-    FGraphics = &tileGraphics;
-    try {
-      // The neighbours' parts that reach into the step's rectangle too.
-      for (int j = -1; j <= 1; ++j)
-        for (int i = -1; i <= 1; ++i) RunCell(AState, APattern, Translated(ACellSpace, i * xStep, j * yStep));
-    } catch (...) {
-      FStateStack.resize(depth);
-      FGraphics = page;
-      throw;
-    }
-    FStateStack.resize(depth);
-    FGraphics = page;
+    TDiversion diversion(*this, tileGraphics);
+    // The neighbours' parts that reach into the step's rectangle too.
+    for (int j = -1; j <= 1; ++j)
+      for (int i = -1; i <= 1; ++i) RunCell(AState, APattern, Translated(ACellSpace, i * xStep, j * yStep));
   }
   gfx::TMatrix tileToPattern;
   if (!patternToTile.Invert(tileToPattern)) return;
