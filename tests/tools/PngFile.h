@@ -28,7 +28,7 @@ inline void Chunk(std::FILE* AFile, const char* AType, const std::vector<uint8_t
   std::vector<uint8_t> tail;
   PutBe32(tail, static_cast<uint32_t>(crc));
   std::fwrite(head.data(), 1, head.size(), AFile);
-  std::fwrite(AData.data(), 1, AData.size(), AFile);
+  if (!AData.empty()) std::fwrite(AData.data(), 1, AData.size(), AFile);
   std::fwrite(tail.data(), 1, tail.size(), AFile);
 }
 
