@@ -134,4 +134,23 @@ TEST_F(RenderCalls, PagesBeyondTheDeviceBoundsAreRefused) {
   EXPECT_EQ(h, 792);
 }
 
+// The test driver: pages turned on top of their own /Rotate, straight and through the
+// picture alike; the engine's exception (here a file that is not there) exits with 2.
+TEST_F(RenderCalls, DriverTurnsPagesAlikeOnBothPathsAndExitsTwoOnErrors) {
+  const std::filesystem::path program = testsupport::BuiltProgram("pdrender");
+  ASSERT_FALSE(program.empty());
+  testsupport::WriteFile(FDir / "page.pdf", Page(false));
+  const std::string in = (FDir / "page.pdf").string();
+  for (const char* rotate : {"90", "-90", "180"}) {
+    const std::string direct = (FDir / "direct").string(), picture = (FDir / "picture").string();
+    EXPECT_EQ(testsupport::RunTool({program.string(), in, "--rotate", rotate, "--out", direct}).ExitCode, 0);
+    EXPECT_EQ(testsupport::RunTool({program.string(), in, "--rotate", rotate, "--picture", "--out", picture}).ExitCode, 0);
+    const QImage a(QString::fromStdString(direct + "-1.png")), b(QString::fromStdString(picture + "-1.png"));
+    EXPECT_EQ(a.size(), std::string(rotate) == "180" ? QSize(200, 100) : QSize(100, 200)) << rotate;
+    EXPECT_GE(gfxtest::Agreement(a, b), gfxtest::cAgreeShare) << rotate;
+  }
+  EXPECT_EQ(testsupport::RunTool({program.string(), (FDir / "missing.pdf").string(), "--out", (FDir / "x").string()}).ExitCode, 2);
+  EXPECT_EQ(testsupport::RunTool({program.string(), in}).ExitCode, 2) << "--out is needed";
+}
+
 }  // namespace
