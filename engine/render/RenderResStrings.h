@@ -8,4 +8,6 @@ inline constexpr const char* SErrTiffEmptyPage = "The page image is empty";
 inline constexpr const char* SErrTiffNotStarted = "No multi-page TIFF file is open: its first page (index 0) has not been written";
 inline constexpr const char* SErrTiffStopped = "The multi-page TIFF file \"%s\" holds only the pages before an earlier error";
 
+inline constexpr const char* SErrRenderTooLarge = "The page picture of %s × %s pixels is larger than the render device draws";
+
 }  // namespace pdcore

@@ -13,7 +13,10 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/document/PDDocument.h"
+#include "engine/render/PDDocumentRender.h"
 #include "engine/render/kxTiffProcessor.h"
+#include "tests/platform/gfx/GfxOracle.h"
 #include "tests/support/TestSupport.h"
 
 using namespace pdcore;
@@ -242,6 +245,32 @@ TEST_F(TiffProcessor, FailedOrKilledOutputsLeaveAValidFileOfTheFinishedPages) {
     ExpectTiff(killed, expected);
     ExpectOnly(FDir.Path(), {"failed.tiff", "killed.tiff", "shared-tmp"});
   }
+}
+
+// Rendered pages go into single- and multi-page files with the pixels and resolution
+// of the bitmaps the PNG path writes.
+TEST_F(TiffProcessor, RenderedPagesKeepTheirPixels) {
+  gfxtest::TPdfFile file;
+  const std::string pdf = file.Build(200, 150, "0.8 0.1 0.1 rg 20 20 100 80 re f 0.1 0.2 0.7 RG 6 w 30 120 m 180 30 l S",
+                                     file.Add("<< >>"));
+  testsupport::WriteFile(FDir / "page.pdf", pdf);
+  TkxPDDocument doc;
+  doc.LoadDocument((FDir / "page.pdf").string(), false);
+  std::vector<QImage> pages;
+  for (const double dpi : {72.0, 150.0}) {
+    QImage page;
+    RenderToBitmap(doc, page, 1, dpi, dpi, 0, true, false, false);
+    ASSERT_FALSE(page.isNull());
+    pages.push_back(page);
+  }
+  TkxTiffProcessor processor;
+  processor.InitialiseTiff();
+  processor.CreateSinglePageTiff(pages[1], (FDir / "single.tiff").string());
+  ExpectTiff(FDir / "single.tiff", {pages[1]});
+  for (int32_t i = 0; i < 2; ++i)
+    processor.CreateMultiPageTiff(pages[size_t(i)], (FDir / "multi.tiff").string(), i, i + 1);
+  processor.SaveMultiPageTiff();
+  ExpectTiff(FDir / "multi.tiff", pages);
 }
 
 }  // namespace

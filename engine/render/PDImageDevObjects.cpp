@@ -1,0 +1,97 @@
+// The render device: images, form XObjects and soft masks.
+#include <cmath>
+#include <exception>
+
+#include "engine/content/PDFormDisplay.h"
+#include "engine/content/PDImage.h"
+#include "engine/content/PDState.h"
+#include "engine/content/PDXObject.h"
+#include "engine/render/PDImageDev.h"
+#include "engine/render/PDImageDevMask.h"
+#include "engine/render/RenderLimits.h"
+
+namespace pdcore {
+
+void TkxPDImageDevice::DrawImage(TkxPDState* AState, TkxPDImage* AImage) {
+  if (!FGraphics || !AState || !AImage) return;
+  AImage->SetState(AState);
+  try {
+    AImage->SaveToBitmap(FImageBits);
+  } catch (const std::exception&) {
+    return;  // an image that cannot be decoded is left out, as a picture that cannot be read
+  }
+  if (FImageBits.GetPixelFormat() != pf32bit || FImageBits.GetWidth() <= 0 || FImageBits.GetHeight() <= 0) return;
+  const gfx::TImageView view{FImageBits.GetScanLine(0), FImageBits.GetWidth(), FImageBits.GetHeight(),
+                             static_cast<int32_t>(FImageBits.GetStride()), gfx::TPixelFormat::Bgra};
+  // The unit square with the image's first row at its top, as PDF places it.
+  const gfx::TMatrix toDevice = gfx::TMatrix{1, 0, 0, -1, 0, 1}.Then(UserToDevice(*AState));
+  FGraphics->SetWorldTransform(toDevice);
+  // Smoothed where the picture shrinks, sharp squares where it grows (as the peers draw).
+  const bool shrinks = std::hypot(toDevice.M11, toDevice.M12) < view.Width ||
+                       std::hypot(toDevice.M21, toDevice.M22) < view.Height;
+  FGraphics->DrawImage(view, {0, 0, 1, 1}, shrinks, FFillOpacity / 255);
+}
+
+void TkxPDImageDevice::DrawFormXObject(TkxPDState* AState, TkxPDForm* AForm) {
+  if (!FGraphics || !AState || !AForm) return;
+  if (AState->GetGSSMaskOwned()) {
+    BeginSoftMask(*AState, *AForm);
+    return;
+  }
+  RunForm(*AState, *AForm);
+}
+
+void TkxPDImageDevice::RunForm(TkxPDState& AState, TkxPDForm& AForm) {
+  // Patterns inside the form are placed in the form's space.
+  const TkxPDMatrix* matrix = AForm.GetMatrix();
+  FPatternBase.push_back(matrix ? *AState.GetCTM().PreMultiply(*matrix) : AState.GetCTM());
+  try {
+    DisplayFormXObject(*this, AState, AForm);
+  } catch (...) {
+    FPatternBase.pop_back();
+    throw;
+  }
+  FPatternBase.pop_back();
+}
+
+// ---- Soft masks
+
+void TkxPDImageDevice::BeginSoftMask(TkxPDState& AState, TkxPDForm& AForm) {
+  // A mask set again in the same state replaces the one in force.
+  if (!FMasks.empty() && FMasks.back()->Depth == FStateStack.size()) EndSoftMask();
+  if (FMasks.size() >= static_cast<size_t>(kxMaxSoftMaskDepth)) return;
+  auto layer = std::make_unique<TMaskLayer>(FPixelWidth, FPixelHeight);
+  layer->Mask.Fill(gfx::cBlack);
+  gfx::TGraphics* below = FGraphics;
+  const size_t depth = FStateStack.size();
+  {
+    std::unique_ptr<gfx::TGraphics> maskGraphics = layer->Mask.BeginPaint();
+    maskGraphics->SetAntiAlias(FAllowAntiAlias);
+    TDiversion diversion(*this, *maskGraphics);
+    // The group's own forms are painted, not taken as masks again.
+    std::unique_ptr<TkxPDState> group = AState.Copy();
+    group->SetGSSMaskOwned(false);
+    RunForm(*group, AForm);
+  }
+  layer->ContentGraphics = layer->Content.BeginPaint();
+  layer->ContentGraphics->SetAntiAlias(FAllowAntiAlias);
+  layer->Below = below;
+  layer->Depth = depth;
+  FGraphics = layer->ContentGraphics.get();
+  FMasks.push_back(std::move(layer));
+}
+
+void TkxPDImageDevice::EndSoftMask() {
+  std::unique_ptr<TMaskLayer> layer = std::move(FMasks.back());
+  FMasks.pop_back();
+  layer->ContentGraphics.reset();
+  FGraphics = layer->Below;
+  layer->Content.ApplyLuminosityMask(layer->Mask);
+  layer->Content.DrawOnto(*FGraphics);
+}
+
+void TkxPDImageDevice::EndSoftMasksAbove(size_t ADepth) {
+  while (!FMasks.empty() && FMasks.back()->Depth > ADepth) EndSoftMask();
+}
+
+}  // namespace pdcore
