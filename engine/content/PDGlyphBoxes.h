@@ -1,0 +1,64 @@
+#pragma once
+// The box a shown glyph covers on the page, as the text collector measures it: the
+// bounding rectangle of the glyph's outline (from the font's embedded program, else
+// from the installed font that stands in for it) placed at the glyph origin and mapped
+// through the text matrix and the CTM into page space (x right, y down from the top).
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/fonts/PDGlyphSource.h"
+#include "platform/fonts/FontFace.h"
+
+namespace pdcore {
+
+class TkxPDFont;
+class TkxPDState;
+
+struct TkxGlyphBox {
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+  bool Empty() const { return Width == 0 || Height == 0; }
+};
+
+class TkxGlyphBoxes {
+public:
+  // The caller's map of font names to installed families ("name=value" entries; null:
+  // none). Not owned.
+  explicit TkxGlyphBoxes(const std::vector<std::string>* AFontList) : FFontList(AFontList) {}
+
+  // The device's UpdateFont: the glyph source of the state's font.
+  void SelectFont(TkxPDFont& AFont);
+  // The box of the glyph the interpreter is drawing (the font's current character) at
+  // text-space origin (X, Y); AUnicode is its first Unicode unit (for installed fonts)
+  // and AAdvance its advance in text space (Type 3 fonts). Empty when nothing is drawn.
+  TkxGlyphBox Measure(const TkxPDState& AState, double AX, double AY, char16_t AUnicode, double AAdvance);
+
+private:
+  // An outline's bounds in its own units (y down), and whether it has any point.
+  struct TBounds {
+    double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+    bool Any = false;
+  };
+  // Text space to page space: x' = A x + C y + E, y' = B x + D y + F.
+  struct TAffine {
+    double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
+    bool AxisAligned() const;
+  };
+  TAffine TextToPage(const TkxPDState& AState) const;
+  static TkxGlyphBox MapBounds(const TAffine& AMap, double AX0, double AY0, double AX1, double AY1);
+  const TBounds& OutlineBounds(const kxFontEngine::TkxGlyphDrawingData& AOutline);
+  fonts::TFontFace* SystemFace(TkxPDFont& AFont);
+  std::string FamilyFor(const std::string& AName) const;
+
+  const std::vector<std::string>* FFontList;
+  TkxPDGlyphSource FSource;
+  bool FEmbedded = false;
+  std::unordered_map<const kxFontEngine::TkxGlyphDrawingData*, TBounds> FOutlineBounds;
+  std::unordered_map<const TkxPDFont*, rtl::RefPtr<fonts::TFontFace>> FSystemFaces;
+  fonts::TFontFace* FSystemFace = nullptr;
+  // Control boxes of installed glyphs in font units, y up, by face and glyph.
+  std::unordered_map<uint64_t, TBounds> FSystemBounds;
+};
+
+}  // namespace pdcore
