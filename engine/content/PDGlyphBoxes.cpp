@@ -5,6 +5,8 @@
 
 #include "engine/content/PDState.h"
 #include "engine/fonts/GlyphDrawingData.h"
+#include "engine/fonts/PD8bitFont.h"
+#include "engine/fonts/PDAdobeGlyphList.h"
 #include "engine/fonts/PDFont.h"
 
 namespace pdcore {
@@ -110,6 +112,27 @@ fonts::TFontFace* TkxGlyphBoxes::SystemFace(TkxPDFont& AFont) {
   request.Italic = request.Italic || AFont.IsItalic();
   request.FixedPitch = AFont.IsFixedWidth();
   return FSystemFaces.emplace(&AFont, fonts::FindFace(request)).first->second.Get();
+}
+
+bool TkxGlyphBoxes::BuiltInUnicode(TkxPDFont& AFont, uint32_t AByte, std::u16string& AText) {
+  auto* simple = dynamic_cast<TkxPD8bitFont*>(&AFont);
+  if (!simple || AByte > 0xFF || !simple->GetEncoding(static_cast<int32_t>(AByte)).empty()) return false;
+  if (const TkxPDCMapParser* toUnicode = AFont.GetToUnicode(); toUnicode && toUnicode->GetCode(AByte) != -1)
+    return false;
+  if (FSource.GetFont() != &AFont) SelectFont(AFont);
+  TkxBaseFontHandler* handler = FEmbedded ? FSource.GetHandler() : nullptr;
+  if (!handler || handler->GetFontType() != ftType1) return false;
+  auto found = FBuiltInNames.find(handler);
+  if (found == FBuiltInNames.end()) {
+    std::vector<std::string> names(256);
+    for (const auto& [code, name] : handler->GetGlyphIdNameDict())
+      if (code >= 0 && code < 256) names[static_cast<size_t>(code)] = name;
+    found = FBuiltInNames.emplace(handler, std::move(names)).first;
+  }
+  const int32_t value = GetScalarCode(found->second[AByte], false);
+  if (value <= 0 || value > 0xFFFF) return false;
+  AText.assign(1, static_cast<char16_t>(value));
+  return true;
 }
 
 TkxGlyphBoxes::TAffine TkxGlyphBoxes::TextToPage(const TkxPDState& AState) const {

@@ -33,6 +33,10 @@ public:
   // text-space origin (X, Y); AUnicode is its first Unicode unit (for installed fonts)
   // and AAdvance its advance in text space (Type 3 fonts). Empty when nothing is drawn.
   TkxGlyphBox Measure(const TkxPDState& AState, double AX, double AY, char16_t AUnicode, double AAdvance);
+  // The Unicode text of a simple font's byte that neither a ToUnicode CMap nor the
+  // font's encoding names, from the glyph name the embedded Type 1 program's own
+  // encoding gives it; false when it gives none.
+  bool BuiltInUnicode(TkxPDFont& AFont, uint32_t AByte, std::u16string& AText);
 
 private:
   // An outline's bounds in its own units (y down), and whether it has any point.
@@ -57,6 +61,8 @@ private:
   std::unordered_map<const kxFontEngine::TkxGlyphDrawingData*, TBounds> FOutlineBounds;
   std::unordered_map<const TkxPDFont*, rtl::RefPtr<fonts::TFontFace>> FSystemFaces;
   fonts::TFontFace* FSystemFace = nullptr;
+  // The code-to-name encodings of Type 1 programs, by handler.
+  std::unordered_map<const kxFontEngine::TkxBaseFontHandler*, std::vector<std::string>> FBuiltInNames;
   // Control boxes of installed glyphs in font units, y up, by face and glyph.
   std::unordered_map<uint64_t, TBounds> FSystemBounds;
 };

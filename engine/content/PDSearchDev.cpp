@@ -83,8 +83,13 @@ void TkxSearchDevice::DrawChar(TkxPDState* AState, double X, double Y, double Dx
   // A single-byte space stays a space whatever the font maps it to.
   if (!font->IsCIDFont() && shown.Processed == 1 && shown.RawCode == 32)
     FUnicode = u" ";
-  else if (!font->GetUnicode(shown.RawCode, FUnicode) || FUnicode.empty())
-    FUnicode.assign(1, static_cast<char16_t>(ACode & 0xFFFF));
+  else if (!FBoxes->BuiltInUnicode(*font, shown.RawCode, FUnicode) &&
+           (!font->GetUnicode(shown.RawCode, FUnicode) || FUnicode.empty()))
+    // No text known: the character stands for its code (a simple font's byte).
+    FUnicode.assign(1, static_cast<char16_t>((font->IsCIDFont() || ACode != 0 ? ACode : shown.RawCode) & 0xFFFF));
+  // A code that gives a control character (an unmapped symbol standing for its code)
+  // has no text: it would break the line or the page of the exported text.
+  if (FUnicode.size() == 1 && (FUnicode[0] < 0x20 || FUnicode[0] == 0x7F)) return;
   TkxGlyphBox box;
   if (static_cast<int>(AState->GetRender()) != kInvisibleRender)
     box = FBoxes->Measure(*AState, X, Y, FUnicode.front(), AState->GetCurCharW() * AState->GetHorizScaling());
