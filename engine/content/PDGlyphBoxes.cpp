@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "engine/content/PDState.h"
+#include "engine/document/PDObjectUtils.h"
+#include "engine/document/PDRect.h"
+#include "engine/objects/PDDictionary.h"
 #include "engine/fonts/GlyphDrawingData.h"
 #include "engine/fonts/PD8bitFont.h"
 #include "engine/fonts/PDAdobeGlyphList.h"
@@ -78,6 +81,22 @@ bool TkxGlyphBoxes::TAffine::AxisAligned() const { return (B == 0 && C == 0) || 
 void TkxGlyphBoxes::SelectFont(TkxPDFont& AFont) {
   FEmbedded = FSource.SelectFont(AFont, std::string());
   FSystemFace = FEmbedded || AFont.GetFontType() == Type3 ? nullptr : SystemFace(AFont);
+  if (AFont.GetFontType() == Type3) Type3Extent(AFont);
+}
+
+void TkxGlyphBoxes::Type3Extent(TkxPDFont& AFont) {
+  FType3Bottom = AFont.GetDescent();
+  FType3Top = AFont.GetAscent();
+  TkxPDArray* array = LookUpArray(AFont.GetFontDict(), "FontBBox");
+  const TkxPDMatrix* matrix = AFont.GetFontMatrix();
+  if (!array || !matrix) return;
+  const TkxPDRect box(array);
+  const double bottom = box.GetTop() * matrix->GetM22() + matrix->GetDy();
+  const double top = box.GetBottom() * matrix->GetM22() + matrix->GetDy();
+  if (std::isfinite(bottom) && std::isfinite(top) && top != bottom) {
+    FType3Bottom = std::min(bottom, top);
+    FType3Top = std::max(bottom, top);
+  }
 }
 
 std::string TkxGlyphBoxes::FamilyFor(const std::string& AName) const {
@@ -197,7 +216,7 @@ TkxGlyphBox TkxGlyphBoxes::Measure(const TkxPDState& AState, double AX, double A
   if (font->GetFontType() == Type3) {
     // No outline to measure: the advance and the font's height.
     if (AAdvance == 0) return {};
-    return MapBounds(map, AX, y + font->GetDescent() * size, AX + AAdvance, y + font->GetAscent() * size);
+    return MapBounds(map, AX, y + FType3Bottom * size, AX + AAdvance, y + FType3Top * size);
   }
   if (!FSystemFace) return {};
   uint32_t glyph = FSystemFace->GlyphIndex(AUnicode);

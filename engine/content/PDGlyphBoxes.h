@@ -55,7 +55,12 @@ private:
   fonts::TFontFace* SystemFace(TkxPDFont& AFont);
   std::string FamilyFor(const std::string& AName) const;
 
+  // The vertical extent of the selected Type 3 font's glyphs, in units of the font
+  // size: its /FontBBox through its /FontMatrix, else its ascent and descent.
+  void Type3Extent(TkxPDFont& AFont);
+
   const std::vector<std::string>* FFontList;
+  double FType3Bottom = 0, FType3Top = 0;
   TkxPDGlyphSource FSource;
   bool FEmbedded = false;
   std::unordered_map<const kxFontEngine::TkxGlyphDrawingData*, TBounds> FOutlineBounds;
