@@ -24,3 +24,14 @@ measure() {
 }
 
 ratio() { [ "$(echo "$2 == 0" | bc)" = 1 ] && echo "n/a" || echo "scale=2; $1 / $2" | bc; }
+
+# require NAME PROGRAM TOOL...: stops the script NAME unless PROGRAM is built and every
+# TOOL is installed.
+require() {
+  local name=$1 program=$2
+  shift 2
+  [ -x "$program" ] || { echo "$name: $program is not built" >&2; exit 1; }
+  for t in "$@"; do
+    command -v "$t" >/dev/null || { echo "$name: $t is not installed" >&2; exit 1; }
+  done
+}

@@ -5,13 +5,11 @@
 // bench/content_bench.sh compares the time with MuPDF's trace of the same pages.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_documents.h"
 #include "engine/content/PDContentLimits.h"
 #include "engine/document/PDDocument.h"
 #include "tests/support/NullDevice.h"
@@ -20,16 +18,10 @@ using namespace pdcore;
 
 namespace {
 
-std::filesystem::path BenchFile() {
-  if (const char* file = std::getenv("PD_CONTENT_BENCH_FILE")) return file;
-  return std::filesystem::temp_directory_path() / ("pdcore-docs-" + std::to_string(::getuid())) /
-         "texlive-latex-base-doc" / "texlive-doc_latex_l3kernel_source3.pdf";
-}
+std::filesystem::path BenchFile() { return BenchDocument("PD_CONTENT_BENCH_FILE"); }
 
 bool HaveFile(benchmark::State& AState, const std::filesystem::path& AFile) {
-  if (std::filesystem::exists(AFile)) return true;
-  AState.SkipWithError(("missing " + AFile.string() + " (run the content tests once, or set PD_CONTENT_BENCH_FILE)").c_str());
-  return false;
+  return HaveBenchDocument(AState, AFile, "PD_CONTENT_BENCH_FILE");
 }
 
 // Every page into a device that draws nothing; the operators run.

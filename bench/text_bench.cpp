@@ -6,12 +6,10 @@
 // and MuPDF's text extraction of the same file.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_documents.h"
 #include "engine/document/PDDocument.h"
 #include "tests/support/TextDecodingDevice.h"
 
@@ -19,18 +17,9 @@ using namespace pdcore;
 
 namespace {
 
-std::filesystem::path BenchFile() {
-  if (const char* file = std::getenv("PD_TEXT_BENCH_FILE")) return file;
-  return std::filesystem::temp_directory_path() / ("pdcore-docs-" + std::to_string(::getuid())) /
-         "texlive-latex-base-doc" / "texlive-doc_latex_l3kernel_source3.pdf";
-}
-
 void ShowAllPages(benchmark::State& AState, bool AOutlines) {
-  const std::filesystem::path file = BenchFile();
-  if (!std::filesystem::exists(file)) {
-    AState.SkipWithError(("missing " + file.string() + " (run the content tests once, or set PD_TEXT_BENCH_FILE)").c_str());
-    return;
-  }
+  const std::filesystem::path file = BenchDocument("PD_TEXT_BENCH_FILE");
+  if (!HaveBenchDocument(AState, file, "PD_TEXT_BENCH_FILE")) return;
   size_t glyphs = 0;
   int32_t pages = 0;
   for (auto _ : AState) {

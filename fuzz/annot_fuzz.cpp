@@ -14,25 +14,19 @@
 #include "engine/interactive/PDMarkUpAnnot.h"
 #include "engine/interactive/PDPageAnnots.h"
 #include "engine/interactive/PDPolygonAnnot.h"
+#include "fuzz/FuzzDocument.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exception.h"
 #include "tests/engine/interactive/AnnotProbe.h"
 
 using namespace pdcore;
+using fuzzdoc::Guarded;
 
 namespace {
 
 // Bounds that keep one input quick; they limit the work, not what the engine accepts.
 constexpr size_t kMaxInput = 1 << 20;
 constexpr int32_t kMaxPages = 32;
-
-template <class F>
-void Guarded(F AStep) {
-  try {
-    AStep();
-  } catch (const rtl::Exception&) {
-  }
-}
 
 void WalkPage(TkxPDDocument& ADoc, TkxPDPage& APage) {
   if (TkxPDPageAnnots* annots = APage.GetAnnots())
@@ -70,14 +64,8 @@ void WalkPage(TkxPDDocument& ADoc, TkxPDPage& APage) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   if (ASize > kMaxInput) return 0;
   rtl::TMemoryStream input;
-  input.Write(AData, static_cast<int64_t>(ASize));
-  input.SetPosition(0);
   TkxPDDocument doc;
-  try {
-    doc.LoadDocument(&input, false, false);
-  } catch (const rtl::Exception&) {
-    return 0;
-  }
+  if (!fuzzdoc::Load(doc, input, AData, ASize)) return 0;
   Guarded([&] {
     const int32_t count = doc.GetPageCount();
     for (int32_t n = 1; n <= count && n <= kMaxPages; ++n)
@@ -85,11 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
         if (TkxPDPage* page = doc.GetPage(n)) WalkPage(doc, *page);
       });
   });
-  Guarded([&] {
-    rtl::TMemoryStream output;
-    TkxPDSaveFlags flags;
-    flags.Full = true;
-    doc.SaveDocument(&output, flags);
-  });
+  fuzzdoc::SaveFull(doc);
   return 0;
 }

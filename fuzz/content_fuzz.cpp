@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "engine/document/PDDocument.h"
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/Exception.h"
+#include "fuzz/FuzzDocument.h"
 // The device of the tests, compiled in: the fuzz build has no test libraries.
 #include "tests/support/CommandLogDevice.cpp"
 
@@ -18,11 +17,9 @@ using namespace pdcore;
 
 namespace {
 
-constexpr size_t kMaxInput = 1 << 18;
+using fuzzdoc::Stream;
 
-std::string Stream(const std::string& AEntries, const std::string& AData) {
-  return "<< " + AEntries + " /Length " + std::to_string(AData.size()) + " >>\nstream\n" + AData + "\nendstream";
-}
+constexpr size_t kMaxInput = 1 << 18;
 
 std::string Document(const std::string& AFirst, const std::string& ASecond, int ARotate) {
   const std::string calculator = "{ dup 0.5 mul exch 1 exch sub }";
@@ -49,21 +46,7 @@ std::string Document(const std::string& AFirst, const std::string& ASecond, int 
       "<< /FunctionType 3 /Domain [0 1] /Bounds [0.5] /Encode [0 1 0 1] /Functions [14 0 R 14 0 R] >>",
       "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1.5 >>",
   };
-  std::string pdf = "%PDF-1.7\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    std::string number = std::to_string(offset);
-    pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  return fuzzdoc::Document(objects);
 }
 
 }  // namespace
@@ -73,16 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   const std::string content(reinterpret_cast<const char*>(AData + 2), ASize - 2);
   const size_t split = content.empty() ? 0 : AData[0] % (content.size() + 1);
   const std::string pdf = Document(content.substr(0, split), content.substr(split), 90 * (AData[1] % 4));
-  rtl::TMemoryStream input;
-  input.Write(pdf.data(), static_cast<int64_t>(pdf.size()));
-  input.SetPosition(0);
-  TkxPDDocument doc;
-  try {
-    doc.LoadDocument(&input, false, false);
+  fuzzdoc::LoadAndRun(pdf, [](TkxPDDocument& ADoc) {
     testsupport::TCommandLogDevice device;
-    doc.DisplayPage(&device, 1, 72, 72, 0, false, true, false, false);
+    ADoc.DisplayPage(&device, 1, 72, 72, 0, false, true, false, false);
     if (device.Calls.empty() || device.Calls.back().Name != "EndPage") __builtin_trap();
-  } catch (const rtl::Exception&) {
-  }
+  });
   return 0;
 }

@@ -12,10 +12,12 @@
 #include "engine/document/PDPage.h"
 #include "engine/document/PDXFADocument.h"
 #include "engine/interactive/PDPageAnnots.h"
+#include "fuzz/FuzzDocument.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exception.h"
 
 using namespace pdcore;
+using fuzzdoc::Guarded;
 
 namespace {
 
@@ -57,27 +59,13 @@ void WalkOutline(TkxPDBookmark* AItem, int32_t& ASeen) {
   }
 }
 
-template <class F>
-void Guarded(F AStep) {
-  try {
-    AStep();
-  } catch (const rtl::Exception&) {
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   if (ASize > kMaxInput) return 0;
   rtl::TMemoryStream input;
-  input.Write(AData, static_cast<int64_t>(ASize));
-  input.SetPosition(0);
   TkxPDDocument doc;
-  try {
-    doc.LoadDocument(&input, false, false);
-  } catch (const rtl::Exception&) {
-    return 0;
-  }
+  if (!fuzzdoc::Load(doc, input, AData, ASize)) return 0;
   Guarded([&] {
     const int32_t count = doc.GetPageCount();
     for (int32_t n = 1; n <= count && n <= kMaxPages; ++n)
@@ -102,11 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     Guarded([&] { (void)catalog->GetPDXFADoc(); });
   });
   Guarded([&] { (void)doc.GetSignatureFieldCount(); });
-  Guarded([&] {
-    rtl::TMemoryStream output;
-    TkxPDSaveFlags flags;
-    flags.Full = true;
-    doc.SaveDocument(&output, flags);
-  });
+  fuzzdoc::SaveFull(doc);
   return 0;
 }

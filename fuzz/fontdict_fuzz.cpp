@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "engine/document/PDDocument.h"
-#include "platform/rtl/Classes.h"
-#include "platform/rtl/Exception.h"
+#include "fuzz/FuzzDocument.h"
 #include "tests/support/TextDecodingDevice.h"
 
 using namespace pdcore;
@@ -21,10 +20,6 @@ namespace {
 
 constexpr size_t kMaxInput = 1 << 17;
 constexpr size_t kParts = 6;
-
-std::string Stream(const std::string& AEntries, const std::string& AData) {
-  return "<< " + AEntries + " /Length " + std::to_string(AData.size()) + " >>\nstream\n" + AData + "\nendstream";
-}
 
 std::string Literal(const std::string& AText) {
   std::string out = "(";
@@ -54,32 +49,18 @@ std::string Document(const std::vector<std::string>& AParts) {
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources 5 0 R /Contents 4 0 R >>",
-      Stream("", content),
+      fuzzdoc::Stream("", content),
       "<< /Font << /F 6 0 R /G 7 0 R >> >>",
       AParts[0],
       "<< /Type /Font /Subtype /Type0 /BaseFont /Fuzz /Encoding 11 0 R /DescendantFonts [8 0 R] /ToUnicode 10 0 R >>",
       AParts[1],
       "<< /Type /FontDescriptor /FontName /Fuzz /Flags 4 /FontBBox [0 0 1000 1000] /FontFile2 12 0 R >>",
-      Stream("", AParts[2]),
-      Stream("/UseCMap /Identity-H", AParts[3]),
-      Stream("/Length1 " + std::to_string(AParts[4].size()), AParts[4]),
-      Stream("", "500 0 d0 0 0 10 10 re f"),
+      fuzzdoc::Stream("", AParts[2]),
+      fuzzdoc::Stream("/UseCMap /Identity-H", AParts[3]),
+      fuzzdoc::Stream("/Length1 " + std::to_string(AParts[4].size()), AParts[4]),
+      fuzzdoc::Stream("", "500 0 d0 0 0 10 10 re f"),
   };
-  std::string pdf = "%PDF-1.7\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    std::string number = std::to_string(offset);
-    pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  return fuzzdoc::Document(objects);
 }
 
 }  // namespace
@@ -95,17 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     }
     parts[part] += static_cast<char>(AData[i]);
   }
-  const std::string pdf = Document(parts);
-  rtl::TMemoryStream input;
-  input.Write(pdf.data(), static_cast<int64_t>(pdf.size()));
-  input.SetPosition(0);
-  TkxPDDocument doc;
-  try {
-    doc.LoadDocument(&input, false, false);
+  fuzzdoc::LoadAndRun(Document(parts), [](TkxPDDocument& ADoc) {
     testsupport::TTextDecodingDevice device(true);
-    doc.DisplayPage(&device, 1, 72, 72, 0, false, true, false, false);
-    if (TkxPDPage* page = doc.GetPage(1)) testsupport::DecodeEveryByte(*page);
-  } catch (const rtl::Exception&) {
-  }
+    ADoc.DisplayPage(&device, 1, 72, 72, 0, false, true, false, false);
+    if (TkxPDPage* page = ADoc.GetPage(1)) testsupport::DecodeEveryByte(*page);
+  });
   return 0;
 }

@@ -27,6 +27,9 @@ inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clFuchsia = 0xFF00FF;
 inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clWhite = 0xFFFFFF;
+// No colour (the class library's clNone, a name TkxCompressionLevel has here): what
+// reads for a colour that is not there; an interior colour set to it is not written.
+inline constexpr TColor clNoColor = 0x1FFFFFFF;
 
 inline constexpr TColor kxSystemColor(uint8_t AIndex) { return static_cast<TColor>(0xFF000000u | AIndex); }
 inline constexpr TColor clScrollBar = kxSystemColor(0);

@@ -1,5 +1,6 @@
 #include "components/document/kxCstPDFDoc.h"
 
+#include "components/document/kxEngineDocument.h"
 #include "engine/document/PDDocument.h"
 #include "engine/objects/kxMethods.h"
 #include "engine/objects/kxStream.h"
@@ -62,9 +63,10 @@ TkxCustomPDFDocument::~TkxCustomPDFDocument() {
   ReleaseSourceLists();
   FPDFInfo.reset();
   FViewerPref.reset();
+  ReleaseOutlines();
   // The engine document reads from the source stream: it goes first.
   FPDDoc = nullptr;
-  FOwnedPDDoc.reset();
+  FEngineDoc.reset();
   FStream.reset();
   FOutputStream.reset();
   WipeSecret(FPassword);
@@ -73,25 +75,61 @@ TkxCustomPDFDocument::~TkxCustomPDFDocument() {
 // ---- The engine document
 
 void TkxCustomPDFDocument::FreshEngineDocument() {
-  // The wrappers point at the document being replaced; a shared one is only dropped.
+  // The wrappers point at the document being replaced; a shared one is only let go.
   FPDFInfo.reset();
   FViewerPref.reset();
-  FOwnedPDDoc = std::make_unique<pdcore::TkxPDDocument>();
-  FPDDoc = FOwnedPDDoc.get();
+  ReleaseOutlines();
+  FEngineDoc = std::make_shared<TkxEngineDocument>();
+  FPDDoc = &FEngineDoc->Document;
   FSharedDocumentObj = false;
 }
 
 pdcore::TkxPDDocument& TkxCustomPDFDocument::OwnEngineDocument() {
-  if (!FPDDoc || FSharedDocumentObj) FreshEngineDocument();
+  // A document that another component uses too is never reloaded under it.
+  if (!FPDDoc || FSharedDocumentObj || FEngineDoc.use_count() > 1) FreshEngineDocument();
   return *FPDDoc;
 }
 
-void TkxCustomPDFDocument::AdoptSharedDocument(pdcore::TkxPDDocument* ADocument) {
+pdcore::TkxPDDocument& TkxCustomPDFDocument::EngineDocument() {
+  if (!FPDDoc) FreshEngineDocument();
+  return *FPDDoc;
+}
+
+void TkxCustomPDFDocument::AdoptSharedDocument(TkxCustomPDFDocument& ASource) {
+  if (&ASource == this || !ASource.FPDDoc) return;
   FPDFInfo.reset();
   FViewerPref.reset();
-  FOwnedPDDoc.reset();
-  FPDDoc = ADocument;
-  FSharedDocumentObj = ADocument != nullptr;
+  ReleaseOutlines();
+  // The document first: it reads the stream that may go with the one replaced.
+  FEngineDoc = ASource.FEngineDoc;
+  FPDDoc = ASource.FPDDoc;
+  FStream = ASource.FStream;
+  FSharedDocumentObj = true;
+  FLoadedFromFile = false;
+  FFilename.clear();
+  FHash = 0;
+  FNeedsRedraw.clear();
+  FIsLoaded = true;
+  FFileSize = ASource.FFileSize;
+  NoteLoadedEncryption();
+  DoDocumentChanged(CM_PDFDOCUMENTCHANGED);
+}
+
+void TkxCustomPDFDocument::ReleaseOutlines() {
+  FOutlines.reset();
+  FStaleOutlines.clear();
+}
+
+uint64_t TkxCustomPDFDocument::OutlineEditCount() const { return FEngineDoc ? FEngineDoc->OutlineEdits : 0; }
+
+uint64_t TkxCustomPDFDocument::NoteOutlineEdit() { return FEngineDoc ? ++FEngineDoc->OutlineEdits : 0; }
+
+std::weak_ptr<const void> TkxCustomPDFDocument::PageObjectsAlive() const {
+  return FEngineDoc ? std::weak_ptr<const void>(FEngineDoc->PageObjects) : std::weak_ptr<const void>();
+}
+
+void TkxCustomPDFDocument::RetirePageObjects() {
+  if (FEngineDoc) FEngineDoc->PageObjects = std::make_shared<const char>();
 }
 
 void TkxCustomPDFDocument::ReleaseSourceLists() {
@@ -120,6 +158,7 @@ void TkxCustomPDFDocument::Reset() {
   FNeedsRedraw.clear();
   FPDFInfo.reset();
   FViewerPref.reset();
+  ReleaseOutlines();
   ReleaseSourceLists();
 }
 
@@ -181,7 +220,8 @@ void TkxCustomPDFDocument::SetPageLayout(TkxPageLayout AValue) {
 
 std::u16string TkxCustomPDFDocument::GetCMapPath() const { return FPDDoc ? FPDDoc->GetCMapPath() : std::u16string(); }
 
-void TkxCustomPDFDocument::SetCMapPath(const std::u16string& AValue) { OwnEngineDocument().SetCMapPath(AValue); }
+// A loaded document keeps its engine document (which may be shared).
+void TkxCustomPDFDocument::SetCMapPath(const std::u16string& AValue) { EngineDocument().SetCMapPath(AValue); }
 
 std::u16string TkxCustomPDFDocument::GetXMLMetaData() {
   if (!GetDocInfo()) return {};
@@ -191,6 +231,10 @@ std::u16string TkxCustomPDFDocument::GetXMLMetaData() {
 
 void TkxCustomPDFDocument::Status(const std::string& AText) {
   if (OnStatusMessage) OnStatusMessage(this, rtl::Utf8ToWide(AText));
+}
+
+void TkxCustomPDFDocument::Progress(TkxOperation AOperation, int32_t ACurrent, int32_t ATotal) {
+  if (OnOperationProgress) OnOperationProgress(this, AOperation, ACurrent, ATotal);
 }
 
 // ---- Linked controls

@@ -4,7 +4,8 @@
 // know: the measurement unit, the encryption wanted for saves, merge, e-mail and save
 // options, the events and the controls linked to it. It loads files and streams (asking
 // OnPassword for passwords), saves in full or incrementally, and reports document
-// information, viewer preferences, pages and their boxes.
+// information, viewer preferences, pages and their boxes, outlines, and moves pages
+// between documents (merging, appending, inserting, extracting).
 //
 // A save ends the loaded state: the document must be loaded again before further work
 // (the reloading save variants do that themselves). The component is used from the
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "components/document/kxColors.h"
@@ -23,6 +25,7 @@
 #include "components/document/kxPDFClasses.h"
 #include "components/document/kxPDFExceptions.h"
 #include "components/document/kxPDFInfo.h"
+#include "components/document/kxPDFOutline.h"
 #include "components/document/kxPDFTypes.h"
 #include "components/document/kxPDFUtils.h"
 #include "components/document/kxPageRanges.h"
@@ -72,6 +75,12 @@ inline constexpr uint32_t kxDocumentHashSeed = 0x9747B28C;
 inline constexpr int32_t kxMaxRedrawFlagPage = 8388607;
 
 class TkxCustomPDFDocument;
+// The engine document as components hold it (kxEngineDocument.h).
+struct TkxEngineDocument;
+
+// An item of MergeDocs' list: a stream or a document component, both the caller's; an
+// empty item is skipped.
+using TkxMergeItem = std::variant<std::monostate, rtl::TStream*, TkxCustomPDFDocument*>;
 
 using TkxOperationProgressEvent =
     std::function<void(TkxCustomPDFDocument* Sender, TkxOperation CurrentOperation, int32_t CurrentCount,
@@ -91,6 +100,12 @@ using TkxRenameFieldEvent =
 using TkxNotifyEvent = std::function<void(TkxCustomPDFDocument* Sender)>;
 using TkxSavingEvent =
     std::function<void(TkxCustomPDFDocument* Sender, std::u16string& FileName, bool& Continue, bool& Skip)>;
+// Raised by MergeDocs before a merged document's outline is copied. The handler may
+// change all four: a non-empty title puts the copy under a new top-level item with that
+// title, action and attribute. Objects the handler puts in stay the handler's.
+using TkxOnBookmarkMergeEvent =
+    std::function<void(TkxCustomPDFDocument* Sender, std::u16string& FileName, std::u16string& BookmarkTitle,
+                       TkxPDFAction*& PDFAction, TkxBookmarkAttribute*& BookMarkAttribute)>;
 
 class TkxCustomPDFDocument : public TkxPDFBaseComponent {
 public:
@@ -160,6 +175,7 @@ public:
   TkxNotifyEvent OnBeginRead;
   TkxNotifyEvent OnEndRead;
   TkxSavingEvent OnSaving;
+  TkxOnBookmarkMergeEvent OnBookmarkMerge;
 
   // ---- Life cycle
 
@@ -228,6 +244,65 @@ public:
   bool GetNeedsRedraw(int32_t PageNo) const;
   void ClearNeedsRedraw(int32_t PageNo);
 
+  // ---- Merging and page transfer (kxCstPDFDocMerge.cpp). Page ranges as GetPages
+  // takes them; range errors come before any page moves. Progress goes to
+  // OnOperationProgress, status texts to OnStatusMessage. Source documents opened here
+  // stay alive until the next save, Reset or destruction.
+
+  // The files' pages in list order before the pages the component had; into a
+  // component with nothing loaded the last file is loaded first (its pages come last).
+  void MergeDocs(const std::vector<std::u16string>& DocList);
+  // The same for streams and document components. Into a component with nothing loaded
+  // the last item becomes the base; a component item is then shared: both components
+  // use one engine document, freed when the last of them lets it go.
+  void MergeDocs(const std::vector<TkxMergeItem>& DocList);
+  // The listed pages of Document (which stays the caller's) after the last page; a
+  // component with nothing loaded gets a document of exactly those pages.
+  void AppendPagesFrom(TkxCustomPDFDocument& Document, const std::u16string& PageRange);
+  void AppendPagesFrom(const std::u16string& FileName, const std::u16string& PageRange);
+  // The k-th listed page goes after page InsertAfterPage + k, so the pages keep their
+  // listed order; EInvalidPageError when InsertAfterPage is outside 0..PageCount.
+  // Only on a loaded document.
+  void InsertPagesFrom(const std::u16string& FileName, const std::u16string& Pages, int32_t InsertAfterPage);
+  void InsertPagesFrom(TkxCustomPDFDocument& Document, const std::u16string& Pages, int32_t InsertAfterPage);
+  // Document is reset and receives copies of the listed pages; EPDFException for this
+  // component itself. Only on a loaded document.
+  void ExtractPagesTo(TkxCustomPDFDocument& Document, const std::u16string& PageRange);
+  // A new file of the listed pages (a full save); the component stays loaded.
+  void ExtractPagesTo(const std::u16string& FileName, const std::u16string& PageRange);
+  // The listed page numbers, the last listed first: "2,1" deletes page 1, then the page
+  // that was page 3.
+  void DeletePages(const std::u16string& PageRange);
+  // Page PageToMove becomes page MoveToPageNumber; EInvalidPageError when either is no
+  // page of the document.
+  void MovePage(int32_t PageToMove, int32_t MoveToPageNumber);
+
+  // ---- Outlines (kxCstPDFDocOutlines.cpp)
+
+  // Null without an engine document; otherwise the root, which the component owns (a
+  // document without outline gets an empty outline dictionary).
+  TkxPDFOutline* GetBookmarkRoot();
+  // Searches from the root: btdChildrenOnly the top-level items, btdFullSubTree all.
+  TkxPDFOutline* GetBookmark(const std::u16string& ATitle, TkxBookmarkTraversalDepth ADepth);
+  // Every title in tree order; the single line " " for a document without outline.
+  std::vector<std::u16string> GetBookMarkAsString();
+  // Appends copies of ASource's outline items (titles, order, nesting, pages plus
+  // APageOffset, each at the top of its page); with a title, under a new top-level item
+  // carrying the title, action and attribute, added only when ASource has an outline.
+  void MergeBookMark(TkxCustomPDFDocument& ASource, int32_t APageOffset, const std::u16string& ABookmarkTitle,
+                     TkxPDFAction* AAction, const TkxBookmarkAttribute* AAttribute);
+  void CreateStringList(TkxPDFOutline* AOutline, std::vector<std::u16string>& AList);
+  // Copies ASource and its later siblings, with their children, under ATarget.
+  void CreateTree(TkxPDFOutline* ASource, TkxPDFOutline* ATarget, int32_t APageOffset);
+  // Changes nothing.
+  void RemoveBookmark() {}
+  // Prepares a GoTo or GoToR action for writing: its sides go from MeasurementUnit to
+  // points in place (a dtXYZ zoom stays), and a GoTo action's destination gets the page
+  // PageNo (EInvalidPageError when the document has none). A GoTo or GoToR action
+  // without a display option becomes dtXYZ, which it reads as. Nothing without an
+  // engine document.
+  void AddDestination(TkxPDFAction* AAction);
+
 protected:
   // Sends AMsg to every linked control, the last registered first.
   void DoDocumentChanged(uint32_t AMsg);
@@ -238,11 +313,22 @@ protected:
   void Authorize(bool AskPassword);
   // The engine document, made when there is none (and replacing a shared one).
   pdcore::TkxPDDocument& OwnEngineDocument();
-  // The engine document of another component, used without being owned or freed.
-  void AdoptSharedDocument(pdcore::TkxPDDocument* ADocument);
+  // Takes ASource's loaded document as this component's loaded document. Both share
+  // it (and the source bytes it reads): it is freed with the last component using it.
+  void AdoptSharedDocument(TkxCustomPDFDocument& ASource);
   void ReleaseSourceLists();
   void SetNeedsRedraw(int32_t PageNo);
   void Status(const std::string& AText);
+  void Progress(TkxOperation AOperation, int32_t ACurrent, int32_t ATotal);
+  // The page PageNo; EInvalidPageError outside 1..PageCount.
+  pdcore::TkxPDPage* CheckedPage(int32_t PageNo) const;
+  // Makes the component an empty loaded document (the blank one without its page).
+  void LoadEmptyDocument();
+  // A reference that expires when the engine's page objects are freed (a save, a
+  // reload, a page deletion, the end of the engine document); expired without one.
+  std::weak_ptr<const void> PageObjectsAlive() const;
+  // Called before anything frees the engine's page objects.
+  void RetirePageObjects();
 
   pdcore::TkxPDDocument* FPDDoc = nullptr;
   bool FSharedDocumentObj = false;
@@ -255,7 +341,32 @@ protected:
   int32_t FFormFieldCount = 0;
 
 private:
+  friend class TkxPDFOutline;
+
   void FreshEngineDocument();
+  // The engine document when there is none; an existing one stays, shared or not.
+  pdcore::TkxPDDocument& EngineDocument();
+  // Frees the outline wrappers, which point into the engine document's items.
+  void ReleaseOutlines();
+  // Outline edits so far through any component sharing the engine document (0
+  // without one); an edit counts one more and returns the new count.
+  uint64_t OutlineEditCount() const;
+  uint64_t NoteOutlineEdit();
+  // What a load of the engine document reports into the encryption settings.
+  void NoteLoadedEncryption();
+  // MergeDocs' steps (kxCstPDFDocMerge.cpp).
+  void MergeStart(int32_t ACount, const std::u16string& AFirstName);
+  void MergeOutline(TkxCustomPDFDocument& ASource, const std::u16string& AFileName);
+  void InsertAllPagesFrom(TkxCustomPDFDocument& ASource);
+  // ASource may be null when APages is empty.
+  void AppendPages(pdcore::TkxPDDocument* ASource, const TkxPageNumbers& APages);
+  void InsertPages(pdcore::TkxPDDocument* ASource, const TkxPageNumbers& APages, int32_t AInsertAfterPage);
+  // MergeBookMark with the copies going before ABefore, a top-level item of this
+  // outline (null: after the last).
+  void CopyOutline(TkxCustomPDFDocument& ASource, int32_t APageOffset, const std::u16string& ABookmarkTitle,
+                   TkxPDFAction* AAction, const TkxBookmarkAttribute* AAttribute, TkxPDFOutline* ABefore);
+  // The root of a document that has an outline, without making one.
+  TkxPDFOutline* ExistingBookmarkRoot();
   // Steps 5 to 14 of a load over FStream, with the password request loop.
   bool LoadSource(const std::u16string& APassword);
   // Runs OnPassword and hands the engine the answer; false when the load is given up.
@@ -267,12 +378,14 @@ private:
   // Hands the engine ARecord and the component's password, then wipes the record's copy.
   void HandOverPassword(pdcore::TkxPDPermissions ARecord);
   bool IsSourceFile(const std::u16string& AFileName) const;
-  // The page PageNo; EInvalidPageError outside 1..PageCount.
-  pdcore::TkxPDPage* CheckedPage(int32_t PageNo) const;
   std::vector<pdcore::TkxPDPage*> RangePages(const std::u16string& PageRange) const;
   TkxRect ConvertBox(const pdcore::TkxPDRect* ABox, TkxMeasurementUnit AUnit) const;
 
-  std::unique_ptr<pdcore::TkxPDDocument> FOwnedPDDoc;
+  std::shared_ptr<TkxEngineDocument> FEngineDoc;
+  std::unique_ptr<TkxPDFOutline> FOutlines;
+  // Trees made stale by another component's edit, kept for the wrappers the
+  // application may still hold.
+  std::vector<std::unique_ptr<TkxPDFOutline>> FStaleOutlines;
   bool FAutoReload = false;
   std::vector<IkxLinkedControl*> FLinkedControls;
   uint32_t FHash = 0;
@@ -296,7 +409,8 @@ private:
   std::u16string FPassword;
   int32_t FTries = 0;
   bool FContinue = true;
-  std::unique_ptr<rtl::TStream> FStream;
+  // Shared with the engine document it was loaded into, which reads it lazily.
+  std::shared_ptr<rtl::TStream> FStream;
   bool FLoadedFromFile = false;
   std::unique_ptr<rtl::TSafeFileStream> FOutputStream;
   std::u16string FOutputFilename;

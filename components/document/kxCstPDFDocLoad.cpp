@@ -12,6 +12,8 @@ namespace pdcomps {
 
 void TkxCustomPDFDocument::ReplaceSourceStream(std::unique_ptr<rtl::TStream> AStream, bool AFromFile) {
   // The engine reads the old stream lazily: what it built on it goes first.
+  ReleaseOutlines();
+  RetirePageObjects();
   if (FPDDoc) FPDDoc->CloseDocument();
   FStream = std::move(AStream);
   FLoadedFromFile = AFromFile;
@@ -62,6 +64,16 @@ bool TkxCustomPDFDocument::LoadSource(const std::u16string& APassword) {
       }
     }
   }
+  NoteLoadedEncryption();
+  FIsLoaded = true;
+  FContinue = true;
+  FFileSize = FStream->GetSize();
+  if (OnEndRead) OnEndRead(this);
+  DoDocumentChanged(CM_PDFDOCUMENTCHANGED);
+  return true;
+}
+
+void TkxCustomPDFDocument::NoteLoadedEncryption() {
   FIsEncrypted = FPDDoc->GetIsEncrypted();
   FEncryption.SetEnabled(FIsEncrypted);
   // This document's permissions alone: those of an earlier document do not carry over.
@@ -73,12 +85,6 @@ bool TkxCustomPDFDocument::LoadSource(const std::u16string& APassword) {
   } else {
     FLoadedEncryption.reset();
   }
-  FIsLoaded = true;
-  FContinue = true;
-  FFileSize = FStream->GetSize();
-  if (OnEndRead) OnEndRead(this);
-  DoDocumentChanged(CM_PDFDOCUMENTCHANGED);
-  return true;
 }
 
 bool TkxCustomPDFDocument::RequestPassword() {

@@ -49,9 +49,13 @@ void TkxCustomPDFDocument::SaveDoc(rtl::TStream& AStream, const pdcore::TkxPDSav
     const TkxScopeExit wipe([&] {
       if (signing) WipeSigningPassword(*FPDDoc);
     });
+    // The save frees the model's objects, whether it succeeds or not.
+    RetirePageObjects();
     FPDDoc->SaveDocument(&AStream, ASaveFlags);
   }
   FIsLoaded = false;
+  // The save has freed the objects the outline items stood for.
+  ReleaseOutlines();
   ReleaseSourceLists();
   Status(kxPDFResStrs::SSaveComplete);
   // Only a file that this save wrote is ever opened.

@@ -1,6 +1,5 @@
 #include "components/document/kxExPDFDoc.h"
 
-#include "components/document/kxBlankDocument.h"
 #include "components/document/kxPDFResStrs.h"
 #include "engine/document/PDDocument.h"
 #include "engine/document/PDRect.h"
@@ -33,13 +32,7 @@ void TkxExPDFDocument::InsertBlankPageAt(int32_t APageNumber, double PageWidth, 
     const int32_t last = FPDDoc ? GetPageCount() + 1 : 1;
     if (APageNumber < 1 || APageNumber > last) RaiseInvalidPageNumber(APageNumber);
   }
-  if (!FPDDoc) {
-    const std::string blank = BlankOnePageDocument();
-    FBlankPageStream = std::make_unique<rtl::TMemoryStream>();
-    FBlankPageStream->WriteBuffer(blank.data(), static_cast<int64_t>(blank.size()));
-    LoadFromStream(*FBlankPageStream, std::u16string());
-    FPDDoc->DeletePage(1);
-  }
+  if (!FPDDoc) LoadEmptyDocument();
   const pdcore::TkxPDRect box(0, 0, ConvertToPDFUnit(GetMeasurementUnit(), PageWidth),
                               ConvertToPDFUnit(GetMeasurementUnit(), PageHeight));
   // An engine document with nothing loaded gets no page.

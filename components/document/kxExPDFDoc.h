@@ -1,16 +1,19 @@
 #pragma once
 // The document component's second layer: XMP metadata and custom properties, the blank
-// page, stitching, and text out (which needs the engine's font writing).
+// page, stitching, document and page actions, and text out (which needs the engine's
+// font writing).
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "components/document/kxCstPDFDoc.h"
+#include "components/document/kxPDFAnnotation.h"
+#include "components/document/kxPDFFileAttachment.h"
+#include "components/document/kxPDFLevelActions.h"
+#include "components/document/kxPDFLinkAnnotation.h"
+#include "components/document/kxPDFNoteAnnotations.h"
+#include "components/document/kxPDFShapeAnnotations.h"
 #include "components/document/kxXMPWriter.h"
-
-namespace rtl {
-class TMemoryStream;
-}
 
 namespace pdcomps {
 
@@ -38,10 +41,55 @@ public:
   void Stitch(int32_t AStitchToPageNo, int32_t AStitchFromPageNo);
   void StitchSideBySide(int32_t AStitchToPageNo, int32_t AStitchFromPageNo);
 
+  // ---- Document and page actions (kxExPDFDocActions.cpp): nothing without an engine
+  // document. GoTo and GoToR actions go through AddDestination first.
+
+  // The open action as /OpenAction, then the additional action under its trigger: a
+  // document trigger other than aatBeforeDocOpen takes JavaScript actions only (the
+  // engine raises "Java Script Action required"; the open action stays written).
+  void AddDocumentLevelAction(const TkxPDFDocumentLevelAction& AAction);
+  // The page's /AA /O or /C, replacing an earlier one; EInvalidPageError for a page
+  // the document lacks.
+  void AddPageLevelAction(const TkxPDFPageLevelAction& AAction, int32_t APageNo);
+  // aatBeforeDocOpen removes nothing: the open action stays.
+  void RemoveExistingDocActions(TkxDocActionTriggers ATriggerType);
+  void RemoveExistingPageActions(int32_t APageNo, TkxPageActionTriggers ATriggerType);
+
+  // ---- Annotations and attachments (kxExPDFDocAnnots.cpp): nothing, or null, without
+  // an engine document; EInvalidPageError for a page the document lacks. Pages are
+  // numbered from 1, annotations on a page from 0.
+
+  // Wrappers of the page's annotations in its order, the caller's to free; they read
+  // in points until given a unit. Each goes dead (reads 0, "" and clNoColor) when a save,
+  // a reload or a page deletion frees what it stands on.
+  std::unique_ptr<TkxAnnotationList> GetAnnotations(int32_t PageNum);
+  // Writes a new annotation into the page from Annot, which stays the caller's: its
+  // lengths go from MeasurementUnit into points first (SetMeasurementUnit), a link's
+  // go-to action through AddDestination. A plain TkxPDFAnnotation adds nothing.
+  void InsertAnnotation(TkxPDFAnnotation& Annot, int32_t PageNumber);
+  // The page's annotation at that position (rtl::EListError outside the list).
+  void RemoveAnnotation(int32_t PageIndex, int32_t AnnotIndex);
+  // The page's annotation that AnnotObject stands for; nothing when it stands for none
+  // of the page's.
+  void RemoveAnnotation(int32_t PageIndex, const TkxPDFAnnotation& AnnotObject);
+  // InsertAnnotation: the file that AFile's FileName names is embedded whole.
+  void InsertFileAttachment(TkxPDFFileAttachment& AFile, int32_t PageNumber);
+  // Writes every file the document carries into the folder APathName: first the
+  // document's embedded files, each replacing a file of its name, then the
+  // attachments of the pages in page order, each in a new file (a name that is taken
+  // gets "_Copy" and a number counting up through the call). Names are reduced to
+  // their last path component; a name that is no plain file name gets a number.
+  // OnAttachmentNameChange may rename each attachment of a page. File errors pass;
+  // the files written before stay.
+  void SaveFileAttachmentTo(const std::u16string& APathName);
+
+  // Called for each attachment of a page with the name it is to be saved under; a
+  // non-empty ANewFileName replaces it (reduced like the document's names).
   TkxChangeAttachmentNameEvent OnAttachmentNameChange;
 
 private:
-  std::unique_ptr<rtl::TMemoryStream> FBlankPageStream;
+  // The document's embedded files (the catalog's /EmbeddedFiles name tree).
+  void SaveEmbeddedFiles(const std::string& AFolder, int32_t& ANameCounter);
 };
 
 }  // namespace pdcomps

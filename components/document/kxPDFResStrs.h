@@ -138,6 +138,7 @@ inline constexpr const char* STextOut = "Writing text onto pages";
 // ShowSetupDialog asks for a dialog that no application installed.
 inline constexpr const char* SNoSetupDialog = "The document settings dialog is not available in this application";
 inline constexpr const char* SInvalidXMPName = "Invalid XMP property name (%s)";
+inline constexpr const char* SExtractIntoItself = "A document cannot extract pages into itself";
 
 // ---- Status texts
 inline constexpr const char* SSavingFile = "Saving File %s";

@@ -73,17 +73,14 @@ void TkxPDContents::AddStream(std::unique_ptr<TkxPDContentStream> AStream, bool 
   TkxPDBaseObject* contents = GetBaseObject();
   if (!array) {
     // One stream (or none usable): /Contents becomes a new indirect array.
-    TkxPDXRef* xref = doc->GetReaderXRef();
     TkxPDDictionary* page = PageDict();
-    if (!xref || !page) return;
-    const uint32_t number = xref->GetLastObjectNumber() + 1;
-    xref->SetLastObjectNumber(number);
-    auto made = std::make_unique<TkxPDArray>(doc, number, 0);
+    if (!doc->GetReaderXRef() || !page) return;
+    auto made = std::make_unique<TkxPDArray>(doc, 0, 0);
     if (contents && contents->IsStream() && !contents->IsDirectObject())
       made->Add(std::make_unique<TkxPDIndirectRef>(contents->GetObjNumber(), contents->GetGenNumber()));
     made->SetIsChanged(true);
-    array = static_cast<TkxPDArray*>(doc->AddToCollection(std::move(made)));
-    page->SetKeyValue("Contents", std::make_unique<TkxPDIndirectRef>(number, 0));
+    array = static_cast<TkxPDArray*>(doc->AddNewObject(std::move(made)));
+    page->SetKeyValue("Contents", std::make_unique<TkxPDIndirectRef>(array->GetObjNumber(), 0));
     FBaseObject = array;
   }
   const int32_t length = array->GetLength();

@@ -121,7 +121,9 @@ void TkxPDContentStream::OpBeginImage(const TkxArgumentList&, int32_t) {
       std::make_unique<TkxContentBytes>(reader.Data() + start, reader.Data() + extent.DataEnd);
   std::unique_ptr<TkxPDStream> stream = TkxPDFilterManager::GetFilter(dict, data);
   if (!stream) stream = std::make_unique<TkxPDStream>(TkxStreamRef(data.release()), std::move(dict));
-  TkxPDImage image(FParentDoc, FParentElement, stream.get());
+  // Colour spaces named by the image are those of the resources in force.
+  TkxPDElement* resources = FPageResource ? static_cast<TkxPDElement*>(FPageResource) : FParentElement;
+  TkxPDImage image(FParentDoc, resources, stream.get());
   image.SetIsInlineImage(true);
   image.SetState(FState);
   FExportDev->DrawImage(FState, &image);

@@ -188,7 +188,10 @@ std::unique_ptr<TkxPDDictionary> TkxPDActionWriter::CreateActionDict(TkxPDAction
       dict->Add("NewWindow", std::make_unique<TkxPDBoolean>(launch && launch->GetOpenInNewWindow()));
       auto win = std::make_unique<TkxPDDictionary>(doc);
       win->Add("F", Literal(launch ? launch->GetApplicationToLaunch() : std::string()));
+      if (launch && !launch->GetDefaultDirectory().empty()) win->Add("D", Literal(launch->GetDefaultDirectory()));
       win->Add("O", Literal(launch && launch->GetLaunchActionType() == ltPrint ? "print" : "open"));
+      if (launch && !launch->GetApplicationParameter().empty())
+        win->Add("P", Literal(launch->GetApplicationParameter()));
       dict->Add("Win", std::move(win));
       break;
     }

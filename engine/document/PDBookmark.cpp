@@ -305,6 +305,8 @@ void TkxPDBookmark::SetDestination(std::unique_ptr<TkxPDDestination> AValue) {
   auto array = TkxPDActionWriter::CreateOutlineDestArray(*FDestination, false, dict->GetParentDoc());
   dict->Remove("A");
   dict->SetKeyValue("Dest", std::move(array));
+  // The action read before is no longer the item's.
+  FAction.reset();
 }
 
 TkxPDAction* TkxPDBookmark::GetAction() {
@@ -323,6 +325,8 @@ void TkxPDBookmark::SetAction(std::unique_ptr<TkxPDAction> AValue) {
   dict->Remove("A");
   dict->Remove("Dest");
   AddAction(*FAction, *dict);
+  // The destination read before is no longer the item's.
+  FDestination.reset();
 }
 
 void TkxPDBookmark::RemoveAction() {

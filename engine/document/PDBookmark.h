@@ -93,10 +93,12 @@ public:
   void SetColor(const TkxPDColorValue& AValue);
   // The item keeps the destination.
   TkxPDDestination* GetDestination();
-  // Takes ownership; /Dest is written with the values as they are, /A removed.
+  // Takes ownership; /Dest is written with the values as they are, /A removed (and
+  // the action read from it freed).
   void SetDestination(std::unique_ptr<TkxPDDestination> AValue);
   TkxPDAction* GetAction();
-  // Takes ownership; /A and /Dest are replaced by a new indirect action dictionary.
+  // Takes ownership; /A and /Dest are replaced by a new indirect action dictionary (the
+  // destination read before is freed).
   void SetAction(std::unique_ptr<TkxPDAction> AValue);
   // PDModelException::ExBadAction when the /A removed was no dictionary.
   void RemoveAction();

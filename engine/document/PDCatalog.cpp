@@ -122,7 +122,9 @@ TkxPDBaseDoc* TkxPDCatalog::BaseDoc() const { return AsBaseDoc(FParentDoc); }
 TkxPDDictionary* TkxPDCatalog::GetCatalogDict() const { return FBaseObject ? AsDictionary(GetBaseObject()) : nullptr; }
 
 void TkxPDCatalog::Update() {
-  if (FPageTree) FPageTree->Update();
+  // The tree is looked at even when nobody asked for pages: a page listed twice must be
+  // saved as two page objects.
+  GetPageTree()->Update();
   if (FViewerPref) FViewerPref->Update();
   if (FPDXFADoc) FPDXFADoc->Update();
 }
@@ -317,7 +319,7 @@ void TkxPDCatalog::RemoveAction(TkxDocActionTrigger ATriggerType) {
 // ---- Interactive form
 
 TkxPDBaseObject* TkxPDCatalog::GetAcroFormFieldDict() {
-  if (!FAcroFormLookedUp) {
+  if (!FAcroFormLookedUp || !FAcroFormFields) {
     FAcroFormLookedUp = true;
     TkxPDDictionary* catalog = GetCatalogDict();
     FAcroFormFields = catalog ? AsDictionary(catalog->LookUp("AcroForm")) : nullptr;
@@ -334,9 +336,9 @@ TkxPDFormField* TkxPDCatalog::GetAcroFormField(TkxPDBaseObject* AFormFieldObj) {
     return it == FFieldByNumber.end() ? nullptr : it->second;
   };
   // Direct field dictionaries have no number of their own: they match only themselves.
-  for (TkxPDFormField* field : FFormFieldList) {
-    if (field->GetBaseObject() == AFormFieldObj && AFormFieldObj->IsDirectObject()) return field;
-  }
+  if (AFormFieldObj->IsDirectObject())
+    for (TkxPDFormField* field : FFormFieldList)
+      if (field->GetBaseObject() == AFormFieldObj) return field;
   if (TkxPDFormField* field = find(AFormFieldObj->GetObjNumber())) return field;
   // A reference to a widget finds the field of the widget it names.
   TkxPDBaseObject* target = AFormFieldObj;
@@ -347,12 +349,25 @@ TkxPDFormField* TkxPDCatalog::GetAcroFormField(TkxPDBaseObject* AFormFieldObj) {
   return nullptr;
 }
 
+TkxFormFieldVals TkxPDCatalog::FormValues(TkxPDDictionary& AForm) {
+  TkxFormFieldVals values;
+  if (TkxPDString* da = StringValue(AForm.LookUp("DA"))) values.DAValue = da->GetString();
+  if (TkxPDDictionary* resources = LookUpDict(&AForm, "DR")) values.FontDict = LookUpDict(resources, "Font");
+  return values;
+}
+
+void TkxPDCatalog::AddFormFieldDict(TkxPDBaseObject* AFieldDict) {
+  TkxPDDictionary* form = AsDictionary(GetAcroFormFieldDict());
+  if (!FFormFieldListBuilt || !form || !AFieldDict) return;
+  std::unordered_set<uint32_t> visited;
+  if (AFieldDict->IsIndirectRef() || !AFieldDict->IsDirectObject()) visited.insert(AFieldDict->GetObjNumber());
+  ProcessField(nullptr, AFieldDict, FormValues(*form), 0, visited);
+}
+
 void TkxPDCatalog::ProcessAcroFormField(TkxPDBaseObject* ADict) {
   TkxPDDictionary* form = AsDictionary(ADict);
   if (!form) return;
-  TkxFormFieldVals values;
-  if (TkxPDString* da = StringValue(form->LookUp("DA"))) values.DAValue = da->GetString();
-  if (TkxPDDictionary* resources = LookUpDict(form, "DR")) values.FontDict = LookUpDict(resources, "Font");
+  const TkxFormFieldVals values = FormValues(*form);
   TkxPDArray* fields = LookUpArray(form, "Fields");
   if (!fields) return;
 
@@ -384,7 +399,10 @@ void TkxPDCatalog::ProcessField(TkxPDFormField* AField, TkxPDBaseObject* ANode, 
   }
 
   TkxPDFormField* field = AField;
-  if (node->LookUp("FT")) {
+  // A kid without a name of its own is a widget of the field above it, whatever else it
+  // holds; a named kid of a field is a field of the kind it inherits.
+  const bool named = node->LookUp("T") != nullptr;
+  if (!(AField && !named) && (node->LookUp("FT") || (AField && named))) {
     if (std::unique_ptr<TkxPDFormField> made = TkxPDFormField::MakeFormField(FParentDoc, this, node, AValues)) {
       made->SetFullQualifiedName(AValues.FieldName);
       made->SetFont(GetDefaultAppearance(AValues.DAValue, AValues.FontDict));

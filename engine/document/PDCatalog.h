@@ -85,13 +85,18 @@ public:
   void RemoveAction(TkxDocActionTrigger ATriggerType);
 
   // ---- Interactive form
-  // The /AcroForm dictionary, looked up once; null without one.
+  // The /AcroForm dictionary, kept once found; null without one (looked up again on
+  // the next call, as adding a field makes one).
   TkxPDBaseObject* GetAcroFormFieldDict();
   // The field object of a field or widget dictionary (or a reference to one), made by
   // the first call's walk of /Fields; null when none matches.
   TkxPDFormField* GetAcroFormField(TkxPDBaseObject* AFormFieldObj);
   // Walks /Fields of the form dictionary ADict into the field list.
   void ProcessAcroFormField(TkxPDBaseObject* ADict);
+  // A field dictionary just added to /Fields joins the field list (with field objects
+  // for it and its kids), when the list has been built; the list built later finds it
+  // in /Fields.
+  void AddFormFieldDict(TkxPDBaseObject* AFieldDict);
   // The font description that a /DA text names (the Tf font operand, else the first
   // token); the caller owns it. A size that is not a number gives the default size.
   static std::unique_ptr<TkxFont> GetDefaultAppearance(const std::string& ADAValue, TkxPDBaseObject* AFontDict);
@@ -116,6 +121,8 @@ private:
   void ProcessField(TkxPDFormField* AField, TkxPDBaseObject* ANode, TkxFormFieldVals AValues, int32_t ADepth,
                     std::unordered_set<uint32_t>& AVisited);
   void AddFormObject(std::unique_ptr<TkxPDFormField> AField);
+  // What every field inherits from the form dictionary: /DA and /DR /Font.
+  static TkxFormFieldVals FormValues(TkxPDDictionary& AForm);
   TkxPDBookmark* InsertNewBookmark(const std::string& ATitle, TkxPDDestination* ADestination,
                                    const TkxPDOutlineFlag& AOutlineFlag, TkxPDAction* AAction);
   TkxPDBaseDoc* BaseDoc() const;

@@ -291,17 +291,7 @@ void TkxPDDocument::SaveDocument(rtl::TStream* Stream, const TkxPDSaveFlags& Sav
                            SaveFlags.KeepModDate);
   FCatalog->Update();
   if (FUserEncryptionSettings) FBaseDoc->SetUserEncryptionSettings(std::move(FUserEncryptionSettings));
-  // The save frees the object table whether or not it succeeds in writing.
-  struct TAfterSave {
-    TkxPDDocument& Doc;
-    ~TAfterSave() {
-      Doc.ReleaseTableCaches();
-      // The information object points into the freed table; the next request makes a
-      // new one over the document as loaded.
-      Doc.FDocInfo.reset();
-      Doc.FViewerPreference = nullptr;
-    }
-  } afterSave{*this};
+  // The objects, and every model element over them, stay valid through the save.
   FBaseDoc->SaveDocument(Stream);
 }
 

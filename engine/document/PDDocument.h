@@ -6,8 +6,8 @@
 // built-in blank document, saves with save flags and its header line, and forwards page,
 // merge, form, signature, font and attachment operations to the model.
 //
-// After a save the base document has freed its object table: the document must be
-// loaded again before it is changed further.
+// A save leaves the document's objects and model elements as they are: the document may
+// be changed and saved again (later saves still write over the file as loaded).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -229,15 +229,21 @@ public:
   void RemoveFormField(int32_t APageNo, int32_t Index);
   void RemoveFormField(int32_t APageNo, const std::string& AFieldName);
   TkxPDFormField* GetFormFieldByRef(TkxPDBaseObject* AFormFieldRef);
-  // Writing new field and widget dictionaries onto pages comes with the form-field
-  // code: until then both raise EDocforge and leave the document unchanged (nothing is
-  // marked for signing).
+  // Writes AFormField (which stays the caller's) onto page APageNo; a signature field
+  // whose signature names a certificate file marks the document for signing on its next
+  // save. ExBadFormField for a missing page or field, or a field that cannot be
+  // written; the document is then unchanged.
   void AddFormField(TkxPDFormField* AFormField, int32_t APageNo);
+  // A new signature field named AFieldName at APosition (top-down points; an empty
+  // rectangle makes it invisible) with a placeholder that the next save signs with the
+  // PFX file's certificate. Returns 0.
   int32_t AddSignature(const std::string& APFXFileName, const std::string& APFXPassword, int32_t APageNumber,
                        const TkxPDRect& APosition, const std::string& AFieldName, const std::string& AReason,
                        const std::string& ALocation, const std::string& AContactInfo, double ADateTime,
                        TkxSigDisplayOptions ATextDIsplayOptions, const TkxPDColorValue& ABackGroundColor,
                        const TkxFont* AFont);
+  // The document's form-field values as an FDF file (TkxPDFDFDocument); true.
+  bool ExportToFDF(const std::string& FDFDocumentPath);
   // Made on first use from every page's signature fields; later calls return the same
   // lists.
   TkxPDSignatureFields* GetSigFields();
@@ -349,7 +355,7 @@ private:
   void CloseFileStream();
   TkxPDVersion GetPDFVersion();
   TkxPDPageTree* PageTree();
-  // Drops everything that points into the object table (after a save freed it).
+  // Drops the lists that point into the object table (before a new load frees it).
   void ReleaseTableCaches();
 
   std::unique_ptr<TkxPDBaseDoc> FBaseDoc;

@@ -1,9 +1,10 @@
 // The engine document's form-field and signature operations.
 #include "engine/document/PDCatalog.h"
+#include "engine/document/PDFDFDocument.h"
 #include "engine/document/PDDocument.h"
-#include "engine/document/PDModelResStrings.h"
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDPage.h"
+#include "engine/interactive/AnnotResStrings.h"
 #include "engine/interactive/PDSignatureField.h"
 
 namespace pdcore {
@@ -30,11 +31,13 @@ TkxPDFormField* TkxPDDocument::GetFormFieldByRef(TkxPDBaseObject* AFormFieldRef)
   return FCatalog ? FCatalog->GetAcroFormField(AFormFieldRef) : nullptr;
 }
 
-void TkxPDDocument::AddFormField(TkxPDFormField* /*AFormField*/, int32_t /*APageNo*/) {
-  // Writing field and widget dictionaries (and their appearances) onto a page comes
-  // with the form-field code; refusing here keeps the document unchanged instead of
-  // marking it for a signature that would have no field.
-  throw EDocforge(ErrModelFormFieldWriting);
+void TkxPDDocument::AddFormField(TkxPDFormField* AFormField, int32_t APageNo) {
+  TkxPDPage* page = GetPage(APageNo);
+  if (!page) throw ExBadFormField(ErrFieldNoPage + std::to_string(APageNo));
+  if (!AFormField) throw ExBadFormField(ErrFieldNoWriter);
+  page->AddFormField(*AFormField);
+  if (auto* field = dynamic_cast<TkxPDSignatureField*>(AFormField); field && !field->GetSignature()->PFXFileName.empty())
+    FBaseDoc->SetSignDoc(true);
 }
 
 int32_t TkxPDDocument::AddSignature(const std::string& APFXFileName, const std::string& APFXPassword,
@@ -72,6 +75,10 @@ int32_t TkxPDDocument::AddSignature(const std::string& APFXFileName, const std::
   signature.Visible = visible;
   AddFormField(&field, APageNumber);
   return 0;
+}
+
+bool TkxPDDocument::ExportToFDF(const std::string& FDFDocumentPath) {
+  return TkxPDFDFDocument(this, FDFDocumentPath).ExportToFDFDocument();
 }
 
 // ---- Signature lists

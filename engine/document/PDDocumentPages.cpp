@@ -99,19 +99,8 @@ void TkxPDDocument::InsertPages(int32_t AfterPage, TkxPDDocument* SourceDoc, int
                                 int32_t NumOfPages, TkxPageInsertFlages InsertFlags) {
   TkxPDPageTree* tree = PageTree();
   if (!tree || !SourceDoc || !SourceDoc->FCatalog) return;
+  // The copies bring their form fields and layers along (see PDMergeCarryOver).
   tree->InsertPages(AfterPage, SourceDoc, SourceStartPage, NumOfPages, InsertFlags);
-
-  // The source's form asked viewers to build field appearances; a target without a
-  // form of its own keeps that request (and nothing else of the source's form).
-  TkxPDDictionary* source = SourceDoc->FCatalog->GetCatalogDict();
-  TkxPDDictionary* target = FCatalog->GetCatalogDict();
-  TkxPDDictionary* sourceForm = source ? AsDictionary(source->LookUp("AcroForm")) : nullptr;
-  TkxPDBaseObject* needAppearances = sourceForm ? sourceForm->LookUp("NeedAppearances") : nullptr;
-  if (!needAppearances || !target || target->LookUp("AcroForm")) return;
-  auto form = std::make_unique<TkxPDDictionary>(FBaseDoc.get());
-  form->Add("NeedAppearances", needAppearances->Clone());
-  target->Add("AcroForm", std::move(form));
-  target->SetIsChanged(true);
 }
 
 void TkxPDDocument::AppendPages(TkxPDDocument* SourceDoc, int32_t SourceStartPage, int32_t NumOfPages,

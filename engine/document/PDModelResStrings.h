@@ -21,7 +21,5 @@ inline constexpr const char* ErrJavaScriptActionRequired = "Java Script Action r
 
 // ---- PDDocument
 inline constexpr const char* ErrModelNotLoadedFromFile = "The document was not loaded from a file or stream";
-inline constexpr const char* ErrModelFormFieldWriting =
-    "Adding form fields to pages is not available in this build";
 
 }  // namespace pdcore

@@ -24,17 +24,13 @@ double NavPageHeight(const TkxPDPage* APage) {
 }
 
 uint32_t NavNextObjectNumber(TkxPDBaseDoc* ADoc) {
-  TkxPDXRef* xref = ADoc ? ADoc->GetReaderXRef() : nullptr;
-  if (!xref) throw PDBaseExceptions::ExInvalidObject();
-  const uint32_t number = xref->GetLastObjectNumber() + 1;
-  xref->SetLastObjectNumber(number);
-  return number;
+  if (!ADoc) throw PDBaseExceptions::ExInvalidObject();
+  return ADoc->NewObjectNumber();
 }
 
 TkxPDBaseObject* NavAddIndirect(TkxPDBaseDoc* ADoc, std::unique_ptr<TkxPDBaseObject> AObject) {
-  AObject->SetObjNumber(NavNextObjectNumber(ADoc));
-  AObject->SetGenNumber(0);
-  return ADoc->AddToCollection(std::move(AObject));
+  if (!ADoc) throw PDBaseExceptions::ExInvalidObject();
+  return ADoc->AddNewObject(std::move(AObject));
 }
 
 TkxPDDictionary* NavNewIndirectDict(TkxPDBaseDoc* ADoc) {

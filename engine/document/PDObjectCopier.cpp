@@ -18,10 +18,11 @@ namespace pdcore {
 namespace {
 
 // Keys that tie an object to its place in the source document (its page tree, its
-// structure, the page an annotation sits on, destinations into source pages).
+// structure, the page an annotation sits on, destinations into source pages). A
+// widget's /Parent is its form field, which comes along.
 bool IsExcludedKey(const std::string& AKey, bool AIsPage) {
-  if (AKey == "Dest" || AKey == "DPart" || AKey == "P" || AKey == "Parent") return true;
-  return AIsPage && AKey == "B";
+  if (AKey == "Dest" || AKey == "DPart" || AKey == "P") return true;
+  return AIsPage && (AKey == "B" || AKey == "Parent");
 }
 
 // What copies as nothing: the source's page-tree nodes and lexer tokens.
@@ -84,10 +85,8 @@ uint32_t TkxPDObjectCopier::Reserve(TkxPDBaseObject* AObj, uint32_t ASourceNumbe
   if (tracked) {
     if (auto found = FCopied.find(source); found != FCopied.end()) return found->second;
   }
-  TkxPDXRef* xref = FTarget ? FTarget->GetReaderXRef() : nullptr;
-  if (!xref) throw PDBaseExceptions::ExInvalidObject();
-  const uint32_t number = xref->GetLastObjectNumber() + 1;
-  xref->SetLastObjectNumber(number);
+  if (!FTarget) throw PDBaseExceptions::ExInvalidObject();
+  const uint32_t number = FTarget->NewObjectNumber();
   if (tracked) FCopied.emplace(source, number);
   FPending.push_back({AObj, number});
   return number;
@@ -196,13 +195,16 @@ std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::CopyStream(TkxPDBaseObject* 
   auto memory = std::make_unique<rtl::TMemoryStream>();
   CopyStoredBytes(source, *memory);
   std::unique_ptr<TkxStream> data = std::make_unique<TkxMemoryStream>(memory.release(), 0, 0, false, true);
-  // The copy decodes through its own filter chain, so that a save may re-encode it.
+  // The copy decodes through its own filter chain, for readers and for saves that must
+  // encode it again.
   std::unique_ptr<TkxPDStream> copy = TkxPDFilterManager::GetFilter(dict, data);
   if (!copy) copy = std::make_unique<TkxPDStream>(TkxStreamRef(data.release()), std::move(dict));
   copy->SetObjNumber(ANumber);
   copy->SetGenNumber(0);
   if (TkxPDDictionary* copiedDict = copy->GetDict()) copiedDict->SetIsChanged(true);
   copy->SetIsChanged(true);
+  // Written as stored, not decoded and compressed again (unless a save encrypts).
+  copy->SetDataAsStored(true);
   return copy;
 }
 

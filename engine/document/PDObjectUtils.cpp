@@ -40,18 +40,10 @@ TkxPDArray* LookUpArray(const TkxPDDictionary* ADict, std::string_view AKey) {
   return ADict ? AsArray(ADict->LookUp(AKey)) : nullptr;
 }
 
-uint32_t NewObjectNumber(TkxPDBaseDoc& ADoc) {
-  TkxPDXRef* xref = ADoc.GetReaderXRef();
-  if (!xref) throw PDBaseExceptions::ExInvalidObject();
-  const uint32_t number = xref->GetLastObjectNumber() + 1;
-  xref->SetLastObjectNumber(number);
-  return number;
-}
+uint32_t NewObjectNumber(TkxPDBaseDoc& ADoc) { return ADoc.NewObjectNumber(); }
 
 TkxPDBaseObject* AddNewObject(TkxPDBaseDoc& ADoc, std::unique_ptr<TkxPDBaseObject> AObject) {
-  AObject->SetObjNumber(NewObjectNumber(ADoc));
-  AObject->SetGenNumber(0);
-  return ADoc.AddToCollection(std::move(AObject));
+  return ADoc.AddNewObject(std::move(AObject));
 }
 
 std::unique_ptr<TkxPDStream> MakeDataStream(TkxPDBaseDoc* ADoc, uint32_t ANumber, const std::string& ABytes) {

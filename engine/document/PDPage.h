@@ -181,6 +181,16 @@ public:
   // reference to it; null when the document cannot number new objects.
   std::unique_ptr<TkxPDIndirectRef> CreateSigDict(const TkxPDSignature& ASignature);
 
+  // ---- Adding form fields (defined with the form-field code)
+
+  // Writes AField, which stays the caller's, into the document on this page
+  // (TkxPDFieldWriter). ExBadFormField when it cannot be written; nothing changes then.
+  void AddFormField(TkxPDFormField& AField);
+  // The value of the field whose widget on this page, or whose kid, has object number
+  // ANumber (/V, inherited through /Parent: a string's text in the 8-bit code page or
+  // a name's text); empty when there is none.
+  std::string FindInAcroForms(uint32_t ANumber);
+
   // ---- Inserting, removing and drawing annotations (defined with the annotation code)
 
   // Writes a new annotation dictionary into the page from AAnnot, which stays the
@@ -199,7 +209,10 @@ public:
   void RemoveAnnot(TkxPDAnnot* AAnnotObject);
   // Drawing the page's widget appearances after its content streams: all of them, the
   // signature widgets only, or one widget (or the widgets below a field) in the state
-  // AValue. Not built yet: the first two draw nothing, RenderField raises EDocforge.
+  // AValue. Each widget is drawn in a 72-dpi state of its own whose CTM places the
+  // appearance in page space (ResetDevice comes first: devices compose it with the
+  // page's transformation); hidden and invisible widgets and other annotations draw
+  // nothing (the annotation code's PDWidgetRendering).
   void RenderAnnots(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* APageRect);
   void RenderSign(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* APageRect);
   void RenderField(TkxPDBaseObject* AAnnotBaseObject, const std::string& AValue, TkxPDExportDevice* AOutDev,

@@ -8,12 +8,14 @@
 #include "engine/content/PDGState.h"
 #include "engine/content/PDXObject.h"
 #include "engine/document/PDDocument.h"
+#include "engine/document/PDMergeCarryOver.h"
 #include "engine/document/PDObjectCopier.h"
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDResource.h"
 #include "engine/fonts/PDFont.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseExceptions.h"
+#include "engine/objects/PDCollection.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
 #include "engine/objects/PDStream.h"
@@ -36,8 +38,8 @@ std::unique_ptr<TkxPDArray> BoxArray(const TkxPDRect& ABox) {
 class TTreeReader {
 public:
   TTreeReader(TkxObject* ADoc, TkxPDPageTree* ATree, std::vector<std::unique_ptr<TkxPDPage>>& APages,
-              std::vector<std::unique_ptr<TkxPDIndirectRef>>& ARefs, int32_t& APageNumber)
-      : FDoc(ADoc), FTree(ATree), FPages(APages), FRefs(ARefs), FPageNumber(APageNumber) {}
+              std::vector<std::unique_ptr<TkxPDIndirectRef>>& ARefs, int32_t& APageNumber, bool& APagesCopied)
+      : FDoc(ADoc), FTree(ATree), FPages(APages), FRefs(ARefs), FPageNumber(APageNumber), FPagesCopied(APagesCopied) {}
 
   void MarkVisited(uint32_t ANumber) { FVisited.insert(ANumber); }
 
@@ -56,11 +58,21 @@ public:
         stored = MakeIndirect(*kids, i);
         if (!stored) continue;
       }
-      if (stored->IsIndirectRef() && !FVisited.insert(stored->GetObjNumber()).second) continue;
       TkxPDBaseObject* kid = kids->Get(i);
       if (!kid || !kid->IsDict()) continue;
       auto* kidDict = static_cast<TkxPDDictionary*>(kid);
-      if (kidDict->IsDict("Page")) {
+      const bool isPage = kidDict->IsDict("Page");
+      if (stored->IsIndirectRef() && !FVisited.insert(stored->GetObjNumber()).second) {
+        // A node seen before is a loop or a second way into pages already read. A page
+        // seen before is one more page, as every reader counts it; it gets an object of
+        // its own, so that each occurrence can be changed and saved on its own.
+        if (!isPage) continue;
+        stored = CopyPage(*kids, i, *kidDict);
+        if (!stored) continue;
+        kidDict = static_cast<TkxPDDictionary*>(kids->Get(i));
+        FVisited.insert(stored->GetObjNumber());
+      }
+      if (isPage) {
         TkxPDInheritedPropertyRef pageElement(new TkxPDInheritedProperty(FDoc, element.Get(), kidDict));
         const uint32_t number = stored->IsIndirectRef() ? stored->GetObjNumber() : kidDict->GetObjNumber();
         const uint32_t generation = stored->IsIndirectRef() ? stored->GetGenNumber() : kidDict->GetGenNumber();
@@ -90,11 +102,24 @@ private:
     return AKids.GetRefObj(AIndex);
   }
 
+  // Makes the page at AIndex of AKids a new object that shares everything the page
+  // refers to; returns its reference, or null when the document cannot number objects.
+  TkxPDBaseObject* CopyPage(TkxPDArray& AKids, int32_t AIndex, const TkxPDDictionary& APage) {
+    TkxPDBaseDoc* doc = PageBaseDoc(FDoc);
+    if (!doc || !doc->GetReaderXRef()) return nullptr;
+    TkxPDBaseObject* added = AddNewObject(*doc, APage.Clone());
+    AKids.SetValue(std::make_unique<TkxPDIndirectRef>(added->GetObjNumber(), 0), AIndex);
+    AKids.SetIsChanged(true);
+    FPagesCopied = true;
+    return AKids.GetRefObj(AIndex);
+  }
+
   TkxObject* FDoc;
   TkxPDPageTree* FTree;
   std::vector<std::unique_ptr<TkxPDPage>>& FPages;
   std::vector<std::unique_ptr<TkxPDIndirectRef>>& FRefs;
   int32_t& FPageNumber;
+  bool& FPagesCopied;
   std::unordered_set<uint32_t> FVisited;
 };
 
@@ -129,7 +154,7 @@ void TkxPDPageTree::ReadTree() {
   FPageNumber = 0;
   TkxPDDictionary* root = Root();
   if (!root) return;
-  TTreeReader reader(FParentDoc, this, FPageList, FPageRefs, FPageNumber);
+  TTreeReader reader(FParentDoc, this, FPageList, FPageRefs, FPageNumber, FPagesCopied);
   if (!root->IsDirectObject()) reader.MarkVisited(root->GetObjNumber());
   (void)reader.Read(root, nullptr, 0);
   FPageIndexValid = false;
@@ -178,8 +203,15 @@ void TkxPDPageTree::EmptySlot(size_t ASlot) {
     auto found = FPageIndex.find(FPageRefs[ASlot]->GetObjNumber());
     if (found != FPageIndex.end() && found->second == ASlot) FPageIndex.erase(found);
   }
+  // A deleted page's object becomes the null object: destinations, links and /P entries
+  // that still name it then name nothing, and no save writes the page or its contents.
+  TkxPDDictionary* dict = FPageList[ASlot]->GetPageDict();
+  const uint32_t number = FPageRefs[ASlot]->GetObjNumber();
   FPageList[ASlot].reset();
   FPageRefs[ASlot].reset();
+  TkxPDBaseDoc* doc = BaseDoc();
+  TkxPDCollection* table = doc ? doc->GetCollection() : nullptr;
+  if (dict && table && table->GetObject(number) == dict) doc->AddToCollection(std::make_unique<TkxPDNull>(number, 0));
   FSlots.Remove(ASlot);
   ++FHoles;
   FPageNumber = GetCount();
@@ -336,6 +368,10 @@ void TkxPDPageTree::InsertPages(int32_t AAfterPage, TkxObject* ASourceDoc, int32
     pages.push_back(std::move(page));
   }
   if (pages.empty()) return;
+  std::vector<TkxPDDictionary*> dicts;
+  for (const auto& page : pages) dicts.push_back(page->GetPageDict());
+  if (TkxPDDictionary* catalog = AsDictionary(target->GetDocRoot()))
+    CarryOverFromSource(copier, AsDictionary(source->GetBaseDoc()->GetDocRoot()), *catalog, dicts);
   FPageList.insert(FPageList.begin() + AAfterPage, std::make_move_iterator(pages.begin()),
                    std::make_move_iterator(pages.end()));
   FPageRefs.insert(FPageRefs.begin() + AAfterPage, std::make_move_iterator(refs.begin()),
@@ -630,7 +666,12 @@ void TkxPDPageTree::ResolveInherited(TkxPDPage& APage) {
 }
 
 void TkxPDPageTree::Update() {
-  if (!FTreeRead) return;
+  // A tree nobody read is written as it stands, unless it lists a page twice: each
+  // occurrence is then saved as a page of its own.
+  if (!FTreeRead) {
+    ReadTree();
+    if (!FPagesCopied) return;
+  }
   Compact();
   for (const auto& page : FPageList) page->Update();
   FIsChanged = true;

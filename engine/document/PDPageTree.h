@@ -122,6 +122,8 @@ private:
   TkxPDSlotIndex FSlots;
   size_t FHoles = 0;
   bool FTreeRead = false;
+  // Reading the tree gave pages listed more than once objects of their own.
+  bool FPagesCopied = false;
   int32_t FPageNumber = 0;
   bool FIsChanged = false;
 };

@@ -114,6 +114,7 @@ void TkxPDResource::LoadFonts() {
   FFontIndex.clear();
   for (int32_t i = 0; i < fonts->GetLength(); ++i) {
     if (std::unique_ptr<TkxPDFont> font = TkxPDFont::MakeFont(FParentDoc, this, fonts->GetKey(i), fonts->GetValue(i))) {
+      font->ShareTableWith(*this);
       FFontIndex.emplace(font->GetTag(), static_cast<int32_t>(FFontList->size()));
       FFontList->push_back(std::move(font));
     }

@@ -12,7 +12,7 @@ public:
   TkxPDURIAction();
   explicit TkxPDURIAction(const std::string& AURI);
 
-  // /URI; a string's value as it is stored (the digits of a hex string).
+  // /URI: the string's bytes (a hex string decoded).
   const std::string& GetURI();
   void SetURI(const std::string& AValue);
   // /IsMap.

@@ -94,6 +94,7 @@ TkxPD8bitFont::TkxPD8bitFont(TkxObject* AParentDoc, TkxPDElement* AParentElement
   ReadEncoding(metrics.get());
   ReadWidths(metrics.get());
   ReadToUnicode();
+  PrepareCodes();
 }
 
 TkxPD8bitFont::TkxPD8bitFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, const TkxFont& AFont)
@@ -101,6 +102,7 @@ TkxPD8bitFont::TkxPD8bitFont(TkxObject* AParentDoc, TkxPDElement* AParentElement
     : TkxPDFont(AParentDoc, AParentElement, nullptr, std::string(), AFont.GetName(), TrueType), FFont(AFont) {
   FIsBold = AFont.GetStyle().Contains(fsBold);
   FIsItalic = AFont.GetStyle().Contains(fsItalic);
+  PrepareCodes();
 }
 
 TkxPD8bitFont::~TkxPD8bitFont() = default;
@@ -255,15 +257,22 @@ int32_t TkxPD8bitFont::DrawnCode(uint8_t AByte) const {
   }
 }
 
+void TkxPD8bitFont::PrepareCodes() {
+  // Type 1 family and Type 3 fonts report their glyph names.
+  const bool named = FFontType == Type1 || FFontType == Type1C || FFontType == Type1COT || FFontType == Type3;
+  for (size_t c = 0; c < FEncoding.size(); ++c) {
+    FDrawnCodes[c] = DrawnCode(static_cast<uint8_t>(c));
+    FCharNames[c] = named ? &FEncoding[c] : &kNoName;
+  }
+}
+
 void TkxPD8bitFont::DecodeChar(const uint8_t* AData, size_t, size_t APos, TkxShownChar& AChar) {
   const uint8_t byte = AData[APos];
   AChar.RawCode = AChar.CID = byte;
   AChar.Processed = 1;
   AChar.Decoded = true;
-  AChar.Code = DrawnCode(byte);
-  // Type 1 family and Type 3 fonts report their glyph names.
-  const bool named = FFontType == Type1 || FFontType == Type1C || FFontType == Type1COT || FFontType == Type3;
-  AChar.CharName = named && !(IsSymbolic() && FEncoding[byte].empty()) ? &FEncoding[byte] : &kNoName;
+  AChar.Code = FDrawnCodes[byte];
+  AChar.CharName = FCharNames[byte];
   AChar.Dx = FWidths[byte];
   AChar.Dy = AChar.Ox = AChar.Oy = 0;
 }

@@ -62,6 +62,8 @@ private:
   void ReadWidths(const TkxBuiltInFont* AMetrics);
   // The code a device draws for the byte (the four-way rule of the font's kind).
   int32_t DrawnCode(uint8_t AByte) const;
+  // Fills FDrawnCodes and FCharNames once the encoding is known.
+  void PrepareCodes();
 
   TkxEncodingArray FEncoding;
   bool FHasEncoding = false;
@@ -70,6 +72,9 @@ private:
   // The codes whose glyph name the dictionary itself gives (Type 3 procedures).
   std::bitset<256> FNamedCodes;
   TkxCharWidthArray FWidths{};
+  // DrawnCode of each byte, and the glyph name each byte reports (empty: none).
+  std::array<int32_t, 256> FDrawnCodes{};
+  std::array<const std::string*, 256> FCharNames{};
   // The name says Symbol / ZapfDingbats (which changes how codes are decoded).
   bool FIsSymbolName = false;
   bool FIsZapfName = false;

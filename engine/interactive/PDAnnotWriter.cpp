@@ -76,29 +76,10 @@ std::string DefaultStyle(const TkxFont& AFont, TkxFreeTextAllign AAlign) {
 // the factory's object for it in the page's annotation list.
 void Insert(TkxPDPage& APage, std::unique_ptr<TkxPDDictionary> ADict) {
   TkxPDBaseDoc* doc = PageBaseDoc(APage.GetParentDoc());
-  TkxPDDictionary* pageDict = APage.GetPageDict();
-  if (!doc || !pageDict) return;
+  if (!doc || !APage.GetPageDict()) return;
   const bool listed = APage.GetAnnots() != nullptr;
   TkxPDBaseObject* annot = AddNewObject(*doc, std::move(ADict));
-  auto ref = std::make_unique<TkxPDIndirectRef>(annot->GetObjNumber(), annot->GetGenNumber());
-
-  TkxPDBaseObject* annots = pageDict->LookUp("Annots");
-  if (annots && annots->IsArray()) {
-    static_cast<TkxPDArray*>(annots)->Add(std::move(ref));
-    pageDict->SetIsChanged(true);
-  } else {
-    // A single annotation where an array belongs stays the first entry.
-    auto array = std::make_unique<TkxPDArray>(doc);
-    if (TkxPDBaseObject* stored = pageDict->LookupRefObj("Annots"); stored && annots && annots->IsDict()) {
-      if (stored->IsIndirectRef())
-        array->Add(stored->Clone());
-      else
-        array->Add(std::make_unique<TkxPDIndirectRef>(AddNewObject(*doc, stored->Clone())->GetObjNumber(), 0));
-    }
-    array->Add(std::move(ref));
-    pageDict->SetKeyValue("Annots", std::move(array));
-  }
-
+  AddAnnotReference(APage, *annot);
   if (listed)
     APage.GetAnnots()->Append(annot);
   else
@@ -106,6 +87,30 @@ void Insert(TkxPDPage& APage, std::unique_ptr<TkxPDDictionary> ADict) {
 }
 
 }  // namespace
+
+void AddAnnotReference(TkxPDPage& APage, const TkxPDBaseObject& AAnnot) {
+  TkxPDBaseDoc* doc = PageBaseDoc(APage.GetParentDoc());
+  TkxPDDictionary* pageDict = APage.GetPageDict();
+  if (!doc || !pageDict) return;
+  auto ref = std::make_unique<TkxPDIndirectRef>(AAnnot.GetObjNumber(), AAnnot.GetGenNumber());
+  TkxPDBaseObject* annots = pageDict->LookUp("Annots");
+  if (annots && annots->IsArray()) {
+    static_cast<TkxPDArray*>(annots)->Add(std::move(ref));
+    annots->SetIsChanged(true);
+    pageDict->SetIsChanged(true);
+    return;
+  }
+  // A single annotation where an array belongs stays the first entry.
+  auto array = std::make_unique<TkxPDArray>(doc);
+  if (TkxPDBaseObject* stored = pageDict->LookupRefObj("Annots"); stored && annots && annots->IsDict()) {
+    if (stored->IsIndirectRef())
+      array->Add(stored->Clone());
+    else
+      array->Add(std::make_unique<TkxPDIndirectRef>(AddNewObject(*doc, stored->Clone())->GetObjNumber(), 0));
+  }
+  array->Add(std::move(ref));
+  pageDict->SetKeyValue("Annots", std::move(array));
+}
 
 void TkxPDAnnotWriter::AddCommonAnnotEntries(TkxPDAnnot& AAnnot, TkxPDDictionary& ADict) {
   const double top = AnnotPageTop(&FPage);

@@ -14,6 +14,7 @@
 namespace pdcore {
 
 class TkxPDAnnot;
+class TkxPDBaseObject;
 class TkxPDBorderEffectAnnot;
 class TkxPDCaretAnnot;
 class TkxPDCircleAnnot;
@@ -30,6 +31,10 @@ class TkxPDPolygonAnnot;
 class TkxPDRubberStampAnnot;
 class TkxPDSquareAnnot;
 class TkxPDTextAnnot;
+
+// Appends a reference to AAnnot (an indirect dictionary) to the page's /Annots, which
+// is made when missing (a single dictionary standing in its place stays the first entry).
+void AddAnnotReference(TkxPDPage& APage, const TkxPDBaseObject& AAnnot);
 
 class TkxPDAnnotWriter {
 public:

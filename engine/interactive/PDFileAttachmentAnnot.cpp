@@ -10,7 +10,10 @@ namespace pdcore {
 
 namespace {
 
-constexpr const char* kIconNames[] = {"Graph", "PaperClip", "PushPin", "Tag"};
+// The names the file format gives the icons. Older writers spelt the paper clip with a
+// capital C, which viewers do not know: it is read, never written.
+constexpr const char* kIconNames[] = {"Graph", "Paperclip", "PushPin", "Tag"};
+constexpr const char* kOldPaperclipName = "PaperClip";
 
 }  // namespace
 
@@ -70,6 +73,7 @@ TkxFileAttachmentIcon TkxPDFileAttachmentAnnot::GetAttachmentIcon() {
   if (ReadNameEntry(GetDict(), "Name", name))
     for (int i = faGraph; i <= faTag; ++i)
       if (name == kIconNames[i]) FFileAttachmentIcon = static_cast<TkxFileAttachmentIcon>(i);
+  if (name == kOldPaperclipName) FFileAttachmentIcon = faPaperclip;
   return FFileAttachmentIcon;
 }
 

@@ -15,7 +15,6 @@ namespace pdcore {
 class TkxPDFileSpec;
 class TkxStream;
 
-// PaperClip is written with a capital C.
 enum TkxFileAttachmentIcon { faGraph, faPaperclip, faPushPin, faTag };
 
 // The /Name of an icon.
@@ -45,7 +44,7 @@ public:
   void SetAuthor(const std::string& AValue);
   const std::string& GetAttachmentName() const { return FAttachName; }
   void SetAttachmentName(const std::string& AValue) { FAttachName = AValue; }
-  // /Name: Graph, PushPin, PaperClip or Tag; other names keep the held icon.
+  // /Name: Graph, PushPin, Paperclip (or PaperClip) or Tag; other names keep the held icon.
   TkxFileAttachmentIcon GetAttachmentIcon();
   void SetAttachmentIcon(TkxFileAttachmentIcon AValue);
 

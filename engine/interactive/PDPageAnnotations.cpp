@@ -4,13 +4,13 @@
 #include "engine/document/PDDocument.h"
 #include "engine/document/PDPage.h"
 #include "engine/document/PDXFADocument.h"
-#include "engine/interactive/AnnotResStrings.h"
 #include "engine/interactive/PDAnnotRemoval.h"
 #include "engine/interactive/PDAnnotWriter.h"
 #include "engine/interactive/PDFileAttachmentAnnot.h"
 #include "engine/interactive/PDFileSpecWriter.h"
 #include "engine/interactive/PDFormField.h"
 #include "engine/interactive/PDPageAnnots.h"
+#include "engine/interactive/PDWidgetRendering.h"
 #include "engine/objects/PDBaseExceptions.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -52,14 +52,19 @@ void TkxPDPage::RemoveAnnot(int32_t AAnnotIndex) {
 
 void TkxPDPage::RemoveAnnot(TkxPDAnnot* AAnnotObject) { RemovePageAnnot(*this, AAnnotObject); }
 
-// Every display ends here after the page's content streams, so until appearances are
-// drawn these add nothing rather than fail the page.
-void TkxPDPage::RenderAnnots(TkxPDExportDevice*, double, double, TkxPDRect*) {}
+// The resolutions and page rectangle are not used: every widget is drawn in a 72-dpi
+// state of its own, placed at its /Rect.
+void TkxPDPage::RenderAnnots(TkxPDExportDevice* AOutDev, double, double, TkxPDRect*) {
+  if (AOutDev) RenderPageWidgets(*this, *AOutDev, false);
+}
 
-void TkxPDPage::RenderSign(TkxPDExportDevice*, double, double, TkxPDRect*) {}
+void TkxPDPage::RenderSign(TkxPDExportDevice* AOutDev, double, double, TkxPDRect*) {
+  if (AOutDev) RenderPageWidgets(*this, *AOutDev, true);
+}
 
-void TkxPDPage::RenderField(TkxPDBaseObject*, const std::string&, TkxPDExportDevice*, double, double, TkxPDRect*) {
-  throw EDocforge(ErrAnnotRenderingMissing);
+void TkxPDPage::RenderField(TkxPDBaseObject* AAnnotBaseObject, const std::string& AValue,
+                            TkxPDExportDevice* AOutDev, double, double, TkxPDRect*) {
+  if (AOutDev) RenderWidgetTree(*this, AAnnotBaseObject, AValue, *AOutDev);
 }
 
 }  // namespace pdcore

@@ -56,7 +56,14 @@ TkxCryptStream::TkxCryptStream(const std::string& AString, const std::string& AF
   SetBlockReading(true);
 }
 
+TkxCryptStream::TkxCryptStream(TkxStream* AStream, const TkxDecrypt& AKeyed, uint32_t AObjNum, uint32_t AGenNum)
+    : TkxFilterStream(AStream, false) {
+  FDecoder = AKeyed.ForObject(AStream, AObjNum, AGenNum);
+  SetBlockReading(true);
+}
+
 uint32_t TkxCryptStream::Write(const uint8_t* ABuffer, uint32_t ACount) {
+  if (!FEncoder) return 0;
   return FEncoder->Write(std::string(reinterpret_cast<const char*>(ABuffer), ACount), ACount);
 }
 

@@ -37,6 +37,8 @@ extern const TkxPadding Padding;
 // Key length in bytes by TkxPDFEncryptionLevel.
 inline constexpr std::array<uint32_t, 3> EncryptLength = {5, 16, 16};
 
+class TkxDecrypt;
+
 class TkxCryptStream : public TkxFilterStream {
 public:
   using TkxFilterStream::Read;
@@ -51,6 +53,10 @@ public:
   // String form over the encrypted (or plain) bytes AString; AFileKey is passed empty.
   TkxCryptStream(const std::string& AString, const std::string& AFileKey, TkxEncryptionSettings& AEncryptSetings,
                  TkxCryptAlgorithm AEncryptAlg, int32_t AKeyLength, uint32_t AObjNum, uint32_t AGenNum);
+
+  // Decrypting form for one object of an opened document: AKeyed holds the file key
+  // (see TkxDecrypt::ForObject); nothing is derived again. It writes nothing.
+  TkxCryptStream(TkxStream* AStream, const TkxDecrypt& AKeyed, uint32_t AObjNum, uint32_t AGenNum);
 
   uint32_t Write(const uint8_t* ABuffer, uint32_t ACount) override;
   int64_t GetSize() override { return 0; }

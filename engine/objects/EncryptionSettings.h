@@ -78,6 +78,10 @@ public:
   void SetFileID(std::string AValue) { FFileID = std::move(AValue); }
   int32_t GetPermission() const { return FPermission; }
   void SetPermission(int32_t AValue) { FPermission = AValue; }
+  // The handler's revision as read (/R); 0 for settings of a new encryption, whose
+  // revision follows from the level. Revision 3 may also have a 40-bit key.
+  int32_t GetRevision() const { return FRevision; }
+  void SetRevision(int32_t AValue) { FRevision = AValue; }
 
   // Used by the security handler only.
   std::optional<TkxPasswordCheckCache>& PasswordCheckCache() const { return FPasswordCheckCache; }
@@ -92,6 +96,7 @@ private:
   TkxUserPermissions FUserPermissions;
   std::string FFileID;
   int32_t FPermission = 0;
+  int32_t FRevision = 0;
   TkxCryptAlgorithm FAlgorithm = cryptRC4;
   bool FEncryptMetadata = false;
 

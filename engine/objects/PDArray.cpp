@@ -146,8 +146,8 @@ void TkxPDArray::SaveBegin(TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChang
   AStep.Doc = doc;
   AStep.RememberedNumber = FObjNumber;
   if (!IsDirectObject()) {
-    FIsWritten = true;
     TakeNextNumber(XRef);
+    FIsWritten = true;
     AStep.TookNumber = true;
   }
   AStep.KeyNumber = IsDirectObject() ? FValidObjNumber : FObjNumber;
@@ -166,10 +166,9 @@ uint32_t TkxPDArray::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool O
     written += WriteText(Stream, "[ ");
     for (int32_t i = 0; i < GetLength(); ++i) {
       TkxPDBaseObject* element = GetRefObj(i);
-      if (element) {
-        if (element->IsIndirectRef() && AStep.Doc && AStep.Doc->IsObjectWritten(element->GetObjNumber())) {
-          if (TkxPDBaseObject* target = Get(i)) element->SetObjNumber(target->GetObjNumber());
-        }
+      if (element && element->IsIndirectRef()) {
+        written += WriteReference(*element, AStep.Doc, OnlyChanged, Stream);
+      } else if (element) {
         if (FIsChanged) element->SetIsChanged(true);
         if (AStep.EncryptStrings && element->IsString()) {
           WriteEncryptedString(static_cast<TkxPDString&>(*element), Stream, OnlyChanged, XRef);

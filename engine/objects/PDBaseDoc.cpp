@@ -13,6 +13,8 @@
 #include "engine/objects/PDString.h"
 #include "engine/objects/PDWriter.h"
 #include "engine/objects/PDXRef.h"
+#include "engine/objects/kxDecrypt.h"
+#include "engine/objects/kxEncrypt.h"
 #include "engine/objects/kxEncryptDict.h"
 #include "engine/objects/kxResStrings.h"
 #include "engine/objects/kxStream.h"
@@ -123,34 +125,36 @@ void TkxPDBaseDoc::LoadDocument(const std::string& FileName, const std::string& 
 void TkxPDBaseDoc::SaveDocument(rtl::TStream* Stream) {
   FWriter.reset();
   FWriter = std::make_unique<TkxPDWriter>(this);
-  try {
-    FWriter->SaveDocument(Stream);
-  } catch (...) {
-    // The objects are half renumbered: they cannot be written again as they stand.
-    ResetAfterSave();
-    throw;
-  }
-  ResetAfterSave();
+  // The writer records the keys of an encrypted save in the trailer; the document keeps
+  // the entries of its own file.
+  TkxPDDictionary* trailer = AsDict(FTrailer.get());
+  std::unique_ptr<TkxPDBaseObject> savedEntries[2];
+  const char* const keys[2] = {"Encrypt", "ID"};
+  for (int i = 0; i < 2; ++i)
+    if (TkxPDBaseObject* value = trailer ? trailer->LookupRefObj(keys[i]) : nullptr) savedEntries[i] = value->Clone();
+  struct TAfterSave {
+    TkxPDBaseDoc& Doc;
+    TkxPDDictionary* Trailer;
+    std::unique_ptr<TkxPDBaseObject>* Entries;
+    const char* const* Keys;
+    ~TAfterSave() {
+      Doc.FWriter.reset();
+      // The next save may have other settings (or the same ones changed in place).
+      Doc.FSaveCipher.reset();
+      Doc.FDocSaved = true;
+      if (!Trailer) return;
+      for (int i = 0; i < 2; ++i) {
+        Trailer->Remove(Keys[i]);
+        if (Entries[i]) Trailer->Add(Keys[i], std::move(Entries[i]));
+      }
+    }
+  } afterSave{*this, trailer, savedEntries, keys};
+  FWriter->SaveDocument(Stream);
 }
 
 void TkxPDBaseDoc::SaveDocument(const std::string& FileName) {
   if (FileName.empty()) throw PDBaseExceptions::ExInvalidFileName();
   TkxPDWriter::SaveToFileSafely(FileName, [this](rtl::TStream* AStream) { SaveDocument(AStream); });
-}
-
-void TkxPDBaseDoc::ResetAfterSave() {
-  FWriter.reset();
-  // The save renumbered every object it wrote, the catalog and the encryption
-  // dictionary included, and references now hold the numbers of the file written: kept,
-  // they would resolve to the wrong objects of the loaded file. All of them are read
-  // again when used; unsaved changes are gone, as the model must reload anyway.
-  const uint32_t catalogNum = FCatalogNum;
-  const uint32_t encryptNum = FEncryptNum;
-  ReleaseObjects();
-  FCatalogNum = catalogNum;
-  FEncryptNum = encryptNum;
-  FTrailer = FReader ? FReader->GetTrailer() : nullptr;
-  FDocSaved = true;
 }
 
 // ---- Objects
@@ -206,6 +210,21 @@ TkxPDBaseObject* TkxPDBaseDoc::AddToCollection(std::unique_ptr<TkxPDBaseObject> 
   // An object that had the slot is replaced: the document is its owner and frees it.
   FCollection->Add(std::move(Value));
   return result;
+}
+
+uint32_t TkxPDBaseDoc::NewObjectNumber() {
+  TkxPDXRef* xref = GetReaderXRef();
+  if (!xref) throw PDBaseExceptions::ExInvalidObject();
+  const uint32_t number = xref->GetLastObjectNumber() + 1;
+  xref->SetLastObjectNumber(number);
+  return number;
+}
+
+TkxPDBaseObject* TkxPDBaseDoc::AddNewObject(std::unique_ptr<TkxPDBaseObject> AObject) {
+  if (!AObject) throw PDBaseExceptions::ExInvalidObject();
+  AObject->SetObjNumber(NewObjectNumber());
+  AObject->SetGenNumber(0);
+  return AddToCollection(std::move(AObject));
 }
 
 bool TkxPDBaseDoc::IsObjectWritten(uint32_t ObjectNumber) const {
@@ -281,10 +300,8 @@ TkxPDBaseObject* TkxPDBaseDoc::GetDocInfo() {
     return FDocInfo;
   }
 
-  TkxPDXRef* xref = GetReaderXRef();
-  if (!xref) return nullptr;
-  const uint32_t number = xref->GetLastObjectNumber() + 1;
-  xref->SetLastObjectNumber(number);
+  if (!GetReaderXRef()) return nullptr;
+  const uint32_t number = NewObjectNumber();
   auto dict = std::make_unique<TkxPDDictionary>(number, 0, this);
   dict->Add("Producer", std::make_unique<TkxPDString>(kxBaseDocProducer, false));
   trailer->SetKeyValue("Info", std::make_unique<TkxPDIndirectRef>(number, 0));
@@ -417,25 +434,45 @@ bool TkxPDBaseDoc::IsEncryptingOnSave() const {
   return FIsEncrypted || (FUserEncryptionSettings && FUserEncryptionSettings->GetEnabled());
 }
 
+const TkxDecrypt& TkxPDBaseDoc::FileCipher() const {
+  // Only a document that a password opened has one (its file key is set).
+  if (!FEncryptSettings || !FUserEncryptionSettings || !FCryptStream) throw PDBaseExceptions::ExInvalidPassword();
+  return static_cast<const TkxDecrypt&>(*FCryptStream->GetDecoder());
+}
+
 std::string TkxPDBaseDoc::DecryptString(const std::string& ABytes, uint32_t AObjNum, uint32_t AGenNum) {
-  if (!FEncryptSettings || !FUserEncryptionSettings) throw PDBaseExceptions::ExInvalidPassword();
-  return DecryptObjectString(*FEncryptSettings, FPassword, ABytes, AObjNum, AGenNum);
+  std::string plain;
+  FileCipher().DecryptString(ABytes, plain, AObjNum, AGenNum);
+  return plain;
 }
 
 std::unique_ptr<TkxStream> TkxPDBaseDoc::DecryptStream(std::unique_ptr<TkxStream> AData, const TkxPDDictionary& ADict,
                                                        uint32_t AObjNum, uint32_t AGenNum) {
-  if (!FEncryptSettings || !FUserEncryptionSettings) throw PDBaseExceptions::ExInvalidPassword();
-  return DecryptObjectStream(*FEncryptSettings, FPassword, std::move(AData), ADict.IsDict("Metadata"), AObjNum,
-                             AGenNum);
+  const TkxDecrypt& cipher = FileCipher();
+  // A document with EncryptMetadata false stores its metadata streams in the clear.
+  if (!AData || (ADict.IsDict("Metadata") && !FEncryptSettings->GetEncryptMetadata())) return AData;
+  auto crypt = std::make_unique<TkxCryptStream>(AData.get(), cipher, AObjNum, AGenNum);
+  AData.release();
+  crypt->SetStreamOwned(true);
+  return crypt;
 }
 
 std::string TkxPDBaseDoc::EncryptData(const std::string& APlain, uint32_t AObjNum, uint32_t AGenNum) {
   // The writer gives every encrypted save settings (those of the load, or the
   // application's); the creation date no longer enters the keys.
   if (!FUserEncryptionSettings) throw PDBaseExceptions::ExInvalidPassword();
-  if (FSaveOptions.Incremental && GetKeepsLoadedEncryption())
-    return ReEncryptObjectData(*FEncryptSettings, FPassword, APlain, AObjNum, AGenNum);
-  return EncryptObjectData(*FUserEncryptionSettings, std::string(), APlain, AObjNum, AGenNum);
+  if (GetKeepsLoadedEncryption()) {
+    // The file's own key: its /O, /U and identifier are kept, so that both of its
+    // passwords still open what is written.
+    std::string cipherText;
+    FileCipher().EncryptString(APlain, cipherText, AObjNum, AGenNum);
+    return cipherText;
+  }
+  // One encrypter for the whole save: its keys are derived once.
+  if (!FSaveCipher || FSaveCipherSettings != FUserEncryptionSettings.get())
+    FSaveCipher = std::make_unique<TkxEncrypt>(std::string(), std::string(), *FUserEncryptionSettings);
+  FSaveCipherSettings = FUserEncryptionSettings.get();
+  return FSaveCipher->EncryptString(APlain, AObjNum, AGenNum);
 }
 
 // ---- Save options, signing, further objects

@@ -31,6 +31,8 @@ class TkxEncryptionSettings;
 class TkxCryptStream;
 class TkxStream;
 class TkxPDDictionary;
+class TkxDecrypt;
+class TkxEncrypt;
 
 // The /Producer of an information dictionary that the document makes for a file
 // without one.
@@ -65,6 +67,9 @@ public:
   TkxSigCertLevel CerificationLevel = clNoChange;
   double DateTime = 0;  // days since 30 December 1899, as the class library counts
   bool Visible = false;
+  // The fully qualified name of the signature field to sign; empty: the first field
+  // with a placeholder.
+  std::string FieldName;
 };
 
 // Whether the object table that model elements point into still exists. The document
@@ -98,9 +103,10 @@ public:
   // Opens the file read-only (nothing is locked) and keeps it open until the document is
   // destroyed or loads again. ExFileNotFound, ExFileOpenError.
   void LoadDocument(const std::string& FileName, const std::string& APassword);
-  // Saves through a new writer into an empty, readable and writable stream. Afterwards
-  // the object table is freed and the document is back in the state of its load: model
-  // elements built before are refused until the document is loaded again.
+  // Saves through a new writer into an empty, readable and writable stream. The
+  // document's objects stay as they were (the writer numbers the output on its own), so
+  // model elements built before stay valid, and the document may be changed and saved
+  // again; later saves still write over the loaded file.
   void SaveDocument(rtl::TStream* Stream);
   // Saves into the named file without ever leaving it half-written: the bytes go to a
   // temporary file beside it that replaces it only once complete, so saving onto the
@@ -118,6 +124,12 @@ public:
   // Hands a new indirect object to the object table (created on first use), which owns
   // it from now on. Returns the object. An object that had that slot is freed.
   TkxPDBaseObject* AddToCollection(std::unique_ptr<TkxPDBaseObject> Value);
+  // The number of a new indirect object: the loaded file's last object number + 1,
+  // stored back. ExInvalidObject while no file is loaded.
+  uint32_t NewObjectNumber();
+  // AObject as a new indirect object: it takes NewObjectNumber() and generation 0 and
+  // goes into the object table. Returns it.
+  TkxPDBaseObject* AddNewObject(std::unique_ptr<TkxPDBaseObject> AObject);
   // IsWritten of the object with that number (catalog, information and encryption
   // dictionary included); false when there is none.
   bool IsObjectWritten(uint32_t ObjectNumber) const;
@@ -241,6 +253,9 @@ protected:
   std::vector<std::unique_ptr<TkxPDBaseObject>> FGarbageStreamRef;
 
 private:
+  // The decrypter that holds the file key of the opened document; ExInvalidPassword
+  // when no password opened it.
+  const TkxDecrypt& FileCipher() const;
   // Frees everything the last load or save built on the file (table, document
   // dictionaries, garbage list) and ends the table token; the reader stays.
   void ReleaseObjects();
@@ -248,9 +263,6 @@ private:
   void PrepareLoad();
   // Trailer, encryption dictionary and password check of a load.
   void FinishLoad(const std::string& APassword);
-  // Back to the state of the load after a save: the objects the save renumbered are
-  // dropped and read again from the file when used.
-  void ResetAfterSave();
   // Takes ownership of AObject from the garbage list or the object table, where an
   // unstored fetch or the model put it; null when neither holds it.
   std::unique_ptr<TkxPDBaseObject> TakeOwnership(TkxPDBaseObject* AObject);
@@ -271,6 +283,9 @@ private:
   bool FSignDoc = false;
   bool FDocSaved = false;
   TkxObjectTableToken FTableToken;
+  // The encrypter of the save running now, over FSaveCipherSettings.
+  std::unique_ptr<TkxEncrypt> FSaveCipher;
+  const TkxEncryptionSettings* FSaveCipherSettings = nullptr;
 };
 
 }  // namespace pdcore

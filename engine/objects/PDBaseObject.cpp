@@ -70,10 +70,27 @@ void TkxPDBaseObject::CheckStream(TkxStream* Stream) {
 void TkxPDBaseObject::TakeNextNumber(TkxPDXRef* XRef) {
   // Without an output table the object keeps its number (nothing to renumber against).
   if (XRef) {
+    XRef->NoteRenumbered(*this);
     XRef->SetLastObjectNumber(XRef->GetLastObjectNumber() + 1);
     FObjNumber = XRef->GetLastObjectNumber();
   }
   FGenNumber = 0;
+}
+
+uint32_t TkxPDBaseObject::WriteReference(const TkxPDBaseObject& AReference, TkxPDBaseDoc* ADoc, bool OnlyChanged,
+                                         TkxStream* Stream) {
+  uint32_t number = AReference.GetObjNumber();
+  if (ADoc) {
+    TkxPDBaseObject* target = ADoc->IsObjectWritten(number) ? ADoc->GetObject(number) : nullptr;
+    if (target) {
+      number = target->GetObjNumber();
+    } else if (!OnlyChanged) {
+      // A full save renumbers: the old number would name some other object of the new
+      // file. A reference to nothing is the null object.
+      return WriteText(Stream, "null");
+    }
+  }
+  return WriteText(Stream, IntegerToString(number) + " 0 R");
 }
 
 uint32_t TkxPDBaseObject::WriteObjHeader(TkxStream* Stream, TkxPDXRef* XRef) {

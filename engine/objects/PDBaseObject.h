@@ -128,8 +128,16 @@ protected:
   static uint32_t WriteText(TkxStream* Stream, std::string_view AText);
   // Raises PDBaseExceptions::ExInvalidStream when there is no output stream.
   static void CheckStream(TkxStream* Stream);
-  // Renumbering on output: takes XRef's next object number, generation 0.
+  // Renumbering on output: takes XRef's next object number, generation 0. XRef notes
+  // the numbers it had, which the writer gives back after the save.
   void TakeNextNumber(TkxPDXRef* XRef);
+  // Writes the indirect reference AReference held by a container of ADoc as the output
+  // names its target: the number the target took when it was written; "null" in a full
+  // save for a target that is not written (there is none, or it writes nothing under a
+  // number of its own); otherwise the number as it stands. The reference itself is left
+  // as it is.
+  static uint32_t WriteReference(const TkxPDBaseObject& AReference, TkxPDBaseDoc* ADoc, bool OnlyChanged,
+                                 TkxStream* Stream);
   // Records this object's offset (the stream's position) in XRef as an uncompressed
   // entry with AGenNumber and writes "N G obj\r\n" with the current numbers.
   uint32_t WriteObjHeader(TkxStream* Stream, TkxPDXRef* XRef);

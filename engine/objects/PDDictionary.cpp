@@ -208,20 +208,22 @@ uint32_t TkxPDDictionary::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxP
 
 void TkxPDDictionary::SaveBegin(TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
   TkxPDBaseDoc* doc = GetParentDoc();
-  // An incremental save does not rewrite the page tree's nodes for their own sake.
-  if (OnlyChanged && IsDict("Pages")) SetIsChanged(false);
+  // A page tree node that was changed (page operations rewrite the root's /Kids) is
+  // written in an incremental save like any other changed object: left out, the update
+  // would lose the operations.
   AStep.Doc = doc;
   AStep.RememberedNumber = FObjNumber;
   if (!IsDirectObject()) {
-    FIsWritten = true;
     if (OnlyChanged && IsDict("Page")) {
       // Pages keep their numbers in an incremental save: unchanged objects of the file
       // refer to them. Their entry is recorded when they are actually written.
+      if (XRef) XRef->NoteRenumbered(*this);
       FGenNumber = 0;
     } else {
       TakeNextNumber(XRef);
       AStep.TookNumber = true;
     }
+    FIsWritten = true;
   }
   AStep.KeyNumber = IsDirectObject() ? FValidObjNumber : FObjNumber;
   AStep.EncryptStrings = doc && doc->IsEncryptingOnSave();
@@ -240,10 +242,9 @@ uint32_t TkxPDDictionary::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, b
       TkxPDBaseObject* value = GetValueRefObj(i);
       if (!value) {
         written += WriteText(Stream, "null");
+      } else if (value->IsIndirectRef()) {
+        written += WriteReference(*value, AStep.Doc, OnlyChanged, Stream);
       } else {
-        if (value->IsIndirectRef() && AStep.Doc && AStep.Doc->IsObjectWritten(value->GetObjNumber())) {
-          if (TkxPDBaseObject* target = GetValue(i)) value->SetObjNumber(target->GetObjNumber());
-        }
         if (FIsChanged) value->SetIsChanged(true);
         if (AStep.EncryptStrings && value->IsString() && key != "U" && key != "O") {
           // The encryption dictionary's /U and /O are written as they are.

@@ -24,6 +24,10 @@ public:
   TkxObject* GetParentDoc() const { return FParentDoc; }
   TkxPDElement* GetParentElement() const { return FParentElement; }
   bool GetChanged() const { return FChanged; }
+  // Binds this element to the object table that AOwner is bound to: an element that a
+  // model element makes over its objects (a font of a resource dictionary) refuses use,
+  // like its owner, once that table is gone.
+  void ShareTableWith(const TkxPDElement& AOwner) { FTableToken = AOwner.FTableToken; }
 
 protected:
   // Subclasses fill the fields in their constructors, and bind the element to the

@@ -73,19 +73,29 @@ private:
 
 // Regular bytes after AFirst (or after "/" when AFirst < 0) into AToken.Text.
 void ReadRegular(TkxStream& s, int32_t AFirst, TkxPDToken& AToken) {
-  // Gathered in a local buffer, which the stream's window cannot alias.
-  char buf[kxMaxTokenLength];
+  // Gathered in a local buffer, which the stream's window cannot alias, and appended in
+  // chunks (the text was cleared when the token began).
+  char buf[kTokenBufSize];
   size_t n = 0;
+  size_t total = 0;
   bool escape = false;
-  if (AFirst >= 0) buf[n++] = static_cast<char>(AFirst);
+  if (AFirst >= 0) {
+    buf[n++] = static_cast<char>(AFirst);
+    total = 1;
+  }
   while (IsRegular(s.LookChar())) {
     int32_t c = s.GetChar();
-    // The byte that would exceed the limit is consumed and lost; the token ends there.
-    if (n == kxMaxTokenLength) break;
+    // Bytes beyond the limit are consumed and lost; the token goes on to its end.
+    if (total == kxMaxTokenLength) continue;
     escape |= c == '#';
+    if (n == kTokenBufSize) {
+      AToken.Text.append(buf, n);
+      n = 0;
+    }
     buf[n++] = static_cast<char>(c);
+    ++total;
   }
-  AToken.Text.append(buf, n);  // the text was cleared when the token began
+  AToken.Text.append(buf, n);
   AToken.HasEscape = escape;
 }
 
@@ -102,6 +112,8 @@ void ReadNumber(TkxStream& s, int32_t AFirst, TkxPDToken& AToken) {
 
   if (AFirst == '-') {
     negative = true;
+  } else if (AFirst == '+') {
+    // An explicit plus sign, which the number syntax allows.
   } else if (AFirst == '.') {
     real = true;
   } else {
@@ -359,7 +371,7 @@ void TkxPDLexer::NextToken(TkxPDToken& AToken) {
     default:
       break;
   }
-  if (c == '-' || c == '.' || IsDigit(c)) {
+  if (c == '-' || c == '+' || c == '.' || IsDigit(c)) {
     ReadNumber(s, c, AToken);
     return;
   }

@@ -14,8 +14,10 @@ namespace pdcore {
 
 class TkxStream;
 
-// Names and keywords keep at most this many bytes; the byte after them is dropped.
-inline constexpr size_t kxMaxTokenLength = 127;
+// Names and keywords keep at most this many bytes; the rest of a longer run of regular
+// bytes is read and dropped, so that it never becomes a token of its own. Real files
+// stay far below it (the format's own guidance is 127).
+inline constexpr size_t kxMaxTokenLength = 65536;
 
 enum class TkxPDTokenKind : uint8_t {
   tkBoolean, tkInteger, tkReal, tkString, tkName, tkNull, tkCommand, tkError, tkEOF

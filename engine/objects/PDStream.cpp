@@ -2,6 +2,7 @@
 
 #include "engine/objects/FilterStream.h"
 #include "engine/objects/FlateStream.h"
+#include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
@@ -11,12 +12,18 @@ namespace pdcore {
 
 namespace {
 
-// Reads AStream from its current position to its end.
-std::string ReadAll(TkxStream* AStream) {
+// Reads AStream from its current position to its end into AInto (replacing what it held,
+// keeping its capacity).
+void ReadAllInto(TkxStream* AStream, std::string& AInto) {
   constexpr uint32_t kChunk = 16384;
-  std::string result;
+  AInto.clear();
   uint8_t chunk[kChunk];
-  for (uint32_t n; (n = AStream->Read(chunk, kChunk)) > 0;) result.append(reinterpret_cast<const char*>(chunk), n);
+  for (uint32_t n; (n = AStream->Read(chunk, kChunk)) > 0;) AInto.append(reinterpret_cast<const char*>(chunk), n);
+}
+
+std::string ReadAll(TkxStream* AStream) {
+  std::string result;
+  ReadAllInto(AStream, result);
   return result;
 }
 
@@ -33,16 +40,44 @@ std::unique_ptr<TkxMemoryStream> OwnedWindow(std::unique_ptr<rtl::TMemoryStream>
   return std::make_unique<TkxMemoryStream>(AMemStream.release(), 0, 0, false, true);
 }
 
-std::string StorageBytes(const rtl::TMemoryStream& AStorage) {
+// The bytes of AStorage into AInto, keeping AInto's capacity.
+void AssignStorage(const rtl::TMemoryStream& AStorage, std::string& AInto) {
   const auto& bytes = AStorage.Bytes();
-  return std::string(bytes.begin(), bytes.end());
+  AInto.assign(bytes.begin(), bytes.end());
+}
+
+bool HasLength(const TkxPDDictionary& ADict, int64_t ASize) {
+  TkxPDBaseObject* length = ADict.LookUp("Length");
+  return length && length->IsInteger() && static_cast<TkxPDInteger*>(length)->GetValue() == ASize;
 }
 
 // Makes /Length say ASize, leaving an entry that already does as it is.
 void SetLength(TkxPDDictionary& ADict, int64_t ASize) {
-  TkxPDBaseObject* length = ADict.LookUp("Length");
-  if (length && length->IsInteger() && static_cast<TkxPDInteger*>(length)->GetValue() == ASize) return;
+  if (HasLength(ADict, ASize)) return;
   ADict.SetKeyValue("Length", std::make_unique<TkxPDInteger>(static_cast<int32_t>(ASize)));
+}
+
+// The filter that ends the chain, and its own parameters, as the dictionary's only
+// /Filter and /DecodeParms: what the stream holds once the filters before it are
+// decoded.
+void KeepOnlyLastFilter(TkxPDDictionary& ADict) {
+  const char* parmsKey = ADict.LookUp("DecodeParms") ? "DecodeParms" : "DP";
+  TkxPDBaseObject* filter = ADict.LookUp("Filter");
+  if (!filter || !filter->IsArray()) return;
+  const auto* names = static_cast<TkxPDArray*>(filter);
+  const int32_t last = names->GetLength() - 1;
+  if (last < 0) return;
+  std::unique_ptr<TkxPDBaseObject> name = names->GetClone(last);
+  std::unique_ptr<TkxPDBaseObject> parms;
+  TkxPDBaseObject* allParms = ADict.LookUp(parmsKey);
+  if (allParms && allParms->IsArray()) {
+    if (TkxPDBaseObject* own = static_cast<TkxPDArray*>(allParms)->Get(last); own && !own->IsNull()) parms = own->Clone();
+  } else if (allParms && allParms->IsDict() && last == 0) {
+    parms = allParms->Clone();
+  }
+  for (const char* key : {"Filter", "DecodeParms", "DP"}) ADict.Remove(key);
+  ADict.Add("Filter", std::move(name));
+  if (parms) ADict.Add("DecodeParms", std::move(parms));
 }
 
 }  // namespace
@@ -95,9 +130,13 @@ uint32_t TkxPDStream::Read(std::string& ABuffer, uint32_t ACount) {
   return FStream->Read(ABuffer, ACount);
 }
 
-uint32_t TkxPDStream::Write(const std::string& ABuffer) { return FStream ? FStream->Write(ABuffer) : 0; }
+uint32_t TkxPDStream::Write(const std::string& ABuffer) {
+  FDataAsStored = false;
+  return FStream ? FStream->Write(ABuffer) : 0;
+}
 
 uint32_t TkxPDStream::Write(const uint8_t* ABuffer, uint32_t ACount) {
+  FDataAsStored = false;
   return FStream ? FStream->Write(ABuffer, ACount) : 0;
 }
 
@@ -222,31 +261,39 @@ uint32_t TkxPDStream::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool 
   const bool encrypted = doc && doc->GetIsEncrypted();
   const bool hasUserSettings = doc && doc->GetUserEncryptionSettings() != nullptr;
   const bool encrypting = doc && doc->IsEncryptingOnSave();
+  // The dictionary written when the data written needs other entries than the stream's
+  // own: a save leaves the document's objects as they are.
+  std::unique_ptr<TkxPDBaseObject> writtenDict;
+  const auto outDict = [&]() -> TkxPDDictionary& {
+    if (!writtenDict) writtenDict = dict.Clone();
+    return static_cast<TkxPDDictionary&>(*writtenDict);
+  };
   std::string data;
-  if (FIsChanged || !dict.LookUp("Filter") || encrypted || hasUserSettings || encrypting) {
-    std::unique_ptr<TkxMemoryStream> encoded = GetEncodedStream(std::make_unique<rtl::TMemoryStream>());
+  const bool asStored = FDataAsStored && dict.LookUp("Filter");
+  if ((FIsChanged && !asStored) || !dict.LookUp("Filter") || encrypted || hasUserSettings || encrypting) {
+    std::unique_ptr<TkxMemoryStream> encoded = EncodeInto(std::make_unique<rtl::TMemoryStream>(), outDict());
     if (encrypting) {
       std::unique_ptr<TkxMemoryStream> encryptedData = GetEncryptedStream(encoded.get(), std::make_unique<rtl::TMemoryStream>());
-      data = StorageBytes(*static_cast<rtl::TMemoryStream*>(encryptedData->GetTStream()));
-      SetLength(dict, static_cast<int64_t>(data.size()));
+      AssignStorage(*static_cast<rtl::TMemoryStream*>(encryptedData->GetTStream()), data);
+      SetLength(outDict(), static_cast<int64_t>(data.size()));
     } else {
-      data = StorageBytes(*static_cast<rtl::TMemoryStream*>(encoded->GetTStream()));
+      AssignStorage(*static_cast<rtl::TMemoryStream*>(encoded->GetTStream()), data);
     }
-    FIsChanged = true;
   } else if (FStream) {
-    // Unchanged: the stored bytes as they stand in the file.
+    // Unchanged (or a copy of stored bytes): the bytes as they were stored.
     TkxStream* raw = FStream->GetBaseStream();
     raw->Reset();
-    data = ReadAll(raw);
+    ReadAllInto(raw, data);
     raw->Reset();
     // The data the parser delimited is what gets written, so /Length has to say so.
-    SetLength(dict, static_cast<int64_t>(data.size()));
-  } else {
-    SetLength(dict, 0);
+    if (!HasLength(dict, static_cast<int64_t>(data.size()))) SetLength(outDict(), static_cast<int64_t>(data.size()));
+  } else if (!HasLength(dict, 0)) {
+    SetLength(outDict(), 0);
   }
 
-  dict.SetValidObjNumber(AStep.KeyNumber);
-  dict.SaveToStream(Stream, OnlyChanged, XRef);
+  TkxPDDictionary& out = writtenDict ? static_cast<TkxPDDictionary&>(*writtenDict) : dict;
+  out.SetValidObjNumber(AStep.KeyNumber);
+  out.SaveToStream(Stream, OnlyChanged, XRef);
   written += WriteText(Stream, "\r\nstream\r\n");
   written += WriteBytes(Stream, data);
   // A direct stream (which PDF does not allow) still gets its closing keyword.
@@ -255,75 +302,74 @@ uint32_t TkxPDStream::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool 
 }
 
 std::unique_ptr<TkxMemoryStream> TkxPDStream::GetEncodedStream(std::unique_ptr<rtl::TMemoryStream> AMemStream) {
+  TkxPDDictionary* dict = GetDict();
+  if (!dict) {
+    rtl::TMemoryStream* storage = nullptr;
+    return OwnedWindow(std::move(AMemStream), storage);
+  }
+  return EncodeInto(std::move(AMemStream), *dict);
+}
+
+std::unique_ptr<TkxMemoryStream> TkxPDStream::EncodeInto(std::unique_ptr<rtl::TMemoryStream> AMemStream,
+                                                         TkxPDDictionary& ADict) {
   rtl::TMemoryStream* storage = nullptr;
   std::unique_ptr<TkxMemoryStream> output = OwnedWindow(std::move(AMemStream), storage);
-  TkxPDDictionary* dict = GetDict();
-  if (!dict) return output;
   // Whatever /Length says, the data is what the data stream delivers: a missing, zero
   // or wrong /Length must not lose it.
   if (!FStream) {
-    SetLength(*dict, 0);
+    SetLength(ADict, 0);
     return output;
   }
 
-  if (FStream->GetType() == stWeird) {
+  const TkxStreamType type = FStream->GetType();
+  if (type == stWeird) {
     // A filter the engine cannot decode: the stored bytes and the filters and parameters
     // that describe them stay as they are.
     TkxStream* raw = FStream->GetUndecodedStream();
     raw->Reset();
     output->CopyFrom(raw, 0);
     raw->Reset();
-    SetLength(*dict, storage->GetSize());
+    SetLength(ADict, storage->GetSize());
     return output;
   }
 
-  TkxPDBaseObject* filter = dict->LookUp("Filter");
-  const std::string filterName = filter && filter->IsName() ? static_cast<TkxPDName*>(filter)->GetValue() : "";
-  if (filter && filterName != "JBIG2Decode") dict->Remove("DecodeParms");
-  const bool keep = filterName == "JBIG2Decode" || filterName == "JPXDecode" || filterName == "JBIG2Globals";
-
-  const TkxStreamType type = FStream->GetType();
-  auto* filterStream = dynamic_cast<TkxFilterStream*>(FStream.Get());
-  TkxStream* next = filterStream ? filterStream->GetNextStream() : nullptr;
-  const bool overCrypt = next && next->GetType() == stCrypt;
-
-  if ((type == stDCT || type == stJBIG2) && !overCrypt) {
-    // JPEG and JBIG2 data keep their stored bytes.
-    TkxStream* raw = FStream->GetUndecodedStream();
-    raw->Reset();
-    output->CopyFrom(raw, 0);
-    raw->Reset();
-  } else if (type == stDCT) {
-    // JPEG data of an encrypted file: the decrypted JPEG bytes.
-    next->Reset();
-    output->CopyFrom(next, 0);
-  } else {
-    FStream->Reset();
-    if (dict->IsDict("Metadata")) {
-      // Metadata is written decoded, so that it stays readable to every tool; the
-      // filters it was stored with no longer apply.
-      output->CopyFrom(FStream.Get(), 0);
-      dict->Remove("Filter");
-      dict->Remove("DecodeParms");
-      dict->Remove("DP");
-    } else {
-      rtl::TMemoryStream* workStorage = nullptr;
-      std::unique_ptr<TkxMemoryStream> work = OwnedWindow(nullptr, workStorage);
-      work->CopyFrom(FStream.Get(), 0);
-      work->Reset();
-      if (keep) {
-        output->CopyFrom(work.get(), 0);
-      } else {
-        dict->SetKeyValue("Filter", std::make_unique<TkxPDName>("FlateDecode"));
-        // The parameters described the old encoding, not the plain Flate data written now.
-        dict->Remove("DecodeParms");
-        dict->Remove("DP");
-        TkxFlateStream flate(work.get(), 1, 1, 1, 8, false);
-        flate.Write(output.get(), 0);
-      }
+  if (type == stDCT || type == stJPX || type == stJBIG2) {
+    // Image codecs keep their coded bytes: the data is what the filters before the codec
+    // (and the decryption) deliver to it, and the codec alone, with its parameters, is
+    // left to name them.
+    auto* top = dynamic_cast<TkxFilterStream*>(FStream.Get());
+    TkxStream* coded = top ? top->GetNextStream() : nullptr;
+    if (coded) {
+      coded->Reset();
+      output->CopyFrom(coded, 0);
+      coded->Reset();
     }
+    KeepOnlyLastFilter(ADict);
+    SetLength(ADict, storage->GetSize());
+    return output;
   }
-  SetLength(*dict, storage->GetSize());
+
+  FStream->Reset();
+  if (ADict.IsDict("Metadata")) {
+    // Metadata is written decoded, so that it stays readable to every tool; the filters
+    // it was stored with no longer apply.
+    output->CopyFrom(FStream.Get(), 0);
+    for (const char* key : {"Filter", "DecodeParms", "DP"}) ADict.Remove(key);
+    SetLength(ADict, storage->GetSize());
+    return output;
+  }
+
+  rtl::TMemoryStream* workStorage = nullptr;
+  std::unique_ptr<TkxMemoryStream> work = OwnedWindow(nullptr, workStorage);
+  work->CopyFrom(FStream.Get(), 0);
+  work->Reset();
+  // The data is decoded through every filter, so none of them, nor its parameters,
+  // describes it any more: plain Flate does.
+  for (const char* key : {"DecodeParms", "DP"}) ADict.Remove(key);
+  ADict.SetKeyValue("Filter", std::make_unique<TkxPDName>("FlateDecode"));
+  TkxFlateStream flate(work.get(), 1, 1, 1, 8, false);
+  flate.Write(output.get(), 0);
+  SetLength(ADict, storage->GetSize());
   return output;
 }
 

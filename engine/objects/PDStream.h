@@ -60,6 +60,12 @@ public:
   std::unique_ptr<TkxPDStream> MakeSubStream(int64_t AStart, int64_t ALength, bool ALimited,
                                              std::unique_ptr<TkxPDDictionary> ADict);
 
+  // The data stream holds the stored bytes that the dictionary's /Filter describes (a
+  // copy from another document): a save writes them as they are, even though the object
+  // is new and so changed. Writing to the data clears it.
+  void SetDataAsStored(bool AValue) { FDataAsStored = AValue; }
+  bool GetDataAsStored() const { return FDataAsStored; }
+
   TkxPDDictionary* GetDict() const;
   // Makes AValue the dictionary of this object and of its clones.
   void SetDict(std::unique_ptr<TkxPDDictionary> AValue);
@@ -92,6 +98,9 @@ protected:
 
 private:
   TkxPDBaseDoc* DictParentDoc() const;
+  // GetEncodedStream with ADict (the stream's dictionary, or the copy a save writes)
+  // adjusted to the bytes.
+  std::unique_ptr<TkxMemoryStream> EncodeInto(std::unique_ptr<rtl::TMemoryStream> AMemStream, TkxPDDictionary& ADict);
 
   // For a window made by MakeSubStream: the stream whose storage the window reads
   // (declared first so that it outlives the window).
@@ -99,6 +108,7 @@ private:
   TkxStreamRef FStream;
   rtl::RefPtr<TkxSharedStreamDict> FDict;
   TkxPDBaseDoc* FParentDoc = nullptr;
+  bool FDataAsStored = false;
 };
 
 }  // namespace pdcore

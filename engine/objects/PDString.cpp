@@ -6,6 +6,23 @@
 
 namespace pdcore {
 
+namespace {
+
+// The digits of a hexadecimal string as it is written: what the file held, without the
+// characters that are no digits, and with a last odd digit followed by 0 as the format
+// reads it. Well-formed digits come back unchanged.
+std::string WellFormedHexDigits(const std::string& ADigits) {
+  if (ADigits.size() % 2 == 0 && IsHex(ADigits)) return ADigits;
+  std::string digits;
+  digits.reserve(ADigits.size() + 1);
+  for (char c : ADigits)
+    if (isxdigit(c)) digits += c;
+  if (digits.size() % 2) digits += '0';
+  return digits;
+}
+
+}  // namespace
+
 TkxPDString::TkxPDString(std::string AValue, bool AIsHex)
     : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(std::move(AValue)), FIsHex(AIsHex) {}
 
@@ -70,7 +87,7 @@ std::string TkxPDString::EscapeLiteral(std::string_view ABytes) {
 }
 
 uint32_t TkxPDString::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
-  if (FIsHex) return SaveValue(Stream, OnlyChanged, XRef, "<" + FValue + ">");
+  if (FIsHex) return SaveValue(Stream, OnlyChanged, XRef, "<" + WellFormedHexDigits(FValue) + ">");
   return SaveValue(Stream, OnlyChanged, XRef, EscapeLiteral(FValue));
 }
 
@@ -89,7 +106,7 @@ uint32_t TkxPDString::SaveEncrypted(TkxStream* Stream, TkxPDXRef* XRef, TkxPDBas
   // 8-bit code page (which would lose its characters outside it).
   std::string plain = FValue;
   if (FIsHex) {
-    const Bytes raw = HexToByteArray(FValue);
+    const Bytes raw = HexToByteArray(WellFormedHexDigits(FValue));
     plain.assign(raw.begin(), raw.end());
   }
   const std::string encrypted = plain.empty() ? std::string() : ADoc.EncryptData(plain, AKeyObjNum, AKeyGenNum);

@@ -54,58 +54,6 @@ void PrepareFileID(TkxPDBaseDoc& ADoc) {
   }
 }
 
-// What a reference may name and still not be written under a number of its own: nothing
-// at all, a null object (arrays leave those out) or a token of the lexer.
-bool WritesNothing(const TkxPDBaseObject* AObject) {
-  return !AObject || AObject->IsNull() || AObject->IsCommand() || AObject->IsEOF() || AObject->IsError();
-}
-
-// A full save gives every object it writes a new number and rewrites the references to
-// it; a reference to an object it does not write would keep its old number, which in the
-// new file names some other object. Such a reference means the null object, so it is
-// made one before the save. The walk resolves references the way the save does, through
-// each container's own document, and keeps its own stack: a long chain of objects does
-// not exhaust the machine's.
-void NullDanglingReferences(const std::vector<TkxPDBaseObject*>& ARoots) {
-  std::unordered_set<uint32_t> seen;
-  std::vector<TkxPDBaseObject*> pending;
-  const auto visit = [&](TkxPDBaseObject* AObject) {
-    if (!AObject || !(AObject->IsArray() || AObject->IsDict() || AObject->IsStream())) return;
-    if (!AObject->IsDirectObject() && !seen.insert(AObject->GetObjNumber()).second) return;
-    pending.push_back(AObject);
-  };
-  // A stored value: a reference to what is written goes on to its object, one to
-  // nothing becomes null (AReplace); a direct container is walked in place. A container
-  // without a document keeps its references, as the save does not follow them.
-  const auto step = [&](TkxPDBaseObject* AValue, TkxPDBaseDoc* ADoc, const auto& AReplace) {
-    if (!AValue) return;
-    if (!AValue->IsIndirectRef()) {
-      visit(AValue);
-    } else if (ADoc) {
-      TkxPDBaseObject* target = ADoc->GetObject(AValue->GetObjNumber());
-      if (WritesNothing(target)) AReplace();
-      else visit(target);
-    }
-  };
-  for (TkxPDBaseObject* root : ARoots) visit(root);
-  while (!pending.empty()) {
-    TkxPDBaseObject* object = pending.back();
-    pending.pop_back();
-    if (object->IsStream()) {
-      // The dictionary may carry the stream's number, which is marked seen already.
-      if (TkxPDDictionary* dict = static_cast<TkxPDStream*>(object)->GetDict()) pending.push_back(dict);
-    } else if (object->IsArray()) {
-      auto* array = static_cast<TkxPDArray*>(object);
-      for (int32_t i = 0; i < array->GetLength(); ++i)
-        step(array->GetRefObj(i), array->GetParentDoc(), [&] { array->SetValue(std::make_unique<TkxPDNull>(), i); });
-    } else {
-      auto* dict = static_cast<TkxPDDictionary*>(object);
-      for (int32_t i = 0; i < dict->GetLength(); ++i)
-        step(dict->GetValueRefObj(i), dict->GetParentDoc(), [&] { dict->SetValue(i, std::make_unique<TkxPDNull>()); });
-    }
-  }
-}
-
 }  // namespace
 
 TkxPDWriter::TkxPDWriter(TkxPDBaseDoc* ParentDoc) : FEOFBytes(kEOFMarker), FParentDoc(ParentDoc) {}
@@ -146,6 +94,13 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
   FFile = Stream;
   FStream = std::make_unique<TkxFileStream>(Stream, 0, 0, false);
   FXRef = std::make_unique<TkxPDXRef>(FParentDoc, FStream.get());
+  // The objects give up their numbers to the output while it is written, and get them
+  // back when the save ends, whether or not it succeeded: they stay valid and may be
+  // changed and saved again.
+  struct TRestore {
+    TkxPDXRef& XRef;
+    ~TRestore() { XRef.RestoreNumbers(); }
+  } restore{*FXRef};
   TkxPDXRef* loaded = doc.GetReaderXRef();
   if (loaded) FXRef->AddDefaultEntries(loaded->GetSize());
 
@@ -158,15 +113,13 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
     // An update is read with the file's encryption: it either keeps it, or cannot be.
     if (doc.GetSaveOptions().Incremental && !doc.GetKeepsLoadedEncryption())
       throw ExUnsupportedEncryption(ErrIncrementalEncryptionChange);
-    if (!doc.GetSaveOptions().Incremental) PrepareFileID(doc);
+    if (!doc.GetSaveOptions().Incremental && !doc.GetKeepsLoadedEncryption()) PrepareFileID(doc);
   }
 
   const TkxPDSaveOptions options = doc.GetSaveOptions();
   const bool incremental = options.Incremental;
   // The catalog is found (or its absence reported) before anything is written.
   TkxPDBaseObject* root = doc.GetDocRoot();
-  // An update keeps the numbers of the file it extends, so its references stay true.
-  if (!incremental) NullDanglingReferences({root, doc.GetDocInfo(), doc.GetEncrypt()});
   if (incremental) InitIncremental();
   else if (options.Full) InitFull();
 
@@ -185,43 +138,53 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
     return;
   }
 
+  // An update of a file that needed repair lists every object and names no earlier
+  // section, so that readers which do not repair read it as it stands.
+  const bool complete = incremental && loaded && loaded->NeedsCompleteUpdate();
+  const std::unique_ptr<TkxPDDictionary> trailer = BuildTrailer(incremental && !complete);
   TkxXRefOutputOptions xrefOptions;
   xrefOptions.Incremental = incremental;
   xrefOptions.SignDoc = doc.GetSignDoc();
   xrefOptions.LoadedXRef = loaded;
   xrefOptions.RootObjNumber = root->GetObjNumber();
+  xrefOptions.Complete = complete;
+  xrefOptions.TrailerEntries = trailer.get();
   FXRef->SaveToStream(FStream.get(), xrefOptions);
-  const bool streamSection = FXRef->GetWriteAsStream() && doc.GetSignDoc() && incremental;
-  if (!streamSection) WriteTrailer(incremental);
+  if (!FXRef->GetWroteStream()) {
+    // /Size as the section left it.
+    trailer->SetKeyValue("Size", std::make_unique<TkxPDInteger>(static_cast<int32_t>(FXRef->GetLastObjectNumber() + 1)));
+    WriteText("trailer\r\n");
+    trailer->SaveToStream(FStream.get(), incremental, FXRef.get());
+    WriteText("\r\n");
+  }
   WriteText("startxref\r\n" + std::to_string(FXRef->GetStartXref()) + "\r\n" + FEOFBytes);
   if (doc.GetSignDoc()) WriteSignature();
 }
 
 void TkxPDWriter::WriteSignature() { TkxSigner(*FParentDoc, FFile).WriteSignature(); }
 
-void TkxPDWriter::WriteTrailer(bool AIncremental) {
+std::unique_ptr<TkxPDDictionary> TkxPDWriter::BuildTrailer(bool APrev) {
   TkxPDBaseDoc& doc = *FParentDoc;
+  const bool incremental = doc.GetSaveOptions().Incremental;
   auto* docTrailer = static_cast<TkxPDDictionary*>(doc.GetTrailer());
   // Without a parent document: the references carry the numbers of the file written,
   // which must not be resolved against the loaded file's.
-  TkxPDDictionary trailer(static_cast<TkxPDBaseDoc*>(nullptr));
-  trailer.Add("Size", std::make_unique<TkxPDInteger>(static_cast<int32_t>(FXRef->GetLastObjectNumber() + 1)));
-  if (AIncremental && doc.GetReaderXRef())
-    trailer.Add("Prev", std::make_unique<TkxPDInteger>(static_cast<int32_t>(doc.GetReaderXRef()->GetStartXref())));
+  auto trailer = std::make_unique<TkxPDDictionary>(static_cast<TkxPDBaseDoc*>(nullptr));
+  trailer->Add("Size", std::make_unique<TkxPDInteger>(static_cast<int32_t>(FXRef->GetLastObjectNumber() + 1)));
+  if (APrev && doc.GetReaderXRef())
+    trailer->Add("Prev", std::make_unique<TkxPDInteger>(static_cast<int32_t>(doc.GetReaderXRef()->GetStartXref())));
   for (const char* key : {"Root", "Info", "Encrypt"}) {
     if (!docTrailer || !docTrailer->LookupRefObj(key)) continue;
     TkxPDBaseObject* object = docTrailer->LookUp(key);
     if (!object || object->IsNull()) continue;
     // A full save renumbers: an object it did not write has no number in this file.
-    if (!AIncremental && !object->GetIsWritten()) continue;
-    trailer.Add(key, std::make_unique<TkxPDIndirectRef>(object->GetObjNumber(), object->GetGenNumber()));
+    if (!incremental && !object->GetIsWritten()) continue;
+    trailer->Add(key, std::make_unique<TkxPDIndirectRef>(object->GetObjNumber(), object->GetGenNumber()));
   }
   if (docTrailer) {
-    if (TkxPDBaseObject* id = docTrailer->LookUp("ID"); id && id->IsArray()) trailer.Add("ID", id->Clone());
+    if (TkxPDBaseObject* id = docTrailer->LookUp("ID"); id && id->IsArray()) trailer->Add("ID", id->Clone());
   }
-  WriteText("trailer\r\n");
-  trailer.SaveToStream(FStream.get(), AIncremental, FXRef.get());
-  WriteText("\r\n");
+  return trailer;
 }
 
 void TkxPDWriter::InitFull() {
@@ -268,13 +231,16 @@ TkxPDBaseObject* TkxPDWriter::GetEncryptionDict() {
   if (doc.GetSaveOptions().Incremental) return nullptr;
   TkxPDBaseObject* dict = doc.GetEncrypt();
   if (dict && !dict->IsDict()) throw PDBaseExceptions::ExInvalidObject();
+  // Unchanged settings keep the file's dictionary, identifier and key as they are: a
+  // key derived anew would need the owner password, which a user-password open does not
+  // know, and would lose it.
+  if (dict && doc.GetKeepsLoadedEncryption()) return dict;
   const TkxEncrypt encrypt(std::string(), std::string(), *doc.GetUserEncryptionSettings());
   const std::string id = StringToHex2(encrypt.GetFileID());
   doc.SetDocID(id, id);
   if (!dict) {
     TkxPDXRef* loaded = doc.GetReaderXRef();
-    const uint32_t number = loaded ? loaded->GetLastObjectNumber() + 1 : FXRef->GetLastObjectNumber() + 1;
-    if (loaded) loaded->SetLastObjectNumber(number);
+    const uint32_t number = loaded ? doc.NewObjectNumber() : FXRef->GetLastObjectNumber() + 1;
     dict = doc.AddToCollection(std::make_unique<TkxPDDictionary>(number, 0, FParentDoc));
     static_cast<TkxPDDictionary*>(doc.GetTrailer())
         ->SetKeyValue("Encrypt", std::make_unique<TkxPDIndirectRef>(number, 0));

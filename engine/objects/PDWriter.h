@@ -23,6 +23,7 @@ class TkxBaseStream;
 class TkxPDBaseDoc;
 class TkxPDBaseObject;
 class TkxPDXRef;
+class TkxPDDictionary;
 
 // The incremental save looks for the loaded file's end-of-file marker in this many last
 // bytes.
@@ -61,7 +62,9 @@ private:
   // The dictionary to write as /Encrypt when the save encrypts (the file's own,
   // rewritten for the keys used, or a new one); null otherwise.
   TkxPDBaseObject* GetEncryptionDict();
-  void WriteTrailer(bool AIncremental);
+  // The trailer's entries after the objects were written (so with their new numbers);
+  // /Prev only when APrev.
+  std::unique_ptr<TkxPDDictionary> BuildTrailer(bool APrev);
   // Patches the signature into the file just written (the signing step); the file is
   // left as written when it raises.
   void WriteSignature();

@@ -691,6 +691,28 @@ int64_t TkxPDXRef::FindEndStream(int64_t AFrom) {
 
 // ---- Output of the file being written
 
+void TkxPDXRef::NoteRenumbered(TkxPDBaseObject& AObject) {
+  FRenumbered.push_back({&AObject, AObject.GetObjNumber(), AObject.GetGenNumber(), AObject.GetIsWritten()});
+}
+
+void TkxPDXRef::RestoreNumbers() noexcept {
+  // Backwards: an object renumbered twice ends with the numbers it had first.
+  for (auto it = FRenumbered.rbegin(); it != FRenumbered.rend(); ++it) {
+    it->Object->SetObjNumber(it->ObjNumber);
+    it->Object->SetGenNumber(it->GenNumber);
+    it->Object->SetIsWritten(it->IsWritten);
+  }
+  FRenumbered.clear();
+}
+
+void TkxPDXRef::ForgetRenumbered(const TkxPDBaseObject* AObject) {
+  std::erase_if(FRenumbered, [AObject](const TRenumbered& AEntry) { return AEntry.Object == AObject; });
+}
+
+bool TkxPDXRef::NeedsCompleteUpdate() const {
+  return !FOk || (FPDFFixer && FPDFFixer->GetIsXRefTableReConstructed());
+}
+
 bool TkxPDXRef::SaveToStream(TkxStream* Stream, const TkxXRefOutputOptions& AOptions) {
   FStartXrefKnown = true;
   if (!FChanged) return false;
@@ -699,9 +721,30 @@ bool TkxPDXRef::SaveToStream(TkxStream* Stream, const TkxXRefOutputOptions& AOpt
   FStartXref = static_cast<uint32_t>(Stream->GetPosition());
 
   std::vector<std::pair<uint32_t, uint32_t>> runs;  // first number, count
+  bool compressed = false;
   if (!AOptions.Incremental) {
     if (FLastObjectNumber >= FStartObjectNumber)
       runs.emplace_back(FStartObjectNumber, FLastObjectNumber - FStartObjectNumber + 1);
+  } else if (AOptions.Complete) {
+    // Every object of the loaded file that this save did not write keeps its entry as
+    // the repair found it; numbers without an object are free.
+    const TkxPDXRef* loaded = AOptions.LoadedXRef;
+    const uint32_t size = std::max<uint32_t>(FLastObjectNumber + 1, loaded ? loaded->GetSize() : 0);
+    if (!Reserve(size - 1)) return false;
+    // /Size counts the loaded file's numbers too.
+    FLastObjectNumber = size - 1;
+    for (uint32_t n = 1; n < size; ++n) {
+      TkxPDXRefEntry& entry = FEntries[n];
+      if (entry.GetOffset() != kxUnsetXRefOffset) continue;
+      const TkxPDXRefEntry* old = loaded && n < loaded->GetSize() ? &loaded->FEntries[n] : nullptr;
+      if (old && old->GetEntryType() != xeFree && old->GetOffset() != kxUnsetXRefOffset) {
+        entry = *old;
+        compressed |= old->GetEntryType() == xeCompressed;
+      } else {
+        entry = TkxPDXRefEntry(0, 0, xeFree);
+      }
+    }
+    runs.emplace_back(0, size);
   } else {
     // The numbers that objects recorded in this save, grouped into consecutive runs.
     for (uint32_t n = 0; n < FEntries.size(); ++n) {
@@ -712,7 +755,8 @@ bool TkxPDXRef::SaveToStream(TkxStream* Stream, const TkxXRefOutputOptions& AOpt
         runs.emplace_back(n, 1);
     }
   }
-  if (FWriteAsStream && AOptions.SignDoc && AOptions.Incremental)
+  // Objects kept in object streams can only be listed by a cross-reference stream.
+  if (compressed || (FWriteAsStream && AOptions.SignDoc && AOptions.Incremental))
     WriteXRefStream(Stream, runs, AOptions);
   else
     WriteClassicTable(Stream, runs);
@@ -765,8 +809,14 @@ void TkxPDXRef::WriteXRefStream(TkxStream* Stream, const std::vector<std::pair<u
   auto dict = std::make_unique<TkxPDDictionary>(static_cast<TkxPDBaseDoc*>(nullptr));
   dict->Add("Type", std::make_unique<TkxPDName>("XRef"));
   dict->Add("Root", std::make_unique<TkxPDIndirectRef>(AOptions.RootObjNumber, 0));
-  const uint32_t prev = AOptions.LoadedXRef ? AOptions.LoadedXRef->GetStartXref() : 0;
-  dict->Add("Prev", std::make_unique<TkxPDInteger>(static_cast<int32_t>(prev)));
+  if (!AOptions.Complete) {
+    const uint32_t prev = AOptions.LoadedXRef ? AOptions.LoadedXRef->GetStartXref() : 0;
+    dict->Add("Prev", std::make_unique<TkxPDInteger>(static_cast<int32_t>(prev)));
+  }
+  if (AOptions.TrailerEntries) {
+    for (const char* key : {"Info", "Encrypt", "ID"})
+      if (TkxPDBaseObject* value = AOptions.TrailerEntries->LookupRefObj(key)) dict->Add(key, value->Clone());
+  }
   auto index = std::make_unique<TkxPDArray>(static_cast<TkxPDBaseDoc*>(nullptr));
   for (const auto& [first, count] : runs) {
     index->Add(std::make_unique<TkxPDInteger>(static_cast<int32_t>(first)));
@@ -775,7 +825,7 @@ void TkxPDXRef::WriteXRefStream(TkxStream* Stream, const std::vector<std::pair<u
   dict->Add("Index", std::move(index));
   dict->Add("Size", std::make_unique<TkxPDInteger>(static_cast<int32_t>(ownNumber + 1)));
   auto widths = std::make_unique<TkxPDArray>(static_cast<TkxPDBaseDoc*>(nullptr));
-  for (int32_t w : {1, 4, 1}) widths->Add(std::make_unique<TkxPDInteger>(w));
+  for (int32_t w : {1, 4, 2}) widths->Add(std::make_unique<TkxPDInteger>(w));
   dict->Add("W", std::move(widths));
 
   auto memory = std::make_unique<rtl::TMemoryStream>();
@@ -783,20 +833,27 @@ void TkxPDXRef::WriteXRefStream(TkxStream* Stream, const std::vector<std::pair<u
   for (const auto& [first, count] : runs) {
     for (uint64_t n = first; n < uint64_t{first} + count; ++n) {
       const TkxPDXRefEntry& entry = n < FEntries.size() ? FEntries[static_cast<size_t>(n)] : unset;
-      const uint32_t offset = entry.GetOffset();
-      const uint8_t record[6] = {1,
+      // Free entries, objects in the file and objects in object streams (the stream's
+      // number and the index there).
+      const uint8_t type = entry.GetEntryType() == xeFree ? 0 : entry.GetEntryType() == xeCompressed ? 2 : 1;
+      const uint32_t offset = type == 0 ? 0 : entry.GetOffset();
+      const uint32_t second = type == 0 ? 0 : entry.GetGenNum();
+      const uint8_t record[7] = {type,
                                  static_cast<uint8_t>(offset >> 24),
                                  static_cast<uint8_t>(offset >> 16),
                                  static_cast<uint8_t>(offset >> 8),
                                  static_cast<uint8_t>(offset),
-                                 static_cast<uint8_t>(entry.GetGenNum())};
-      memory->Write(record, 6);
+                                 static_cast<uint8_t>(second >> 8),
+                                 static_cast<uint8_t>(second)};
+      memory->Write(record, 7);
     }
   }
   dict->Add("Length", std::make_unique<TkxPDInteger>(static_cast<int32_t>(memory->GetSize())));
   TkxStreamRef data(new TkxMemoryStream(memory.release(), 0, 0, false, true));
   TkxPDStream stream(std::move(data), std::move(dict), FLastObjectNumber, 0);
   stream.SaveToStream(Stream, true, this);
+  ForgetRenumbered(&stream);
+  FWroteStream = true;
 }
 
 // ---- TkxObjectStream

@@ -148,6 +148,12 @@ struct TkxXRefOutputOptions {
   TkxPDXRef* LoadedXRef = nullptr;
   // The number that the trailer's /Root object received in this save.
   uint32_t RootObjNumber = 0;
+  // An incremental save whose section lists every object (see NeedsCompleteUpdate),
+  // those of the loaded file included, and names no earlier section.
+  bool Complete = false;
+  // The trailer entries (/Info, /Encrypt, /ID) a cross-reference stream carries besides
+  // /Root, /Size and /Prev; may be null.
+  const TkxPDDictionary* TrailerEntries = nullptr;
 };
 
 class TkxPDXRef : public TkxObject {
@@ -197,6 +203,10 @@ class TkxPDXRef : public TkxObject {
   void SetWriteAsStream(bool AValue) { FWriteAsStream = AValue; }
   // No section failed to read.
   bool GetOk() const { return FOk; }
+  // The table was repaired (a section failed, or the file was scanned for its objects):
+  // an update of the file must then list every object itself, since a reader that does
+  // not repair cannot follow the file's own sections.
+  bool NeedsCompleteUpdate() const;
   TkxPDFFaultTolerance* GetPDFFixer() const { return FPDFFixer.get(); }
   // The offset of the first "endstream" at or after AFrom in the file (the keyword's
   // first byte), -1 when there is none. Searches over bytes searched before are answered
@@ -210,6 +220,20 @@ class TkxPDXRef : public TkxObject {
   // that also carries the trailer entries) and keeps that position as GetStartXref.
   // Nothing is written when no entry was set. Always returns false.
   bool SaveToStream(TkxStream* Stream, const TkxXRefOutputOptions& AOptions);
+  // The numbers objects give up to the output's numbering (TakeNextNumber), kept by the
+  // output table of a save so that the writer can give them back afterwards: a save
+  // leaves the document's objects as they were, and they stay in use.
+  void NoteRenumbered(TkxPDBaseObject& AObject);
+  // Gives every noted object its numbers and IsWritten back; ForgetRenumbered drops
+  // one that goes before the save ends.
+  void RestoreNumbers() noexcept;
+  void ForgetRenumbered(const TkxPDBaseObject* AObject);
+
+  // A buffer that the objects of one save reuse for the bytes they write.
+  std::string& SaveBuffer() { return FSaveBuffer; }
+
+  // SaveToStream wrote a cross-reference stream, which carries the trailer itself.
+  bool GetWroteStream() const { return FWroteStream; }
 
  private:
   friend class TkxPDFFaultTolerance;
@@ -270,6 +294,15 @@ class TkxPDXRef : public TkxObject {
   std::vector<uint32_t> FLoadingObjStreams;
   bool FRepairing = false;
   bool FStartXrefKnown = false;
+  bool FWroteStream = false;
+  struct TRenumbered {
+    TkxPDBaseObject* Object;
+    uint32_t ObjNumber;
+    uint32_t GenNumber;
+    bool IsWritten;
+  };
+  std::vector<TRenumbered> FRenumbered;
+  std::string FSaveBuffer;
   int64_t FFileSize = -1;
   // Start of each "endstream" search made -> what it found (-1: nothing up to the end).
   std::map<int64_t, int64_t> FEndStreamSearches;

@@ -66,10 +66,23 @@ void TkxDecrypt::Init(TkxEncryptionSettings& AEncryptSetings) {
   SetOwnerKey(AEncryptSetings.GetOwnerPassword());
   SetUserKey(AEncryptSetings.GetUserPassword());
   SetLevel(AEncryptSetings.GetLevel());
+  FRevision = AEncryptSetings.GetRevision();
   SetPermissions(AEncryptSetings.GetPermission());
   SetFileID(AEncryptSetings.GetFileID());
   FEncryptMetadata = AEncryptSetings.GetEncryptMetadata();
   FUserPermissions = kxAllUserPermissions;
+}
+
+std::unique_ptr<TkxDecrypt> TkxDecrypt::ForObject(TkxStream* AStream, uint32_t AObjNum, uint32_t AGenNum) const {
+  std::unique_ptr<TkxDecrypt> result(new TkxDecrypt(*this));
+  result->FStream = AStream;
+  result->FString.clear();
+  result->FBuffer.clear();
+  result->FPos = 0;
+  result->FDecrypted = false;
+  result->FObjNum = AObjNum;
+  result->FGenNum = AGenNum;
+  return result;
 }
 
 bool TkxDecrypt::IsHex(const std::string& AText) {
@@ -105,7 +118,7 @@ void TkxDecrypt::SetUserPermissions() {
   uint32_t p = 0;
   for (int i = 0; i < 4; ++i) p |= uint32_t{FPermissions[i]} << (8 * i);
   for (const TPermissionBit& bit : kPermissionBits) {
-    if (bit.Only128Bit && !Is128Bit(FLevel)) continue;
+    if (bit.Only128Bit && !Is128Bit(Profile())) continue;
     if ((p & bit.Mask) == 0) FUserPermissions.Exclude(bit.Permission);
   }
 }
@@ -114,9 +127,9 @@ bool TkxDecrypt::CheckUserPassword(const std::array<uint8_t, 32>& APaddedPasswor
   uint32_t p = 0;
   for (int i = 0; i < 4; ++i) p |= uint32_t{FPermissions[i]} << (8 * i);
   kxSecurityKeys::TFileKey key =
-      kxSecurityKeys::FileKey(APaddedPassword, FOwnerKey, p, FFileID, FLevel, FEncryptMetadata);
+      kxSecurityKeys::FileKey(APaddedPassword, FOwnerKey, p, FFileID, Profile(), FEncryptMetadata);
   uint32_t compare = 0;
-  const kxSecurityKeys::TKey32 expected = kxSecurityKeys::UserValue(key, FFileID, FLevel, compare);
+  const kxSecurityKeys::TKey32 expected = kxSecurityKeys::UserValue(key, FFileID, Profile(), compare);
   const bool match = std::memcmp(expected.data(), FUserKey.data(), compare) == 0;
   if (match) FFileKey = key;
   kxSecurityKeys::Wipe(key.data(), key.size());
@@ -126,9 +139,9 @@ bool TkxDecrypt::CheckUserPassword(const std::array<uint8_t, 32>& APaddedPasswor
 bool TkxDecrypt::CheckOwnerPassword(const std::string& APassword, std::array<uint8_t, 32>& AUserPad) {
   TkxPadding pad;
   TkxCryptStream::PasswordPadding(APassword, pad);
-  kxSecurityKeys::TFileKey key = kxSecurityKeys::OwnerValueKey(pad, FLevel);
+  kxSecurityKeys::TFileKey key = kxSecurityKeys::OwnerValueKey(pad, Profile());
   AUserPad = FOwnerKey;
-  kxSecurityKeys::RC4Passes(key.data(), FLevel, AUserPad.data(), 32, true);
+  kxSecurityKeys::RC4Passes(key.data(), Profile(), AUserPad.data(), 32, true);
   kxSecurityKeys::Wipe(key.data(), key.size());
   kxSecurityKeys::Wipe(pad.data(), pad.size());
   return CheckUserPassword(AUserPad);
@@ -136,7 +149,8 @@ bool TkxDecrypt::CheckOwnerPassword(const std::string& APassword, std::array<uin
 
 std::array<uint8_t, 32> TkxDecrypt::CheckInputDigest(const std::string& APassword) const {
   crypto::TDigest digest(crypto::THashAlgorithm::haSHA256);
-  const uint8_t head[3] = {static_cast<uint8_t>(FLevel), static_cast<uint8_t>(FEncryptMetadata), 0};
+  const uint8_t head[3] = {static_cast<uint8_t>(FLevel), static_cast<uint8_t>(FEncryptMetadata),
+                           static_cast<uint8_t>(FRevision)};
   digest.Update(head, sizeof head);
   digest.Update(FPermissions.data(), FPermissions.size());
   digest.Update(FOwnerKey.data(), FOwnerKey.size());
@@ -179,6 +193,7 @@ bool TkxDecrypt::CheckPassword(TkxEncryptionSettings& ASettings, const std::stri
     ASettings.SetUserPassword(std::string(cache->UserPad.begin(), cache->UserPad.end()));
     ASettings.SetUserPermissions(kxAllUserPermissions);
     ASettings.SetLevel(FLevel);
+    ASettings.SetRevision(FRevision);
     return true;
   }
   if (cache->Outcome == kUserMatch) {
@@ -189,6 +204,7 @@ bool TkxDecrypt::CheckPassword(TkxEncryptionSettings& ASettings, const std::stri
     ASettings.SetOwnerPassword(cache->GeneratedOwnerPassword);
     ASettings.SetUserPermissions(FUserPermissions);
     ASettings.SetLevel(FLevel);
+    ASettings.SetRevision(FRevision);
     ASettings.SetIsOwner(false);
     return true;
   }
@@ -199,11 +215,11 @@ void TkxDecrypt::DecryptString(const std::string& AInputStr, std::string& AOutpu
                                uint32_t AGenNo) const {
   kxSecurityKeys::TFileKey key = FFileKey;
   if (FLevel == elAES_128Bit) {
-    const TkxMD5Context ctx = kxSecurityKeys::ObjectKeyInput(key, FLevel, AObjNo, AGenNo);
+    const TkxMD5Context ctx = kxSecurityKeys::ObjectKeyInput(key, Profile(), AObjNo, AGenNo);
     TkxxAESCrypt::DecryptBytes(AInputStr, AOutputStr, ctx, 128, cmPDF);
   } else {
     AOutputStr = AInputStr;
-    kxSecurityKeys::ObjectRC4(key, FLevel, AObjNo, AGenNo, reinterpret_cast<uint8_t*>(AOutputStr.data()),
+    kxSecurityKeys::ObjectRC4(key, Profile(), AObjNo, AGenNo, reinterpret_cast<uint8_t*>(AOutputStr.data()),
                               AOutputStr.size());
   }
   kxSecurityKeys::Wipe(key.data(), key.size());
@@ -213,11 +229,11 @@ void TkxDecrypt::EncryptString(const std::string& AInputStr, std::string& AOutpu
                                uint32_t AGenNo) const {
   kxSecurityKeys::TFileKey key = FFileKey;
   if (FLevel == elAES_128Bit) {
-    const TkxMD5Context ctx = kxSecurityKeys::ObjectKeyInput(key, FLevel, AObjNo, AGenNo);
+    const TkxMD5Context ctx = kxSecurityKeys::ObjectKeyInput(key, Profile(), AObjNo, AGenNo);
     TkxxAESCrypt::EncryptBytes(AInputStr, AOutputStr, ctx, 128, cmPDF);
   } else {
     AOutputStr = AInputStr;
-    kxSecurityKeys::ObjectRC4(key, FLevel, AObjNo, AGenNo, reinterpret_cast<uint8_t*>(AOutputStr.data()),
+    kxSecurityKeys::ObjectRC4(key, Profile(), AObjNo, AGenNo, reinterpret_cast<uint8_t*>(AOutputStr.data()),
                               AOutputStr.size());
   }
   kxSecurityKeys::Wipe(key.data(), key.size());

@@ -5,10 +5,12 @@
 // It is the decoder of a TkxCryptStream.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/objects/DecodeIntf.h"
 #include "engine/objects/EncryptionSettings.h"
+#include "engine/objects/kxSecurityKeys.h"
 #include "engine/objects/kxTypes.h"
 
 namespace pdcore {
@@ -49,6 +51,7 @@ public:
   TkxCryptAlgorithm GetAlgorithm() const { return FAlgorithm; }
   void SetAlgorithm(TkxCryptAlgorithm AValue) { FAlgorithm = AValue; }
   TkxPDFEncryptionLevel GetLevel() const { return FLevel; }
+  kxSecurityKeys::TKeyProfile Profile() const { return {FLevel, FRevision}; }
   void SetLevel(TkxPDFEncryptionLevel AValue) { FLevel = AValue; }
   // The delimited dictionary texts ("<hex>" or "(bytes)"); empty leaves the value.
   void SetOwnerKey(const std::string& AValue);
@@ -61,7 +64,14 @@ public:
   // Text begins with "<" and ends with ">".
   static bool IsHex(const std::string& AText);
 
+  // A decrypter of object AObjNum/AGenNum over AStream that uses this one's file key,
+  // set by a successful CheckPassword: objects of an opened document need no key
+  // derivation of their own.
+  std::unique_ptr<TkxDecrypt> ForObject(TkxStream* AStream, uint32_t AObjNum, uint32_t AGenNum) const;
+
 private:
+  TkxDecrypt(const TkxDecrypt&) = default;
+
   void Init(TkxEncryptionSettings& AEncryptSetings);
   void EnsureDecrypted() {
     if (!FDecrypted) Reset();
@@ -76,6 +86,7 @@ private:
 
   bool FEncryptMetadata = true;
   TkxPDFEncryptionLevel FLevel = elRC4_128Bit;
+  int32_t FRevision = 0;  // as read; 0 follows from the level
   Bytes FFileID;
   std::array<uint8_t, 32> FOwnerKey{};
   std::array<uint8_t, 32> FUserKey{};

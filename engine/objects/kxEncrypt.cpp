@@ -59,6 +59,7 @@ TkxEncrypt::~TkxEncrypt() {
 void TkxEncrypt::Init(TkxEncryptionSettings& Settings) {
   FOwnerPassword = Settings.GetOwnerPassword();
   FUserPassword = Settings.GetUserPassword();
+  // A new encryption is written at the revision of its level, whatever the file had.
   FLevel = Settings.GetLevel();
   FUserPermissions = Settings.GetUserPermissions();
   MakeFileID(Settings);
@@ -74,7 +75,7 @@ void TkxEncrypt::MakeFileID(TkxEncryptionSettings& Settings) {
 }
 
 int32_t TkxEncrypt::GetPermissionValue() const {
-  const bool wide = Is128Bit(FLevel);
+  const bool wide = Is128Bit(Profile());
   uint32_t p = wide ? kNoPermissions128 : kNoPermissions40;
   for (const TPermissionBit& bit : kPermissionBits)
     if ((!bit.Only128Bit || wide) && FUserPermissions.Contains(bit.Permission)) p |= bit.Mask;
@@ -85,7 +86,8 @@ int32_t TkxEncrypt::GetPermissionValue() const {
 
 std::array<uint8_t, 32> TkxEncrypt::KeyInputDigest() const {
   crypto::TDigest digest(crypto::THashAlgorithm::haSHA256);
-  const uint8_t head[2] = {static_cast<uint8_t>(FLevel), static_cast<uint8_t>(FUserPermissions.Bits())};
+  const uint8_t head[3] = {static_cast<uint8_t>(FLevel), static_cast<uint8_t>(FUserPermissions.Bits()),
+                           static_cast<uint8_t>(FRevision)};
   digest.Update(head, sizeof head);
   for (const std::string* s : {&FOwnerPassword, &FUserPassword}) {
     const uint64_t n = s->size();
@@ -111,7 +113,7 @@ void TkxEncrypt::MakeFileKey(const TkxEncryptionSettings& Settings) {
   TkxCryptStream::PasswordPadding(FUserPassword, FUserPad);
   MakeOwnerKey();
   FFileKey = kxSecurityKeys::FileKey(FUserPad, FOwnerKey, static_cast<uint32_t>(GetPermissionValue()), FFileID,
-                                     FLevel, true);
+                                     Profile(), true);
   MakeUserKey();
   TkxEncryptKeyCache entry;
   entry.InputDigest = inputs;
@@ -122,25 +124,25 @@ void TkxEncrypt::MakeFileKey(const TkxEncryptionSettings& Settings) {
 }
 
 void TkxEncrypt::MakeOwnerKey() {
-  kxSecurityKeys::TFileKey key = kxSecurityKeys::OwnerValueKey(FOwnerPad, FLevel);
+  kxSecurityKeys::TFileKey key = kxSecurityKeys::OwnerValueKey(FOwnerPad, Profile());
   FOwnerKey = FUserPad;
-  kxSecurityKeys::RC4Passes(key.data(), FLevel, FOwnerKey.data(), 32, false);
+  kxSecurityKeys::RC4Passes(key.data(), Profile(), FOwnerKey.data(), 32, false);
   kxSecurityKeys::Wipe(key.data(), key.size());
 }
 
 void TkxEncrypt::MakeUserKey() {
   uint32_t compare = 0;
-  FUserKey = kxSecurityKeys::UserValue(FFileKey, FFileID, FLevel, compare);
+  FUserKey = kxSecurityKeys::UserValue(FFileKey, FFileID, Profile(), compare);
 }
 
 std::string TkxEncrypt::EncryptString(const std::string& AInput, uint32_t AObjNum, uint32_t AGenNum) const {
   std::string out;
   if (FLevel == elAES_128Bit) {
-    const TkxMD5Context ctx = kxSecurityKeys::ObjectKeyInput(FFileKey, FLevel, AObjNum, AGenNum);
+    const TkxMD5Context ctx = kxSecurityKeys::ObjectKeyInput(FFileKey, Profile(), AObjNum, AGenNum);
     TkxxAESCrypt::EncryptBytes(AInput, out, ctx, 128, cmPDF);
   } else {
     out = AInput;
-    kxSecurityKeys::ObjectRC4(FFileKey, FLevel, AObjNum, AGenNum, reinterpret_cast<uint8_t*>(out.data()), out.size());
+    kxSecurityKeys::ObjectRC4(FFileKey, Profile(), AObjNum, AGenNum, reinterpret_cast<uint8_t*>(out.data()), out.size());
   }
   return out;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/objects/EncodeIntf.h"
 #include "engine/objects/EncryptionSettings.h"
+#include "engine/objects/kxSecurityKeys.h"
 #include "engine/objects/kxTypes.h"
 
 namespace pdcore {
@@ -52,6 +53,7 @@ public:
   std::string GetOwnerKey() const { return std::string(FOwnerKey.begin(), FOwnerKey.end()); }
   std::string GetUserKey() const { return std::string(FUserKey.begin(), FUserKey.end()); }
   TkxPDFEncryptionLevel GetLevel() const { return FLevel; }
+  kxSecurityKeys::TKeyProfile Profile() const { return {FLevel, FRevision}; }
 
 private:
   void Init(TkxEncryptionSettings& Settings);
@@ -70,6 +72,7 @@ private:
   std::array<uint8_t, 16> FFileKey{};
   TkxUserPermissions FUserPermissions;
   TkxPDFEncryptionLevel FLevel = elRC4_128Bit;
+  int32_t FRevision = 0;  // new encryption: always that of the level
   Bytes FFileID;
   uint32_t FObjNum = 0;
   uint32_t FGenNum = 0;

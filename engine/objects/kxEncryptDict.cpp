@@ -115,14 +115,16 @@ void ReadEncryptionDict(const TkxPDDictionary& AEncrypt, const TkxPDBaseObject* 
     }
   }
   ASettings.SetAlgorithm(algorithm);
+  ASettings.SetRevision(r);
   if (algorithm == cryptAES) {
     ASettings.SetLevel(elAES_128Bit);
-  } else if (bits == kDefaultKeyBits && r == 2) {
+  } else if (bits == kDefaultKeyBits) {
+    // Revision 2, or revision 3 with a 40-bit key, which its steps define as well.
     ASettings.SetLevel(elRC4_40Bit);
   } else if (bits == kKeyBits128 && r >= 3) {
     ASettings.SetLevel(elRC4_128Bit);
   } else {
-    // Revision 3 with a 40-bit key and the other lengths of revision 3 have no level.
+    // The other key lengths have no level.
     throw ExUnsupportedEncryption(ErrUnsupportedKeyLength);
   }
 }

@@ -13,8 +13,9 @@ constexpr uint8_t kUnencryptedMetadataMark[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 constexpr uint32_t kObjectKeyInputMax = 21;
 constexpr uint32_t kObjectKeyExtra = 5;
 
-void HashRounds(MD5Digest& ADigest) {
-  for (uint32_t i = 0; i < kHashRounds; ++i) ADigest = TkxCryptStream::MD5(ADigest.data(), 16);
+// Each round hashes the first ABytes of the previous digest.
+void HashRounds(MD5Digest& ADigest, uint32_t ABytes = 16) {
+  for (uint32_t i = 0; i < kHashRounds; ++i) ADigest = TkxCryptStream::MD5(ADigest.data(), ABytes);
 }
 
 void RC4Buffer(const uint8_t* AKey, uint32_t AKeyLength, uint8_t* AData, size_t ACount) {
@@ -45,7 +46,7 @@ void Wipe(void* AData, size_t ACount) noexcept {
   for (size_t i = 0; i < ACount; ++i) p[i] = 0;
 }
 
-void RC4Passes(const uint8_t* AKey, TkxPDFEncryptionLevel ALevel, uint8_t* AData, uint32_t ACount,
+void RC4Passes(const uint8_t* AKey, const TKeyProfile& ALevel, uint8_t* AData, uint32_t ACount,
                bool ADescending) {
   const uint32_t n = KeyLength(ALevel);
   if (!Is128Bit(ALevel)) {
@@ -61,9 +62,10 @@ void RC4Passes(const uint8_t* AKey, TkxPDFEncryptionLevel ALevel, uint8_t* AData
   Wipe(key, sizeof key);
 }
 
-TFileKey OwnerValueKey(const TkxPadding& AOwnerPad, TkxPDFEncryptionLevel ALevel) {
+TFileKey OwnerValueKey(const TkxPadding& AOwnerPad, const TKeyProfile& ALevel) {
   MD5Digest d = TkxCryptStream::MD5(AOwnerPad.data(), AOwnerPad.size());
-  if (Is128Bit(ALevel)) HashRounds(d);
+  // The rounds hash the key's n bytes, as for the file key (the same at 16 bytes).
+  if (Is128Bit(ALevel)) HashRounds(d, KeyLength(ALevel));
   TFileKey key{};
   std::memcpy(key.data(), d.data(), KeyLength(ALevel));
   Wipe(d.data(), d.size());
@@ -71,7 +73,7 @@ TFileKey OwnerValueKey(const TkxPadding& AOwnerPad, TkxPDFEncryptionLevel ALevel
 }
 
 TFileKey FileKey(const TkxPadding& AUserPad, const TKey32& AOwnerKey, uint32_t APermissions, const Bytes& AFileID,
-                 TkxPDFEncryptionLevel ALevel, bool AEncryptMetadata) {
+                 const TKeyProfile& ALevel, bool AEncryptMetadata) {
   TkxMD5Context ctx;
   TkxCryptStream::MD5Init(ctx);
   TkxCryptStream::MD5Update(ctx, AUserPad.data(), AUserPad.size());
@@ -83,14 +85,14 @@ TFileKey FileKey(const TkxPadding& AUserPad, const TKey32& AOwnerKey, uint32_t A
   if (Is128Bit(ALevel) && !AEncryptMetadata) TkxCryptStream::MD5Update(ctx, kUnencryptedMetadataMark, 4);
   MD5Digest h;
   TkxCryptStream::MD5Final(ctx, h);
-  if (Is128Bit(ALevel)) HashRounds(h);
+  if (Is128Bit(ALevel)) HashRounds(h, KeyLength(ALevel));
   TFileKey key{};
   std::memcpy(key.data(), h.data(), KeyLength(ALevel));
   Wipe(h.data(), h.size());
   return key;
 }
 
-TKey32 UserValue(const TFileKey& AFileKey, const Bytes& AFileID, TkxPDFEncryptionLevel ALevel,
+TKey32 UserValue(const TFileKey& AFileKey, const Bytes& AFileID, const TKeyProfile& ALevel,
                  uint32_t& ACompareLength) {
   TKey32 u{};
   if (!Is128Bit(ALevel)) {
@@ -111,7 +113,7 @@ TKey32 UserValue(const TFileKey& AFileKey, const Bytes& AFileID, TkxPDFEncryptio
   return u;
 }
 
-TkxMD5Context ObjectKeyInput(const TFileKey& AFileKey, TkxPDFEncryptionLevel ALevel, uint32_t AObjNum,
+TkxMD5Context ObjectKeyInput(const TFileKey& AFileKey, const TKeyProfile& ALevel, uint32_t AObjNum,
                              uint32_t AGenNum) {
   const uint32_t n = KeyLength(ALevel);
   uint8_t input[kObjectKeyInputMax];
@@ -128,7 +130,7 @@ TkxMD5Context ObjectKeyInput(const TFileKey& AFileKey, TkxPDFEncryptionLevel ALe
   return ctx;
 }
 
-void ObjectRC4(const TFileKey& AFileKey, TkxPDFEncryptionLevel ALevel, uint32_t AObjNum, uint32_t AGenNum,
+void ObjectRC4(const TFileKey& AFileKey, const TKeyProfile& ALevel, uint32_t AObjNum, uint32_t AGenNum,
                uint8_t* AData, size_t ACount) {
   TkxMD5Context ctx = ObjectKeyInput(AFileKey, ALevel, AObjNum, AGenNum);
   MD5Digest k;

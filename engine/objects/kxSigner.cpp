@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/objects/EncryptionSettings.h"
@@ -18,6 +19,7 @@
 #include "engine/objects/kxResStrings.h"
 #include "platform/crypto/Pkcs12.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePage.h"
 
 namespace pdcore {
 
@@ -33,27 +35,73 @@ TkxPDDictionary* AsDict(TkxPDBaseObject* AObject) {
   return AObject && AObject->IsDict() ? static_cast<TkxPDDictionary*>(AObject) : nullptr;
 }
 
-// The placeholder's object and numbers in the written file: the first signature field
-// of /AcroForm /Fields whose value is an indirect dictionary with the placeholder key.
-bool FindPlaceholder(TkxPDBaseDoc& ADoc, uint32_t& AObjNumber, uint32_t& AGenNumber) {
+// Signature fields nested deeper than this are not looked at.
+constexpr int32_t kMaxSigFieldDepth = 64;
+
+// A field's /T in the 8-bit code page, as the model names fields.
+std::string PartialName(const TkxPDBaseObject& AName) {
+  if (!AName.IsString()) return {};
+  const auto& text = static_cast<const TkxPDString&>(AName);
+  if (text.IsHexString()) return text.GetHexToString();
+  const std::string& bytes = text.GetString();
+  if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFE && static_cast<uint8_t>(bytes[1]) == 0xFF)
+    return rtl::WideToAnsi(ReadTwoByteString(bytes));
+  return bytes;
+}
+
+// The field ANode (named AName) or the first below it that is a signature field whose
+// value is an indirect dictionary with the placeholder key and, when AWanted is not
+// empty, whose fully qualified name is AWanted. Each indirect node is looked at once.
+bool FindPlaceholderIn(TkxPDBaseObject* ANode, const std::string& AName, const std::string& AWanted,
+                       int32_t ADepth, std::unordered_set<uint32_t>& AVisited, uint32_t& AObjNumber,
+                       uint32_t& AGenNumber) {
+  TkxPDDictionary* field = AsDict(ANode);
+  if (!field || ADepth > kMaxSigFieldDepth) return false;
+  TkxPDBaseObject* type = field->LookUp("FT");
+  if (type && type->IsName() && static_cast<TkxPDName*>(type)->GetValue() == "Sig" &&
+      (AWanted.empty() || AWanted == AName)) {
+    TkxPDBaseObject* ref = field->LookupRefObj("V");
+    TkxPDDictionary* value = AsDict(field->LookUp("V"));
+    // Only an object of its own has an offset in the file to patch at.
+    if (ref && ref->IsIndirectRef() && value && value->LookupRefObj(kxSigPlaceholderKey)) {
+      AObjNumber = ref->GetObjNumber();
+      AGenNumber = ref->GetGenNumber();
+      return true;
+    }
+  }
+  TkxPDBaseObject* kidsObject = field->LookUp("Kids");
+  if (!kidsObject || !kidsObject->IsArray()) return false;
+  auto* kids = static_cast<TkxPDArray*>(kidsObject);
+  for (int32_t i = 0; i < kids->GetLength(); ++i) {
+    TkxPDBaseObject* element = kids->GetRefObj(i);
+    if (element && element->IsIndirectRef() && !AVisited.insert(element->GetObjNumber()).second) continue;
+    TkxPDDictionary* kid = AsDict(kids->Get(i));
+    TkxPDBaseObject* partial = kid ? kid->LookUp("T") : nullptr;
+    // A kid without a name of its own is a widget of this field.
+    std::string name = AName;
+    if (partial && partial->IsString()) name = AName.empty() ? PartialName(*partial) : AName + "." + PartialName(*partial);
+    if (FindPlaceholderIn(kid, name, AWanted, ADepth + 1, AVisited, AObjNumber, AGenNumber)) return true;
+  }
+  return false;
+}
+
+// The placeholder's object and numbers in the written file: that of the signature
+// field the settings name, else of the first signature field of /AcroForm /Fields with
+// a placeholder.
+bool FindPlaceholder(TkxPDBaseDoc& ADoc, const std::string& AWanted, uint32_t& AObjNumber, uint32_t& AGenNumber) {
   TkxPDDictionary* root = AsDict(ADoc.GetDocRoot());
   TkxPDDictionary* form = root ? AsDict(root->LookUp("AcroForm")) : nullptr;
   TkxPDBaseObject* fieldsObject = form ? form->LookUp("Fields") : nullptr;
   if (!fieldsObject || !fieldsObject->IsArray()) return false;
   auto* fields = static_cast<TkxPDArray*>(fieldsObject);
+  std::unordered_set<uint32_t> visited;
   for (int32_t i = 0; i < fields->GetLength(); ++i) {
+    TkxPDBaseObject* element = fields->GetRefObj(i);
+    if (element && element->IsIndirectRef() && !visited.insert(element->GetObjNumber()).second) continue;
     TkxPDDictionary* field = AsDict(fields->Get(i));
-    if (!field) continue;
-    TkxPDBaseObject* type = field->LookUp("FT");
-    if (!type || !type->IsName() || static_cast<TkxPDName*>(type)->GetValue() != "Sig") continue;
-    TkxPDBaseObject* ref = field->LookupRefObj("V");
-    // Only an object of its own has an offset in the file to patch at.
-    if (!ref || !ref->IsIndirectRef()) continue;
-    TkxPDDictionary* value = AsDict(field->LookUp("V"));
-    if (!value || !value->LookupRefObj(kxSigPlaceholderKey)) continue;
-    AObjNumber = ref->GetObjNumber();
-    AGenNumber = ref->GetGenNumber();
-    return true;
+    TkxPDBaseObject* partial = field ? field->LookUp("T") : nullptr;
+    const std::string name = partial ? PartialName(*partial) : std::string();
+    if (FindPlaceholderIn(field, name, AWanted, 0, visited, AObjNumber, AGenNumber)) return true;
   }
   return false;
 }
@@ -144,7 +192,7 @@ uint32_t TkxSigner::GetSigDictOffset() {
   {
     TkxPDBaseDoc reloaded;
     ReloadWritten(reloaded, FDoc, FFile);
-    if (!FindPlaceholder(reloaded, number, generation)) return 0;
+    if (!FindPlaceholder(reloaded, FDoc.GetSignature()->FieldName, number, generation)) return 0;
     TkxPDXRefEntry* entry = reloaded.GetReaderXRef() ? reloaded.GetReaderXRef()->GetEntry(number) : nullptr;
     if (!entry || entry->GetEntryType() != xeUnCompressed) throw ExSigningError(ErrSigBadPlaceholder);
     objectOffset = entry->GetOffset();

@@ -139,14 +139,22 @@ void TkxStream::ReadLine(Bytes& ABuffer, int32_t ACount) {
   }
 }
 
+namespace {
+// The first buffer of a copy whose size is not given.
+constexpr size_t kCopyFirstBuffer = 256 * 1024;
+}  // namespace
+
 uint32_t TkxStream::CopyFrom(TkxStream* AStream, uint32_t ACount) {
   if (!AStream) return Write(static_cast<const uint8_t*>(nullptr), 0);
   std::vector<uint8_t> data;
   try {
     size_t first = ACount;
     if (first == 0) {
+      // The library stream under a window is the whole file: its size only bounds the
+      // first buffer, which grows as needed.
       rtl::TStream* lib = AStream->GetTStream();
       first = lib ? static_cast<size_t>(std::max<int64_t>(lib->GetSize(), 0)) : 0;
+      first = std::min(first, kCopyFirstBuffer);
     }
     data.reserve(std::min<size_t>(first, size_t{1} << 30));
     uint8_t chunk[4096];

@@ -1,15 +1,13 @@
 #include "platform/xml/XmlDocument.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+#include <expat.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/xml/XmlResStrings.h"
 
 namespace xml {
@@ -25,13 +23,52 @@ struct TXMLNodeData {
 
 namespace {
 
-QString ToQ(std::u16string_view AText) {
-  return QString(reinterpret_cast<const QChar*>(AText.data()), static_cast<qsizetype>(AText.size()));
+// ---- UTF-8 and UTF-16
+
+std::u16string FromUtf8(const char* AText, size_t ALength) { return rtl::Utf8ToWide(std::string_view(AText, ALength)); }
+
+std::u16string FromUtf8(const char* AText) { return rtl::Utf8ToWide(AText); }
+
+// A code unit outside a surrogate pair that XML can carry.
+bool IsXmlChar(char16_t c) { return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD); }
+
+// Text set through the tree may hold characters that XML cannot carry (control
+// characters, lone surrogates); they are left out so that the output stays well-formed.
+// AEscape writes the markup characters (and, with AInAttribute, those that attribute
+// normalisation would change) as references.
+void AppendXml(std::string& AOut, std::u16string_view AText, bool AEscape, bool AInAttribute = false) {
+  std::u16string kept;
+  kept.reserve(AText.size());
+  for (size_t i = 0; i < AText.size(); ++i) {
+    const char16_t c = AText[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 && AText[i + 1] <= 0xDFFF) {
+      kept += c;
+      kept += AText[++i];
+      continue;
+    }
+    if (!IsXmlChar(c)) continue;
+    const char16_t* reference = nullptr;
+    if (AEscape) {
+      switch (c) {
+        case u'&': reference = u"&amp;"; break;
+        case u'<': reference = u"&lt;"; break;
+        case u'>': reference = u"&gt;"; break;
+        case u'\r': reference = u"&#13;"; break;
+        case u'"': reference = AInAttribute ? u"&quot;" : nullptr; break;
+        case u'\n': reference = AInAttribute ? u"&#10;" : nullptr; break;
+        case u'\t': reference = AInAttribute ? u"&#9;" : nullptr; break;
+        default: break;
+      }
+    }
+    if (reference)
+      kept += reference;
+    else
+      kept += c;
+  }
+  AOut += rtl::WideToUtf8(kept);
 }
 
-std::u16string FromQ(QStringView AText) {
-  return std::u16string(reinterpret_cast<const char16_t*>(AText.utf16()), static_cast<size_t>(AText.size()));
-}
+// ---- Names
 
 bool IsNameStart(char16_t c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u':' || c >= 0xC0;
@@ -48,17 +85,6 @@ bool IsXmlName(std::u16string_view AName) {
   return std::all_of(AName.begin() + 1, AName.end(), IsNameChar);
 }
 
-// A target followed directly by "?>" passes the reader unchecked, while the one the
-// writer puts before data is checked against the reader's own name rules, which refuse
-// some characters above U+00BF: a target is taken only when it would read back.
-bool IsReadableTarget(std::u16string_view ATarget) {
-  if (!IsXmlName(ATarget)) return false;
-  if (std::all_of(ATarget.begin(), ATarget.end(), [](char16_t c) { return c < 0x80; })) return true;
-  QXmlStreamReader probe(QStringLiteral("<?") + ToQ(ATarget) + QStringLiteral(" x?><a/>"));
-  while (!probe.atEnd()) probe.readNext();
-  return !probe.hasError();
-}
-
 std::shared_ptr<TXMLNodeData> NewNode(TXMLNodeType AType, const std::shared_ptr<TXMLNodeData>& AParent) {
   auto node = std::make_shared<TXMLNodeData>();
   node->Type = AType;
@@ -66,145 +92,206 @@ std::shared_ptr<TXMLNodeData> NewNode(TXMLNodeType AType, const std::shared_ptr<
   return node;
 }
 
-[[noreturn]] void Fail(const char* AMessage, const QXmlStreamReader* AReader = nullptr) {
-  std::string message = AMessage;
-  if (AReader) {
-    message += AReader->errorString().toStdString();
-    message += SXmlAtLine + std::to_string(AReader->lineNumber());
+// ---- Reading
+
+// What the parser's callbacks build; a refusal stops the parser and is raised after it.
+struct TParseState {
+  XML_Parser Parser = nullptr;
+  std::shared_ptr<TXMLNodeData> Root;
+  std::shared_ptr<TXMLNodeData> Current;
+  // The text node that characters still join (the parser reports one run in pieces).
+  std::shared_ptr<TXMLNodeData> OpenText;
+  bool InCData = false;
+  int32_t Depth = 0;
+  bool SawElement = false;
+  std::u16string* Version = nullptr;
+  bool* HasDeclaration = nullptr;
+  const char* Refusal = nullptr;
+
+  void Refuse(const char* AMessage) {
+    if (!Refusal) Refusal = AMessage;
+    XML_StopParser(Parser, XML_FALSE);
   }
-  throw EXMLDocError(message);
+  void Append(std::shared_ptr<TXMLNodeData> ANode) {
+    OpenText.reset();
+    Current->Children.push_back(std::move(ANode));
+  }
+};
+
+TParseState& StateOf(void* AUserData) { return *static_cast<TParseState*>(AUserData); }
+
+void OnDeclaration(void* AUserData, const XML_Char* AVersion, const XML_Char*, int) {
+  TParseState& state = StateOf(AUserData);
+  // Reported for a text declaration of an external entity too, which has no version.
+  if (!AVersion) return;
+  *state.HasDeclaration = true;
+  *state.Version = FromUtf8(AVersion);
 }
+
+void OnStartElement(void* AUserData, const XML_Char* AName, const XML_Char** AAttributes) {
+  TParseState& state = StateOf(AUserData);
+  if (++state.Depth > cMaxXmlDepth) return state.Refuse(SXmlTooDeep);
+  auto node = NewNode(ntElement, state.Current);
+  node->Name = FromUtf8(AName);
+  for (const XML_Char** a = AAttributes; a[0]; a += 2) node->Attributes.emplace_back(FromUtf8(a[0]), FromUtf8(a[1]));
+  state.Append(node);
+  state.Current = std::move(node);
+  state.SawElement = true;
+}
+
+void OnEndElement(void* AUserData, const XML_Char*) {
+  TParseState& state = StateOf(AUserData);
+  --state.Depth;
+  state.OpenText.reset();
+  std::shared_ptr<TXMLNodeData> parent = state.Current->Parent.lock();
+  if (!parent) return state.Refuse(SXmlNotWellFormed);
+  state.Current = std::move(parent);
+}
+
+void OnCharacters(void* AUserData, const XML_Char* AText, int ALength) {
+  TParseState& state = StateOf(AUserData);
+  // Outside the document element only white space can occur; it is not kept.
+  if (state.Current == state.Root) return;
+  if (!state.OpenText) {
+    state.Append(NewNode(state.InCData ? ntCData : ntText, state.Current));
+    state.OpenText = state.Current->Children.back();
+  }
+  state.OpenText->Data += FromUtf8(AText, static_cast<size_t>(ALength));
+}
+
+void OnStartCData(void* AUserData) {
+  TParseState& state = StateOf(AUserData);
+  state.OpenText.reset();
+  state.InCData = true;
+  // An empty section is a node too.
+  if (state.Current != state.Root) {
+    state.Append(NewNode(ntCData, state.Current));
+    state.OpenText = state.Current->Children.back();
+  }
+}
+
+void OnEndCData(void* AUserData) {
+  TParseState& state = StateOf(AUserData);
+  state.InCData = false;
+  state.OpenText.reset();
+}
+
+void OnComment(void* AUserData, const XML_Char* AText) {
+  TParseState& state = StateOf(AUserData);
+  auto node = NewNode(ntComment, state.Current);
+  node->Data = FromUtf8(AText);
+  state.Append(std::move(node));
+}
+
+void OnProcessingInstruction(void* AUserData, const XML_Char* ATarget, const XML_Char* AData) {
+  TParseState& state = StateOf(AUserData);
+  auto node = NewNode(ntProcessingInstruction, state.Current);
+  node->Name = FromUtf8(ATarget);
+  node->Data = FromUtf8(AData);
+  // Such a tree could not be saved readably.
+  if (!IsXmlName(node->Name)) return state.Refuse(SXmlBadTarget);
+  state.Append(std::move(node));
+}
+
+// A DTD is never loaded; one that declares entities could make the text grow without
+// bound, and no form needs them.
+void OnEntityDeclaration(void* AUserData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                         const XML_Char*, const XML_Char*, const XML_Char*) {
+  StateOf(AUserData).Refuse(SXmlEntitiesRefused);
+}
+
+void OnSkippedEntity(void* AUserData, const XML_Char*, int) { StateOf(AUserData).Refuse(SXmlEntitiesRefused); }
 
 // Reads the whole document into ARoot; the caller has emptied it.
 void Parse(std::string_view AText, const std::shared_ptr<TXMLNodeData>& ARoot, std::u16string& AVersion,
            bool& AHasDeclaration) {
-  if (static_cast<int64_t>(AText.size()) > cMaxXmlBytes) Fail(SXmlTooLarge);
-  const QByteArray bytes = QByteArray::fromRawData(AText.data(), static_cast<qsizetype>(AText.size()));
-  QXmlStreamReader reader(bytes);
-  // Prefixes are kept as part of the names and xmlns attributes as attributes, so the
-  // tree writes back as it was read even where a packet relies on an enclosing
-  // document's namespace declarations.
-  reader.setNamespaceProcessing(false);
+  if (static_cast<int64_t>(AText.size()) > cMaxXmlBytes) throw EXMLDocError(SXmlTooLarge);
   AHasDeclaration = false;
-
-  std::shared_ptr<TXMLNodeData> current = ARoot;
-  int32_t depth = 0;
-  bool sawElement = false;
-  while (!reader.atEnd()) {
-    switch (reader.readNext()) {
-      case QXmlStreamReader::StartDocument:
-        // Reported for every document; only a declaration gives a version.
-        AHasDeclaration = !reader.documentVersion().isEmpty();
-        if (AHasDeclaration) AVersion = FromQ(reader.documentVersion());
-        break;
-      case QXmlStreamReader::DTD:
-        // A DTD is never loaded; one that declares entities could make the text grow
-        // without bound, and no form needs them.
-        if (!reader.entityDeclarations().isEmpty()) Fail(SXmlEntitiesRefused);
-        break;
-      case QXmlStreamReader::EntityReference:
-        Fail(SXmlEntitiesRefused);
-      case QXmlStreamReader::StartElement: {
-        if (++depth > cMaxXmlDepth) Fail(SXmlTooDeep);
-        auto node = NewNode(ntElement, current);
-        node->Name = FromQ(reader.qualifiedName().isEmpty() ? reader.name() : reader.qualifiedName());
-        const QXmlStreamAttributes attributes = reader.attributes();
-        node->Attributes.reserve(static_cast<size_t>(attributes.size()));
-        for (const QXmlStreamAttribute& a : attributes) {
-          QStringView name = a.qualifiedName().isEmpty() ? a.name() : a.qualifiedName();
-          node->Attributes.emplace_back(FromQ(name), FromQ(a.value()));
-        }
-        current->Children.push_back(node);
-        current = node;
-        sawElement = true;
-        break;
-      }
-      case QXmlStreamReader::EndElement:
-        --depth;
-        current = current->Parent.lock();
-        if (!current) Fail(SXmlNotWellFormed);
-        break;
-      case QXmlStreamReader::Characters: {
-        // Outside the document element only white space can occur; it is not kept.
-        if (current == ARoot) break;
-        auto node = NewNode(reader.isCDATA() ? ntCData : ntText, current);
-        node->Data = FromQ(reader.text());
-        current->Children.push_back(node);
-        break;
-      }
-      case QXmlStreamReader::Comment: {
-        auto node = NewNode(ntComment, current);
-        node->Data = FromQ(reader.text());
-        current->Children.push_back(node);
-        break;
-      }
-      case QXmlStreamReader::ProcessingInstruction: {
-        // Such a tree could not be saved readably.
-        if (!IsReadableTarget(FromQ(reader.processingInstructionTarget()))) Fail(SXmlBadTarget);
-        auto node = NewNode(ntProcessingInstruction, current);
-        node->Name = FromQ(reader.processingInstructionTarget());
-        node->Data = FromQ(reader.processingInstructionData());
-        current->Children.push_back(node);
-        break;
-      }
-      case QXmlStreamReader::Invalid:
-        Fail(SXmlNotWellFormed, &reader);
-      default:
-        break;
-    }
+  // No namespace processing: prefixes stay part of the names and xmlns attributes stay
+  // attributes, so the tree writes back as it was read even where a packet relies on an
+  // enclosing document's namespace declarations.
+  std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr), XML_ParserFree);
+  if (!parser) throw EXMLDocError(SXmlNotWellFormed);
+  TParseState state;
+  state.Parser = parser.get();
+  state.Root = ARoot;
+  state.Current = ARoot;
+  state.Version = &AVersion;
+  state.HasDeclaration = &AHasDeclaration;
+  XML_SetUserData(parser.get(), &state);
+  XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+  XML_SetXmlDeclHandler(parser.get(), OnDeclaration);
+  XML_SetElementHandler(parser.get(), OnStartElement, OnEndElement);
+  XML_SetCharacterDataHandler(parser.get(), OnCharacters);
+  XML_SetCdataSectionHandler(parser.get(), OnStartCData, OnEndCData);
+  XML_SetCommentHandler(parser.get(), OnComment);
+  XML_SetProcessingInstructionHandler(parser.get(), OnProcessingInstruction);
+  XML_SetEntityDeclHandler(parser.get(), OnEntityDeclaration);
+  XML_SetSkippedEntityHandler(parser.get(), OnSkippedEntity);
+  const XML_Status status = XML_Parse(parser.get(), AText.data(), static_cast<int>(AText.size()), XML_TRUE);
+  if (state.Refusal) throw EXMLDocError(state.Refusal);
+  if (status != XML_STATUS_OK) {
+    const XML_Error code = XML_GetErrorCode(parser.get());
+    // Entities that were never declared are refused like declared ones.
+    if (code == XML_ERROR_UNDEFINED_ENTITY) throw EXMLDocError(SXmlEntitiesRefused);
+    throw EXMLDocError(std::string(SXmlNotWellFormed) + XML_ErrorString(code) + SXmlAtLine +
+                       std::to_string(XML_GetCurrentLineNumber(parser.get())));
   }
-  if (reader.hasError()) Fail(SXmlNotWellFormed, &reader);
-  if (!sawElement) Fail(SXmlNoDocumentElement);
+  if (!state.SawElement) throw EXMLDocError(SXmlNoDocumentElement);
 }
 
-// Text set through the tree may hold characters that XML cannot carry (control
-// characters, lone surrogates); they are left out so that the output stays well-formed.
-QString XmlChars(std::u16string_view AText) {
-  const auto allowed = [](char16_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xFFFD && (c < 0xD800 || c > 0xDFFF));
-  };
-  bool clean = true;
-  for (size_t i = 0; i < AText.size() && clean; ++i) {
-    const char16_t c = AText[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 && AText[i + 1] <= 0xDFFF)
-      ++i;
-    else
-      clean = allowed(c);
-  }
-  if (clean) return ToQ(AText);
-  std::u16string kept;
-  kept.reserve(AText.size());
-  for (size_t i = 0; i < AText.size(); ++i) {
-    const char16_t c = AText[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < AText.size() && AText[i + 1] >= 0xDC00 && AText[i + 1] <= 0xDFFF) {
-      kept += c;
-      kept += AText[++i];
-    } else if (allowed(c)) {
-      kept += c;
-    }
-  }
-  return ToQ(kept);
-}
+// ---- Writing
 
-void WriteNode(QXmlStreamWriter& AWriter, const TXMLNodeData& ANode) {
+void WriteNode(std::string& AOut, const TXMLNodeData& ANode) {
   switch (ANode.Type) {
     case ntElement:
-      AWriter.writeStartElement(ToQ(ANode.Name));
-      for (const auto& [name, value] : ANode.Attributes) AWriter.writeAttribute(ToQ(name), XmlChars(value));
-      for (const auto& child : ANode.Children) WriteNode(AWriter, *child);
-      AWriter.writeEndElement();
+      AOut += '<';
+      AppendXml(AOut, ANode.Name, false);
+      for (const auto& [name, value] : ANode.Attributes) {
+        AOut += ' ';
+        AppendXml(AOut, name, false);
+        AOut += "=\"";
+        AppendXml(AOut, value, true, true);
+        AOut += '"';
+      }
+      if (ANode.Children.empty()) {
+        AOut += "/>";
+        break;
+      }
+      AOut += '>';
+      for (const auto& child : ANode.Children) WriteNode(AOut, *child);
+      AOut += "</";
+      AppendXml(AOut, ANode.Name, false);
+      AOut += '>';
       break;
     case ntText:
-      AWriter.writeCharacters(XmlChars(ANode.Data));
+      AppendXml(AOut, ANode.Data, true);
       break;
-    case ntCData:
-      AWriter.writeCDATA(XmlChars(ANode.Data));
+    case ntCData: {
+      // "]]>" inside the data ends one section and starts the next.
+      std::u16string_view data = ANode.Data;
+      AOut += "<![CDATA[";
+      for (size_t at; (at = data.find(u"]]>")) != std::u16string_view::npos; data = data.substr(at + 2)) {
+        AppendXml(AOut, data.substr(0, at + 2), false);
+        AOut += "]]><![CDATA[";
+      }
+      AppendXml(AOut, data, false);
+      AOut += "]]>";
       break;
+    }
     case ntComment:
-      AWriter.writeComment(ToQ(ANode.Data));
+      AOut += "<!--";
+      AppendXml(AOut, ANode.Data, false);
+      AOut += "-->";
       break;
     case ntProcessingInstruction:
-      AWriter.writeProcessingInstruction(ToQ(ANode.Name), ToQ(ANode.Data));
+      AOut += "<?";
+      AppendXml(AOut, ANode.Name, false);
+      if (!ANode.Data.empty()) {
+        AOut += ' ';
+        AppendXml(AOut, ANode.Data, false);
+      }
+      AOut += "?>";
       break;
   }
 }
@@ -352,18 +439,17 @@ void TXMLDocument::LoadFromStream(rtl::TStream& AStream) {
 }
 
 std::string TXMLDocument::SaveToXML() const {
-  QByteArray bytes;
-  QXmlStreamWriter writer(&bytes);
-  writer.setAutoFormatting(false);
+  std::string out;
   FDeclarationLength = 0;
   if (FHasDeclaration) {
-    writer.writeStartDocument(ToQ(FVersion));
-    FDeclarationLength = static_cast<size_t>(bytes.size());
+    out += "<?xml version=\"";
+    AppendXml(out, FVersion, true, true);
+    out += "\" encoding=\"UTF-8\"?>";
+    FDeclarationLength = out.size();
   }
   if (FRoot)
-    for (const auto& child : FRoot->Children) WriteNode(writer, *child);
-  // Every element is closed by WriteNode; writeEndDocument would add a line break.
-  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    for (const auto& child : FRoot->Children) WriteNode(out, *child);
+  return out;
 }
 
 void TXMLDocument::SaveToStream(rtl::TStream& AStream) const {

@@ -1,6 +1,6 @@
 #pragma once
 // A small XML document: parse from bytes, walk and edit the element tree, write back.
-// Text is UTF-16. Parsing is for untrusted data: no external entity or DTD is ever
+// Text is UTF-16; the parser is expat. Parsing is for untrusted data: no external entity or DTD is ever
 // loaded, documents that declare entities are refused (so nothing expands beyond the
 // input), nesting and size are bounded. Writing keeps every node it read (elements in
 // order with their attributes in order, text, CDATA, comments, processing

@@ -94,7 +94,8 @@ constexpr double kSamePoint = 1e-6;
 // Both sides' paths in one form: a line to the point it starts from adds nothing (but
 // the one right after a move, which makes a dot), a closing line back to the start is
 // the close itself, a one-point closed subpath that closes the open subpath before it
-// closes that one.
+// closes that one, and one at the start of the closed subpath before it ("re h") adds
+// nothing.
 std::vector<TLoggedSegment> Normalised(const std::vector<TLoggedSegment>& APath) {
   std::vector<TSubPath> subpaths;
   for (const TLoggedSegment& segment : APath) {
@@ -117,6 +118,9 @@ std::vector<TLoggedSegment> Normalised(const std::vector<TLoggedSegment>& APath)
       merged.back().Closed = true;
       continue;
     }
+    if (sub.Closed && sub.Points.size() == 1 && !merged.empty() && merged.back().Closed &&
+        Same(merged.back().Start(), sub.Start(), kSamePoint))
+      continue;
     merged.push_back(std::move(sub));
   }
   std::vector<TLoggedSegment> result;
@@ -294,8 +298,17 @@ std::vector<TStextChar> CharsOfStext(const std::string& AXml) {
 }
 
 ToolResult MuPdfTrace(const std::filesystem::path& AFile, int APage) {
-  return RunTool({"timeout", "60", "mutool", "draw", "-q", "-F", "trace", "-o", "-", AFile.string(),
-                  std::to_string(APage)});
+  // Written to a file: on a pipe shared with standard error, MuPDF's warnings can land
+  // inside the trace's tags.
+  const TempDir dir;
+  const std::filesystem::path out = dir / "trace.xml";
+  ToolResult result = RunTool({"timeout", "60", "mutool", "draw", "-q", "-F", "trace", "-o", out.string(),
+                               AFile.string(), std::to_string(APage)});
+  std::error_code ec;
+  const std::string trace = std::filesystem::exists(out, ec) ? ReadFile(out) : std::string();
+  // The tool's messages stay for a trace that did not end.
+  result.Output = trace.find("</document>") == std::string::npos ? trace + result.Output : trace;
+  return result;
 }
 
 std::string TDrawEvent::Describe() const { return Kind + PathText(Path); }

@@ -27,7 +27,8 @@ struct TTraceCall {
 // The calls of every page of the trace, in order; each page starts with a call named
 // "page".
 std::vector<TTraceCall> ParseMuPdfTrace(const std::string& AXml);
-// mutool draw -F trace of page APage (1-based), bounded in time; the trace's text.
+// mutool draw -F trace of page APage (1-based), bounded in time; the trace's text, followed
+// by MuPDF's messages when the trace did not end.
 ToolResult MuPdfTrace(const std::filesystem::path& AFile, int APage);
 
 // A glyph of MuPDF's text calls (fill_text, stroke_text, clip_text, ignore_text ...): its

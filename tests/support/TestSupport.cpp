@@ -96,6 +96,40 @@ ToolResult RunTool(const std::vector<std::string>& AArgs) {
   return result;
 }
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+}  // namespace
+
+std::vector<std::string> BoundedChildCommand(const std::vector<std::string>& AEnvironment, const std::string& ASeconds,
+                                             int AAddressSpaceMB, int AResidentMB,
+                                             const std::vector<std::string>& ACommand) {
+  std::vector<std::string> command = {"env"};
+  command.insert(command.end(), AEnvironment.begin(), AEnvironment.end());
+  if (kSanitized) {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    command.push_back(std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") +
+                      "hard_rss_limit_mb=" + std::to_string(AResidentMB));
+    command.insert(command.end(), {"timeout", ASeconds});
+  } else {
+    command.insert(command.end(), {"timeout", ASeconds, "prlimit",
+                                   "--as=" + std::to_string(static_cast<int64_t>(AAddressSpaceMB) << 20), "--"});
+  }
+  command.insert(command.end(), ACommand.begin(), ACommand.end());
+  return command;
+}
+
 bool UnderCI() {
   const char* ci = std::getenv("CI");
   return ci && std::string(ci) == "true";
@@ -119,6 +153,12 @@ fs::path BuiltProgram(const std::string& AName) {
     for (const char* sub : {"tools", "tests/tools"})
       if (fs::exists(dir / sub / AName, ec)) return dir / sub / AName;
   return {};
+}
+
+bool OracleAvailable(const std::string& AName) {
+  if (HaveTool(AName)) return true;
+  [&] { PD_SKIP_OR_FAIL(AName + " is not installed"); }();
+  return false;
 }
 
 std::string ReadFile(const fs::path& APath) {

@@ -53,6 +53,17 @@ bool HaveTool(const std::string& AName);
 // A test-only program of tests/tools built beside the running test; empty when it is
 // not there.
 std::filesystem::path BuiltProgram(const std::string& AName);
+// For a check against an oracle inside a test that checks more: true when the tool is
+// installed. Otherwise the test is marked skipped (failed under CI) and the caller leaves
+// the check out, so that a missing oracle never passes as a check that ran.
+bool OracleAvailable(const std::string& AName);
+// The command that runs ACommand in a child bounded to ASeconds, with the variables
+// AEnvironment ("NAME=value") set, and bounded in memory: to AAddressSpaceMB of address
+// space (prlimit) in a normal build, to AResidentMB resident (ASAN_OPTIONS) in a
+// sanitizer build, whose shadow memory reserves far more address space than it uses.
+std::vector<std::string> BoundedChildCommand(const std::vector<std::string>& AEnvironment, const std::string& ASeconds,
+                                             int AAddressSpaceMB, int AResidentMB,
+                                             const std::vector<std::string>& ACommand);
 // True under CI (CI=true): there a missing oracle, sample or corpus fails the test, since
 // the run installs everything itself; elsewhere it is a skip.
 bool UnderCI();

@@ -9,10 +9,10 @@
 // --password opens an encrypted file with its user or owner password. --encrypt makes the
 // saves encrypted at that level; LIST is a comma-separated choice of print,
 // high-res-print, modify, copy, annotate, fill-forms, accessibility, assemble (default:
-// all of them). --sign places a signature field with its placeholder on the first page
-// before each save and signs the save with the first certificate of PFX that has a private
-// key (a detached CMS signature); --visible makes it a visible signature, which the writer
-// saves in full.
+// all of them). --sign has the engine document add a signature field to the first page
+// (AddSignature) before each save and signs the save with the first certificate of PFX
+// that has a private key (a detached CMS signature); --visible gives the field an area,
+// which makes the writer save in full.
 // Before each save the information dictionary gets the toolkit's /Producer, as the engine
 // document does on load, so that an incremental save has an update to write. --decode
 // also reads every stream's decoded data. Exit status: 0 on success, 2 on any failure
@@ -29,6 +29,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/document/PDDocument.h"
+#include "engine/document/PDRect.h"
 #include "engine/objects/EncryptionSettings.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDDictionary.h"
@@ -40,7 +42,6 @@
 #include "engine/objects/kxSigner.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exception.h"
-#include "tests/tools/SignaturePlaceholder.h"
 
 using namespace pdcore;
 
@@ -214,25 +215,28 @@ void MarkProducer(TkxPDBaseDoc& ADoc) {
     static_cast<TkxPDDictionary*>(info)->SetKeyValue("Producer", std::make_unique<TkxPDString>(kProducer, false));
 }
 
-// The placeholder and the signature settings, as the form-field code sets them.
-void PrepareSignature(TkxPDBaseDoc& ADoc, const TOptions& AOptions) {
-  sigplaceholder::AddSignatureField(ADoc);
-  TkxSignature& sig = *ADoc.GetSignature();
-  sig.Filter = "Adobe.PPKLite";
-  sig.Subfilter = kxSigSubFilterDetached;
-  sig.PFXFileName = AOptions.SignPfx;
-  sig.PFXPassWord = AOptions.PfxPassword;
-  sig.Visible = AOptions.Visible;
-  ADoc.SetSignDoc(true);
-}
-
 void Save(TkxPDBaseDoc& ADoc, const TOptions& AOptions, const std::string& AHeader, const std::string& AOutput,
           bool AIncremental) {
   ADoc.GetDocRoot();
   MarkProducer(ADoc);
-  if (!AOptions.SignPfx.empty()) PrepareSignature(ADoc, AOptions);
   ADoc.SetSaveOptions(AHeader, AIncremental, !AIncremental, false, false, false, false, false, false);
   ADoc.SaveDocument(AOutput);
+}
+
+// A save of a fresh load of the input with a signature field added by the engine
+// document, signed on save.
+void SaveSigned(const TOptions& AOptions, const std::string& AHeader, const std::string& AOutput,
+                bool AIncremental) {
+  TkxPDDocument doc;
+  doc.Password = AOptions.Password;
+  doc.LoadDocument(AOptions.Input, false);
+  TkxPDBaseDoc& base = *doc.GetBaseDoc();
+  if (!AOptions.Encrypt.empty()) SetEncryption(base, AOptions);
+  const TkxPDRect area = AOptions.Visible ? TkxPDRect(36, 36, 236, 96) : TkxPDRect(0, 0, 0, 0);
+  doc.AddSignature(AOptions.SignPfx, AOptions.PfxPassword, 1, area, "Signature1", "", "", "", 0,
+                   kxAllSigDisplayOptions, TkxPDColorValue(), nullptr);
+  base.GetSignature()->Subfilter = kxSigSubFilterDetached;
+  Save(base, AOptions, AHeader, AOutput, AIncremental);
 }
 
 int Run(const TOptions& AOptions) {
@@ -244,8 +248,14 @@ int Run(const TOptions& AOptions) {
   const uint32_t objects = WalkObjects(doc, AOptions.Decode);
   const std::string header = std::string("%PDF-1.") + VersionDigit(doc) + "\r\n";
   if (!AOptions.Encrypt.empty()) SetEncryption(doc, AOptions);
-  if (!AOptions.Full.empty()) Save(doc, AOptions, header, AOptions.Full, false);
-  if (!AOptions.Incremental.empty()) Save(doc, AOptions, header, AOptions.Incremental, true);
+  auto save = [&](const std::string& AOutput, bool AIncremental) {
+    if (AOptions.SignPfx.empty())
+      Save(doc, AOptions, header, AOutput, AIncremental);
+    else
+      SaveSigned(AOptions, header, AOutput, AIncremental);
+  };
+  if (!AOptions.Full.empty()) save(AOptions.Full, false);
+  if (!AOptions.Incremental.empty()) save(AOptions.Incremental, true);
   std::printf("%s: pages %u, objects %u\n", AOptions.Input.c_str(), pages, objects);
   return 0;
 }

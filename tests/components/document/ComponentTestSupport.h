@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -140,6 +141,16 @@ struct TPasswordScript {
     };
   }
 };
+
+// ACall raises EInvalidPageError "Invalid page number (APage)".
+inline void ExpectInvalidPage(const std::function<void()>& ACall, int APage) {
+  try {
+    ACall();
+    ADD_FAILURE() << "no error for page " << APage;
+  } catch (const pdcomps::EInvalidPageError& e) {
+    EXPECT_EQ(std::string(e.what()), "Invalid page number (" + std::to_string(APage) + ")");
+  }
+}
 
 // A fixture holding one component with a document loaded from a file it wrote.
 class TLoadedDocumentTest : public ::testing::Test {

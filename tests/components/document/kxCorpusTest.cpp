@@ -1,5 +1,7 @@
 // Real damaged and encrypted files through the component: every sampled file either
-// loads (and then reports its pages, information and metadata and saves again) or
+// loads (and then reports its pages, information, metadata, outline and annotations,
+// saves its attachments, gets an annotation, has its first page extracted and the
+// whole merged after it, and saves again) or
 // raises a clear exception; none crashes or hangs. Each file runs in a child process
 // bounded in time and memory.
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <filesystem>
 
 #include "components/document/kxPDFDoc.h"
 #include "platform/rtl/Classes.h"
@@ -32,6 +36,68 @@ constexpr bool kBoundMemory = false;
 constexpr bool kBoundMemory = true;
 #endif
 
+// Every item's title, target and children, as an outline panel reads them.
+int WalkOutline(TkxPDFOutline* AFirst) {
+  int items = 0;
+  for (TkxPDFOutline* item = AFirst; item; item = item->GetNext()) {
+    ++items;
+    item->GetTitle();
+    if (TkxPDFDestination* destination = item->GetDestination()) destination->GetTop();
+    item->GetAction();
+    items += WalkOutline(item->GetChild());
+  }
+  return items;
+}
+
+// The outline, and the first page moved to another component and merged back.
+void ExerciseNavigation(TkxPDFDocument& ADoc) {
+  TkxPDFOutline* root = ADoc.GetBookmarkRoot();
+  std::printf("outline items %d\n", root ? WalkOutline(root->GetChild()) : 0);
+  if (ADoc.GetPageCount() < 1) return;
+  TkxPDFDocument part;
+  part.SetMergeOptions({moIncludeOutlines});
+  ADoc.ExtractPagesTo(part, u"1");
+  part.MergeDocs(std::vector<TkxMergeItem>{&ADoc});
+  std::printf("merged pages %d\n", part.GetPageCount());
+}
+
+// The annotations of the first pages as a viewer reads them, the files the document
+// carries saved into a folder of its own, and a new annotation on page 1.
+void ExerciseAnnotations(TkxPDFDocument& ADoc) {
+  int annotations = 0;
+  for (int page = 1; page <= std::min(ADoc.GetPageCount(), kPagesLooked); ++page) {
+    std::unique_ptr<TkxAnnotationList> list = ADoc.GetAnnotations(page);
+    for (int32_t i = 0; list && i < list->GetCount(); ++i, ++annotations) {
+      TkxPDFAnnotation& annot = *list->GetAnnotation(i);
+      annot.GetRectTop();
+      annot.GetContents();
+      annot.GetBackgroundColor();
+      annot.GetBorderWidth();
+      annot.GetOpacity();
+      if (auto* link = dynamic_cast<TkxPDFLinkAnnotation*>(&annot)) {
+        link->GetAction();
+        if (TkxPDFDestination* destination = link->GetDestination()) destination->GetPageNo();
+      }
+      if (auto* attachment = dynamic_cast<TkxPDFFileAttachment*>(&annot)) {
+        attachment->GetFileName();
+        rtl::TMemoryStream data;
+        attachment->SaveToStream(data);
+      }
+    }
+  }
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("kxattachments-" + std::to_string(::getpid()));
+  std::filesystem::create_directory(folder);
+  ADoc.SaveFileAttachmentTo(folder.u16string());
+  const auto saved = std::distance(std::filesystem::directory_iterator(folder), {});
+  std::filesystem::remove_all(folder);
+  std::printf("annotations %d attachments saved %ld\n", annotations, static_cast<long>(saved));
+  if (ADoc.GetPageCount() < 1) return;
+  TkxPDFSquareAnnotation square;
+  square.SetBounds(10, 10, 50, 50);
+  ADoc.InsertAnnotation(square, 1);
+}
+
 // Everything a caller of the component would read of a loaded document.
 void Exercise(TkxPDFDocument& ADoc) {
   std::printf("pages %d hash %u\n", ADoc.GetPageCount(), ADoc.GetDocumentHash());
@@ -50,6 +116,8 @@ void Exercise(TkxPDFDocument& ADoc) {
   ADoc.GetPageMode();
   ADoc.GetPageLayout();
   ADoc.GetXMLMetaData();
+  ExerciseAnnotations(ADoc);
+  ExerciseNavigation(ADoc);
   rtl::TMemoryStream saved;
   ADoc.SaveToStream(saved, false);
   ADoc.LoadFromStream(saved, u"");

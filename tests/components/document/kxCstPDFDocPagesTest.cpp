@@ -13,6 +13,7 @@
 namespace {
 
 using namespace pdcomps;
+using comptest::ExpectInvalidPage;
 using comptest::U;
 namespace fs = std::filesystem;
 
@@ -27,15 +28,6 @@ std::string GeometryPdf() {
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Rotate 450 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Rotate -90 >>",
   });
-}
-
-void ExpectInvalidPage(const std::function<void()>& ACall, int APage) {
-  try {
-    ACall();
-    ADD_FAILURE() << "no error for page " << APage;
-  } catch (const EInvalidPageError& e) {
-    EXPECT_EQ(std::string(e.what()), "Invalid page number (" + std::to_string(APage) + ")");
-  }
 }
 
 class ComponentPages : public comptest::TLoadedDocumentTest {

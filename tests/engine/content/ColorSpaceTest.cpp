@@ -297,7 +297,10 @@ TEST(ColorSpaceTest, PatternSpacesHaveNoComponentsAndNoUnderlyingSpace) {
 TEST(ColorSpaceTest, SpacesOfAFreedTableRefuseToBeCopied) {
   TObjectFile file({{20, "[/Indexed /DeviceRGB 0 <FF0000>]"}});
   auto space = TkxPDColorSpace::MakeColorSpace(file.Object(20), "");
+  // A save keeps the table; a new load ends it.
   pagetest::SaveFull(file.Doc(), file.Dir() / "saved.pdf");
+  EXPECT_NO_THROW(space->Copy());
+  file.Doc().GetBaseDoc()->LoadDocument((file.Dir() / "saved.pdf").string(), "");
   EXPECT_THROW(space->Copy(), PDBaseExceptions::ExInvalidObject);
   // What was read stays usable.
   ExpectRGB(RGBOf(*space, Color({0})), kOne, 0, 0);

@@ -10,29 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/content/BoundedChild.h"
 #include "tests/support/TestSupport.h"
 
 namespace contenttest {
 
 inline constexpr int kCorpusShards = 24;
 inline constexpr const char* kCorpusChildSeconds = "240";
-// Address space for a normal build; sanitizer builds bound the resident size instead,
-// as their shadow memory reserves far more address space than they use.
-inline constexpr const char* kCorpusAddressSpace = "--as=4294967296";
-inline constexpr const char* kCorpusResidentMB = "3072";
-
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
-#else
-inline constexpr bool kSanitized = false;
-#endif
-
 // The files of the corpora; AMissing names the corpora that are absent.
 inline std::vector<std::filesystem::path> AllCorpusFiles(std::string& AMissing) {
   std::vector<std::filesystem::path> files;
@@ -53,21 +37,7 @@ inline bool IsCorpusChild(const char* AVariable) { return std::getenv(AVariable)
 // to it by the environment variable AVariable); a failure message, or empty.
 inline std::string RunCorpusChild(const std::filesystem::path& AFile, const char* AVariable,
                                   const std::string& AChildTest) {
-  std::error_code ec;
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-  std::vector<std::string> command = {"env", std::string(AVariable) + "=" + AFile.string()};
-  if (kSanitized) {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    command.push_back(std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") +
-                      "hard_rss_limit_mb=" + kCorpusResidentMB);
-    command.insert(command.end(), {"timeout", kCorpusChildSeconds});
-  } else {
-    command.insert(command.end(), {"timeout", kCorpusChildSeconds, "prlimit", kCorpusAddressSpace, "--"});
-  }
-  command.insert(command.end(), {self, "--gtest_also_run_disabled_tests", "--gtest_filter=" + AChildTest});
-  const testsupport::ToolResult run = testsupport::RunTool(command);
-  if (run.ExitCode == 0 && run.Output.find("[  PASSED  ] 1 test") != std::string::npos) return "";
-  return "exit code " + std::to_string(run.Output.empty() ? -1 : run.ExitCode) + ":\n" + run.Output.substr(0, 4000);
+  return RunBoundedChild({std::string(AVariable) + "=" + AFile.string()}, AChildTest, kCorpusChildSeconds);
 }
 
 // The shard's files through RunCorpusChild, each failure an expectation.

@@ -21,7 +21,7 @@ struct TCase {
   std::string Content;
   std::map<uint32_t, std::string> Objects;
   bool Horizontal = true;
-  std::vector<std::string> Files;  // font files the objects embed (must be installed)
+  std::vector<std::string> Files = {};  // font files the objects embed (must be installed)
 };
 
 std::string Repeat(const std::string& AItem, int ACount) {

@@ -195,7 +195,10 @@ TEST(FunctionTest, TheFactoryRefusesWhatDescribesNoFunction) {
 TEST(FunctionTest, FunctionsOfAFreedTableRaiseInvalidObject) {
   TObjectFile file({{20, "<< /FunctionType 2 /Domain [0 1] /N 1 >>"}});
   auto function = TkxPDFunction::MakeFunction(file.Object(20));
+  // A save keeps the table; a new load ends it.
   pagetest::SaveFull(file.Doc(), file.Dir() / "saved.pdf");
   TkxDoubleArray in{}, out{};
+  EXPECT_NO_THROW(function->Transform(in, out));
+  file.Doc().GetBaseDoc()->LoadDocument((file.Dir() / "saved.pdf").string(), "");
   EXPECT_THROW(function->Transform(in, out), PDBaseExceptions::ExInvalidObject);
 }

@@ -87,6 +87,9 @@ TEST(XObjectTest, GraphicsStatesGiveAlphaAndSoftMask) {
   EXPECT_EQ(second.GetStrokeAlpha(), 1);
   EXPECT_EQ(second.GetNonStrokeAlpha(), kxAlphaAbsent);
   EXPECT_EQ(second.GetSMask(), nullptr);
+  // A save keeps the table; a new load ends it.
   pagetest::SaveFull(file.Doc(), file.Dir() / "saved.pdf");
+  EXPECT_EQ(second.GetStrokeAlpha(), 1);
+  file.Doc().GetBaseDoc()->LoadDocument((file.Dir() / "saved.pdf").string(), "");
   EXPECT_THROW(second.GetStrokeAlpha(), PDBaseExceptions::ExInvalidObject);
 }

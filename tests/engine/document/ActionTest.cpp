@@ -218,7 +218,7 @@ TEST(Action, SettersKeepHexStringsValid) {
   TNavDoc file(pagetest::MakePdf(1, "/OpenAction 20 0 R", {{kActionNum, "<< /S /URI /URI <687474703A2F2F612E62> >>"}}));
   auto uri = ActionOver(file);
   auto* u = static_cast<TkxPDURIAction*>(uri.get());
-  EXPECT_EQ(u->GetURI(), "687474703A2F2F612E62");  // the stored digits
+  EXPECT_EQ(u->GetURI(), "http://a.b");  // the bytes the digits stand for
   u->SetURI("http://c.d/(x)");
   auto* dict = static_cast<TkxPDDictionary*>(file.Object(kActionNum));
   auto* stored = static_cast<TkxPDString*>(dict->LookUp("URI"));
@@ -228,6 +228,25 @@ TEST(Action, SettersKeepHexStringsValid) {
   pagetest::ExpectQpdfCheckClean(out);
   const std::string json = pagetest::QpdfJson(out, "qpdf");
   EXPECT_NE(json.find("\"/URI\": \"u:http://c.d/(x)\""), std::string::npos) << json;
+}
+
+TEST(Action, HexURIsReadAsTheirBytes) {
+  struct TCase {
+    const char* Stored;
+    const char* Bytes;
+  };
+  // An odd last digit counts as followed by 0; white space between digits is skipped.
+  const TCase cases[] = {{"<68 74 74 70 3A 2F 2F 61>", "http://a"}, {"<687474703A2F2F6>", "http://`"}, {"<>", ""}};
+  for (const TCase& c : cases) {
+    TNavDoc file(pagetest::MakePdf(1, "", {{kActionNum, std::string("<< /S /URI /URI ") + c.Stored + " >>"}}));
+    auto uri = ActionOver(file);
+    EXPECT_EQ(static_cast<TkxPDURIAction*>(uri.get())->GetURI(), c.Bytes) << c.Stored;
+    // Written again, the action carries the bytes (an empty string keeps its form).
+    if (!*c.Bytes) continue;
+    const std::string text =
+        navtest::ObjectText(TkxPDActionWriter::CreateActionDict(*uri, advPage, nullptr, file.Doc.GetBaseDoc()).get());
+    EXPECT_NE(text.find(std::string("/URI (") + c.Bytes + ")"), std::string::npos) << text;
+  }
 }
 
 TEST(Action, SettersOnDirectDictionariesReachAnIncrementalSave) {
@@ -307,6 +326,13 @@ TEST(ActionWriter, VariantsOfTheKinds) {
   launch.SetApplicationToLaunch("app.exe");
   EXPECT_NE(write(launch, advPage).find("/Win <</F (app.exe) /O (open)>>"), std::string::npos) << write(launch, advPage);
   EXPECT_NE(write(launch, advPage).find("/NewWindow false"), std::string::npos);
+  // The parameters and the folder go into /Win when there are any.
+  launch.SetApplicationParameter("-v file.txt");
+  launch.SetDefaultDirectory("/tmp");
+  launch.SetLaunchActionType(ltPrint);
+  EXPECT_NE(write(launch, advPage).find("/Win <</F (app.exe) /D (/tmp) /O (print) /P (-v file.txt)>>"),
+            std::string::npos)
+      << write(launch, advPage);
 
   TkxPDSubmitFormAction submit;
   submit.SetURL("http://x");

@@ -104,7 +104,7 @@ TEST(CatalogCorpus, CatalogPartsOfRealFiles) {
     }
 
     catalog->GetAcroFormField(nullptr);
-    if (!testsupport::HaveTool("qpdf") || catalog->GetFormFieldList().empty()) continue;
+    if (!testsupport::OracleAvailable("qpdf") || catalog->GetFormFieldList().empty()) continue;
     for (const auto& [number, name] : QpdfFieldNames(path)) {
       TkxPDIndirectRef ref(number, 0);
       TkxPDFormField* field = catalog->GetAcroFormField(&ref);

@@ -84,8 +84,8 @@ TEST(Catalog, LayoutAndModeRoundTripAndShowInOracles) {
     EXPECT_EQ(NameEntry(*again->GetCatalog(), "PageMode"), modeName.empty() ? "(absent)" : modeName);
 
     for (const std::string& root :
-         {testsupport::HaveTool("mutool") ? pagetest::MutoolShow(out, "Root") : std::string(),
-          testsupport::HaveTool("qpdf") ? catalogtest::QpdfRoot(out) : std::string()}) {
+         {testsupport::OracleAvailable("mutool") ? pagetest::MutoolShow(out, "Root") : std::string(),
+          testsupport::OracleAvailable("qpdf") ? catalogtest::QpdfRoot(out) : std::string()}) {
       if (root.empty()) continue;
       EXPECT_EQ(root.find("/PageLayout") != std::string::npos, !layoutName.empty()) << root;
       EXPECT_EQ(root.find("/PageMode") != std::string::npos, !modeName.empty()) << root;
@@ -136,7 +136,7 @@ TEST(Catalog, SetXMPMetadataWritesAMetadataStream) {
   pagetest::ExpectQpdfCheckClean(out);
   auto again = pagetest::Load(out);
   EXPECT_EQ(again->GetXMPMetadata(), xmp);
-  if (testsupport::HaveTool("mutool")) {
+  if (testsupport::OracleAvailable("mutool")) {
     const std::string shown = pagetest::MutoolShow(out, "Root/Metadata");
     EXPECT_NE(shown.find("/Type /Metadata"), std::string::npos) << shown;
     EXPECT_NE(shown.find("/Subtype /XML"), std::string::npos) << shown;
@@ -165,7 +165,7 @@ TEST(Catalog, DocumentActions) {
 
   const auto out = catalogtest::Save(*doc, dir);
   pagetest::ExpectQpdfCheckClean(out);
-  if (!testsupport::HaveTool("mutool")) return;
+  if (!testsupport::OracleAvailable("mutool")) return;
   const std::string root = pagetest::MutoolShow(out, "Root");
   EXPECT_NE(root.find("/OpenAction"), std::string::npos) << root;
   EXPECT_NE(root.find("/URI (http://example.com/)"), std::string::npos) << root;

@@ -38,13 +38,15 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"D:20240315134501-08'00'", 2024, 3, 15, 13, 45, 1},
                       // The zone marker at position 11: minutes and seconds are not read.
                       DateCase{"D:2024031513+05'00'", 2024, 3, 15, 13, 0, 0},
-                      DateCase{"D:2024", 2024, 1, 1, 12, 0, 0},
-                      DateCase{"D:20241301", 2024, 1, 1, 12, 0, 0},
-                      DateCase{"D:20240315000000", 2024, 3, 15, 12, 0, 0},
+                      // Hour 00, or no hour at all, is midnight.
+                      DateCase{"D:2024", 2024, 1, 1, 0, 0, 0},
+                      DateCase{"D:20241301", 2024, 1, 1, 0, 0, 0},
+                      DateCase{"D:20240315000000", 2024, 3, 15, 0, 0, 0},
+                      DateCase{"D:20240315003000Z", 2024, 3, 15, 0, 30, 0},
                       DateCase{"D:20240315256199", 2024, 3, 15, 0, 0, 0},
                       DateCase{"no date here", 0, 0, 0, 0, 0, 0},
                       // Text before the marker stays part of the text.
-                      DateCase{"2024D:", 2024, 1, 1, 12, 0, 0}));
+                      DateCase{"2024D:", 2024, 1, 1, 0, 0, 0}));
 
 TEST(DateTest, ToStringWritesTwoDigitFieldsWithoutZone) {
   EXPECT_EQ(TkxPDDate("D:20240315134501+05'30'").ToString(), "D:20240315134501");

@@ -42,7 +42,7 @@ TEST(DocInfo, ProducerOfTheFileIsReportedAndTheToolkitsIsWritten) {
   pagetest::ExpectQpdfCheckClean(out);
   auto again = pagetest::Load(out);
   EXPECT_EQ(again->GetDocInfo()->GetProducer(), kxDocInfoProducer);
-  if (testsupport::HaveTool("pdfinfo")) {
+  if (testsupport::OracleAvailable("pdfinfo")) {
     EXPECT_EQ(PdfInfo(out, "Producer"), kxDocInfoProducer);
   }
 }
@@ -53,7 +53,7 @@ TEST(DocInfo, FileWithoutInfoGetsOne) {
   EXPECT_EQ(doc->GetDocInfo()->GetProducer(), kxBaseDocProducer);
   const auto out = catalogtest::Save(*doc, dir);
   pagetest::ExpectQpdfCheckClean(out);
-  if (testsupport::HaveTool("pdfinfo")) {
+  if (testsupport::OracleAvailable("pdfinfo")) {
     EXPECT_EQ(PdfInfo(out, "Producer"), kxDocInfoProducer);
   }
 }
@@ -120,7 +120,7 @@ TEST(DocInfo, RoundTripsAndReadsTheSameInPdfinfo) {
   EXPECT_EQ(read.GetModDate(), "3/2/2001/ 4:5:6");
   EXPECT_EQ(read.GetProducer(), kxDocInfoProducer);
 
-  if (!testsupport::HaveTool("pdfinfo")) return;
+  if (!testsupport::OracleAvailable("pdfinfo")) return;
   EXPECT_EQ(PdfInfo(out, "Title"), rtl::WideToUtf8(title));
   EXPECT_EQ(PdfInfo(out, "Author"), rtl::WideToUtf8(author));
   EXPECT_EQ(PdfInfo(out, "Keywords"), "one two");

@@ -1,5 +1,5 @@
 // Form fields through the engine document: look-ups by page, removal from the form and
-// the page, and the refusal to add fields while the field writers are missing.
+// the page, and fields added through the document.
 #include <gtest/gtest.h>
 
 #include "engine/document/PDCatalog.h"
@@ -106,18 +106,26 @@ TEST(DocumentFormsTest, RemovingByNameAlsoRemovesTheXfaNodes) {
   EXPECT_NE(text.find("<Other>x</Other>"), std::string::npos);
 }
 
-TEST(DocumentFormsTest, AddingFieldsIsRefusedWithoutChangingTheDocument) {
+TEST(DocumentFormsTest, AddedFieldsJoinThePageAndAMissingPageChangesNothing) {
   TempDir dir;
   auto doc = LoadText(dir, "form.pdf", FormPdf());
+  ASSERT_EQ(doc->GetFormField(1, 3), nullptr);
   TkxPDSignatureField field;
+  field.SetFieldName("Sig");
   field.GetSignature()->PFXFileName = "cert.pfx";
-  EXPECT_THROW(doc->AddFormField(&field, 1), EDocforge);
+  const uint32_t last = doc->GetLastObjectNumber();
+  EXPECT_THROW(doc->AddFormField(&field, 7), EDocforge);
   EXPECT_FALSE(doc->GetBaseDoc()->GetSignDoc());
-  EXPECT_THROW(doc->AddSignature("cert.pfx", "p", 1, TkxPDRect(0, 0, 0, 0), "Sig", "r", "l", "c", 0,
-                                 kxAllSigDisplayOptions, TkxPDColorValue(), nullptr),
-               EDocforge);
-  EXPECT_FALSE(doc->GetBaseDoc()->GetSignDoc());
-  EXPECT_EQ(doc->GetFormField(1, 4), nullptr);
+  EXPECT_EQ(doc->GetLastObjectNumber(), last);
+
+  doc->AddFormField(&field, 1);
+  EXPECT_TRUE(doc->GetBaseDoc()->GetSignDoc());
+  TkxPDFormField* added = doc->GetFormField(1, "Sig");
+  ASSERT_NE(added, nullptr);
+  EXPECT_NE(added, &field);
+  EXPECT_EQ(added->GetFormFieldType(), ftSignature);
+  EXPECT_EQ(doc->GetFormField(1, 3), added);
+  EXPECT_EQ(doc->GetFormFieldByRef(added->GetBaseObject()), added);
 }
 
 }  // namespace

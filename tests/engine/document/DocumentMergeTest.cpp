@@ -68,7 +68,7 @@ class DocumentMergeTest : public ::testing::Test {
 protected:
   void SetUp() override {
     for (const char* tool : {"qpdf", "pdftotext", "pdffonts", "pdfinfo"})
-      if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+      PD_SKIP_WITHOUT_TOOL(tool);
   }
 };
 
@@ -181,3 +181,55 @@ TEST_F(DocumentMergeTest, CorpusFilesKeepTheirPageTextWhenMerged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A one-page file with a text field named AField (its widget on the page), and, when
+// ALayer, a second line of text inside an optional-content group that is off.
+std::string FormAndLayerPdf(const std::string& AField, bool ALayer) {
+  const std::string content = "BT /F1 24 Tf 72 700 Td (" + AField + ") Tj ET" +
+                              (ALayer ? " /OC /L1 BDC BT /F1 24 Tf 72 600 Td (hidden layer) Tj ET EMC" : "");
+  const std::string layer = ALayer ? " /OCProperties << /OCGs [9 0 R] /D << /OFF [9 0 R] /Order [9 0 R] >> >>" : "";
+  return pagetest::BuildPdf({
+      "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [6 0 R] /DA (/Helv 0 Tf 0 g) >>" + layer + " >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Annots [7 0 R] "
+      "/Resources << /Font << /F1 5 0 R >> /Properties << /L1 9 0 R >> >> >>",
+      pagetest::StreamObject(content),
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+      "<< /FT /Tx /T (" + AField + ") /V (value of " + AField + ") /Kids [7 0 R] >>",
+      "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /P 3 0 R /Rect [72 100 300 130] >>",
+      "<< >>",
+      "<< /Type /OCG /Name (Layer one) >>",
+  });
+}
+
+}  // namespace
+
+// Merged pages bring their form fields (renamed where a name is taken), their widgets'
+// page (/P), and their optional-content groups with the state the source gave them: qpdf
+// lists the fields on the right pages, and poppler renders the merged page as the source
+// page, the hidden layer hidden.
+TEST_F(DocumentMergeTest, MergedPagesKeepTheirFieldsAndLayers) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  PD_SKIP_WITHOUT_TOOL("pdftoppm");
+  TempDir dir;
+  auto target = LoadText(dir, "target.pdf", FormAndLayerPdf("name", false));
+  auto source = LoadText(dir, "source.pdf", FormAndLayerPdf("name", true));
+  target->MergeDocs(source.get(), InsertAll);
+  const auto out = dir / "merged.pdf";
+  pagetest::SaveFull(*target, out);
+  ASSERT_TRUE(pagetest::QpdfCheckClean(out));
+  const std::string fields = pagetest::QpdfJson(out, "acroform");
+  EXPECT_NE(fields.find("\"fullname\": \"name\""), std::string::npos) << fields;
+  EXPECT_NE(fields.find("\"fullname\": \"name_2\""), std::string::npos) << fields;
+  EXPECT_NE(fields.find("\"pageposfrom1\": 2"), std::string::npos) << fields;
+  EXPECT_NE(fields.find("value of name"), std::string::npos) << fields;
+  const auto render = [&](const std::filesystem::path& AFile, int APage, const std::string& ATag) {
+    const auto root = dir / ATag;
+    pagetest::RunOracle({"pdftoppm", "-r", "30", "-f", std::to_string(APage), "-l", std::to_string(APage),
+                         "-singlefile", AFile.string(), root.string()});
+    return testsupport::ReadFile(root.string() + ".ppm");
+  };
+  EXPECT_EQ(render(out, 2, "merged"), render(dir / "source.pdf", 1, "source"));
+}

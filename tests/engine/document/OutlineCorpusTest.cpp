@@ -83,7 +83,7 @@ std::vector<fs::path> DocPdfs(const testsupport::TempDir& ADir) {
     const std::string name = path.filename().string();
     if (name.size() > 4 && name.substr(name.size() - 4) == ".pdf") {
       files.push_back(path);
-    } else if (name.size() > 7 && name.substr(name.size() - 7) == ".pdf.gz" && testsupport::HaveTool("gzip")) {
+    } else if (name.size() > 7 && name.substr(name.size() - 7) == ".pdf.gz" && testsupport::OracleAvailable("gzip")) {
       const testsupport::ToolResult unzipped = testsupport::RunTool({"gzip", "-dc", path.string()});
       if (unzipped.ExitCode != 0) continue;
       const fs::path out = ADir / (std::to_string(files.size()) + "-" + name.substr(0, name.size() - 3));

@@ -491,6 +491,16 @@ TEST(Outline, ActionsAndDestinationsOfItems) {
   a->RemoveAction();
   EXPECT_EQ(a->GetAction(), nullptr);
 
+  // A new target of the other kind replaces the one read before.
+  ASSERT_NE(b->GetDestination(), nullptr);
+  b->SetAction(std::make_unique<TkxPDURIAction>("http://b"));
+  EXPECT_EQ(b->GetDestination(), nullptr);
+  ASSERT_NE(dynamic_cast<TkxPDURIAction*>(b->GetAction()), nullptr);
+  b->SetDestination(std::make_unique<TkxPDDestination>(&file.Doc, file.Doc.GetPage(1), TkxPageDisplayOptions::FitAll, nullptr));
+  EXPECT_EQ(b->GetAction(), nullptr);
+  ASSERT_NE(b->GetDestination(), nullptr);
+  EXPECT_EQ(b->GetDestination()->GetPage(), file.Doc.GetPage(1));
+
   const auto out = file.Save("items.pdf");
   pagetest::ExpectQpdfCheckClean(out);
   const auto items = navtest::MutoolOutline(out);

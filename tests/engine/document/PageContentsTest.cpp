@@ -75,7 +75,7 @@ TEST(PageContentsTest, AddStreamTurnsASingleStreamIntoAnArray) {
   EXPECT_EQ(contents->GetStreamCount(), 2);
   EXPECT_EQ(contents->GetStream(0)->GetBaseObject(), second);
   SaveFull(*doc, dir / "out.pdf");
-  if (testsupport::HaveTool("qpdf")) {
+  if (testsupport::OracleAvailable("qpdf")) {
     EXPECT_TRUE(QpdfCheckClean(dir / "out.pdf"));
   }
 }
@@ -107,12 +107,12 @@ TEST(PageContentsTest, StitchingDrawsTheSourceOverTheTarget) {
   EXPECT_NE(LookUpDict(resources, "XObject")->LookupRefObj("Im1"), nullptr);
   EXPECT_NE(LookUpDict(resources, "ExtGState"), nullptr);
   SaveFull(*doc, dir / "out.pdf");
-  if (testsupport::HaveTool("pdftotext")) {
+  if (testsupport::OracleAvailable("pdftotext")) {
     const std::string text = PageText(dir / "out.pdf", 1);
     EXPECT_NE(text.find("left"), std::string::npos);
     EXPECT_NE(text.find("right"), std::string::npos);
   }
-  if (testsupport::HaveTool("qpdf")) {
+  if (testsupport::OracleAvailable("qpdf")) {
     EXPECT_TRUE(QpdfCheckClean(dir / "out.pdf"));
   }
 }
@@ -134,13 +134,13 @@ TEST(PageContentsTest, StitchingSideBySideWidensTheTargetAndShiftsTheSource) {
   EXPECT_EQ(StreamText(contents->Get(2)), "Q\r\n1 0 0 1  612 0 cm");
   EXPECT_EQ(contents->GetRefObj(3)->GetObjNumber(), 6u);
   SaveFull(*doc, dir / "out.pdf");
-  if (testsupport::HaveTool("pdftotext") && testsupport::HaveTool("pdfinfo")) {
+  if (testsupport::OracleAvailable("pdftotext") && testsupport::OracleAvailable("pdfinfo")) {
     const std::string text = PageText(dir / "out.pdf", 1);
     EXPECT_NE(text.find("left"), std::string::npos);
     EXPECT_NE(text.find("right"), std::string::npos);
     EXPECT_TRUE(Near(PdfInfoGeometry(dir / "out.pdf", 2)[0].Media, Box{0, 0, 1224, 792}));
   }
-  if (testsupport::HaveTool("qpdf")) {
+  if (testsupport::OracleAvailable("qpdf")) {
     EXPECT_TRUE(QpdfCheckClean(dir / "out.pdf"));
   }
 }

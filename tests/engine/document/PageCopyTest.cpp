@@ -168,7 +168,7 @@ TEST(PageCopyTest, CopiedPagesCarryInheritedResourcesAndShareCopies) {
   TkxPDDictionary* third = f.Target->GetPage(5)->GetPageDict();
   TkxPDDictionary* link = AsDictionary(static_cast<TkxPDArray*>(first->LookUp("Annots"))->Get(0));
   ASSERT_NE(link, nullptr);
-  EXPECT_EQ(link->LookUp("P"), nullptr);
+  EXPECT_EQ(link->LookUp("P"), first);
   TkxPDArray* dest = AsArray(AsDictionary(link->LookUp("A"))->LookUp("D"));
   ASSERT_NE(dest, nullptr);
   EXPECT_EQ(dest->GetRefObj(0)->GetObjNumber(), third->GetObjNumber());

@@ -166,12 +166,23 @@ TEST(PageGeometryTest, DisplayAsksTheDeviceFirst) {
   EXPECT_EQ(willing.Asked, 1);
 }
 
-TEST(PageGeometryTest, PagesKeptAcrossASaveRefuseInsteadOfReadingFreedObjects) {
+// A save leaves the document as it was: pages held across it stay usable, and changes
+// made after it go into the next save.
+TEST(PageGeometryTest, PagesKeptAcrossASaveStayUsable) {
+  PD_SKIP_WITHOUT_TOOL("pdfinfo");
   testsupport::TempDir dir;
   auto doc = OnePage(dir, "");
   TkxPDPage* page = doc->GetPage(1);
   ASSERT_NE(page->GetMediaBox(), nullptr);
   SaveFull(*doc, dir / "out.pdf");
-  EXPECT_THROW(page->GetMediaBox(), PDBaseExceptions::ExInvalidObject);
-  EXPECT_THROW(page->GetRotate(), PDBaseExceptions::ExInvalidObject);
+  ASSERT_NE(page->GetMediaBox(), nullptr);
+  EXPECT_EQ(page->GetMediaBox()->GetRight(), 612);
+  page->SetRotate(90);
+  for (const char* name : {"again.pdf", "incremental.pdf"}) {
+    if (std::string(name) == "incremental.pdf") SaveIncremental(*doc, dir / name);
+    else SaveFull(*doc, dir / name);
+    ExpectQpdfCheckClean(dir / name);
+    const std::string info = RunOracle({"pdfinfo", (dir / name).string()}).Output;
+    EXPECT_NE(info.find("Page rot:        90"), std::string::npos) << info;
+  }
 }

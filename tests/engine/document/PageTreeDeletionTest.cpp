@@ -123,7 +123,7 @@ TEST(PageTreeDeletionTest, InterleavedOperationsMatchAPlainList) {
   SaveFull(*doc, dir / "out.pdf");
   auto saved = Load(dir / "out.pdf");
   EXPECT_EQ(Widths(*saved), model);
-  if (testsupport::HaveTool("qpdf")) {
+  if (testsupport::OracleAvailable("qpdf")) {
     const auto check = RunOracle({"qpdf", "--check", (dir / "out.pdf").string()});
     EXPECT_EQ(check.ExitCode, 0) << check.Output;
   }
@@ -179,3 +179,33 @@ TEST(PageTreeDeletionTest, DeletingManyPagesIsLinear) {
   EXPECT_LT(large, 24 * std::max(small, 1e-4)) << "4000 pages: " << small << " s, 32000 pages: " << large << " s";
 }
 #endif
+
+// A deleted page is gone from the saved file even where an outline, a link or a named
+// destination still names it: those references become null, and neither the page nor
+// its contents are written (its text must not survive in the file).
+TEST(PageTreeDeletionTest, ADeletedPageNamedByDestinationsIsNotWritten) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  testsupport::TempDir dir;
+  const std::string pdf = BuildPdf({
+      "<< /Type /Catalog /Pages 2 0 R /Outlines 7 0 R /Names << /Dests << /Names [(second) [4 0 R /Fit]] >> >> >>",
+      "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 300 300] >>",
+      "<< /Type /Page /Parent 2 0 R /Contents 5 0 R /Annots [<< /Type /Annot /Subtype /Link "
+      "/Rect [0 0 10 10] /Dest [4 0 R /Fit] >>] >>",
+      "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>",
+      StreamObject("BT /F1 12 Tf 10 10 Td (kept page) Tj ET"),
+      StreamObject("BT /F1 12 Tf 10 10 Td (deletedsecret) Tj ET"),
+      "<< /Type /Outlines /First 8 0 R /Last 8 0 R /Count 1 >>",
+      "<< /Title (to the second page) /Parent 7 0 R /Dest [4 0 R /Fit] >>",
+  });
+  auto doc = LoadText(dir, "named.pdf", pdf);
+  doc->DeletePage(2);
+  const auto out = dir / "out.pdf";
+  SaveFull(*doc, out);
+  ExpectQpdfCheckClean(out);
+  EXPECT_EQ(RunOracle({"qpdf", "--show-npages", out.string()}).Output, "1\n");
+  const auto plain = dir / "plain.pdf";
+  ASSERT_EQ(RunOracle({"qpdf", "--qdf", "--object-streams=disable", out.string(), plain.string()}).ExitCode, 0);
+  const std::string text = testsupport::ReadFile(plain);
+  EXPECT_NE(text.find("kept page"), std::string::npos);
+  EXPECT_EQ(text.find("deletedsecret"), std::string::npos);
+}

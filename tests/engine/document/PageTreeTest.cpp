@@ -117,7 +117,7 @@ TEST(PageTreeTest, ThreeLevelTreeKeepsItsAttributesThroughASave) {
   EXPECT_EQ(saved->GetPage(1)->GetRotate(), 90);
 }
 
-TEST(PageTreeTest, RepeatedAndCyclicKidsAreReadOnce) {
+TEST(PageTreeTest, RepeatedPagesCountAndCyclesEnd) {
   testsupport::TempDir dir;
   auto doc = LoadText(dir, "cycle.pdf",
                       BuildPdf({
@@ -129,26 +129,62 @@ TEST(PageTreeTest, RepeatedAndCyclicKidsAreReadOnce) {
                           "<< /Kids [7 0 R] >>",
                           "<< /Type /Page /Parent 6 0 R >>",
                       }));
-  // /Count claims 9: only the pages found count, and nothing wraps around.
-  ASSERT_EQ(doc->GetPageCount(), 3);
+  // /Count claims 9: only the pages found count, and nothing wraps around. Page 3 listed
+  // twice is two pages; nodes seen before (the root, node 4 itself) are not read again.
+  ASSERT_EQ(doc->GetPageCount(), 4);
   EXPECT_EQ(doc->GetPage(0), nullptr);
   EXPECT_EQ(doc->GetPage(-1), nullptr);
-  EXPECT_EQ(doc->GetPage(4), nullptr);
+  EXPECT_EQ(doc->GetPage(5), nullptr);
   EXPECT_EQ(doc->GetPage(9), nullptr);
   EXPECT_EQ(doc->GetPage(1)->GetPageDict()->GetObjNumber(), 3u);
-  EXPECT_EQ(doc->GetPage(2)->GetPageDict()->GetObjNumber(), 5u);
-  EXPECT_EQ(doc->GetPage(3)->GetPageDict()->GetObjNumber(), 7u);
-  EXPECT_EQ(doc->GetPage(2)->GetRotate(), 0);
-  EXPECT_EQ(doc->GetPage(3)->GetMediaBox()->GetRight(), 200);
+  // The second occurrence is a page object of its own, numbered after the file's.
+  EXPECT_GT(doc->GetPage(2)->GetPageDict()->GetObjNumber(), 7u);
+  EXPECT_NE(doc->GetPage(2)->GetPageDict(), doc->GetPage(1)->GetPageDict());
+  EXPECT_EQ(doc->GetPage(3)->GetPageDict()->GetObjNumber(), 5u);
+  EXPECT_EQ(doc->GetPage(4)->GetPageDict()->GetObjNumber(), 7u);
+  EXPECT_EQ(doc->GetPage(3)->GetRotate(), 0);
+  EXPECT_EQ(doc->GetPage(4)->GetMediaBox()->GetRight(), 200);
   TkxPDIndirectRef ref(5, 0);
-  EXPECT_EQ(doc->GetPageByIndRef(&ref), doc->GetPage(2));
+  EXPECT_EQ(doc->GetPageByIndRef(&ref), doc->GetPage(3));
   TkxPDIndirectRef missing(4, 0);
   EXPECT_EQ(doc->GetPageByIndRef(&missing), nullptr);
   // Operations past the pages found do nothing.
-  doc->DeletePage(5);
+  doc->DeletePage(6);
   doc->MovePage(0, 7);
-  doc->DeletePages(2, 8);
-  EXPECT_EQ(doc->GetPageCount(), 3);
+  doc->DeletePages(3, 8);
+  EXPECT_EQ(doc->GetPageCount(), 4);
+}
+
+// Every peer counts a page listed twice as two pages; the saved file lists each
+// occurrence as an object of its own, so that it reads the same without that rule.
+TEST(PageTreeTest, APageListedTwiceIsSavedAsTwoPages) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  PD_SKIP_WITHOUT_TOOL("pdftotext");
+  testsupport::TempDir dir;
+  const std::string pdf = BuildPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R 4 0 R 3 0 R] /Count 3 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 5 0 R /Resources 7 0 R >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 6 0 R /Resources 7 0 R >>",
+      TextStream("twice"),
+      TextStream("once"),
+      "<< /Font << /F1 8 0 R >> >>",
+      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+  });
+  auto doc = LoadText(dir, "twice.pdf", pdf);
+  ASSERT_EQ(doc->GetPageCount(), 3);
+  EXPECT_EQ(RunOracle({"qpdf", "--show-npages", (dir / "twice.pdf").string()}).Output, "3\n");
+  for (const bool incremental : {false, true}) {
+    const auto out = dir / (incremental ? "incremental.pdf" : "full.pdf");
+    if (incremental) SaveIncremental(*doc, out);
+    else SaveFull(*doc, out);
+    ExpectQpdfCheckClean(out);
+    EXPECT_EQ(RunOracle({"qpdf", "--show-npages", out.string()}).Output, "3\n");
+    EXPECT_EQ(PageText(out, 1), "twice\n\n\f");
+    EXPECT_EQ(PageText(out, 2), "once\n\n\f");
+    EXPECT_EQ(PageText(out, 3), "twice\n\n\f");
+    doc = Load(dir / "twice.pdf");
+  }
 }
 
 TEST(PageTreeTest, DeepTreesAndMissingKidsDoNotBreakTheWalk) {
@@ -249,7 +285,7 @@ TEST(PageTreeTest, ManyPageOperationsStayFast) {
   TkxPDIndirectRef ref(doc->GetPage(7)->GetPageDict()->GetObjNumber(), 0);
   EXPECT_EQ(doc->GetPageByIndRef(&ref)->GetPageNum(), 7);
   SaveFull(*doc, dir / "out.pdf");
-  if (testsupport::HaveTool("qpdf")) {
+  if (testsupport::OracleAvailable("qpdf")) {
     EXPECT_EQ(QpdfPageCount(dir / "out.pdf"), kPages / 2);
   }
 }
@@ -271,7 +307,7 @@ TEST(PageTreeTest, PagesAndNodesWrittenStraightIntoKidsSurviveTheFlattening) {
   TkxPDIndirectRef ref(doc->GetPage(2)->GetPageDict()->GetObjNumber(), 0);
   EXPECT_EQ(doc->GetPageByIndRef(&ref), doc->GetPage(2));
   SaveFull(*doc, dir / "out.pdf");
-  if (!testsupport::HaveTool("qpdf") || !testsupport::HaveTool("pdfinfo")) return;
+  if (!testsupport::OracleAvailable("qpdf") || !testsupport::OracleAvailable("pdfinfo")) return;
   EXPECT_TRUE(QpdfCheckClean(dir / "out.pdf"));
   EXPECT_EQ(QpdfPageCount(dir / "out.pdf"), 2);
   std::vector<PageGeometry> oracle = PdfInfoGeometry(dir / "out.pdf", 2);

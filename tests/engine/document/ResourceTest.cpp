@@ -249,7 +249,7 @@ TEST(Resource, EmbeddedFontFileIsANewStreamObject) {
 
   const auto out = catalogtest::Save(*f.Doc, f.Dir);
   pagetest::ExpectQpdfCheckClean(out);
-  if (testsupport::HaveTool("qpdf")) {
+  if (testsupport::OracleAvailable("qpdf")) {
     const std::string shown =
         testsupport::RunTool({"qpdf", "--qdf", "--object-streams=disable", out.string(), "-"}).Output;
     EXPECT_NE(shown.find("/Length1 15"), std::string::npos);

@@ -99,11 +99,11 @@ TEST(ViewerPref, RoundTripsAndShowsInOracles) {
       }
 
       const std::string entry = std::string("/") + p.Key + " " + (value ? "true" : "false");
-      if (testsupport::HaveTool("mutool")) {
+      if (testsupport::OracleAvailable("mutool")) {
         const std::string root = pagetest::MutoolShow(out, "Root");
         EXPECT_NE(root.find(entry), std::string::npos) << root;
       }
-      if (testsupport::HaveTool("qpdf")) {
+      if (testsupport::OracleAvailable("qpdf")) {
         const std::string root = catalogtest::QpdfRoot(out);
         EXPECT_NE(root.find(entry), std::string::npos) << root;
       }

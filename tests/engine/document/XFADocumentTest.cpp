@@ -124,7 +124,7 @@ TEST(XFADocument, UpdateWritesWellFormedPackets) {
   for (const auto& packet : packets) xdp += packet.second;
   xml::TXMLDocument whole;
   EXPECT_NO_THROW(whole.LoadFromXML(xdp));
-  if (!testsupport::HaveTool("xmllint")) GTEST_SKIP() << "xmllint is missing: the lead adds libxml2-utils";
+  PD_SKIP_WITHOUT_TOOL("xmllint");
   testsupport::WriteFile(dir / "xdp.xml", xdp);
   testsupport::WriteFile(dir / "datasets.xml", packets[3].second);
   for (const char* name : {"xdp.xml", "datasets.xml"}) {

@@ -68,7 +68,9 @@ TEST(PDSimpleFontTest, StandardNamesTakeTheirAliasAndMetrics) {
     auto font = objects.Make();
     EXPECT_EQ(font->GetName(), c.Name) << c.BaseFont;
     EXPECT_NEAR(font->GetAscent(), c.Ascent, 1e-9) << c.BaseFont;
-    if (c.WidthOfA > 0) EXPECT_NEAR(Decode(*font, "A").Dx, c.WidthOfA, 1e-9) << c.BaseFont;
+    if (c.WidthOfA > 0) {
+      EXPECT_NEAR(Decode(*font, "A").Dx, c.WidthOfA, 1e-9) << c.BaseFont;
+    }
   }
   TFontObjects unknown("<< /Type /Font /Subtype /Type1 /BaseFont /Foo >>");
   auto font = unknown.Make();

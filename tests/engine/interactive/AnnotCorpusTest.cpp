@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
-#include <thread>
 
 #include "tests/engine/interactive/AnnotTestSupport.h"
 
@@ -23,10 +21,7 @@ constexpr int kRefused = 2;
 constexpr unsigned kWorkers = 4;
 
 testsupport::ToolResult Driver(const std::vector<std::string>& AArgs) {
-  std::vector<std::string> args = {"timeout", "-s", "KILL", kDriverSeconds, "prlimit", std::string("--as=") + kDriverBytes,
-                                   testsupport::BuiltProgram("pdannots").string()};
-  args.insert(args.end(), AArgs.begin(), AArgs.end());
-  return testsupport::RunTool(args);
+  return annottest::BoundedDriver("pdannots", AArgs, kDriverSeconds, kDriverBytes);
 }
 
 TEST(AnnotCorpusTest, EveryAnnotationReadsAndGoes) {
@@ -35,40 +30,28 @@ TEST(AnnotCorpusTest, EveryAnnotationReadsAndGoes) {
   if (testsupport::BuiltProgram("pdannots").empty()) PD_SKIP_OR_FAIL("pdannots is not built");
   TempDir dir;
   const std::vector<std::filesystem::path> files = testsupport::CorpusFiles();
-  std::atomic<size_t> next{0};
   std::atomic<int> withAnnots{0}, checked{0};
-  std::mutex failures;
-  std::vector<std::string> problems;
-  const auto fail = [&](const std::string& AText) {
-    std::lock_guard<std::mutex> lock(failures);
-    problems.push_back(AText);
-  };
-  const auto work = [&] {
-    for (size_t i = next++; i < files.size(); i = next++) {
-      const auto& file = files[i];
-      const auto out = dir / (std::to_string(i) + ".pdf");
-      const testsupport::ToolResult read = Driver({file.string(), "--remove-all", "--out", out.string()});
-      if (read.ExitCode != kRead && read.ExitCode != kRefused) {
-        fail(file.string() + ": pdannots exit " + std::to_string(read.ExitCode) + ": " + read.Output.substr(0, 300));
-        continue;
-      }
-      // Files without annotations change nothing but the save, which others check.
-      if (read.ExitCode != kRead || read.Output.empty()) continue;
-      ++withAnnots;
-      if (pagetest::RunOracle({"qpdf", "--check", file.string()}).ExitCode != 0) continue;
-      ++checked;
-      const testsupport::ToolResult check = pagetest::RunOracle({"qpdf", "--check", out.string()});
-      if (check.ExitCode != 0) fail(file.string() + ": removal save fails qpdf --check: " + check.Output.substr(0, 300));
-      const testsupport::ToolResult again = Driver({out.string()});
-      if (again.ExitCode != kRead || !again.Output.empty())
-        fail(file.string() + ": after removal: exit " + std::to_string(again.ExitCode) + ": " +
-             again.Output.substr(0, 300));
+  const auto work = [&](size_t i, const std::function<void(std::string)>& fail) {
+    const auto& file = files[i];
+    const auto out = dir / (std::to_string(i) + ".pdf");
+    const testsupport::ToolResult read = Driver({file.string(), "--remove-all", "--out", out.string()});
+    if (read.ExitCode != kRead && read.ExitCode != kRefused) {
+      fail(file.string() + ": pdannots exit " + std::to_string(read.ExitCode) + ": " + read.Output.substr(0, 300));
+      return;
     }
+    // Files without annotations change nothing but the save, which others check.
+    if (read.ExitCode != kRead || read.Output.empty()) return;
+    ++withAnnots;
+    if (pagetest::RunOracle({"qpdf", "--check", file.string()}).ExitCode != 0) return;
+    ++checked;
+    const testsupport::ToolResult check = pagetest::RunOracle({"qpdf", "--check", out.string()});
+    if (check.ExitCode != 0) fail(file.string() + ": removal save fails qpdf --check: " + check.Output.substr(0, 300));
+    const testsupport::ToolResult again = Driver({out.string()});
+    if (again.ExitCode != kRead || !again.Output.empty())
+      fail(file.string() + ": after removal: exit " + std::to_string(again.ExitCode) + ": " +
+           again.Output.substr(0, 300));
   };
-  std::vector<std::thread> workers;
-  for (unsigned w = 0; w < kWorkers; ++w) workers.emplace_back(work);
-  for (auto& worker : workers) worker.join();
-  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+  for (const std::string& problem : annottest::InParallel(files.size(), kWorkers, work)) ADD_FAILURE() << problem;
   EXPECT_GT(withAnnots.load(), 0);
   EXPECT_GT(checked.load(), 0);
 }

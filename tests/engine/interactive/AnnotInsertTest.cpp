@@ -161,7 +161,7 @@ std::vector<TInsertCase> Cases(TkxPDDocument& ADoc, const std::filesystem::path&
     a->SetAttachmentIcon(faPaperclip);
     // The attachment's /C is the icon colour, its /T the author.
     add(std::move(a), "FileAttachment",
-        {{"/Name", "\"/PaperClip\""}, {"/Subj", "\"u:Report\""}, {"/T", "\"u:Writer\""}, {"/C", "[0,1,0]"}});
+        {{"/Name", "\"/Paperclip\""}, {"/Subj", "\"u:Report\""}, {"/T", "\"u:Writer\""}, {"/C", "[0,1,0]"}});
   }
   (void)ADoc;
   return cases;

@@ -292,7 +292,7 @@ TEST_F(AnnotKindsTest, Attachments) {
   auto attachment = Over<TkxPDFileAttachmentAnnot>(*dict);
   EXPECT_EQ(attachment->GetAttachmentIcon(), faGraph);
   attachment->SetAttachmentIcon(faPaperclip);
-  EXPECT_TRUE(dict->LookUp("Name")->IsName("PaperClip"));
+  EXPECT_TRUE(dict->LookUp("Name")->IsName("Paperclip"));
   EXPECT_EQ(attachment->GetAttachmentIcon(), faPaperclip);
   EXPECT_EQ(attachment->GetAuthor(), "Ann");
   EXPECT_EQ(attachment->GetSubject(), "Why");

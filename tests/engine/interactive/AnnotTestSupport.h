@@ -7,8 +7,12 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +39,42 @@ inline std::filesystem::path OracleScript(const std::string& AName) {
 inline testsupport::ToolResult RunBounded(std::vector<std::string> AArgs) {
   AArgs.insert(AArgs.begin(), {"timeout", "-s", "KILL", kOracleSeconds});
   return testsupport::RunTool(AArgs);
+}
+
+// A test-only program of tests/tools on one file, in a child process bounded in time
+// (KILL after ASeconds) and address space (ABytes; not under the address sanitizer, which
+// reserves its shadow memory up front).
+inline testsupport::ToolResult BoundedDriver(const std::string& AProgram, const std::vector<std::string>& AArgs,
+                                             const char* ASeconds, const char* ABytes) {
+  std::vector<std::string> args = {"timeout", "-s", "KILL", ASeconds};
+#if !defined(__SANITIZE_ADDRESS__)
+  args.insert(args.end(), {"prlimit", std::string("--as=") + ABytes});
+#else
+  (void)ABytes;
+#endif
+  args.push_back(testsupport::BuiltProgram(AProgram).string());
+  args.insert(args.end(), AArgs.begin(), AArgs.end());
+  return testsupport::RunTool(args);
+}
+
+// Calls AWork(i, AFail) for every i below ACount on AWorkers threads; AFail records a
+// problem (from any thread). Returns the problems.
+inline std::vector<std::string> InParallel(size_t ACount, unsigned AWorkers,
+                                           const std::function<void(size_t, const std::function<void(std::string)>&)>& AWork) {
+  std::atomic<size_t> next{0};
+  std::mutex lock;
+  std::vector<std::string> problems;
+  const std::function<void(std::string)> fail = [&](std::string AText) {
+    std::lock_guard<std::mutex> guard(lock);
+    problems.push_back(std::move(AText));
+  };
+  std::vector<std::thread> workers;
+  for (unsigned w = 0; w < AWorkers; ++w)
+    workers.emplace_back([&] {
+      for (size_t i = next++; i < ACount; i = next++) AWork(i, fail);
+    });
+  for (auto& worker : workers) worker.join();
+  return problems;
 }
 
 // `mutool run SCRIPT ARGS...` with a script of the oracles folder.

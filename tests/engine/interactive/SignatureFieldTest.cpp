@@ -10,6 +10,7 @@
 #include "engine/objects/PDXRef.h"
 #include "engine/objects/kxSigner.h"
 #include "tests/engine/document/PageTestSupport.h"
+#include "tests/engine/interactive/FormTestSupport.h"
 
 using namespace pdcore;
 using testsupport::TempDir;
@@ -181,18 +182,13 @@ TEST(SignatureFieldTest, AFilledFieldIsSignedOnSave) {
   PD_SKIP_WITHOUT_TOOL("openssl");
   PD_SKIP_WITHOUT_TOOL("pdfsig");
   TempDir dir;
-  const std::string d = dir.Path().string() + "/";
-  const std::string password = "test-pass";
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "k.pem", "-out", d + "c.pem",
-            "-days", "2", "-subj", "/CN=Lorvane Field Test"},
-           {"openssl", "pkcs12", "-export", "-inkey", d + "k.pem", "-in", d + "c.pem", "-out", d + "s.pfx",
-            "-passout", "pass:" + password}})
-    ASSERT_EQ(testsupport::RunTool(args).ExitCode, 0);
+  std::string problem;
+  const std::filesystem::path pfx = formtest::MakePfx(dir, "Lorvane Field Test", problem);
+  ASSERT_FALSE(pfx.empty()) << problem;
   auto doc = pagetest::LoadText(dir, "sig.pdf", SignaturePdf());
   TkxPDSignatureField* field = doc->GetSigFields()->GetItem(2);
   field->GetSignature()->SubFilter = sfPkcs7Detached;
-  field->Fill(d + "s.pfx", password, "Testing", "Lab", "none");
+  field->Fill(pfx.string(), formtest::kPfxPassword, "Testing", "Lab", "none");
   pagetest::SaveIncremental(*doc, dir / "signed.pdf");
   const auto report = testsupport::RunTool({"pdfsig", (dir / "signed.pdf").string()});
   // The fixture's own signature value is made up; the filled field is the third one.

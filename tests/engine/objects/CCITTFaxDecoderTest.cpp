@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 // pdfimages decodes it independently.
 TEST(CCITTFaxDecoder, MatchesPdfimagesOnTiff2pdfOutput) {
   for (const char* tool : {"ppm2tiff", "tiffcp", "tiff2pdf", "qpdf", "pdfimages"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+    PD_SKIP_WITHOUT_TOOL(tool);
   TempDir dir;
   TBitmap bitmap = MakeBitmap(300, 80, 5);
   WriteFile(dir / "fax.tif", MakeTiff(dir, bitmap, "g4"));
@@ -365,7 +365,7 @@ namespace {
 TEST(CCITTFaxDecoder, CorpusImagesMatchPdfimages) {
   PD_SKIP_WITHOUT_CORPUS();
   for (const char* tool : {"qpdf", "pdfimages"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+    PD_SKIP_WITHOUT_TOOL(tool);
   TempDir dir;
   int checked = 0;
   for (const auto& file : testsupport::CorpusFiles()) {

@@ -267,8 +267,8 @@ std::string MultiComponent(const std::vector<std::string>& AGreys, int AAdobeTra
 class DCTFourComponents : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!testsupport::HaveTool("cjpeg") || !testsupport::HaveTool("djpeg"))
-      GTEST_SKIP() << "cjpeg/djpeg not installed";
+    PD_SKIP_WITHOUT_TOOL("cjpeg");
+    PD_SKIP_WITHOUT_TOOL("djpeg");
     for (int i = 0; i < 4; ++i) {
       FGreys.push_back(CJpeg(FDir, MakePicture(37, 21, 1, 11 + i), {"-grayscale"}));
       FPlanes.push_back(DJpeg(FDir, FGreys.back(), true).Samples);
@@ -312,7 +312,7 @@ TEST_F(DCTFourComponents, NonInterleavedColourScansMatchDjpeg) {
 class DCTDamaged : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!testsupport::HaveTool("cjpeg")) GTEST_SKIP() << "cjpeg not installed";
+    PD_SKIP_WITHOUT_TOOL("cjpeg");
     FJpeg = CJpeg(FDir, MakePicture(48, 32, 3, 9), {"-sample", "2x2"});
     FFull = Decode(FJpeg);
     ASSERT_EQ(FFull.size(), 48u * 32 * 3);
@@ -475,7 +475,7 @@ namespace {
 TEST(DCTDecoder, CorpusImagesMatchDjpeg) {
   PD_SKIP_WITHOUT_CORPUS();
   for (const char* tool : {"qpdf", "pdfimages", "djpeg"})
-    if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+    PD_SKIP_WITHOUT_TOOL(tool);
   TempDir dir;
   int checked = 0;
   for (const auto& file : testsupport::CorpusFiles()) {

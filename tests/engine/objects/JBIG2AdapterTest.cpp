@@ -142,7 +142,7 @@ class JBIG2AgainstJbig2dec : public ::testing::Test {
 protected:
   void SetUp() override {
     for (const char* tool : {"jbig2dec", "ppm2tiff", "tiffcp"})
-      if (!testsupport::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+      PD_SKIP_WITHOUT_TOOL(tool);
   }
   TempDir FDir;
 };

@@ -120,8 +120,9 @@ TEST(PDArray, OutputWritesReferencedObjectsFirst) {
   TkxPDXRef xref(&doc, nullptr);
   uint32_t returned = 0;
   const std::string text = pdtest::Save(*array, &xref, false, &returned);
-  // The null target is not written, so its reference keeps its old number.
-  const std::string own = "1 0 obj\r\n[ 2 0 R 21 0 R  0.25 ]\r\nendobj\r\n";
+  // The null target is not written, so a full save writes the reference as null (its old
+  // number would name another object of the new file).
+  const std::string own = "1 0 obj\r\n[ 2 0 R null  0.25 ]\r\nendobj\r\n";
   EXPECT_EQ(text, "2 0 obj\r\n42\r\nendobj\r\n" + own);
   EXPECT_EQ(returned, own.size());
   EXPECT_EQ(xref.GetEntry(1)->GetOffset(), 21u);

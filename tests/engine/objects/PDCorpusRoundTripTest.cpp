@@ -17,10 +17,13 @@ using testsupport::RunTool;
 
 namespace {
 
-// More slots than the corpus script makes files; the surplus ones skip.
-constexpr int kCorpusSlots = 40;
-// The qpdf test files are split into this many shards, so that they run in parallel.
+// The files are split into this many shards, so that they run in parallel.
+constexpr int kCorpusShards = 8;
 constexpr int kQpdfShards = 16;
+// Floors over each shard of the qpdf test files, which are damaged on purpose: the share
+// that loads, and of the files that pass qpdf --check, the share whose saves pass too.
+constexpr int kMinLoadedPercent = 80;
+constexpr int kMinSavesPassingPercent = 100;
 
 std::vector<fs::path> GCorpus;
 std::string GCorpusProblem;
@@ -38,40 +41,39 @@ TEST_P(CorpusRoundTrip, SavesReadTheSame) {
   PD_SKIP_WITHOUT_TOOL("pdfinfo");
   PD_SKIP_WITHOUT_TOOL("pdftotext");
   ASSERT_FALSE(roundtrip::DriverPath().empty()) << "pdroundtrip is not built";
-  if (GCorpus.empty()) GTEST_SKIP() << "the corpus could not be made: " << GCorpusProblem;
-  if (static_cast<size_t>(GetParam()) >= GCorpus.size()) GTEST_SKIP() << "no corpus file in this slot";
-  const fs::path input = GCorpus[static_cast<size_t>(GetParam())];
-  SCOPED_TRACE(input.filename().string());
-  RecordProperty("corpus_file", input.filename().string());
-
+  if (GCorpus.empty()) PD_SKIP_OR_FAIL("the corpus could not be made: " + GCorpusProblem);
   testsupport::TempDir out;
-  const fs::path full = out / "full.pdf";
-  const fs::path incremental = out / "incremental.pdf";
-  const auto run = roundtrip::RunDriver({input.string(), "--decode", "--full", full.string(), "--incremental",
-                                         incremental.string()});
-  ASSERT_EQ(run.ExitCode, 0) << run.Output;
+  for (size_t i = static_cast<size_t>(GetParam()); i < GCorpus.size(); i += kCorpusShards) {
+    const fs::path input = GCorpus[i];
+    SCOPED_TRACE(input.filename().string());
+    const fs::path full = out / "full.pdf";
+    const fs::path incremental = out / "incremental.pdf";
+    const auto run = roundtrip::RunDriver({input.string(), "--decode", "--full", full.string(), "--incremental",
+                                           incremental.string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
 
-  const int inputCheck = roundtrip::QpdfCheck(input);
-  for (const fs::path& saved : {full, incremental}) {
-    SCOPED_TRACE(saved.filename().string());
-    const auto check = RunTool({"qpdf", "--check", saved.string()});
-    // No errors; warnings only where the original has them too.
-    EXPECT_TRUE(check.ExitCode == 0 || (check.ExitCode == 3 && inputCheck == 3)) << check.Output;
-    const auto info = RunTool({"pdfinfo", saved.string()});
-    EXPECT_EQ(info.ExitCode, 0) << info.Output;
+    const int inputCheck = roundtrip::QpdfCheck(input);
+    for (const fs::path& saved : {full, incremental}) {
+      SCOPED_TRACE(saved.filename().string());
+      const auto check = RunTool({"qpdf", "--check", saved.string()});
+      // No errors; warnings only where the original has them too.
+      EXPECT_TRUE(check.ExitCode == 0 || (check.ExitCode == 3 && inputCheck == 3)) << check.Output;
+      const auto info = RunTool({"pdfinfo", saved.string()});
+      EXPECT_EQ(info.ExitCode, 0) << info.Output;
+    }
+    const std::string text = roundtrip::PdfToText(input);
+    EXPECT_EQ(roundtrip::PdfToText(full), text);
+    EXPECT_EQ(roundtrip::PdfToText(incremental), text);
+
+    const std::string original = testsupport::ReadFile(input);
+    const std::string updated = testsupport::ReadFile(incremental);
+    ASSERT_GE(updated.size(), original.size());
+    EXPECT_TRUE(updated.compare(0, original.size(), original) == 0) << "the original bytes are not the prefix";
+    EXPECT_GT(updated.size(), original.size()) << "the incremental save wrote no update";
   }
-  const std::string text = roundtrip::PdfToText(input);
-  EXPECT_EQ(roundtrip::PdfToText(full), text);
-  EXPECT_EQ(roundtrip::PdfToText(incremental), text);
-
-  const std::string original = testsupport::ReadFile(input);
-  const std::string updated = testsupport::ReadFile(incremental);
-  ASSERT_GE(updated.size(), original.size());
-  EXPECT_TRUE(updated.compare(0, original.size(), original) == 0) << "the original bytes are not the prefix";
-  EXPECT_GT(updated.size(), original.size()) << "the incremental save wrote no update";
 }
 
-INSTANTIATE_TEST_SUITE_P(File, CorpusRoundTrip, ::testing::Range(0, kCorpusSlots));
+INSTANTIATE_TEST_SUITE_P(Shard, CorpusRoundTrip, ::testing::Range(0, kCorpusShards));
 
 // The damaged, odd and encrypted files of the qpdf test suite: each either loads and saves
 // (the output passing qpdf --check wherever the input does) or fails with the engine's
@@ -84,8 +86,9 @@ TEST_P(QpdfCorpusLoadSave, LoadsAndSavesOrFailsCleanly) {
   ASSERT_FALSE(roundtrip::DriverPath().empty()) << "pdroundtrip is not built";
   const std::vector<fs::path> files = testsupport::CorpusFiles();
   testsupport::TempDir out;
-  int loaded = 0;
+  int inputs = 0, loaded = 0, checked = 0, passing = 0;
   for (size_t i = static_cast<size_t>(GetParam()); i < files.size(); i += kQpdfShards) {
+    ++inputs;
     const fs::path& input = files[i];
     SCOPED_TRACE(input.string());
     const fs::path full = out / "full.pdf";
@@ -102,10 +105,17 @@ TEST_P(QpdfCorpusLoadSave, LoadsAndSavesOrFailsCleanly) {
     }
     ++loaded;
     if (roundtrip::QpdfCheck(input) != 0) continue;
-    EXPECT_NE(roundtrip::QpdfCheck(full), 2) << "full save of a file that passes";
-    EXPECT_NE(roundtrip::QpdfCheck(incremental), 2) << "incremental save of a file that passes";
+    ++checked;
+    const int fullCheck = roundtrip::QpdfCheck(full);
+    const int incrementalCheck = roundtrip::QpdfCheck(incremental);
+    EXPECT_NE(fullCheck, 2) << "full save of a file that passes";
+    EXPECT_NE(incrementalCheck, 2) << "incremental save of a file that passes";
+    passing += fullCheck != 2 && incrementalCheck != 2;
   }
   RecordProperty("loaded", loaded);
+  ASSERT_GT(inputs, 0);
+  EXPECT_GE(loaded * 100, kMinLoadedPercent * inputs) << loaded << " of " << inputs << " files loaded";
+  EXPECT_GE(passing * 100, kMinSavesPassingPercent * checked) << passing << " of " << checked << " saves pass";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shard, QpdfCorpusLoadSave, ::testing::Range(0, kQpdfShards));

@@ -198,12 +198,12 @@ TEST(PDDictionary, FullSaveWritesChildrenFirstAndRenumbers) {
   auto root = doc.Add(std::make_unique<TkxPDDictionary>(10, 0, &doc));
   root->Add("A", Ref(20));
   root->Add("B", Ref(30));
-  root->Add("C", Ref(33));  // never written: keeps its number
+  root->Add("C", Ref(33));  // nothing there: null in the new file
 
   TkxPDXRef xref(&doc, nullptr);
   uint32_t returned = 0;
   const std::string text = pdtest::Save(*root, &xref, false, &returned);
-  const std::string own = "1 0 obj\r\n<</A 2 0 R /B 3 0 R /C 33 0 R >>\r\nendobj\r\n";
+  const std::string own = "1 0 obj\r\n<</A 2 0 R /B 3 0 R /C null >>\r\nendobj\r\n";
   EXPECT_EQ(text, "2 0 obj\r\n42\r\nendobj\r\n"
                   "3 0 obj\r\n<</X 2 0 R >>\r\nendobj\r\n" + own);
   EXPECT_EQ(returned, own.size());
@@ -305,15 +305,19 @@ TEST(PDDictionary, IncrementalSaveKeepsPageNumbers) {
   EXPECT_EQ(xref.GetLastObjectNumber(), 42u);
 }
 
-TEST(PDDictionary, IncrementalSaveTreatsPageTreeNodesAsUnchanged) {
+TEST(PDDictionary, IncrementalSaveWritesPageTreeNodesOnlyWhenChanged) {
   pdtest::TTestDoc doc(10);
   TkxPDDictionary pages(2, 0, &doc);
   pages.Add("Type", std::make_unique<TkxPDName>("Pages"));
+  pages.SetIsChanged(false);
   TkxPDXRef xref(&doc, nullptr);
   xref.SetLastObjectNumber(5);
   EXPECT_EQ(pdtest::Save(pages, &xref, true), "");
   EXPECT_EQ(pages.GetObjNumber(), 2u);
   EXPECT_EQ(xref.GetLastObjectNumber(), 5u);  // the number taken is given back
+  // A node whose /Kids the page operations rewrote is part of the update.
+  pages.SetKeyValue("Count", std::make_unique<TkxPDInteger>(0));
+  EXPECT_NE(pdtest::Save(pages, &xref, true).find("/Count 0"), std::string::npos);
 }
 
 // A document that saves encrypted, with a visible stand-in for the cipher.

@@ -186,7 +186,7 @@ TEST_P(ReadQpdfEncrypted, OpensWithEitherPasswordAndEqualsTheDecryptedFile) {
     const testsupport::ToolResult check =
         RunTool({"qpdf", std::string("--password=") + c.User, "--check", again.string()});
     EXPECT_EQ(check.ExitCode, 0) << check.Output;
-    if (testsupport::HaveTool("pdftotext")) {
+    if (testsupport::OracleAvailable("pdftotext")) {
       EXPECT_EQ(Text(again, {"-upw", c.User}), Text(dec, {}));
     }
   }
@@ -344,7 +344,7 @@ TEST_P(WriteEncrypted, ToolsOpenWithTheRightPasswordOnly) {
     EXPECT_NE(shown.find("modify other: not allowed"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Supplied password is user password"), std::string::npos);
 
-    if (testsupport::HaveTool("pdfinfo")) {
+    if (testsupport::OracleAvailable("pdfinfo")) {
       const std::string info = RunTool({"pdfinfo", "-upw", "us er", out.string()}).Output;
       EXPECT_NE(info.find("print:yes copy:yes change:no addNotes:no algorithm:" + std::string(c.Algorithm)),
                 std::string::npos)
@@ -352,7 +352,7 @@ TEST_P(WriteEncrypted, ToolsOpenWithTheRightPasswordOnly) {
       EXPECT_NE(RunTool({"pdfinfo", "-opw", "own(er)", out.string()}).ExitCode, 1);
       EXPECT_NE(RunTool({"pdfinfo", out.string()}).ExitCode, 0);
     }
-    if (testsupport::HaveTool("pdftotext")) {
+    if (testsupport::OracleAvailable("pdftotext")) {
       EXPECT_EQ(Text(out, {"-upw", "us er"}), Text(input, {}));
     }
 
@@ -414,7 +414,7 @@ TEST(WriteEncrypted, StringsKeepTheirBytes) {
     EXPECT_EQ(StringToHex2(StringBytes(*static_cast<TkxPDString*>(info->LookUp("Title")))),
               "FEFF03A9006D0065006700610020" "4E2D");
     EXPECT_EQ(StringBytes(*static_cast<TkxPDString*>(info->LookUp("Subject"))), std::string("(a)\\\r\0b", 8));
-    if (testsupport::HaveTool("pdfinfo")) {
+    if (testsupport::OracleAvailable("pdfinfo")) {
       EXPECT_NE(RunTool({"pdfinfo", out.string()}).Output.find("\xCE\xA9mega"), std::string::npos);
     }
   }
@@ -545,3 +545,44 @@ TEST(WriteEncrypted, EncryptionFailureFailsTheSave) {
 }
 
 }  // namespace
+
+// Both passwords of a file keep opening what a save of it writes, whichever of them
+// opened it: with its encryption settings unchanged, the file's /O, /U and key are kept.
+// Revision 3 with a 40-bit key (made by a script of its own, since no tool at hand
+// writes it) opens like the other levels.
+TEST(ReadEncrypted, BothPasswordsOpenEverySaveOfTheFile) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  PD_SKIP_WITHOUT_TOOL("python3");
+  PD_SKIP_WITHOUT_TOOL("pdftotext");
+  testsupport::TempDir dir;
+  const fs::path r3 = dir / "rc4-r3-40.pdf";
+  const auto made = RunTool({"python3", (testsupport::SourceDir() / "tests/engine/objects/fixtures/make-rc4-r3-40.py").string(),
+                             r3.string(), "view", "master", "Forty bits at three"});
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  ASSERT_EQ(RunTool({"qpdf", "--password=master", "--check", r3.string()}).ExitCode, 0);
+  const fs::path aes = dir / "aes.pdf";
+  ASSERT_EQ(RunTool({"qpdf", "--encrypt", "view", "master", "128", "--use-aes=y", "--",
+                     (testsupport::SourceDir() / "samples/sample.pdf").string(), aes.string()})
+                .ExitCode,
+            0);
+  for (const fs::path& input : {r3, aes}) {
+    const std::string text = RunTool({"pdftotext", "-q", "-upw", "view", input.string(), "-"}).Output;
+    ASSERT_FALSE(text.empty());
+    for (const char* opener : {"view", "master"}) {
+      SCOPED_TRACE(input.filename().string() + " opened with " + opener);
+      const fs::path full = dir / "full.pdf";
+      const fs::path incremental = dir / "incremental.pdf";
+      const auto run = roundtrip::RunDriver(
+          {input.string(), "--password", opener, "--full", full.string(), "--incremental", incremental.string()});
+      ASSERT_EQ(run.ExitCode, 0) << run.Output;
+      for (const fs::path& saved : {full, incremental}) {
+        for (const char* password : {"view", "master"}) {
+          const auto check = RunTool({"qpdf", std::string("--password=") + password, "--check", saved.string()});
+          EXPECT_EQ(check.ExitCode, 0) << saved.filename() << " with " << password << ": " << check.Output;
+        }
+        EXPECT_NE(RunTool({"qpdf", "--password=wrong", "--check", saved.string()}).ExitCode, 0);
+        EXPECT_EQ(RunTool({"pdftotext", "-q", "-opw", "master", saved.string(), "-"}).Output, text);
+      }
+    }
+  }
+}

@@ -50,7 +50,9 @@ const LexCase kLexCases[] = {
     {"comment to the end", "1 %never ends", {"int:1"}},
     {"white space before", std::string("\x00\t\n\f\r 7", 7), {"int:7"}},
     // Integers and their 32-bit results
-    {"integers", "0 7 -12 +5", {"int:0", "int:7", "int:-12", "cmd:+5"}},
+    {"integers", "0 7 -12 +5", {"int:0", "int:7", "int:-12", "int:5"}},
+    // The plus sign that the number syntax allows
+    {"plus signs", "+.88 +0.5 + +-1", {"real:0.88", "real:0.5", "int:0", "int:0", "int:-1"}},
     {"lone minus", "-", {"int:0"}},
     {"minus minus", "--5", {"int:0", "int:-5"}},
     {"32-bit edges", "2147483647 2147483648 -2147483648 4294967295 4294967296 4294967297",
@@ -116,16 +118,21 @@ const LexCase kLexCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lexer, LexerTokens, ::testing::ValuesIn(kLexCases), syntaxtest::CaseName<LexCase>);
 
-TEST(Lexer, LongNamesAndKeywordsLoseTheByteAfterTheLimit) {
-  std::string text(200, 'a');
+TEST(Lexer, LongNamesAndKeywordsStayOneToken) {
+  std::string text(300, 'a');
   for (size_t k = 0; k < text.size(); ++k) text[k] = static_cast<char>('a' + k % 26);
   for (const std::string prefix : {"/", ""}) {
-    auto tokens = LexAll(prefix + text);
+    auto tokens = LexAll(prefix + text + " 5");
     ASSERT_EQ(tokens.size(), 3u);
-    std::string first = prefix.empty() ? "cmd:" + text.substr(0, 127) : "name:/" + text.substr(0, 127);
-    EXPECT_EQ(tokens[0], first);
-    EXPECT_EQ(tokens[1], "cmd:" + text.substr(128));
+    EXPECT_EQ(tokens[0], (prefix.empty() ? "cmd:" : "name:/") + text);
+    EXPECT_EQ(tokens[1], "int:5");
   }
+  // Beyond the bound the rest of the run is dropped, and still no token is split off.
+  const std::string huge(kxMaxTokenLength + 10, 'z');
+  auto tokens = LexAll("/" + huge + " 5");
+  ASSERT_EQ(tokens.size(), 3u);
+  EXPECT_EQ(tokens[0], "name:/" + huge.substr(0, kxMaxTokenLength));
+  EXPECT_EQ(tokens[1], "int:5");
 }
 
 TEST(Lexer, HugeIntegerPartsStayFinite) {

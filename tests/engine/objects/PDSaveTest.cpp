@@ -79,24 +79,28 @@ TEST(PDSave, FailedSavesLeaveTheFilesAsTheyWere) {
   EXPECT_THROW(doc.SaveDocument(std::string()), PDBaseExceptions::ExInvalidFileName);
 }
 
-TEST(PDSave, AReadOnlyFolderIsRefused) {
+TEST(PDSave, AnUnwritableTargetIsRefused) {
   TDocFile file;
+  TkxPDBaseDoc doc;
+  doc.LoadDocument(file.Path.string(), "");
+  SetOptions(doc, false);
+  // A path below a plain file can be created by nobody, root included.
+  const fs::path plain = file.Dir / "plain.txt";
+  WriteFile(plain, "old");
+  EXPECT_THROW(doc.SaveDocument((plain / "out.pdf").string()), PDBaseExceptions::ExFileCreateError);
+  EXPECT_EQ(ReadFile(plain), "old");
+  // A read-only folder; root may write into it anyway, and then only the first case runs.
   const fs::path folder = file.Dir / "locked";
   fs::create_directory(folder);
   const fs::path target = folder / "out.pdf";
   WriteFile(target, "old");
   ::chmod(folder.c_str(), 0555);
-  if (::access(folder.c_str(), W_OK) == 0) {
-    ::chmod(folder.c_str(), 0755);
-    GTEST_SKIP() << "this user may write into read-only folders";
+  if (::access(folder.c_str(), W_OK) != 0) {
+    EXPECT_THROW(doc.SaveDocument(target.string()), PDBaseExceptions::ExFileCreateError);
+    EXPECT_EQ(FileCount(folder), 1u);
   }
-  TkxPDBaseDoc doc;
-  doc.LoadDocument(file.Path.string(), "");
-  SetOptions(doc, false);
-  EXPECT_THROW(doc.SaveDocument(target.string()), PDBaseExceptions::ExFileCreateError);
   ::chmod(folder.c_str(), 0755);
   EXPECT_EQ(ReadFile(target), "old");
-  EXPECT_EQ(FileCount(folder), 1u);
 }
 
 TEST(PDSave, AnErrorDuringTheSaveLeavesTheTargetAndNoTemporaryFile) {
@@ -140,34 +144,37 @@ TEST(PDSave, SavingOntoTheLoadedFileWorks) {
   }
 }
 
-TEST(PDSave, ElementsRefuseUseOnceTheTableIsFreed) {
+TEST(PDSave, ObjectsAndElementsStayValidThroughASave) {
   TDocFile file;
   TkxPDBaseDoc doc;
   doc.LoadDocument(file.Path.string(), "");
   TkxPDBaseObject* catalog = doc.GetDocRoot();
+  TkxPDBaseObject* pageObject = doc.GetObject(3);
   TTestElement root(catalog, &doc);
-  TTestElement page(doc.GetObject(3), &doc);
+  TTestElement page(pageObject, &doc);
   EXPECT_EQ(root.GetBaseObject(), catalog);
   EXPECT_TRUE(page.IsValid());
 
   SetOptions(doc, false);
-  rtl::TMemoryStream out;
-  doc.SaveDocument(&out);
-  EXPECT_FALSE(root.IsValid());
-  EXPECT_FALSE(page.IsValid());
-  EXPECT_THROW(root.GetBaseObject(), PDBaseExceptions::ExInvalidObject);
-  EXPECT_THROW(page.GetBaseObject(), PDBaseExceptions::ExInvalidObject);
-
-  // The document is back in its loaded state: the catalog's references resolve to the
-  // loaded file's objects again, not to the numbers of the file written.
-  auto* again = static_cast<TkxPDDictionary*>(doc.GetObject(1));
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(doc.GetDocRoot(), again);
-  auto* pages = again->LookUp("Pages");
+  rtl::TMemoryStream first;
+  doc.SaveDocument(&first);
+  // The save numbered the output on its own: the objects keep their numbers and stay
+  // the document's, and the elements over them stay usable.
+  EXPECT_TRUE(root.IsValid());
+  EXPECT_EQ(page.GetBaseObject(), pageObject);
+  EXPECT_EQ(doc.GetObject(1), catalog);
+  EXPECT_EQ(doc.GetObject(3), pageObject);
+  EXPECT_EQ(catalog->GetObjNumber(), 1u);
+  EXPECT_EQ(pageObject->GetObjNumber(), 3u);
+  EXPECT_FALSE(doc.IsObjectWritten(3));
+  auto* pages = static_cast<TkxPDDictionary*>(catalog)->LookUp("Pages");
   ASSERT_NE(pages, nullptr);
   EXPECT_TRUE(pages->IsDict("Pages"));
-  TTestElement fresh(again, &doc);
-  EXPECT_EQ(fresh.GetBaseObject(), again);
+  // Saved again, the document writes the same file.
+  rtl::TMemoryStream second;
+  doc.SaveDocument(&second);
+  EXPECT_EQ(first.Bytes(), second.Bytes());
+  TTestElement fresh(catalog, &doc);
 
   // A new load, and the end of the document, end the table as well.
   doc.LoadDocument(file.Path.string(), "");
@@ -374,7 +381,7 @@ TEST(PDSaveBlank, TheBlankDocumentLoadsThroughTheLenientReader) {
   SetOptions(doc, false);
   testsupport::TempDir dir;
   doc.SaveDocument((dir / "blank.pdf").string());
-  if (testsupport::HaveTool("qpdf")) {
+  if (testsupport::OracleAvailable("qpdf")) {
     const auto check = testsupport::RunTool({"qpdf", "--check", (dir / "blank.pdf").string()});
     EXPECT_EQ(check.ExitCode, 0) << check.Output;
   }

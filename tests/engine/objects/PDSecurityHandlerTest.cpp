@@ -197,8 +197,7 @@ TEST(CorpusEncrypted, PasswordsFromNames) {
 TEST(CorpusEncrypted, UnsupportedHandlersAreRefused) {
   PD_SKIP_WITHOUT_CORPUS();
   int tested = 0;
-  for (const char* name : {"qpdf_qtest_qpdf_enc-XI-R6,V5,U=view,O=master.pdf", "qpdf_qtest_qpdf_c-r5-in.pdf",
-                           "qpdf_qtest_qpdf_encrypted-40-bit-R3.pdf"}) {
+  for (const char* name : {"qpdf_qtest_qpdf_enc-XI-R6,V5,U=view,O=master.pdf", "qpdf_qtest_qpdf_c-r5-in.pdf"}) {
     const fs::path path = testsupport::CorpusDir() / "qpdf-tests" / name;
     if (!fs::exists(path)) continue;
     TEncryptedFile file(path);
@@ -212,7 +211,7 @@ TEST(CorpusEncrypted, UnsupportedHandlersAreRefused) {
       EXPECT_NE(std::string(e.what()).find("Unsupported encryption"), std::string::npos);
     }
   }
-  EXPECT_EQ(tested, 3);
+  EXPECT_EQ(tested, 2);
 }
 
 TEST(EncryptDict, ReadRules) {

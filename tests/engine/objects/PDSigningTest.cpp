@@ -1,5 +1,4 @@
-// Signed saves checked from outside: the signature placeholder is placed as the form-field
-// code places it, the document is saved signed, and the result is checked with qpdf,
+// Signed saves checked from outside: a signature field is placed by the form-field code, the document is saved signed, and the result is checked with qpdf,
 // openssl cms and pdfsig. Certificates are made at test time with the openssl command
 // (a throwaway test CA and signer); no key is kept in the repository.
 #include <gtest/gtest.h>
@@ -22,6 +21,7 @@
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Pkcs12.h"
 #include "tests/engine/objects/RoundTripSupport.h"
+#include "tests/engine/objects/SignedFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/SignaturePlaceholder.h"
 
@@ -30,6 +30,8 @@ namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::RunTool;
 using testsupport::WriteFile;
+using signedfile::Dissect;
+using signedfile::TSigned;
 
 namespace {
 
@@ -55,7 +57,7 @@ struct TCertificates {
   }
 
   TCertificates() {
-    if (!testsupport::HaveTool("openssl")) return;
+    if (!testsupport::OracleAvailable("openssl")) return;
     const std::string d = Dir.Path().string() + "/";
     WriteFile(Dir / "ca.cnf", "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n");
     WriteFile(Dir / "leaf.cnf", "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,nonRepudiation\n");
@@ -94,9 +96,6 @@ fs::path SamplePdf() { return testsupport::SourceDir() / "samples" / "sample.pdf
 
 using sigplaceholder::AddSignatureField;
 using sigplaceholder::AsDict;
-using sigplaceholder::FirstPage;
-using sigplaceholder::NewDict;
-using sigplaceholder::Ref;
 
 enum class TEncryption { None, RC4_128, AES_128 };
 
@@ -136,44 +135,6 @@ void FillSignature(TkxPDBaseDoc& ADoc, const std::string& ASubFilter, bool AVisi
 }
 
 // The parts of a signed file: /ByteRange, the signature's DER and the signed bytes.
-struct TSigned {
-  uint64_t B = 0, C = 0, D = 0;
-  std::string Der;
-  std::string Data;
-};
-
-size_t DerLength(const std::string& ADer) {
-  if (ADer.size() < 2 || static_cast<uint8_t>(ADer[0]) != 0x30) return 0;
-  const uint8_t first = static_cast<uint8_t>(ADer[1]);
-  if (first < 0x80) return 2 + first;
-  const size_t count = first & 0x7F;
-  size_t length = 0;
-  for (size_t i = 0; i < count; ++i) length = length << 8 | static_cast<uint8_t>(ADer[2 + i]);
-  return 2 + count + length;
-}
-
-TSigned Dissect(const std::string& AFile) {
-  TSigned result;
-  const size_t at = AFile.rfind("/ByteRange [");
-  EXPECT_NE(at, std::string::npos);
-  if (at == std::string::npos) return result;
-  uint64_t zero = 1;
-  EXPECT_EQ(std::sscanf(AFile.c_str() + at, "/ByteRange [%lu %lu %lu %lu]", &zero, &result.B, &result.C, &result.D), 4);
-  EXPECT_EQ(zero, 0u);
-  EXPECT_LE(result.C, result.B + kxSigContentsSpan);
-  EXPECT_EQ(result.C + result.D, AFile.size());
-  EXPECT_EQ(AFile[result.B], '<');
-  EXPECT_EQ(AFile[result.C - 1], '>');
-  if (result.C + result.D != AFile.size() || result.C <= result.B) return result;
-  const std::string hex = AFile.substr(result.B + 1, result.C - result.B - 2);
-  const Bytes bytes = HexToByteArray(hex);
-  std::string der(bytes.begin(), bytes.end());
-  der.resize(std::min(der.size(), DerLength(der)));
-  result.Der = der;
-  result.Data = AFile.substr(0, result.B) + AFile.substr(result.C, result.D);
-  return result;
-}
-
 class PDSigning : public ::testing::TestWithParam<TSignCase> {
 protected:
   testsupport::TempDir Dir;
@@ -253,7 +214,7 @@ TEST_P(PDSigning, VerifiesWithIndependentTools) {
     EXPECT_NE(ReadFile(Dir / "content.bin"), std::string(other.begin(), other.end()));
   }
 
-  if (testsupport::HaveTool("pdfsig")) {
+  if (testsupport::OracleAvailable("pdfsig")) {
     std::vector<std::string> args{"pdfsig"};
     if (encrypted) args.insert(args.end(), {"-upw", password});
     args.push_back(output.string());
@@ -311,7 +272,7 @@ TEST(PDSigningXRefStream, UpdateOfACrossReferenceStreamFileVerifies) {
   EXPECT_EQ(file.find("trailer", original.size()), std::string::npos);
   const auto check = RunTool({"qpdf", "--check", output.string()});
   EXPECT_EQ(check.ExitCode, 0) << check.Output;
-  if (testsupport::HaveTool("pdfsig")) {
+  if (testsupport::OracleAvailable("pdfsig")) {
     const auto report = RunTool({"pdfsig", output.string()});
     EXPECT_NE(report.Output.find("Signature is Valid"), std::string::npos) << report.Output;
     EXPECT_NE(report.Output.find("Total document signed"), std::string::npos) << report.Output;
@@ -426,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Details of the patch
 
-TEST(PDSigningPatch, FirstFieldWinsAndEntriesAreLaidOutAsWritten) {
+TEST(PDSigningPatch, TheLastPreparedFieldIsSignedAndEntriesAreLaidOutAsWritten) {
   PD_REQUIRE_CERTIFICATES();
   testsupport::TempDir dir;
   const fs::path output = dir / "two.pdf";
@@ -444,18 +405,48 @@ TEST(PDSigningPatch, FirstFieldWinsAndEntriesAreLaidOutAsWritten) {
   EXPECT_EQ(file.find("/M "), std::string::npos) << "no date, no /M";
   EXPECT_EQ(file.find("/Location"), std::string::npos);
   EXPECT_NE(file.find("/Reason (Approved \\(with an unbalanced \\) inside)"), std::string::npos);
-  // One placeholder signed, the other left blank.
+  // One signature, and no placeholder of blanks left behind for the other field.
   EXPECT_EQ(file.find("/ByteRange"), file.rfind("/ByteRange"));
-  EXPECT_NE(file.find(std::string("/") + kxSigPlaceholderKey), std::string::npos);
+  EXPECT_EQ(file.find(std::string("/") + kxSigPlaceholderKey), std::string::npos);
 
   TkxPDBaseDoc reread;
   reread.LoadDocument(output.string(), "");
   auto* fields = static_cast<TkxPDArray*>(AsDict(AsDict(reread.GetDocRoot())->LookUp("AcroForm"))->LookUp("Fields"));
-  TkxPDDictionary* first = AsDict(AsDict(fields->Get(0))->LookUp("V"));
+  ASSERT_EQ(fields->GetLength(), 2);
+  EXPECT_EQ(AsDict(fields->Get(0))->LookUp("V"), nullptr) << "the first field is an empty signature field again";
   TkxPDDictionary* second = AsDict(AsDict(fields->Get(1))->LookUp("V"));
-  ASSERT_TRUE(first && second);
-  EXPECT_NE(first->LookUp("ByteRange"), nullptr);
-  EXPECT_NE(second->LookUp(kxSigPlaceholderKey), nullptr);
+  ASSERT_TRUE(second);
+  EXPECT_NE(second->LookUp("ByteRange"), nullptr);
+}
+
+// The settings name the field to sign; a name that no field with a placeholder has
+// refuses the save.
+TEST(PDSigningPatch, TheSettingsNameTheFieldToSign) {
+  PD_REQUIRE_CERTIFICATES();
+  testsupport::TempDir dir;
+  const fs::path output = dir / "named.pdf";
+  {
+    TkxPDBaseDoc doc;
+    doc.LoadDocument(SamplePdf().string(), "");
+    AddSignatureField(doc, "Only");
+    FillSignature(doc, kxSigSubFilterDetached, false, Certificates().Pfx(), kPfxPassword);
+    doc.GetSignature()->FieldName = "Other";
+    EXPECT_THROW(doc.SaveDocument(output.string()), ExSigningError) << "no field of that name";
+  }
+  EXPECT_FALSE(fs::exists(output));
+  {
+    TkxPDBaseDoc doc;
+    doc.LoadDocument(SamplePdf().string(), "");
+    AddSignatureField(doc, "Only");
+    FillSignature(doc, kxSigSubFilterDetached, false, Certificates().Pfx(), kPfxPassword);
+    EXPECT_EQ(doc.GetSignature()->FieldName, "Only");
+    doc.SaveDocument(output.string());
+  }
+  if (testsupport::HaveTool("pdfsig")) {
+    const auto report = RunTool({"pdfsig", output.string()});
+    EXPECT_NE(report.Output.find("Field Name: Only"), std::string::npos) << report.Output;
+    EXPECT_NE(report.Output.find("Signature is Valid"), std::string::npos) << report.Output;
+  }
 }
 
 TEST(PDSigningPatch, DateTimeToPDDate) {

@@ -169,7 +169,9 @@ TEST(PDStream, PlainDataIsWrittenFlateCompressed) {
   const TWritten written = Split(pdtest::Save(*stream, &xref));
   EXPECT_EQ(Inflate(written.Data), plain);
   EXPECT_EQ(written.Dict, "<</Filter /FlateDecode /Length " + std::to_string(written.Data.size()) + " >>");
-  EXPECT_TRUE(stream->GetIsChanged());
+  // What is written is adjusted, the object itself stays as it was.
+  EXPECT_NE(stream->GetDict()->LookUp("DecodeParms"), nullptr);
+  EXPECT_EQ(stream->GetDict()->LookUp("Filter"), nullptr);
 }
 
 TEST(PDStream, ReEncodedStreamsKeepTheirDataWhateverLengthSays) {
@@ -219,7 +221,8 @@ TEST(PDStream, JpegDataKeepsItsStoredBytes) {
   TkxPDXRef xref(&doc, nullptr);
   const TWritten written = Split(pdtest::Save(*stream, &xref));
   EXPECT_EQ(written.Data, jpeg);
-  EXPECT_EQ(written.Dict, "<</Filter /DCTDecode /Length " + std::to_string(jpeg.size()) + " >>");
+  // The codec's own parameters still describe the bytes.
+  EXPECT_EQ(written.Dict, "<</DecodeParms <<>> /Filter /DCTDecode /Length " + std::to_string(jpeg.size()) + " >>");
 }
 
 TEST(PDStream, Jpeg2000DataKeepsItsFilter) {
@@ -398,7 +401,7 @@ TEST(PDStream, WrittenObjectsMakeAFileThatQpdfAccepts) {
   const auto check = testsupport::RunTool({"qpdf", "--check", (dir / "out.pdf").string()});
   EXPECT_EQ(check.ExitCode, 0) << check.Output;
   EXPECT_EQ(check.Output.find("WARNING"), std::string::npos) << check.Output;
-  if (testsupport::HaveTool("pdftotext")) {
+  if (testsupport::OracleAvailable("pdftotext")) {
     const auto text = testsupport::RunTool({"pdftotext", (dir / "out.pdf").string(), "-"});
     EXPECT_NE(text.Output.find("Hello (PDF)"), std::string::npos) << text.Output;
   }

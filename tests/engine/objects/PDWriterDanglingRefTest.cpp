@@ -94,7 +94,7 @@ TEST(PDWriterDanglingRef, AFullSaveWritesReferencesToNothingAsNull) {
   ASSERT_NE(fonts, nullptr);
   EXPECT_TRUE(fonts->LookUp("F1")->IsDict("Font"));
 
-  if (testsupport::HaveTool("qpdf")) {
+  if (testsupport::OracleAvailable("qpdf")) {
     testsupport::TempDir dir;
     testsupport::WriteFile(dir / "out.pdf", saved);
     const testsupport::ToolResult check = testsupport::RunTool({"qpdf", "--check", (dir / "out.pdf").string()});

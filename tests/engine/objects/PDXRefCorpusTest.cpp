@@ -165,7 +165,7 @@ TEST(PDXRefCorpus, EveryFileOpensOrFailsAndAgreesWithQpdf) {
   PD_SKIP_WITHOUT_CORPUS();
   const std::vector<fs::path> files = testsupport::CorpusFiles();
   ASSERT_FALSE(files.empty());
-  const bool haveQpdf = testsupport::HaveTool("qpdf") && testsupport::HaveTool("timeout");
+  const bool haveQpdf = testsupport::OracleAvailable("qpdf") && testsupport::OracleAvailable("timeout");
   const std::map<fs::path, TQpdfView> views = haveQpdf ? AskQpdfAll(files) : std::map<fs::path, TQpdfView>{};
   size_t opened = 0, clean = 0, repaired = 0, cleanRepaired = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -187,6 +187,10 @@ TEST(PDXRefCorpus, EveryFileOpensOrFailsAndAgreesWithQpdf) {
       "corpus: %zu files, %zu opened (%zu repaired), %zu clean under qpdf (%zu of them repaired on "
       "load), walked in %.2f s\n",
       files.size(), opened, repaired, clean, cleanRepaired, seconds);
+  // The floor: the files opened now (695 of 703) less a margin; a fault that stops real
+  // files from opening fails here even where each file fails cleanly.
+  constexpr size_t kMinOpenedPercent = 97;
+  EXPECT_GE(opened * 100, kMinOpenedPercent * files.size()) << opened << " of " << files.size() << " opened";
 }
 
 // ---- Files of independent producers
@@ -194,7 +198,7 @@ TEST(PDXRefCorpus, EveryFileOpensOrFailsAndAgreesWithQpdf) {
 class PDXRefProducers : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!testsupport::HaveTool("qpdf") || !testsupport::HaveTool("timeout")) return;
+    if (!testsupport::OracleAvailable("qpdf") || !testsupport::OracleAvailable("timeout")) return;
     // Beside this file's folder when the source folder is not passed in.
     fs::path script = testsupport::SourceDir() / "tests/corpus/make-corpus.sh";
     if (!fs::exists(script))

@@ -827,7 +827,7 @@ TEST(PDXRefOutput, SignedIncrementalSaveOfAnXRefStreamFile) {
       const TkxPDDictionary* trailer = AsDict(check.Reader.GetXRef()->GetTrailorDict());
       ASSERT_TRUE(trailer);
       EXPECT_TRUE(trailer->IsDict("XRef"));
-      EXPECT_EQ(syntaxtest::Describe(trailer->LookupRefObj("W")), "[int:1 int:4 int:1]");
+      EXPECT_EQ(syntaxtest::Describe(trailer->LookupRefObj("W")), "[int:1 int:4 int:2]");
       EXPECT_EQ(syntaxtest::Describe(trailer->LookupRefObj("Index")), "[int:3 int:1 int:8 int:1]");
       EXPECT_EQ(syntaxtest::Describe(trailer->LookupRefObj("Size")), "int:9");
       EXPECT_EQ(syntaxtest::Describe(trailer->LookupRefObj("Prev")),
@@ -843,7 +843,7 @@ TEST(PDXRefOutput, SignedIncrementalSaveOfAnXRefStreamFile) {
     ASSERT_TRUE(box && box->IsArray());
     EXPECT_EQ(static_cast<TkxPDInteger*>(box->GetRefObj(2))->GetValue(), 300);
     EXPECT_EQ(TypeOf(reread, 1), "Catalog");
-    if (testsupport::HaveTool("qpdf")) {
+    if (testsupport::OracleAvailable("qpdf")) {
       testsupport::TempDir dir;
       testsupport::WriteFile(dir / "saved.pdf", saved);
       const testsupport::ToolResult check = testsupport::RunTool({"qpdf", "--check", (dir / "saved.pdf").string()});

@@ -163,7 +163,7 @@ TEST(XmlDocument, InactiveDocumentHoldsNothing) {
 }
 
 TEST(XmlDocument, OutputPassesXmllint) {
-  if (!testsupport::HaveTool("xmllint")) GTEST_SKIP() << "xmllint is missing: install libxml2-utils";
+  PD_SKIP_WITHOUT_TOOL("xmllint");
   TXMLDocument doc;
   doc.LoadFromXML("<r xmlns:p=\"urn:p\"><p:a k=\"&lt;&amp;&quot;\">x]]&gt;y</p:a><!--c--></r>");
   doc.GetDocumentElement().GetChild(0).SetText(u"]]> & < \u20ac \x01\xD800 \U0001F600 tab\t");

@@ -1,0 +1,11 @@
+#pragma once
+// Messages of the rendering library. Code raises exceptions with these constants only.
+namespace pdcore {
+
+inline constexpr const char* SErrTiffWrite = "Cannot write the TIFF file \"%s\": %s";
+inline constexpr const char* SErrTiffChanged = "The TIFF file \"%s\" was changed by someone else while pages were added";
+inline constexpr const char* SErrTiffEmptyPage = "The page image is empty";
+inline constexpr const char* SErrTiffNotStarted = "No multi-page TIFF file is open: its first page (index 0) has not been written";
+inline constexpr const char* SErrTiffStopped = "The multi-page TIFF file \"%s\" holds only the pages before an earlier error";
+
+}  // namespace pdcore
