@@ -78,8 +78,23 @@ void EraseFirst(std::string& AText, const std::string& AWord, bool AIgnoreCase, 
 
 bool TkxGlyphBoxes::TAffine::AxisAligned() const { return (B == 0 && C == 0) || (A == 0 && D == 0); }
 
+void TkxGlyphBoxes::StartPage() {
+  FSource.ForgetFonts();
+  FSystemFaces.clear();
+  FSystemFace = nullptr;
+  FEmbedded = false;
+}
+
 void TkxGlyphBoxes::SelectFont(TkxPDFont& AFont) {
-  FEmbedded = FSource.SelectFont(AFont, std::string());
+  const TkxPDDictionary* dict = AFont.GetFontDict();
+  const uint32_t number = dict && !dict->IsDirectObject() ? dict->GetObjNumber() : 0;
+  if (auto known = number ? FHandlersByDict.find(number) : FHandlersByDict.end(); known != FHandlersByDict.end()) {
+    FSource.SelectKnownFont(AFont, std::string(), known->second);
+    FEmbedded = FSource.GetHandler() != nullptr;
+  } else {
+    FEmbedded = FSource.SelectFont(AFont, std::string());
+    if (number) FHandlersByDict.emplace(number, FSource.GetHandler());
+  }
   FSystemFace = FEmbedded || AFont.GetFontType() == Type3 ? nullptr : SystemFace(AFont);
   if (AFont.GetFontType() == Type3) Type3Extent(AFont);
 }

@@ -27,6 +27,9 @@ public:
   // none). Not owned.
   explicit TkxGlyphBoxes(const std::vector<std::string>* AFontList) : FFontList(AFontList) {}
 
+  // A new page: the fonts seen so far are forgotten (the page's font objects are new),
+  // the font programs read so far and their glyphs' bounds are kept.
+  void StartPage();
   // The device's UpdateFont: the glyph source of the state's font.
   void SelectFont(TkxPDFont& AFont);
   // The box of the glyph the interpreter is drawing (the font's current character) at
@@ -62,6 +65,10 @@ private:
   const std::vector<std::string>* FFontList;
   double FType3Bottom = 0, FType3Top = 0;
   TkxPDGlyphSource FSource;
+  // The handler (or none) of each font dictionary of the document met so far, by
+  // object number: the pages' font objects are new, their dictionaries are not, and
+  // their programs need not be decoded and hashed again.
+  std::unordered_map<uint32_t, kxFontEngine::TkxBaseFontHandler*> FHandlersByDict;
   bool FEmbedded = false;
   std::unordered_map<const kxFontEngine::TkxGlyphDrawingData*, TBounds> FOutlineBounds;
   std::unordered_map<const TkxPDFont*, rtl::RefPtr<fonts::TFontFace>> FSystemFaces;

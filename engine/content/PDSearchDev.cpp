@@ -39,9 +39,20 @@ TkxSearchDevice::TkxSearchDevice(TkxWideStringList* AStrList) : FLines(AStrList)
 
 TkxSearchDevice::~TkxSearchDevice() = default;
 
+TkxGlyphBoxes& TkxSearchDevice::Boxes() {
+  if (!FBoxes) {
+    if (!FSharedBoxes) FOwnBoxes = std::make_unique<TkxGlyphBoxes>(FFontList);
+    FBoxes = FSharedBoxes ? FSharedBoxes : FOwnBoxes.get();
+    FBoxes->StartPage();
+  }
+  return *FBoxes;
+}
+
 void TkxSearchDevice::StartPage(int32_t nPage, TkxPDState* AState) {
   TkxPDExportDevice::StartPage(nPage, AState);
-  FBoxes = std::make_unique<TkxGlyphBoxes>(FFontList);
+  FBoxes = nullptr;
+  FOwnBoxes.reset();
+  Boxes();
   if (AState) {
     if (AState->GetPageHeight() < 0) AState->SetPageHeight(-AState->GetPageHeight());
     if (AState->GetPageWidth() < 0) AState->SetPageWidth(-AState->GetPageWidth());
@@ -50,8 +61,7 @@ void TkxSearchDevice::StartPage(int32_t nPage, TkxPDState* AState) {
 }
 
 void TkxSearchDevice::UpdateFont(TkxPDState* AState) {
-  if (!FBoxes) FBoxes = std::make_unique<TkxGlyphBoxes>(FFontList);
-  if (AState && AState->GetFont()) FBoxes->SelectFont(*AState->GetFont());
+  if (AState && AState->GetFont()) Boxes().SelectFont(*AState->GetFont());
 }
 
 void TkxSearchDevice::DrawFormXObject(TkxPDState* AState, TkxPDForm* AForm) {
@@ -77,13 +87,13 @@ void TkxSearchDevice::DrawChar(TkxPDState* AState, double X, double Y, double Dx
                                const std::string& ACharName) {
   TkxPDFont* font = AState ? AState->GetFont() : nullptr;
   if (!font) return;
-  if (!FBoxes) FBoxes = std::make_unique<TkxGlyphBoxes>(FFontList);
+  TkxGlyphBoxes& boxes = Boxes();
   const TkxShownChar& shown = font->GetCurrentChar();
   FUnicode.clear();
   // A single-byte space stays a space whatever the font maps it to.
   if (!font->IsCIDFont() && shown.Processed == 1 && shown.RawCode == 32)
     FUnicode = u" ";
-  else if (!FBoxes->BuiltInUnicode(*font, shown.RawCode, FUnicode) &&
+  else if (!boxes.BuiltInUnicode(*font, shown.RawCode, FUnicode) &&
            (!font->GetUnicode(shown.RawCode, FUnicode) || FUnicode.empty()))
     // No text known: the character stands for its code (a simple font's byte).
     FUnicode.assign(1, static_cast<char16_t>((font->IsCIDFont() || ACode != 0 ? ACode : shown.RawCode) & 0xFFFF));
@@ -92,7 +102,7 @@ void TkxSearchDevice::DrawChar(TkxPDState* AState, double X, double Y, double Dx
   if (FUnicode.size() == 1 && (FUnicode[0] < 0x20 || FUnicode[0] == 0x7F)) return;
   TkxGlyphBox box;
   if (static_cast<int>(AState->GetRender()) != kInvisibleRender)
-    box = FBoxes->Measure(*AState, X, Y, FUnicode.front(), AState->GetCurCharW() * AState->GetHorizScaling());
+    box = boxes.Measure(*AState, X, Y, FUnicode.front(), AState->GetCurCharW() * AState->GetHorizScaling());
   if (!Finite(box)) return;
   StateFont(*AState);
   if (FUnicode.size() == 1 || box.Empty()) {
@@ -175,7 +185,8 @@ void TkxSearchDevice::NormaliseLines() {
 
 void TkxSearchDevice::EndPage() {
   TkxPDExportDevice::EndPage();
-  FBoxes.reset();
+  FBoxes = nullptr;
+  FOwnBoxes.reset();
   if (FLines) {
     NormaliseLines();
     TkxLineAnalyzer analyzer(FTextItems, *FLines);

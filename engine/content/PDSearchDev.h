@@ -32,6 +32,10 @@ public:
   // "name=value" entries mapping font names to installed families; set before the page
   // is displayed. Not owned.
   void SetFontList(const std::vector<std::string>* AFontList) { FFontList = AFontList; }
+  // Glyph measurement shared with the collectors of other pages of the same document,
+  // which then read each font program once; not owned, outlives the device. Without
+  // one the device measures with its own, made at StartPage.
+  void SetGlyphBoxes(TkxGlyphBoxes* ABoxes) { FSharedBoxes = ABoxes; }
   bool GetMaintainTableAndColumn() const { return FMaintainTableAndColumn; }
   void SetMaintainTableAndColumn(bool AValue) { FMaintainTableAndColumn = AValue; }
   // The runs collected so far (until EndPage).
@@ -65,7 +69,11 @@ private:
   TkxTextRunList FTextItems;
   bool FNewTJ = true;
   const std::vector<std::string>* FFontList = nullptr;
-  std::unique_ptr<TkxGlyphBoxes> FBoxes;
+  // The measurement in use: FSharedBoxes, or the device's own FOwnBoxes.
+  TkxGlyphBoxes* FBoxes = nullptr;
+  TkxGlyphBoxes* FSharedBoxes = nullptr;
+  std::unique_ptr<TkxGlyphBoxes> FOwnBoxes;
+  TkxGlyphBoxes& Boxes();
   double FPageHeight = 0;
   std::u16string FUnicode;
   // The font of the state last seen, and its key.

@@ -84,10 +84,13 @@ int main(int argc, char** argv) {
     doc.LoadDocument(in, false);
     const int32_t count = doc.GetPageCount();
     std::string out;
+    // The pages share one measurement, so that each font program is read once.
+    TkxGlyphBoxes glyphBoxes(nullptr);
     for (int32_t number = first; number <= count && number <= last; ++number) {
       TkxWideStringList lines(true);
       {
         TkxTextExport device(&lines, formatted);
+        device.SetGlyphBoxes(&glyphBoxes);
         doc.DisplayPage(&device, number, 72, 72, 0, true, true, false, false);
       }
       out.clear();

@@ -38,7 +38,6 @@
 #include <vector>
 
 #include "platform/rtl/CodePage.h"
-#include "tests/engine/content/CorpusChild.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -53,6 +52,8 @@ constexpr double kMinRecall = 0.995;
 constexpr double kMinDamagedRecall = 0.95;
 constexpr int kSampleStep = 25;
 const char* const kChildSeconds = "300";
+constexpr int kChildAddressSpaceMB = 4096;
+constexpr int kChildResidentMB = 3072;
 
 // ---------------------------------------------------------------- the rules
 
@@ -137,11 +138,8 @@ std::vector<std::string> Pages(const std::string& AOutput) {
 }
 
 testsupport::ToolResult RunPdText(const fs::path& AFile) {
-  std::vector<std::string> command = {"timeout", kChildSeconds};
-  if (!contenttest::kSanitized) command.insert(command.end(), {"prlimit", contenttest::kCorpusAddressSpace, "--"});
-  command.push_back(testsupport::BuiltProgram("pdtext").string());
-  command.push_back(AFile.string());
-  return testsupport::RunTool(command);
+  return testsupport::RunTool(testsupport::BoundedChildCommand(
+      {}, kChildSeconds, kChildAddressSpaceMB, kChildResidentMB, {testsupport::BuiltProgram("pdtext").string(), AFile.string()}));
 }
 
 std::string PdfToTextPage(const fs::path& AFile, int APage) {
