@@ -30,7 +30,7 @@ std::vector<TOurChar> ParseBoxes(const std::string& AOutput) {
   for (std::string line; std::getline(in, line);) {
     unsigned code = 0;
     TOurChar c;
-    if (std::sscanf(line.c_str(), "%*[^U]U+%X %lf %lf %lf %lf", &code, &c.Left, &c.Top, &c.Right, &c.Bottom) == 5) {
+    if (std::sscanf(line.c_str(), "U+%X %lf %lf %lf %lf", &code, &c.Left, &c.Top, &c.Right, &c.Bottom) == 5) {
       c.Char = static_cast<char16_t>(code);
       chars.push_back(c);
     }

@@ -196,9 +196,9 @@ TRecall PageRecall(const std::string& AOurs, const std::string& ATheirs) {
 
 // ---------------------------------------------------------------- the runs
 
-class TextCorpusTest : public ::testing::TestWithParam<int> {};
+class TextExportCorpusTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(TextCorpusTest, EveryPageExtractsAndSampledWordsAreFound) {
+TEST_P(TextExportCorpusTest, EveryPageExtractsAndSampledWordsAreFound) {
   PD_SKIP_WITHOUT_TOOL("pdftotext");
   PD_SKIP_WITHOUT_TOOL("qpdf");
   PD_SKIP_WITHOUT_TOOL("mutool");
@@ -235,6 +235,6 @@ TEST_P(TextCorpusTest, EveryPageExtractsAndSampledWordsAreFound) {
   EXPECT_GE(damagedRecall.Share(), kMinDamagedRecall) << damagedRecall.Misses;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, TextCorpusTest, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, TextExportCorpusTest, ::testing::Range(0, kShards));
 
 }  // namespace
