@@ -80,6 +80,8 @@ bool TkxGlyphBoxes::TAffine::AxisAligned() const { return (B == 0 && C == 0) || 
 
 void TkxGlyphBoxes::StartPage() {
   FSource.ForgetFonts();
+  FByteBounds.clear();
+  FCurrentBytes = nullptr;
   FSystemFaces.clear();
   FSystemFace = nullptr;
   FEmbedded = false;
@@ -94,6 +96,12 @@ void TkxGlyphBoxes::SelectFont(TkxPDFont& AFont) {
   } else {
     FEmbedded = FSource.SelectFont(AFont, std::string());
     if (number) FHandlersByDict.emplace(number, FSource.GetHandler());
+  }
+  FCurrentBytes = nullptr;
+  if (FEmbedded && !AFont.IsCIDFont()) {
+    std::unique_ptr<TByteBounds>& bytes = FByteBounds[&AFont];
+    if (!bytes) bytes = std::make_unique<TByteBounds>();
+    FCurrentBytes = bytes.get();
   }
   FSystemFace = FEmbedded || AFont.GetFontType() == Type3 ? nullptr : SystemFace(AFont);
   if (AFont.GetFontType() == Type3) Type3Extent(AFont);
@@ -204,6 +212,20 @@ const TkxGlyphBoxes::TBounds& TkxGlyphBoxes::OutlineBounds(const TkxGlyphDrawing
       .first->second;
 }
 
+const TkxGlyphBoxes::TBounds* TkxGlyphBoxes::EmbeddedBounds(const TkxPDFont& AFont) {
+  const uint32_t byte = AFont.GetCurrentChar().RawCode;
+  if (FCurrentBytes && byte < 256 && FCurrentBytes->Known[byte]) return &FCurrentBytes->Bounds[byte];
+  const TkxGlyphDrawingData* outline = FSource.GetGlyphOutline(kOutlineSize, kOutlineDpi);
+  static const TBounds kNone;
+  const TBounds& bounds = outline ? OutlineBounds(*outline) : kNone;
+  // A glyph that failed is not remembered: the font's later glyphs fail alike.
+  if (FCurrentBytes && byte < 256 && outline) {
+    FCurrentBytes->Bounds[byte] = bounds;
+    FCurrentBytes->Known[byte] = true;
+  }
+  return &bounds;
+}
+
 TkxGlyphBox TkxGlyphBoxes::Measure(const TkxPDState& AState, double AX, double AY, char16_t AUnicode,
                                    double AAdvance) {
   TkxPDFont* font = AState.GetFont();
@@ -214,15 +236,16 @@ TkxGlyphBox TkxGlyphBoxes::Measure(const TkxPDState& AState, double AX, double A
   const double scaling = AState.GetHorizScaling();
   const double y = AY + AState.GetRise();
   if (FEmbedded) {
-    const TkxGlyphDrawingData* outline = FSource.GetGlyphOutline(kOutlineSize, kOutlineDpi);
-    if (!outline) return {};
-    const TBounds& bounds = OutlineBounds(*outline);
-    if (!bounds.Any) return {};
+    const TBounds* found = EmbeddedBounds(*font);
+    if (!found || !found->Any) return {};
+    const TBounds& bounds = *found;
     // Outline units (y down) to text space.
     const double k = size / kOutlineSize;
     if (map.AxisAligned())
       return MapBounds(map, AX + bounds.XMin * k * scaling, y - bounds.YMax * k, AX + bounds.XMax * k * scaling,
                        y - bounds.YMin * k);
+    const TkxGlyphDrawingData* outline = FSource.GetGlyphOutline(kOutlineSize, kOutlineDpi);
+    if (!outline) return {};
     TBoundsSink sink(map.A * k * scaling, map.B * k * scaling, -map.C * k, -map.D * k,
                      map.A * AX + map.C * y + map.E, map.B * AX + map.D * y + map.F);
     DecomposeGlyph(*outline, sink);

@@ -4,6 +4,7 @@
 // from the installed font that stands in for it) placed at the glyph origin and mapped
 // through the text matrix and the CTM into page space (x right, y down from the top).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,15 @@ private:
   std::unordered_map<uint32_t, kxFontEngine::TkxBaseFontHandler*> FHandlersByDict;
   bool FEmbedded = false;
   std::unordered_map<const kxFontEngine::TkxGlyphDrawingData*, TBounds> FOutlineBounds;
+  // The outline bounds of each byte of the page's simple fonts with a program, found
+  // once per font and byte (a byte always shows the same glyph of its font).
+  struct TByteBounds {
+    TBounds Bounds[256];
+    bool Known[256] = {};
+  };
+  std::unordered_map<const TkxPDFont*, std::unique_ptr<TByteBounds>> FByteBounds;
+  TByteBounds* FCurrentBytes = nullptr;
+  const TBounds* EmbeddedBounds(const TkxPDFont& AFont);
   std::unordered_map<const TkxPDFont*, rtl::RefPtr<fonts::TFontFace>> FSystemFaces;
   fonts::TFontFace* FSystemFace = nullptr;
   // The code-to-name encodings of Type 1 programs, by handler.
