@@ -47,6 +47,14 @@ bool TkxPDGlyphSource::SelectFont(TkxPDFont& AFont, const std::string& ATag) {
   return FHandler != nullptr;
 }
 
+void TkxPDGlyphSource::SelectKnownFont(TkxPDFont& AFont, const std::string& ATag, TkxBaseFontHandler* AHandler) {
+  FFont = &AFont;
+  FSimpleFont = dynamic_cast<TkxPD8bitFont*>(&AFont);
+  FEncodingType = CharMapFor(AFont);
+  FHandler = AFont.GetProgramFailed() ? nullptr : AHandler;
+  FSelected[&AFont] = {ATag, FHandler};
+}
+
 const TkxGlyphDrawingData* TkxPDGlyphSource::GetGlyphOutline(float ASize, int32_t ADpi) {
   return FFont ? GetGlyphOutline(FFont->GetCurrentChar(), ASize, ADpi) : nullptr;
 }

@@ -40,6 +40,19 @@ public:
   // The same for a character decoded elsewhere.
   const kxFontEngine::TkxGlyphDrawingData* GetGlyphOutline(const TkxShownChar& AChar, float ASize, int32_t ADpi);
 
+  // Selects AFont with AHandler, the handler an earlier SelectFont read for a font over
+  // the same program (null: none), without reading the program again.
+  void SelectKnownFont(TkxPDFont& AFont, const std::string& ATag, kxFontEngine::TkxBaseFontHandler* AHandler);
+  // Forgets the fonts selected so far, keeping the handlers of their programs: a source
+  // that serves the pages of a document one after the other is told so at each page,
+  // whose font objects are new.
+  void ForgetFonts() {
+    FSelected.clear();
+    FFont = nullptr;
+    FSimpleFont = nullptr;
+    FHandler = nullptr;
+  }
+
   TkxPDFont* GetFont() const { return FFont; }
   kxFontEngine::TkxBaseFontHandler* GetHandler() const { return FHandler; }
   kxFontEngine::TkxFontEncoding GetEncodingType() const { return FEncodingType; }

@@ -288,6 +288,8 @@ std::vector<TStextChar> CharsOfStext(const std::string& AXml) {
     if (quad.size() == 8) {
       c.Left = std::min({quad[0], quad[2], quad[4], quad[6]});
       c.Right = std::max({quad[0], quad[2], quad[4], quad[6]});
+      c.Top = std::min({quad[1], quad[3], quad[5], quad[7]});
+      c.Bottom = std::max({quad[1], quad[3], quad[5], quad[7]});
     }
     c.Text = Text(tag.Attributes, "c");
     chars.push_back(std::move(c));

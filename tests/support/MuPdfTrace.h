@@ -45,10 +45,11 @@ struct TTraceGlyph {
 std::vector<TTraceGlyph> GlyphsOfTrace(const std::string& AXml);
 
 // A character of MuPDF's structured text (mutool draw -F stext): its origin (device space,
-// y down), the left and right edges of its quad, and its text.
+// y down), the edges of its quad, and its text.
 struct TStextChar {
   double X = 0, Y = 0;
   double Left = 0, Right = 0;
+  double Top = 0, Bottom = 0;
   std::string Text;
 };
 ToolResult MuPdfStext(const std::filesystem::path& AFile, int APage);
