@@ -3,6 +3,8 @@
 #include <QImage>
 
 #include "components/document/kxCstPDFDoc.h"
+#include "components/document/kxColors.h"
+#include "components/document/kxMeasurementUnits.h"
 #include "components/document/kxPDFResStrs.h"
 #include "engine/document/PDDocument.h"
 #include "engine/document/PDPage.h"
@@ -140,8 +142,17 @@ void TkxCustomPDFDocument::AddThumbnail(const std::vector<QImage>& Images) {
   for (size_t i = 0; i < Images.size(); ++i) AddThumbnail(static_cast<int32_t>(i + 1), Images[i]);
 }
 
-void TkxCustomPDFDocument::MaskRect(int32_t PageNo, const TRect&, TColor) {
-  if (FPDDoc && FPDDoc->GetPage(PageNo)) RaiseNotAvailable(kxPDFResStrs::SPageDrawing);
+void TkxCustomPDFDocument::MaskRect(int32_t PageNo, const TRect& Rect, TColor Color) {
+  if (pdcore::TkxPDPage* page = FPDDoc ? FPDDoc->GetPage(PageNo) : nullptr) {
+    const TColor rgb = ColorToRGB(Color);
+    page->SetRenderMode(pdcore::rmOverLay);
+    // The colour goes first: PDF allows no colour operator inside a path.
+    page->SetBrushColor(static_cast<uint8_t>(rgb & 0xFF), static_cast<uint8_t>((rgb >> 8) & 0xFF),
+                        static_cast<uint8_t>((rgb >> 16) & 0xFF));
+    page->Rectangle(ConvertToPDFUnit(FMeasurementUnit, Rect.Left), ConvertToPDFUnit(FMeasurementUnit, Rect.Top),
+                    ConvertToPDFUnit(FMeasurementUnit, Rect.Right), ConvertToPDFUnit(FMeasurementUnit, Rect.Bottom));
+    page->FillPath();
+  }
   SetNeedsRedraw(PageNo);
   DoDocumentChanged(CM_PDFDOCUMENTUPDATED);
 }

@@ -133,7 +133,6 @@ inline constexpr const char* SImproperPNGAlgorithm = "Improper PNG algorithm tag
 inline constexpr const char* SUnsupportedImage = "Unsupported image: it has no pixels";
 // An operation that rests on an engine subsystem this build does not have.
 inline constexpr const char* SNotAvailable = "%s is not available in this build";
-inline constexpr const char* SPageDrawing = "Drawing on pages";
 inline constexpr const char* STextOut = "Writing text onto pages";
 // ShowSetupDialog asks for a dialog that no application installed.
 inline constexpr const char* SNoSetupDialog = "The document settings dialog is not available in this application";

@@ -9,6 +9,7 @@
 #include "components/document/kxPDFDoc.h"
 #include "tests/components/document/ComponentTestSupport.h"
 #include "tests/engine/document/DocumentTestSupport.h"
+#include "tests/engine/interactive/AnnotTestSupport.h"
 
 namespace {
 
@@ -179,23 +180,44 @@ TEST(ComponentStitch, PagesDrawnOverAndBeside) {
   EXPECT_EQ(again.GetPageSize(3, muPoints).Width, 1224);
 }
 
-TEST_F(ComponentPages, MaskRectNeedsPageDrawing) {
+TEST_F(ComponentPages, MaskRectPaintsOverThePageAndTellsTheViewer) {
+  PD_SKIP_WITHOUT_TOOL("pdftoppm");
   comptest::TMessageLog log;
   comptest::TRecordingControl control("viewer", log);
   Doc.RegisterLinkedControl(&control);
-  // Drawing on an existing page is not in this build: nothing changes, nothing is sent.
-  EXPECT_THROW(Doc.MaskRect(1, {10, 10, 50, 50}, clBtnFace), ENotAvailableError);
-  EXPECT_FALSE(Doc.GetNeedsRedraw(1));
-  EXPECT_TRUE(log.Entries.empty());
+  // Letter page, top-down inches: x 1..2, y 1..3 from the top edge.
+  Doc.SetMeasurementUnit(muInches);
+  Doc.MaskRect(1, {1, 1, 2, 3}, clRed);
+  EXPECT_TRUE(Doc.GetNeedsRedraw(1));
+  EXPECT_EQ(log.Count(CM_PDFDOCUMENTUPDATED), 1);
   // A page that does not exist is only flagged and announced.
   Doc.MaskRect(9, {0, 0, 1, 1}, clRed);
   EXPECT_TRUE(Doc.GetNeedsRedraw(9));
   EXPECT_FALSE(Doc.GetNeedsRedraw(8));
   EXPECT_FALSE(Doc.GetNeedsRedraw(1000));
-  EXPECT_EQ(log.Count(CM_PDFDOCUMENTUPDATED), 1);
+  EXPECT_EQ(log.Count(CM_PDFDOCUMENTUPDATED), 2);
   Doc.ClearNeedsRedraw(9);
   EXPECT_FALSE(Doc.GetNeedsRedraw(9));
   Doc.UnRegisterLinkedControl(&control);
+
+  const fs::path out = SaveAs("masked.pdf");
+  EXPECT_EQ(testsupport::RunTool({"qpdf", "--check", out.string()}).ExitCode, 0);
+  testsupport::TempDir renders;
+  const annottest::TImage shown = annottest::Render(out, 1, 72, renders);
+  const annottest::TPixelBox box = annottest::RedPixels(shown);
+  ASSERT_FALSE(box.Empty());
+  // 72 dpi: one pixel per point, the box's edges within a pixel.
+  EXPECT_NEAR(box.Left, 72, 1);
+  EXPECT_NEAR(box.Right, 143, 1);
+  EXPECT_NEAR(box.Top, 72, 1);
+  EXPECT_NEAR(box.Bottom, 215, 1);
+  // System colours are resolved before painting: a window-colour mask is not black.
+  Doc.SetMeasurementUnit(muPoints);
+  Doc.MaskRect(1, {300, 300, 400, 400}, clWindow);
+  const fs::path second = SaveAs("masked-window.pdf");
+  const annottest::TImage window = annottest::Render(second, 1, 72, renders);
+  const uint8_t* p = window.At(350, 350);
+  EXPECT_GT(p[0] + p[1] + p[2], 3 * 128);
 }
 
 }  // namespace
