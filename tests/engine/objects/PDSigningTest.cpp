@@ -442,7 +442,7 @@ TEST(PDSigningPatch, TheSettingsNameTheFieldToSign) {
     EXPECT_EQ(doc.GetSignature()->FieldName, "Only");
     doc.SaveDocument(output.string());
   }
-  if (testsupport::HaveTool("pdfsig")) {
+  if (testsupport::OracleAvailable("pdfsig")) {
     const auto report = RunTool({"pdfsig", output.string()});
     EXPECT_NE(report.Output.find("Field Name: Only"), std::string::npos) << report.Output;
     EXPECT_NE(report.Output.find("Signature is Valid"), std::string::npos) << report.Output;

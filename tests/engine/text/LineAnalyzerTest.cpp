@@ -14,6 +14,7 @@
 #include "engine/content/PDTextLine.h"
 #include "engine/content/PDTextMeasure.h"
 #include "platform/rtl/CodePage.h"
+#include "tests/support/TestSupport.h"
 
 using namespace pdcore;
 
@@ -77,7 +78,7 @@ class LineAnalyzerTest : public ::testing::Test {
 protected:
   void SetUp() override {
     W = SpaceWidth();
-    if (W < 2) GTEST_SKIP() << "no installed font measures a space";
+    if (W < 2) PD_SKIP_OR_FAIL("no installed font measures a space");
   }
   double W = 0;
 };
