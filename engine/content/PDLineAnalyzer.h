@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/content/PDTextMeasure.h"
+#include "engine/content/PDScreenTextMeasure.h"
 #include "engine/content/PDTextRuns.h"
 #include "engine/objects/kxWidestrings.h"
 
@@ -61,7 +61,7 @@ private:
 
   TkxTextRunList& FTextItemList;
   TkxWideStringList& FFinalList;
-  TkxTextMeasure FMeasure;
+  TkxScreenTextMeasure FMeasure;
 };
 
 }  // namespace pdcore

@@ -12,7 +12,7 @@
 #include "engine/content/PDLineAnalyzer.h"
 #include "engine/content/PDSearchDev.h"
 #include "engine/content/PDTextLine.h"
-#include "engine/content/PDTextMeasure.h"
+#include "engine/content/PDScreenTextMeasure.h"
 #include "platform/rtl/CodePage.h"
 #include "tests/support/TestSupport.h"
 
@@ -29,7 +29,7 @@ constexpr double kCharHeight = 7;
 TkxFont RunFont(int32_t ASize = kSize) { return TkxFont(kFamily, ASize, {}, 0); }
 
 double SpaceWidth(int32_t ASize = kSize) {
-  TkxTextMeasure measure;
+  TkxScreenTextMeasure measure;
   return measure.GetStringWidth(u" ", RunFont(ASize));
 }
 

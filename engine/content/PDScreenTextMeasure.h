@@ -14,7 +14,7 @@ namespace pdcore {
 // The screen resolution widths are measured at.
 inline constexpr int32_t kxScreenDPI = 96;
 
-class TkxTextMeasure {
+class TkxScreenTextMeasure {
 public:
   // AText's width in pixels for AFont (its name, style and size in points); 0 when no
   // font is installed at all.

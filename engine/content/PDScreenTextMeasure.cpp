@@ -1,4 +1,4 @@
-#include "engine/content/PDTextMeasure.h"
+#include "engine/content/PDScreenTextMeasure.h"
 
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 
 namespace pdcore {
 
-int32_t TkxTextMeasure::GetStringWidth(const std::u16string& AText, const TkxFont& AFont) {
+int32_t TkxScreenTextMeasure::GetStringWidth(const std::u16string& AText, const TkxFont& AFont) {
   const TFontStyles style = AFont.GetStyle();
   TKey key{AFont.GetName(), style.Contains(fsBold), style.Contains(fsItalic)};
   if (key != FLastKey || !FLastFace) {
