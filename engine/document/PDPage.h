@@ -194,6 +194,9 @@ public:
                TkxWritingMode AWritingMode, int32_t AAngle);
   void UniCodeTextOut(const std::u16string& AText, TkxFont& AFont, double AX, double AY,
                       TkxWritingMode AWritingMode, int32_t AAngle);
+  // Unicode text as UniCodeTextOut writes it; AFont stays as given.
+  void TextOutU(const std::u16string& AText, const TkxFont& AFont, double AX, double AY, TkxWritingMode AWritingMode,
+                int32_t AAngle);
 
   // ---- Rendering
 

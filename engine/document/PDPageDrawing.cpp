@@ -520,4 +520,10 @@ void TkxPDPage::UniCodeTextOut(const std::u16string& AText, TkxFont& AFont, doub
   UpdatePDStreamLength();
 }
 
+void TkxPDPage::TextOutU(const std::u16string& AText, const TkxFont& AFont, double AX, double AY,
+                         TkxWritingMode AWritingMode, int32_t AAngle) {
+  TkxFont font(AFont);
+  UniCodeTextOut(AText, font, AX, AY, AWritingMode, AAngle);
+}
+
 }  // namespace pdcore

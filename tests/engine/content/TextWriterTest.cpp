@@ -211,6 +211,17 @@ TEST(TextWriterTest, MixedDirectionsAndFallbackShareOnePen) {
   EXPECT_GE(Count(fonts, "Identity-H"), 2u) << fonts;
 }
 
+TEST(TextWriterTest, TextOutUWritesShapedTextAndLeavesTheFont) {
+  PD_SKIP_WITHOUT_TOOL("pdftotext");
+  writertest::TLetterPage letter;
+  const TkxFont font("DejaVu Sans", 12, TFontStyles(), 0);
+  letter.Page->TextOutU(u"office \u05E9\u05DC\u05D5\u05DD", font, 72, 100, wmHorizontal, 0);
+  EXPECT_EQ(font.GetName(), "DejaVu Sans");
+  const auto pdf = writertest::Save(*letter.Doc, letter.Dir);
+  EXPECT_TRUE(pagetest::QpdfCheckClean(pdf));
+  EXPECT_EQ(Squeezed(PdfText(pdf)), Squeezed("office \u05E9\u05DC\u05D5\u05DD"));
+}
+
 TEST(TextWriterTest, CompositeFontsAreCompleteWhatEverOrderTheyAreWrittenIn) {
   writertest::TLetterPage letter;
   TkxFont font("DejaVu Sans", 12, TFontStyles(), 0);
