@@ -77,6 +77,13 @@ void TkxPDPage::FreeResources() {
   FRotate = nullptr;
 }
 
+void TkxPDPage::FreeDisplayCaches(const TDisplayCaches& ABefore) {
+  // Contents the display built are the page's own, whatever DoNotFreeContents says of
+  // contents set from outside; they go before the resources their streams draw with.
+  if (!ABefore.Contents && !FCurrentCS) FContents.reset();
+  if (!ABefore.Resource) FResource.reset();
+}
+
 void TkxPDPage::Update() {
   TkxPDDictionary* dict = GetPageDict();
   if (!dict) return;
