@@ -78,9 +78,12 @@ void TkxPDPage::FreeResources() {
 }
 
 void TkxPDPage::FreeDisplayCaches(const TDisplayCaches& ABefore) {
+  // Contents kept from before keep the resources too: their streams' state still points
+  // at the fonts and resources of the display.
+  if (ABefore.Contents || FCurrentCS) return;
   // Contents the display built are the page's own, whatever DoNotFreeContents says of
   // contents set from outside; they go before the resources their streams draw with.
-  if (!ABefore.Contents && !FCurrentCS) FContents.reset();
+  FContents.reset();
   if (!ABefore.Resource) FResource.reset();
 }
 

@@ -111,12 +111,20 @@ TEST(PageDisplayMemory, WhatACallerMadeBeforeTheDisplayStays) {
   EXPECT_EQ(page->GetResource(), resources);
   EXPECT_EQ(page->GetContents(), contents);
   EXPECT_EQ(resources->LookUpFont("F1"), font);
-  // Contents only: the resources the display built go, the contents stay.
+  // Resources only: the contents the display built go, the resources stay.
+  TkxPDPage* second = doc->GetPage(1);
+  TkxPDResource* secondResources = second->GetResource();
+  EXPECT_NE(ShowText(*doc, 1).find("Page 1"), std::string::npos);
+  EXPECT_EQ(second->GetResource(), secondResources);
+  EXPECT_FALSE(second->GetDisplayCaches().Contents);
+  // Contents only: their streams still point at the resources the display built, which
+  // stay with them.
   TkxPDPage* other = doc->GetPage(3);
   TkxPDContents* otherContents = other->GetContents();
   EXPECT_NE(ShowText(*doc, 3).find("Page 3"), std::string::npos);
   EXPECT_EQ(other->GetContents(), otherContents);
-  EXPECT_FALSE(other->GetDisplayCaches().Resource);
+  EXPECT_TRUE(other->GetDisplayCaches().Resource);
+  EXPECT_NE(ShowText(*doc, 3).find("Page 3"), std::string::npos);
 }
 
 namespace {
