@@ -77,6 +77,16 @@ void TkxPDPage::FreeResources() {
   FRotate = nullptr;
 }
 
+void TkxPDPage::FreeDisplayCaches(const TDisplayCaches& ABefore) {
+  // Contents kept from before keep the resources too: their streams' state still points
+  // at the fonts and resources of the display.
+  if (ABefore.Contents || FCurrentCS) return;
+  // Contents the display built are the page's own, whatever DoNotFreeContents says of
+  // contents set from outside; they go before the resources their streams draw with.
+  FContents.reset();
+  if (!ABefore.Resource) FResource.reset();
+}
+
 void TkxPDPage::Update() {
   TkxPDDictionary* dict = GetPageDict();
   if (!dict) return;

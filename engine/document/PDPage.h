@@ -61,6 +61,16 @@ public:
   // Drops the caches (annotations, action, boxes, contents unless DoNotFreeContents,
   // resources) and the inherited attributes; the caches are rebuilt on the next request.
   void FreeResources();
+  // Which of the caches a display builds the page holds: the contents and the page's own
+  // resources (with their fonts, images and forms).
+  struct TDisplayCaches {
+    bool Contents = false;
+    bool Resource = false;
+  };
+  TDisplayCaches GetDisplayCaches() const { return {FContents != nullptr, FResource != nullptr}; }
+  // Drops the display caches that ABefore did not hold: what the display itself built.
+  // Those a caller or an edit made before stay, with whatever they hold unsaved.
+  void FreeDisplayCaches(const TDisplayCaches& ABefore);
 
   // The page's current number: while deletions have left gaps in the page tree's list,
   // the tree answers, so a page held across a deletion never reports a stale number.

@@ -1,10 +1,12 @@
 #include "engine/fonts/PDGlyphSource.h"
 
 #include <exception>
+#include <memory>
 
 #include "engine/fonts/PD8bitFont.h"
 #include "engine/fonts/PDAdobeGlyphList.h"
 #include "engine/fonts/PDFont.h"
+#include "platform/rtl/Classes.h"
 
 namespace pdcore {
 
@@ -36,7 +38,7 @@ bool TkxPDGlyphSource::SelectFont(TkxPDFont& AFont, const std::string& ATag) {
     FHandler = found->second;
   } else {
     try {
-      FHandler = FEngine.CreateFontFromStream(program);
+      FHandler = CreateHandler(*program);
     } catch (const std::exception&) {
       AFont.SetProgramFailed();
       FHandler = nullptr;
@@ -45,6 +47,23 @@ bool TkxPDGlyphSource::SelectFont(TkxPDFont& AFont, const std::string& ATag) {
   }
   FSelected[&AFont] = {ATag, FHandler};
   return FHandler != nullptr;
+}
+
+TkxBaseFontHandler* TkxPDGlyphSource::CreateHandler(rtl::TStream& AProgram) {
+  // The handler reads its program as it goes and is kept for later fonts over the same
+  // program, after the font that owns AProgram has gone: it reads a copy of its own.
+  auto copy = std::make_unique<rtl::TMemoryStream>();
+  const int64_t saved = AProgram.GetPosition();
+  AProgram.SetPosition(0);
+  copy->CopyFrom(AProgram, 0);
+  AProgram.SetPosition(saved);
+  copy->SetPosition(saved);
+  TkxBaseFontHandler* handler = FEngine.CreateFontFromStream(copy.get());
+  if (handler) {
+    handler->SetFreeStream(true);
+    (void)copy.release();
+  }
+  return handler;
 }
 
 void TkxPDGlyphSource::SelectKnownFont(TkxPDFont& AFont, const std::string& ATag, TkxBaseFontHandler* AHandler) {

@@ -64,6 +64,8 @@ public:
   static kxFontEngine::TkxFontEncoding CharMapFor(const TkxPDFont& AFont);
 
 private:
+  kxFontEngine::TkxBaseFontHandler* CreateHandler(rtl::TStream& AProgram);
+
   kxFontEngine::TkxFontEngine FEngine;
   // Handlers by program key; null for programs no reader takes.
   std::unordered_map<std::string, kxFontEngine::TkxBaseFontHandler*> FHandlers;

@@ -141,11 +141,13 @@ TEST(TextShowingTest, AFailingFontEndsItsProgramNotThePage) {
     testsupport::TempDir dir;
     auto loaded = contenttest::LoadPdf(dir, "page.pdf",
                                        contenttest::OnePage({"BT /W 10 Tf (ABA) Tj ET 0 0 5 5 re f"}, kResources, kFonts));
+    // Held before the display, so that the page keeps the fonts the display marks.
+    pdcore::TkxPDResource* resources = loaded.Doc->GetPage(1)->GetResource();
     contenttest::Display(*loaded.Doc, device);
     EXPECT_EQ(Texts(device.Calls, {"Fill"}).size(), 1u);
     EXPECT_EQ(device.Glyphs.size(), failUpdate ? 3u : 2u);
     EXPECT_EQ(device.Glyphs.back().X, 10);
-    pdcore::TkxPDFont* font = loaded.Doc->GetPage(1)->GetResource()->LookUpFont("W");
+    pdcore::TkxPDFont* font = resources->LookUpFont("W");
     EXPECT_TRUE(font->GetProgramFailed());
   }
 }
