@@ -1,8 +1,7 @@
 // The appearance dictionaries of form fields: which appearance streams each kind has,
 // for the field-side rebuild when a value is set and for the page-side writers of new
-// fields, and the form XObjects that draw text fields, combo and list boxes and push
-// buttons. Check boxes, radio items and signatures get no stream here; without an /AP
-// their /NeedAppearances has viewers draw them.
+// fields, and the form XObjects that draw text fields, combo and list boxes, push
+// buttons and (new) check boxes and radio items. Signatures get no stream here.
 #include "engine/document/PDEntryAccess.h"
 #include "engine/document/PDObjectUtils.h"
 #include "engine/fonts/Font.h"
@@ -10,9 +9,11 @@
 #include "engine/document/PDPage.h"
 #include "engine/interactive/PDFieldContent.h"
 #include "engine/interactive/PDFieldWriter.h"
+#include "engine/interactive/PDFormCheckBox.h"
 #include "engine/interactive/PDFormComboBox.h"
 #include "engine/interactive/PDFormField.h"
 #include "engine/interactive/PDFormPushButton.h"
+#include "engine/interactive/PDFormRadioButton.h"
 #include "engine/interactive/PDFormTextField.h"
 #include "engine/interactive/PDRadioItem.h"
 #include "engine/objects/PDArray.h"
@@ -89,6 +90,9 @@ std::u16string ShownText(TkxPDFormField& AField, int32_t AState) {
                                               : button->GetNormalCaption();
     return rtl::AnsiToWide(caption);
   }
+  // A password is never written into the file in the clear: its appearance shows stars.
+  if (auto* text = dynamic_cast<TkxPDFormTextField*>(&AField); text && text->GetIsPasswordField())
+    return std::u16string(AField.GetValue().size(), u'*');
   return AField.GetValue();
 }
 
@@ -99,35 +103,51 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
                                                  double APageH, int32_t AState, const TkxFieldLook& ALook,
                                                  std::string& AFontTag) {
   const TkxFormFieldType kind = AField.GetFormFieldType();
-  const bool drawn = kind == ftText || kind == ftComboBox || kind == ftListBox ||
+  const bool symbol = kind == ftCheckBox || kind == ftRadio;
+  const bool drawn = symbol || kind == ftText || kind == ftComboBox || kind == ftListBox ||
                      (kind == ftButton && dynamic_cast<TkxPDFormPushButton*>(&AField));
   if (!ADoc || !drawn || !(APageW > 0) || !(APageH > 0)) return nullptr;
   const TkxPDFormFieldOrientation orientation = AField.GetOrientation();
   const bool turned = orientation == ffo90 || orientation == ffo270;
   const double w = turned ? APageH : APageW, h = turned ? APageW : APageH;
 
-  // The standard font's widths, as viewers draw them, place the text.
-  const TkxFont& fieldFont = *AField.GetFont();
-  TkxFont description(fieldFont.GetName().empty() ? std::string("Arial") : fieldFont.GetName(),
-                      std::max(1, ALook.FontSize), fieldFont.GetStyle(), fieldFont.GetColor());
-  TkxPD8bitFont font(ADoc, nullptr, description);
-  font.SetTag(ALook.FontTag);
-  font.CreateFontDict();
-  TkxPDDictionary* fontDict = font.GetFontDict();
-  if (!fontDict) return nullptr;
-  const TkxFieldMeasure measure = [&font](std::u16string_view AText, int32_t ASize) {
-    double units = 0;
-    for (const char c : rtl::WideToAnsi(AText)) units += font.GetWrittenWidth(static_cast<uint8_t>(c));
-    return units * ASize / 1000;
-  };
-
-  const std::u16string text = ShownText(AField, AState);
   std::string content;
-  switch (kind) {
-    case ftText: content = fieldcontent::TextField(w, h, ALook, text, AState == 0, measure); break;
-    case ftComboBox:
-    case ftListBox: content = fieldcontent::ChoiceBox(w, h, ALook, text, kind == ftComboBox, measure); break;
-    default: content = fieldcontent::PushButton(w, h, ALook, text, measure); break;
+  std::unique_ptr<TkxPDBaseObject> fontEntry;
+  if (symbol) {
+    // The symbol's own font; its glyph is centred by the box, not measured.
+    auto dingbats = std::make_unique<TkxPDDictionary>(ADoc);
+    dingbats->Add("Type", std::make_unique<TkxPDName>("Font"));
+    dingbats->Add("Subtype", std::make_unique<TkxPDName>("Type1"));
+    dingbats->Add("BaseFont", std::make_unique<TkxPDName>("ZapfDingbats"));
+    fontEntry = std::move(dingbats);
+    const TkxSelectionSymbol shown = kind == ftCheckBox ? static_cast<TkxPDFormCheckBox&>(AField).GetSymbol()
+                                                        : static_cast<TkxPDFormRadioButton&>(AField).GetSymbol();
+    // 0 on, 1 off, 2 the check box's down appearance, which is empty.
+    if (AState != 2 || kind == ftRadio)
+      content = fieldcontent::Symbol(w, h, ALook, WrittenSymbolCharacter(shown), AState == 0);
+  } else {
+    // The standard font's widths, as viewers draw them, place the text.
+    const TkxFont& fieldFont = *AField.GetFont();
+    TkxFont description(fieldFont.GetName().empty() ? std::string("Arial") : fieldFont.GetName(),
+                        std::max(1, ALook.FontSize), fieldFont.GetStyle(), fieldFont.GetColor());
+    TkxPD8bitFont font(ADoc, nullptr, description);
+    font.SetTag(ALook.FontTag);
+    font.CreateFontDict();
+    TkxPDDictionary* fontDict = font.GetFontDict();
+    if (!fontDict) return nullptr;
+    fontEntry = std::make_unique<TkxPDIndirectRef>(fontDict->GetObjNumber(), 0);
+    const TkxFieldMeasure measure = [&font](std::u16string_view AText, int32_t ASize) {
+      double units = 0;
+      for (const char c : rtl::WideToAnsi(AText)) units += font.GetWrittenWidth(static_cast<uint8_t>(c));
+      return units * ASize / 1000;
+    };
+    const std::u16string text = ShownText(AField, AState);
+    switch (kind) {
+      case ftText: content = fieldcontent::TextField(w, h, ALook, text, AState == 0, measure); break;
+      case ftComboBox:
+      case ftListBox: content = fieldcontent::ChoiceBox(w, h, ALook, text, kind == ftComboBox, measure); break;
+      default: content = fieldcontent::PushButton(w, h, ALook, text, measure); break;
+    }
   }
 
   auto reals = [ADoc](std::initializer_list<double> AValues) {
@@ -150,7 +170,7 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
   procSet->Add(std::make_unique<TkxPDName>("PDF"));
   procSet->Add(std::make_unique<TkxPDName>("Text"));
   auto fonts = std::make_unique<TkxPDDictionary>(ADoc);
-  fonts->Add(ALook.FontTag, std::make_unique<TkxPDIndirectRef>(fontDict->GetObjNumber(), 0));
+  fonts->Add(ALook.FontTag, std::move(fontEntry));
   auto resources = std::make_unique<TkxPDDictionary>(ADoc);
   resources->Add("ProcSet", std::move(procSet));
   resources->Add("Font", std::move(fonts));
@@ -242,9 +262,10 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateAppDict(TkxPDFormField&
 std::unique_ptr<TkxPDIndirectRef> TkxPDFieldWriter::CreateFormObject(TkxPDFormField& AField, std::string& AFontName,
                                                                      int32_t AVariant, TkxPDRadioItem* ARadioItem,
                                                                      bool) {
-  if (ARadioItem || !AField.GetRect()) return nullptr;
+  TkxPDRect* rect = ARadioItem ? ARadioItem->GetRect() : AField.GetRect();
+  if (!rect) return nullptr;
   TkxPDRect placed;
-  GetTransformedRect(*AField.GetRect(), AField.GetOrientation(), placed);
+  GetTransformedRect(*rect, AField.GetOrientation(), placed);
   const double w = std::fabs(placed.GetRight() - placed.GetLeft()), h = std::fabs(placed.GetBottom() - placed.GetTop());
   std::string tag;
   auto appearance = FieldAppearance(PageBaseDoc(FPage.GetParentDoc()), AField, w, h, AVariant, FieldLook(AField, {}), tag);

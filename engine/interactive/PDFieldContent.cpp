@@ -173,6 +173,16 @@ std::string PushButton(double AW, double AH, const TkxFieldLook& ALook, std::u16
   return out + ShowLines({std::u16string(ACaption)}, AW, CentredBaseline(AH, size), size, look, AMeasure) + " Q";
 }
 
+std::string Symbol(double AW, double AH, const TkxFieldLook& ALook, std::string_view ASymbol, bool AOn) {
+  std::string out = Frame(AW, AH, ALook);
+  if (!AOn) return out;
+  // Dingbats glyphs are about 0.8 em wide and 0.7 em high.
+  const auto size = static_cast<int32_t>(std::clamp(std::floor(std::min(AW, AH) * 0.8), 1.0, kMaxFontSize));
+  const double x = (AW - 0.8 * size) / 2, y = (AH - 0.7 * size) / 2;
+  return out + Clip(1, AW, AH) + "BT /" + ALook.FontTag + " " + std::to_string(size) + " Tf " + ALook.FontColor +
+         " rg 1 0 0 1 " + Num(x) + " " + Num(y) + " Tm " + TkxPDString::EscapeLiteral(ASymbol) + " Tj ET Q";
+}
+
 bool ParseDefaultAppearance(std::string_view ADA, int32_t& AFontSize, std::string& AColor) {
   std::istringstream in{std::string(ADA)};
   std::vector<double> operands;

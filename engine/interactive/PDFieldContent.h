@@ -50,6 +50,10 @@ std::string ChoiceBox(double AW, double AH, const TkxFieldLook& ALook, std::u16s
 std::string PushButton(double AW, double AH, const TkxFieldLook& ALook, std::u16string_view ACaption,
                        const TkxFieldMeasure& AMeasure);
 
+// A check box or radio item: the frame, and when AOn the symbol character ASymbol of
+// the font ALook names, centred.
+std::string Symbol(double AW, double AH, const TkxFieldLook& ALook, std::string_view ASymbol, bool AOn);
+
 // The font size, colour and font name of a default-appearance string ("/Helv 10 Tf 0 g");
 // false when it names no font size.
 bool ParseDefaultAppearance(std::string_view ADA, int32_t& AFontSize, std::string& AColor);

@@ -9,10 +9,13 @@
 #include "engine/document/PDRect.h"
 #include "engine/fonts/Font.h"
 #include "engine/interactive/PDFieldContent.h"
+#include "engine/interactive/PDFormCheckBox.h"
 #include "engine/interactive/PDFormComboBox.h"
 #include "engine/interactive/PDFormListBox.h"
 #include "engine/interactive/PDFormPushButton.h"
+#include "engine/interactive/PDFormRadioButton.h"
 #include "engine/interactive/PDFormTextField.h"
+#include "engine/interactive/PDRadioItem.h"
 #include "tests/engine/interactive/FormTestSupport.h"
 #include "tests/engine/objects/RoundTripSupport.h"
 
@@ -195,6 +198,33 @@ TEST(FieldAppearanceTest, NewFieldsAreDrawnByTheirAppearances) {
     button->SetNormalCaption("Press");
     doc->AddFormField(button.get(), page);
   }
+  auto password = std::make_unique<TkxPDFormTextField>();
+  password->SetFieldName("password");
+  password->SetRect(TkxPDRect(100, 300, 300, 324));
+  password->SetIsPasswordField(true);
+  password->GetFont()->SetSize(16);
+  password->SetValue(u"hunter2");
+  doc->AddFormField(password.get(), 1);
+  for (const bool checked : {true, false}) {
+    auto check = std::make_unique<TkxPDFormCheckBox>();
+    check->SetFieldName(checked ? "on" : "off");
+    const double left = checked ? 400 : 440;
+    check->SetRect(TkxPDRect(left, 50, left + 20, 70));
+    check->SetBorderColor(Rgb(0, 0, 1));
+    check->SetIsChecked(checked);
+    doc->AddFormField(check.get(), 1);
+  }
+  auto radio = std::make_unique<TkxPDFormRadioButton>();
+  radio->SetFieldName("radio");
+  radio->SetRect(TkxPDRect(400, 100, 460, 120));
+  for (const auto& [value, left] : {std::pair{u"x", 400.0}, std::pair{u"y", 440.0}}) {
+    auto item = std::make_unique<TkxPDRadioItem>();
+    item->SetRect(TkxPDRect(left, 100, left + 20, 120));
+    item->SetValue(value);
+    radio->AddRadioItem(std::move(item));
+  }
+  radio->SetValue(u"y");
+  doc->AddFormField(radio.get(), 1);
   const std::filesystem::path saved = dir / "new.pdf";
   pagetest::SaveFull(*doc, saved);
 
@@ -205,6 +235,9 @@ TEST(FieldAppearanceTest, NewFieldsAreDrawnByTheirAppearances) {
     EXPECT_NE(first, std::string::npos) << value << "\n" << text;
     EXPECT_NE(text.find(value, first + 1), std::string::npos) << "on both pages: " << value << "\n" << text;
   }
+  // A password shows as stars.
+  EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+  EXPECT_NE(text.find("*******"), std::string::npos) << text;
   // The multi-line value is broken: its first and last words are on different lines.
   const size_t alpha = text.find("alpha"), epsilon = text.find("epsilon");
   ASSERT_NE(epsilon, std::string::npos);
@@ -218,4 +251,12 @@ TEST(FieldAppearanceTest, NewFieldsAreDrawnByTheirAppearances) {
   EXPECT_EQ(DarkPixels(page, 102, 52, 180, 72), 0);
   EXPECT_GT(DarkPixels(page, 102, 102, 218, 198), 40);
   EXPECT_GT(DarkPixels(page, 302, 252, 398, 278), 20);
+  // The checked box shows its symbol, the unchecked one its blue frame only; of the
+  // radio items the one that is on.
+  EXPECT_GT(DarkPixels(page, 402, 52, 418, 68), 10);
+  EXPECT_EQ(DarkPixels(page, 442, 52, 458, 68), 0);
+  const uint8_t* frame = page.At(440, 60);
+  EXPECT_TRUE(frame[2] > 150 && frame[0] < 100) << int(frame[0]) << " " << int(frame[2]);
+  EXPECT_EQ(DarkPixels(page, 402, 102, 418, 118), 0);
+  EXPECT_GT(DarkPixels(page, 442, 102, 458, 118), 10);
 }
