@@ -20,16 +20,11 @@
 #include "tests/engine/objects/RoundTripSupport.h"
 
 using namespace pdcore;
+using annottest::Rgb;
 using testsupport::TempDir;
 
 namespace {
 
-TkxPDColorValue Rgb(double AR, double AG, double AB) {
-  TkxPDColorValue value;
-  value.ColorSpace = TkxPDColorSpaceType::DeviceRGB;
-  value.Value = {AR, AG, AB, 0};
-  return value;
-}
 
 // A copy of APath without /NeedAppearances, checked by qpdf; its text as pdftotext
 // -layout reads it.
