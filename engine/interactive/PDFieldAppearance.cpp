@@ -1,18 +1,31 @@
 // The appearance dictionaries of form fields: which appearance streams each kind has,
 // for the field-side rebuild when a value is set and for the page-side writers of new
-// fields. The streams themselves (CreateAppearanceStream, CreateFormObject) need the
-// content writer and the written fonts; until those exist they give nothing, no /AP is
-// made, and the form's /NeedAppearances has viewers draw the fields.
+// fields, and the form XObjects that draw text fields, combo and list boxes, push
+// buttons and (new) check boxes and radio items. Signatures get no stream here.
+#include "engine/document/PDEntryAccess.h"
 #include "engine/document/PDObjectUtils.h"
+#include "engine/fonts/Font.h"
+#include "engine/fonts/PD8bitFont.h"
 #include "engine/document/PDPage.h"
+#include "engine/interactive/PDFieldContent.h"
 #include "engine/interactive/PDFieldWriter.h"
+#include "engine/interactive/PDFormCheckBox.h"
+#include "engine/interactive/PDFormComboBox.h"
 #include "engine/interactive/PDFormField.h"
+#include "engine/interactive/PDFormPushButton.h"
+#include "engine/interactive/PDFormRadioButton.h"
 #include "engine/interactive/PDFormTextField.h"
 #include "engine/interactive/PDRadioItem.h"
+#include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDBaseObject.h"
+#include "engine/objects/PDStream.h"
+#include "engine/objects/PDString.h"
+#include "engine/objects/kxMethods.h"
 #include "engine/objects/PDName.h"
 #include "platform/rtl/CodePage.h"
 
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -44,6 +57,148 @@ TMake States(TkxPDBaseDoc* ADoc, TEntries AEntries) {
   };
 }
 
+
+// Field font sizes are kept in pixels; appearances are drawn in points.
+constexpr double kFontSizeToPoints = 0.75;
+// The resource name of the font of an appearance stream (its own resources hold it).
+constexpr const char* kAppearanceFontTag = "FHelv";
+
+// The look of AField from its own font and colours; the default appearance string
+// ADA, when it names a size, gives the font's size and colour.
+TkxFieldLook FieldLook(TkxPDFormField& AField, std::string_view ADA) {
+  TkxFieldLook look;
+  look.Background = AField.GetBackGroundColor();
+  look.Border = AField.GetBorderColor();
+  look.FontTag = kAppearanceFontTag;
+  look.Justification = static_cast<int32_t>(AField.GetJustification());
+  const TkxFont& font = *AField.GetFont();
+  if (!fieldcontent::ParseDefaultAppearance(ADA, look.FontSize, look.FontColor)) {
+    look.FontSize = static_cast<int32_t>(std::lround(font.GetSize() * kFontSizeToPoints));
+    const auto color = static_cast<uint32_t>(font.GetColor());
+    // System colours (high byte set) are drawn black.
+    const uint32_t rgb = (color & 0xFF000000u) ? 0 : color;
+    look.FontColor = ColorToPDFColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+  }
+  return look;
+}
+
+// The text a kind shows for a state code (0 normal, 1 roll-over, 2 down for buttons).
+std::u16string ShownText(TkxPDFormField& AField, int32_t AState) {
+  if (auto* button = dynamic_cast<TkxPDFormPushButton*>(&AField)) {
+    const std::string caption = AState == 2   ? button->GetDownCaption()
+                                : AState == 1 ? button->GetRollOverCaption()
+                                              : button->GetNormalCaption();
+    return rtl::AnsiToWide(caption);
+  }
+  // A password is never written into the file in the clear: its appearance shows stars.
+  if (auto* text = dynamic_cast<TkxPDFormTextField*>(&AField); text && text->GetIsPasswordField())
+    return std::u16string(AField.GetValue().size(), u'*');
+  return AField.GetValue();
+}
+
+// The form XObject of AField's appearance for a state code in a widget whose sides on
+// the page are APageW by APageH; the content box is the widget as its text reads
+// (turned for 90 and 270). Null for kinds drawn elsewhere and for empty widgets.
+std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormField& AField, double APageW,
+                                                 double APageH, int32_t AState, const TkxFieldLook& ALook,
+                                                 std::string& AFontTag) {
+  const TkxFormFieldType kind = AField.GetFormFieldType();
+  const bool symbol = kind == ftCheckBox || kind == ftRadio;
+  const bool drawn = symbol || kind == ftText || kind == ftComboBox || kind == ftListBox ||
+                     (kind == ftButton && dynamic_cast<TkxPDFormPushButton*>(&AField));
+  if (!ADoc || !drawn || !(APageW > 0) || !(APageH > 0)) return nullptr;
+  const TkxPDFormFieldOrientation orientation = AField.GetOrientation();
+  const bool turned = orientation == ffo90 || orientation == ffo270;
+  const double w = turned ? APageH : APageW, h = turned ? APageW : APageH;
+
+  std::string content;
+  std::unique_ptr<TkxPDBaseObject> fontEntry;
+  if (symbol) {
+    // The symbol's own font; its glyph is centred by the box, not measured.
+    auto dingbats = std::make_unique<TkxPDDictionary>(ADoc);
+    dingbats->Add("Type", std::make_unique<TkxPDName>("Font"));
+    dingbats->Add("Subtype", std::make_unique<TkxPDName>("Type1"));
+    dingbats->Add("BaseFont", std::make_unique<TkxPDName>("ZapfDingbats"));
+    fontEntry = std::move(dingbats);
+    const TkxSelectionSymbol shown = kind == ftCheckBox ? static_cast<TkxPDFormCheckBox&>(AField).GetSymbol()
+                                                        : static_cast<TkxPDFormRadioButton&>(AField).GetSymbol();
+    // 0 on, 1 off, 2 the check box's down appearance, which is empty.
+    if (AState != 2 || kind == ftRadio)
+      content = fieldcontent::Symbol(w, h, ALook, WrittenSymbolCharacter(shown), AState == 0);
+  } else {
+    // The standard font's widths, as viewers draw them, place the text.
+    const TkxFont& fieldFont = *AField.GetFont();
+    TkxFont description(fieldFont.GetName().empty() ? std::string("Arial") : fieldFont.GetName(),
+                        std::max(1, ALook.FontSize), fieldFont.GetStyle(), fieldFont.GetColor());
+    TkxPD8bitFont font(ADoc, nullptr, description);
+    font.SetTag(ALook.FontTag);
+    font.CreateFontDict();
+    TkxPDDictionary* fontDict = font.GetFontDict();
+    if (!fontDict) return nullptr;
+    fontEntry = std::make_unique<TkxPDIndirectRef>(fontDict->GetObjNumber(), 0);
+    const TkxFieldMeasure measure = [&font](std::u16string_view AText, int32_t ASize) {
+      double units = 0;
+      for (const char c : rtl::WideToAnsi(AText)) units += font.GetWrittenWidth(static_cast<uint8_t>(c));
+      return units * ASize / 1000;
+    };
+    const std::u16string text = ShownText(AField, AState);
+    switch (kind) {
+      case ftText: content = fieldcontent::TextField(w, h, ALook, text, AState == 0, measure); break;
+      case ftComboBox:
+      case ftListBox: content = fieldcontent::ChoiceBox(w, h, ALook, text, kind == ftComboBox, measure); break;
+      default: content = fieldcontent::PushButton(w, h, ALook, text, measure); break;
+    }
+  }
+
+  auto reals = [ADoc](std::initializer_list<double> AValues) {
+    auto array = std::make_unique<TkxPDArray>(ADoc);
+    for (double v : AValues) array->Add(std::make_unique<TkxPDReal>(v));
+    return array;
+  };
+  std::unique_ptr<TkxPDStream> stream = MakeDataStream(ADoc, 0, content);
+  TkxPDDictionary* dict = stream->GetDict();
+  dict->Add("Type", std::make_unique<TkxPDName>("XObject"));
+  dict->Add("Subtype", std::make_unique<TkxPDName>("Form"));
+  dict->Add("BBox", reals({0, 0, w, h}));
+  switch (orientation) {
+    case ffo90: dict->Add("Matrix", reals({0, 1, -1, 0, h, 0})); break;
+    case ffo180: dict->Add("Matrix", reals({-1, 0, 0, -1, w, h})); break;
+    case ffo270: dict->Add("Matrix", reals({0, -1, 1, 0, 0, w})); break;
+    default: dict->Add("Matrix", reals({1, 0, 0, 1, 0, 0})); break;
+  }
+  auto procSet = std::make_unique<TkxPDArray>(ADoc);
+  procSet->Add(std::make_unique<TkxPDName>("PDF"));
+  procSet->Add(std::make_unique<TkxPDName>("Text"));
+  auto fonts = std::make_unique<TkxPDDictionary>(ADoc);
+  fonts->Add(ALook.FontTag, std::move(fontEntry));
+  auto resources = std::make_unique<TkxPDDictionary>(ADoc);
+  resources->Add("ProcSet", std::move(procSet));
+  resources->Add("Font", std::move(fonts));
+  dict->Add("Resources", std::move(resources));
+  TkxPDBaseObject* added = AddNewObject(*ADoc, std::move(stream));
+  AFontTag = ALook.FontTag;
+  return std::make_unique<TkxPDIndirectRef>(added->GetObjNumber(), 0);
+}
+
+// The sides of a /Rect array on the page; false without four numbers.
+bool RectSides(const TkxPDDictionary& ADict, double& AW, double& AH) {
+  TkxPDArray* rect = LookUpArray(&ADict, "Rect");
+  double v[4];
+  if (!rect || rect->GetLength() < 4) return false;
+  for (int32_t i = 0; i < 4; ++i)
+    if (!NumberOf(rect->GetRefObj(i), v[i])) return false;
+  AW = std::fabs(v[2] - v[0]);
+  AH = std::fabs(v[3] - v[1]);
+  return true;
+}
+
+// The default appearance a widget is drawn with: its own, its field's, the form's.
+std::string DefaultAppearance(TkxPDDictionary& AWidget, TkxPDDictionary* AField, TkxPDDictionary* AForm) {
+  for (TkxPDDictionary* dict : {&AWidget, AField, AForm})
+    if (auto* da = dict ? dynamic_cast<TkxPDString*>(dict->LookupRefObj("DA")) : nullptr)
+      return DecodeTextStringAnsi(*da);
+  return {};
+}
 }  // namespace
 
 // ---- Field side: a value was set
@@ -65,8 +220,12 @@ std::unique_ptr<TkxPDDictionary> TkxPDFormField::CreateAppDict(std::string& AFon
   }
 }
 
-std::unique_ptr<TkxPDIndirectRef> TkxPDFormField::CreateAppearanceStream(std::string&, int32_t, TkxPDDictionary&) {
-  return nullptr;
+std::unique_ptr<TkxPDIndirectRef> TkxPDFormField::CreateAppearanceStream(std::string& AFontTag, int32_t AState,
+                                                                         TkxPDDictionary& AWidget) {
+  double w = 0, h = 0;
+  if (!RectSides(AWidget, w, h)) return nullptr;
+  const TkxFieldLook look = FieldLook(*this, DefaultAppearance(AWidget, GetDict(), AcroForm()));
+  return FieldAppearance(AsBaseDoc(FParentDoc), *this, w, h, AState, look, AFontTag);
 }
 
 // ---- Page side: a new field
@@ -100,9 +259,19 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateAppDict(TkxPDFormField&
   return nullptr;
 }
 
-std::unique_ptr<TkxPDIndirectRef> TkxPDFieldWriter::CreateFormObject(TkxPDFormField&, std::string&, int32_t,
-                                                                     TkxPDRadioItem*, bool) {
-  return nullptr;
+std::unique_ptr<TkxPDIndirectRef> TkxPDFieldWriter::CreateFormObject(TkxPDFormField& AField, std::string& AFontName,
+                                                                     int32_t AVariant, TkxPDRadioItem* ARadioItem,
+                                                                     bool) {
+  TkxPDRect* rect = ARadioItem ? ARadioItem->GetRect() : AField.GetRect();
+  if (!rect) return nullptr;
+  TkxPDRect placed;
+  GetTransformedRect(*rect, AField.GetOrientation(), placed);
+  const double w = std::fabs(placed.GetRight() - placed.GetLeft()), h = std::fabs(placed.GetBottom() - placed.GetTop());
+  std::string tag;
+  auto appearance = FieldAppearance(PageBaseDoc(FPage.GetParentDoc()), AField, w, h, AVariant, FieldLook(AField, {}), tag);
+  // The /DA names the page's font resource, which the appearance does not use.
+  (void)AFontName;
+  return appearance;
 }
 
 }  // namespace pdcore

@@ -31,18 +31,13 @@
 #include "tests/engine/interactive/AnnotTestSupport.h"
 
 using namespace pdcore;
+using annottest::Rgb;
 using annottest::NearAll;
 using annottest::Numbers;
 using testsupport::TempDir;
 
 namespace {
 
-TkxPDColorValue Rgb(double R, double G, double B) {
-  TkxPDColorValue value;
-  value.ColorSpace = TkxPDColorSpaceType::DeviceRGB;
-  value.Value = {R, G, B, 0};
-  return value;
-}
 
 // The fields every inserted annotation gets here.
 template <typename T>

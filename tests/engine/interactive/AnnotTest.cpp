@@ -35,6 +35,7 @@
 #include "tests/engine/interactive/AnnotTestSupport.h"
 
 using namespace pdcore;
+using annottest::Rgb;
 using testsupport::TempDir;
 
 namespace {
@@ -231,12 +232,6 @@ TEST_F(AnnotTest, FlagsAreTheTenLowBits) {
   EXPECT_EQ(dict->GetLength(), 1);  // one /F
 }
 
-TkxPDColorValue Rgb(double R, double G, double B) {
-  TkxPDColorValue value;
-  value.ColorSpace = TkxPDColorSpaceType::DeviceRGB;
-  value.Value = {R, G, B, 0};
-  return value;
-}
 
 TEST_F(AnnotTest, ColoursReadAsRgbAndWriteThreeReals) {
   const struct {

@@ -150,6 +150,13 @@ inline TQpdfObjects QpdfObjects(const std::filesystem::path& APath) {
 
 // ---- Rendering
 
+inline pdcore::TkxPDColorValue Rgb(double AR, double AG, double AB) {
+  pdcore::TkxPDColorValue value;
+  value.ColorSpace = pdcore::TkxPDColorSpaceType::DeviceRGB;
+  value.Value = {AR, AG, AB, 0};
+  return value;
+}
+
 struct TImage {
   int Width = 0;
   int Height = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/document/PDCatalog.h"
 #include "engine/document/PDDocument.h"
+#include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDXFADocument.h"
 #include "engine/fonts/Font.h"
 #include "engine/interactive/PDFormCheckBox.h"
@@ -15,6 +16,7 @@
 #include "engine/interactive/PDFormRadioButton.h"
 #include "engine/interactive/PDFormTextField.h"
 #include "engine/interactive/PDSignatureField.h"
+#include "engine/objects/PDStream.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/engine/interactive/FormTestSupport.h"
 
@@ -363,7 +365,14 @@ TEST(FormFieldValueTest, ChoiceFieldsSelectAnOptionOrRefuse) {
   EXPECT_EQ(Entry(dict, "V"), "(C)");
 }
 
-TEST(FormFieldValueTest, TextValuesAreTextStringsAndDropStaleAppearances) {
+// The content of a widget's normal appearance ("" when it has none).
+std::string NormalAppearance(TkxPDDictionary* AWidget) {
+  TkxPDDictionary* ap = formtest::Dict(AWidget->LookUp("AP"));
+  TkxPDStream* normal = ap ? AsStream(ap->LookUp("N")) : nullptr;
+  return normal ? ReadStreamData(*normal) : std::string();
+}
+
+TEST(FormFieldValueTest, TextValuesAreTextStringsAndRebuildAppearances) {
   TFixture f;
   TkxPDFormField& text = *f.Field("tx");
   text.SetValue(u"");
@@ -371,12 +380,11 @@ TEST(FormFieldValueTest, TextValuesAreTextStringsAndDropStaleAppearances) {
   text.SetValue(u"Ab");
   EXPECT_EQ(Entry(text.GetDict(), "V"), "<FEFF00410062>");
   EXPECT_EQ(text.GetValue(), u"Ab");
-  // The appearance that showed the old value goes from every widget until one is made
-  // anew; viewers draw the fields of a form that needs appearances.
-  EXPECT_EQ(text.GetDict()->LookUp("AP"), nullptr);
+  // Every widget's appearance is made anew and shows the new value.
+  EXPECT_NE(NormalAppearance(text.GetDict()).find("(Ab) Tj"), std::string::npos);
   f.Field("mw")->SetValue(u"two");
-  EXPECT_EQ(f.Object(13)->LookUp("AP"), nullptr);
-  EXPECT_EQ(f.Object(14)->LookUp("AP"), nullptr);
+  EXPECT_NE(NormalAppearance(f.Object(13)).find("(two) Tj"), std::string::npos);
+  EXPECT_NE(NormalAppearance(f.Object(14)).find("(two) Tj"), std::string::npos);
   EXPECT_EQ(Entry(f.Form(), "NeedAppearances"), "true");
 
   // A push button keeps its caption's appearance; a signature field takes no text.

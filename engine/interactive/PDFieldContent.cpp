@@ -1,0 +1,217 @@
+#include "engine/interactive/PDFieldContent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/objects/PDString.h"
+#include "engine/objects/kxMethods.h"
+#include "platform/rtl/CodePage.h"
+
+namespace pdcore::fieldcontent {
+
+namespace {
+
+// Sizes chosen for a font size of 0: the largest that fits the box, within these.
+constexpr int32_t kMinAutoSize = 4;
+constexpr int32_t kMaxAutoSize = 12;
+// The gap between the frame and the text.
+constexpr double kTextInset = 2;
+// The largest font size a default appearance may ask for.
+constexpr double kMaxFontSize = 1000;
+
+std::string Num(double AValue) { return FloatToStringLocale(AValue); }
+
+std::string Literal(std::u16string_view AText) { return TkxPDString::EscapeLiteral(rtl::WideToAnsi(AText)); }
+
+// Background fill and a border of width 1 stroked inside the box.
+std::string Frame(double AW, double AH, const TkxFieldLook& ALook) {
+  std::string out;
+  if (std::string bg = ColorOperands(ALook.Background); !bg.empty())
+    out += bg + " rg 0 0 " + Num(AW) + " " + Num(AH) + " re f ";
+  if (std::string bc = ColorOperands(ALook.Border); !bc.empty())
+    out += bc + " RG 1 w 0.5 0.5 " + Num(AW - 1) + " " + Num(AH - 1) + " re S ";
+  return out;
+}
+
+int32_t FittingSize(const TkxFieldLook& ALook, double AH) {
+  if (ALook.FontSize > 0) return ALook.FontSize;
+  const auto fits = static_cast<int32_t>(std::floor((AH - 2 * kTextInset) / 1.15));
+  return std::clamp(fits, kMinAutoSize, kMaxAutoSize);
+}
+
+// The x of a line of AWidth in a box of AW by the justification.
+double LineX(double AW, double AWidth, int32_t AJustification) {
+  switch (AJustification) {
+    case 1: return std::max(kTextInset, (AW - AWidth) / 2);
+    case 2: return std::max(kTextInset, AW - kTextInset - AWidth);
+    default: return kTextInset;
+  }
+}
+
+// BT ... ET with each line at its x and baseline, in the font of ALook at ASize.
+std::string ShowLines(const std::vector<std::u16string>& ALines, double AW, double AFirstBaseline, int32_t ASize,
+                      const TkxFieldLook& ALook, const TkxFieldMeasure& AMeasure) {
+  std::string out = "BT /" + ALook.FontTag + " " + std::to_string(ASize) + " Tf " + ALook.FontColor + " rg ";
+  double y = AFirstBaseline;
+  for (const std::u16string& line : ALines) {
+    const double x = LineX(AW, AMeasure(line, ASize), ALook.Justification);
+    out += "1 0 0 1 " + Num(x) + " " + Num(y) + " Tm " + Literal(line) + " Tj ";
+    y -= ASize;
+  }
+  return out + "ET";
+}
+
+std::string Clip(double AInset, double AW, double AH) {
+  return "q " + Num(AInset) + " " + Num(AInset) + " " + Num(AW - 2 * AInset) + " " + Num(AH - 2 * AInset) + " re W n ";
+}
+
+// The baseline of one line centred in a box of AH.
+double CentredBaseline(double AH, int32_t ASize) { return (AH - ASize) / 2 + 0.25 * ASize; }
+
+}  // namespace
+
+std::string ColorOperands(const TkxPDColorValue& AColor) {
+  const auto& v = AColor.Value;
+  switch (AColor.ColorSpace) {
+    case TkxPDColorSpaceType::Transparent: return {};
+    case TkxPDColorSpaceType::DeviceGray: return Num(v[0]) + " " + Num(v[0]) + " " + Num(v[0]);
+    case TkxPDColorSpaceType::DeviceRGB: return Num(v[0]) + " " + Num(v[1]) + " " + Num(v[2]);
+    case TkxPDColorSpaceType::DeviceCMYK: {
+      auto rgb = [&](double c) { return Num(std::clamp(1 - std::min(1.0, c + v[3]), 0.0, 1.0)); };
+      return rgb(v[0]) + " " + rgb(v[1]) + " " + rgb(v[2]);
+    }
+  }
+  return {};
+}
+
+std::u16string InsertLineBreakByWidth(std::u16string_view AText, double AMaxWidth,
+                                      const std::function<double(char16_t)>& AWidthOf) {
+  static constexpr std::u16string_view kDelimiters = u" ,-.:;";
+  std::u16string result, pending;
+  double width = 0;
+  for (const char16_t c : AText) {
+    if (c == u'\r' || c == u'\n') {
+      result += pending;
+      result += c;
+      pending.clear();
+      width = 0;
+      continue;
+    }
+    width += AWidthOf(c);
+    pending += c;
+    if (kDelimiters.find(c) != std::u16string_view::npos) {
+      result += pending;
+      pending.clear();
+    }
+    if (width >= AMaxWidth) {
+      // The word in progress starts the next line; a lone word wider than the line
+      // stays whole where it is.
+      if (!result.empty() && result.back() != u'\n') result += u"\r\n";
+      width = 0;
+      for (const char16_t p : pending) width += AWidthOf(p);
+    }
+  }
+  return result + pending;
+}
+
+std::vector<std::u16string> SplitLines(std::u16string_view AText) {
+  std::vector<std::u16string> lines(1);
+  for (size_t i = 0; i < AText.size(); ++i) {
+    const char16_t c = AText[i];
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+std::string TextField(double AW, double AH, const TkxFieldLook& ALook, std::u16string_view AValue, bool AMultiLine,
+                      const TkxFieldMeasure& AMeasure) {
+  std::string out = Frame(AW, AH, ALook) + "/Tx BMC " + Clip(1, AW, AH);
+  if (AMultiLine) {
+    const int32_t size = ALook.FontSize > 0 ? ALook.FontSize : kMaxAutoSize;
+    const double limit = AW - 2 * kTextInset;
+    const std::u16string broken =
+        InsertLineBreakByWidth(AValue, limit, [&](char16_t c) { return AMeasure(std::u16string_view(&c, 1), size); });
+    std::vector<std::u16string> lines = AValue.empty() ? std::vector<std::u16string>{} : SplitLines(broken);
+    out += ShowLines(lines, AW, AH - kTextInset - size, size, ALook, AMeasure);
+  } else {
+    const int32_t size = FittingSize(ALook, AH);
+    std::u16string line(AValue);
+    std::replace_if(line.begin(), line.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+    out += ShowLines({line}, AW, CentredBaseline(AH, size), size, ALook, AMeasure);
+  }
+  return out + " Q EMC";
+}
+
+std::string ChoiceBox(double AW, double AH, const TkxFieldLook& ALook, std::u16string_view AValue, bool ACombo,
+                      const TkxFieldMeasure& AMeasure) {
+  const int32_t size = FittingSize(ALook, ACombo ? AH : std::min(AH, 2.0 * kMaxAutoSize));
+  const std::string w1 = Num(AW - 1), h1 = Num(AH - 1), w2 = Num(AW - 2), h2 = Num(AH - 2);
+  // A sunken bevel: dark along the top and left, light along the bottom and right.
+  std::string out = Frame(AW, AH, ALook) + "0.502 g 1 1 m 1 " + h1 + " l " + w1 + " " + h1 + " l " + w2 + " " + h2 +
+                    " l 2 " + h2 + " l 2 2 l f 0.7529 g " + w1 + " " + h1 + " m " + w1 + " 1 l 1 1 l 2 2 l " + w2 +
+                    " 2 l " + w2 + " " + h2 + " l f /Tx BMC " + Clip(2, AW, AH);
+  const double baseline = ACombo ? CentredBaseline(AH, size) : AH - kTextInset - 1 - size;
+  return out + ShowLines({std::u16string(AValue)}, AW, baseline, size, ALook, AMeasure) + " Q EMC";
+}
+
+std::string PushButton(double AW, double AH, const TkxFieldLook& ALook, std::u16string_view ACaption,
+                       const TkxFieldMeasure& AMeasure) {
+  const int32_t size = FittingSize(ALook, AH);
+  const std::string w2 = Num(AW - 2), h2 = Num(AH - 2), w4 = Num(AW - 4), h4 = Num(AH - 4);
+  // A raised bevel: light along the top and left, dark along the bottom and right.
+  std::string out = Frame(AW, AH, ALook) + "1 g 2 2 m 2 " + h2 + " l " + w2 + " " + h2 + " l " + w4 + " " + h4 +
+                    " l 4 " + h4 + " l 4 4 l f 0.502 g " + w2 + " " + h2 + " m " + w2 + " 2 l 2 2 l 4 4 l " + w4 +
+                    " 4 l " + w4 + " " + h4 + " l f " + Clip(4, AW, AH);
+  TkxFieldLook look = ALook;
+  look.Justification = 1;
+  return out + ShowLines({std::u16string(ACaption)}, AW, CentredBaseline(AH, size), size, look, AMeasure) + " Q";
+}
+
+std::string Symbol(double AW, double AH, const TkxFieldLook& ALook, std::string_view ASymbol, bool AOn) {
+  std::string out = Frame(AW, AH, ALook);
+  if (!AOn) return out;
+  // Dingbats glyphs are about 0.8 em wide and 0.7 em high.
+  const auto size = static_cast<int32_t>(std::clamp(std::floor(std::min(AW, AH) * 0.8), 1.0, kMaxFontSize));
+  const double x = (AW - 0.8 * size) / 2, y = (AH - 0.7 * size) / 2;
+  return out + Clip(1, AW, AH) + "BT /" + ALook.FontTag + " " + std::to_string(size) + " Tf " + ALook.FontColor +
+         " rg 1 0 0 1 " + Num(x) + " " + Num(y) + " Tm " + TkxPDString::EscapeLiteral(ASymbol) + " Tj ET Q";
+}
+
+bool ParseDefaultAppearance(std::string_view ADA, int32_t& AFontSize, std::string& AColor) {
+  std::istringstream in{std::string(ADA)};
+  std::vector<double> operands;
+  bool found = false;
+  // Only numbers are taken over, clamped to their ranges: the string comes from the file.
+  auto component = [&](size_t AFromEnd) { return Num(std::clamp(operands[operands.size() - AFromEnd], 0.0, 1.0)); };
+  for (std::string token; in >> token;) {
+    size_t used = 0;
+    double number = 0;
+    try {
+      number = std::stod(token, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used && used == token.size() && std::isfinite(number)) {
+      operands.push_back(number);
+      continue;
+    }
+    if (token == "Tf" && !operands.empty()) {
+      AFontSize = static_cast<int32_t>(std::lround(std::clamp(operands.back(), 0.0, kMaxFontSize)));
+      found = true;
+    } else if (token == "g" && !operands.empty()) {
+      AColor = component(1) + " " + component(1) + " " + component(1);
+    } else if (token == "rg" && operands.size() >= 3) {
+      AColor = component(3) + " " + component(2) + " " + component(1);
+    }
+    if (token[0] != '/') operands.clear();
+  }
+  return found;
+}
+
+}  // namespace pdcore::fieldcontent
