@@ -18,13 +18,11 @@ pages=${2:-500}
 per_page=${3:-40}
 runs=${4:-3}
 tool="$build/tests/tools/pdannots"
-[ -x "$tool" ] || { echo "annots_bench: $tool is not built" >&2; exit 1; }
-for t in mutool python3 bc; do
-  command -v "$t" >/dev/null || { echo "annots_bench: $t is not installed" >&2; exit 1; }
-done
+# shellcheck source=bench_lib.sh
+source "$bench_dir/bench_lib.sh"
+require annots_bench "$tool" mutool python3 bc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source "$bench_dir/bench_lib.sh"
 
 python3 - "$pages" "$per_page" "$work/in.pdf" "$bench_dir" <<'PY'
 import sys

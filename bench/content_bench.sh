@@ -14,15 +14,12 @@ build=${1:-build}
 file=${2:-${TMPDIR:-/tmp}/pdcore-docs-$(id -u)/texlive-latex-base-doc/texlive-doc_latex_l3kernel_source3.pdf}
 runs=${3:-3}
 ours="$build/bench/content_bench"
-[ -x "$ours" ] || { echo "content_bench: $ours is not built" >&2; exit 1; }
 [ -f "$file" ] || { echo "content_bench: $file is missing" >&2; exit 1; }
-for t in mutool bc; do
-  command -v "$t" >/dev/null || { echo "content_bench: $t is not installed" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # shellcheck source=bench_lib.sh
 source "$bench_dir/bench_lib.sh"
+require content_bench "$ours" mutool bc
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 PD_CONTENT_BENCH_FILE="$file" "$ours" --benchmark_format=csv >"$work/ours.csv" 2>/dev/null
 # name,iterations,real_time,cpu_time,time_unit,...,counters: the wall time of one pass in ms.

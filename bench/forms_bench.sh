@@ -19,13 +19,11 @@ pages=${2:-200}
 per_page=${3:-50}
 runs=${4:-3}
 tool="$build/tests/tools/pdforms"
-[ -x "$tool" ] || { echo "forms_bench: $tool is not built" >&2; exit 1; }
-for t in mutool qpdf python3 bc; do
-  command -v "$t" >/dev/null || { echo "forms_bench: $t is not installed" >&2; exit 1; }
-done
+# shellcheck source=bench_lib.sh
+source "$bench_dir/bench_lib.sh"
+require forms_bench "$tool" mutool qpdf python3 bc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-source "$bench_dir/bench_lib.sh"
 
 python3 - "$pages" "$per_page" "$work/in.pdf" "$bench_dir" <<'PY'
 import sys

@@ -14,10 +14,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${3:-3}
 ours="$build/bench/image_bench"
-[ -x "$ours" ] || { echo "image_bench: $ours is not built" >&2; exit 1; }
-for t in pdfimages mutool bc; do
-  command -v "$t" >/dev/null || { echo "image_bench: $t is not installed" >&2; exit 1; }
-done
+# shellcheck source=bench_lib.sh
+source "$bench_dir/bench_lib.sh"
+require image_bench "$ours" pdfimages mutool bc
 work=$(mktemp -d "${XDG_RUNTIME_DIR:-/dev/shm}/image-bench.XXXXXX" 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 file=${2:-}
@@ -26,8 +25,6 @@ if [ -z "$file" ]; then
   [ -x "$python" ] || python=python3
   file=$("$python" tests/engine/content/make_scans.py "$work/scan" --bench | tail -1)
 fi
-# shellcheck source=bench_lib.sh
-source "$bench_dir/bench_lib.sh"
 
 PD_IMAGE_BENCH_FILE="$file" "$ours" --benchmark_format=csv >"$work/ours.csv" 2>/dev/null
 row=$(grep '^"BM_DecodeAllImages' "$work/ours.csv")

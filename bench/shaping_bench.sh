@@ -12,14 +12,11 @@ build=${1:-build}
 runs=${2:-3}
 tool="$build/bench/shaping_bench"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-[ -x "$tool" ] || { echo "shaping_bench: $tool is not built" >&2; exit 1; }
-for t in hb-shape bc; do
-  command -v "$t" >/dev/null || { echo "shaping_bench: $t is not installed" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # shellcheck source=bench_lib.sh
 . "$bench_dir/bench_lib.sh"
+require shaping_bench "$tool" hb-shape bc
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 "$tool" --write-lines >"$work/lines.txt"
 echo "lines: $(wc -l <"$work/lines.txt"), $(wc -c <"$work/lines.txt") bytes; $("$tool" --shape-file "$work/lines.txt")"

@@ -15,15 +15,12 @@ build=${1:-build}
 file=${2:-${TMPDIR:-/tmp}/pdcore-docs-$(id -u)/texlive-latex-base-doc/texlive-doc_latex_l3kernel_source3.pdf}
 runs=${3:-3}
 ours="$build/bench/text_bench"
-[ -x "$ours" ] || { echo "text_bench: $ours is not built" >&2; exit 1; }
 [ -f "$file" ] || { echo "text_bench: $file is missing" >&2; exit 1; }
-for t in mutool pdftotext bc; do
-  command -v "$t" >/dev/null || { echo "text_bench: $t is not installed" >&2; exit 1; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # shellcheck source=bench_lib.sh
 source "$bench_dir/bench_lib.sh"
+require text_bench "$ours" mutool pdftotext bc
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 PD_TEXT_BENCH_FILE="$file" "$ours" --benchmark_format=csv >"$work/ours.csv" 2>/dev/null
 pass_ms() { grep "^\"$1/" "$work/ours.csv" | cut -d, -f3; }
