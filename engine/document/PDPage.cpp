@@ -226,11 +226,13 @@ void TkxPDPage::SetRotate(int32_t AValue) {
 }
 
 double TkxPDPage::GetNativeYPos(double AY) {
-  const int32_t rotate = GetRotate();
+  // -90 turns the page as 270 does, as the content writer takes it.
+  const int32_t rotate = (GetRotate() % 360 + 360) % 360;
   const TkxPageSize size = GetPageSize();
   const double height = rotate == 90 || rotate == 270 ? size.Width : size.Height;
   if (height == 0) return 0;
-  return std::fabs(height - AY);
+  // Signed: a point below the bottom edge stays below it, never mirrored back onto the page.
+  return height - AY;
 }
 
 void TkxPDPage::MakeBox(double AHDPI, double AVDPI, int32_t ARotate, bool AUseMediaBox, bool AUpsideDown,

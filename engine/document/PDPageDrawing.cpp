@@ -198,7 +198,10 @@ void TkxPDPage::PolygonPath(const TPDPoints& APoints, size_t ACount, bool AClose
   if (ACount == 0) return;
   MoveTo(APoints[0].X, APoints[0].Y);
   for (size_t i = 1; i < ACount; ++i) LineTo(APoints[i].X, APoints[i].Y);
-  if (AClose) LineTo(APoints[0].X, APoints[0].Y);
+  if (AClose) {
+    LineTo(APoints[0].X, APoints[0].Y);
+    ClosePath();  // a wide pen joins at the first corner instead of leaving a notch
+  }
 }
 
 void TkxPDPage::EllipsePath(double ACX, double ACY, double ARX, double ARY) {
@@ -271,12 +274,12 @@ void TkxPDPage::DrawLine(double AX1, double AY1, double AX2, double AY2, const T
 
 void TkxPDPage::DrawRectangle(double AX1, double AY1, double AX2, double AY2, double APenWidth, TColor APenColor,
                               TColor ABrushColor, int32_t AOpacityStroke, int32_t AOpacityFill) {
-  SetPenColor(Red(APenColor), Green(APenColor), Blue(APenColor));
-  SetBrushColor(Red(ABrushColor), Green(ABrushColor), Blue(ABrushColor));
+  // clNone leaves its part unpainted, as with the other colour shapes: never white.
+  ApplyColors(APenColor, ABrushColor);
   SetOpacity(AOpacityStroke, AOpacityFill);
   SetPenWidth(APenWidth);
   Rectangle(AX1, AY1, AX2, AY2);
-  FillAndStrokePath();
+  PaintByColors(APenColor, ABrushColor);
 }
 
 void TkxPDPage::DrawRectangle(double AX1, double AY1, double AX2, double AY2, const TPen* APen, const TBrush* ABrush,
@@ -395,6 +398,7 @@ void TkxPDPage::DrawChord(double AX1, double AY1, double AX2, double AY2, double
   ArcPath(arc);
   const TPDPoint start = arc.At(arc.Start);
   LineTo(start.X, start.Y, true);
+  ClosePath();
   PaintByPen(APen, ABrush, false);
 }
 
@@ -407,6 +411,7 @@ void TkxPDPage::DrawPie(double AX1, double AY1, double AX2, double AY2, double A
   MoveTo(start.X, start.Y, true);
   ArcPath(arc);
   LineTo(arc.CX, arc.CY, true);
+  ClosePath();  // joins at the centre and the arc's start
   PaintByPen(APen, ABrush, false);
 }
 
@@ -467,7 +472,8 @@ void TkxPDPage::PolyDraw(const TkxPolyDrawItem& AObject) {
 void TkxPDPage::DrawPolyPolygon(const TkxPolyPolygonItem& AObject) {
   ApplyPen(&AObject.Pen);
   ApplyBrush(&AObject.Brush);
-  if (AObject.FillAlternate) SetEvenOddFillMode(true);
+  // Both ways: an earlier shape's rule must not decide this one's.
+  SetEvenOddFillMode(AObject.FillAlternate);
   size_t at = 0;
   for (int32_t count : AObject.FNoPoints) {
     const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
@@ -489,7 +495,7 @@ void TkxPDPage::DrawPolyPolyline(TkxPolyShapeItem& AObject, bool AIsClosed) {
   for (const auto& item : shapes) {
     ApplyPen(&item->GetPen());
     ApplyBrush(item->GetBrush());
-    if (AObject.GetFillAlternate()) SetEvenOddFillMode(true);
+    SetEvenOddFillMode(AObject.GetFillAlternate());
     PolygonPath(item->GetPoints(), item->GetPoints().size(), AIsClosed);
     PaintByPen(&item->GetPen(), item->GetBrush(), false);
   }
