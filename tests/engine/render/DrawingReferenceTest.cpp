@@ -1,9 +1,9 @@
 // Page drawing against an independent picture of the same thing: every case is drawn on
 // a fresh page through the page drawing API, rendered by poppler and MuPDF, and compared
 // under the render tests' agreement rule with the same geometry drawn by QPainter on an
-// image of the page's size (72 dpi: one pixel per point, y down from the shown page's
-// top edge, as page coordinates are). Turned pages reuse the upright cases: their shown
-// page has the same size, so the reference does not change.
+// image of the same size (y down from the shown page's top edge, as page coordinates
+// are). Turned pages reuse the upright cases: their shown page has the same size, so the
+// reference does not change.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -29,8 +29,9 @@ namespace {
 // The shown page, in points.
 constexpr double kWidth = 120;
 constexpr double kHeight = 90;
-// Four pixels a point: poppler snaps stroke edges to whole pixels, which at 72 dpi moves
-// thin and wide lines by half a point against MuPDF and QPainter.
+// Four pixels a point: at 72 dpi poppler's snapping of stroke edges to whole pixels, and
+// each renderer's own anti-aliasing of thin lines, part from QPainter on more pixels
+// than the rule allows; at this size what is left is geometry.
 constexpr double kDpi = 288;
 
 constexpr TColor kBlack = 0x000000;
