@@ -2,9 +2,10 @@
 // fields (fitting, wrapping, escaping, colours, what the written font can show), and
 // signed documents as viewers see them: pdfsig finds the signature valid over the whole
 // file, pdftotext reads the lines inside the widget, pdftoppm draws its background, on
-// upright and turned pages.
+// upright and turned pages. And the flags of a new widget that is only locked.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 
 #include "engine/document/PDDocument.h"
@@ -12,8 +13,14 @@
 #include "engine/document/PDPage.h"
 #include "engine/document/PDRect.h"
 #include "engine/fonts/Font.h"
+#include "engine/interactive/PDFormCheckBox.h"
+#include "engine/interactive/PDFormComboBox.h"
+#include "engine/interactive/PDFormListBox.h"
+#include "engine/interactive/PDFormPushButton.h"
+#include "engine/interactive/PDFormTextField.h"
 #include "engine/interactive/PDSignatureField.h"
 #include "engine/objects/PDStream.h"
+#include "engine/objects/kxSigner.h"
 #include "tests/engine/interactive/FormTestSupport.h"
 
 using namespace pdcore;
@@ -253,4 +260,57 @@ TEST_F(SignedAppearanceTest, TheLinesAndBackgroundShowInsideTheWidget) {
       for (int x = 101; x < 200; ++x) dark += page.At(x, y)[2] < 90;
     EXPECT_GT(dark, 30);
   }
+}
+
+// The signer's name is read from the certificate when the field is added: a certificate
+// that cannot be had raises then, and the document is left as it was.
+TEST_F(SignedAppearanceTest, AnUnreadableCertificateLeavesTheDocumentAlone) {
+  const std::pair<std::string, std::string> certificates[] = {{Pfx.string(), "wrong"},
+                                                               {(Dir / "missing.pfx").string(), formtest::kPfxPassword}};
+  for (const auto& [pfx, password] : certificates) {
+    SCOPED_TRACE(pfx + " " + password);
+    auto doc = annottest::PagesDoc(Dir, {"/MediaBox [0 0 612 792]"});
+    const uint32_t last = doc->GetLastObjectNumber();
+    EXPECT_THROW(doc->AddSignature(pfx, password, 1, TkxPDRect(100, 100, 300, 150), "Approval", "r", "l", "c", 0,
+                                   kxAllSigDisplayOptions, Rgb(1, 1, 1), nullptr),
+                 ExSigningError);
+    EXPECT_EQ(doc->GetLastObjectNumber(), last);
+    EXPECT_EQ(formtest::Entry(formtest::Dict(doc->GetBaseDoc()->GetDocRoot()), "AcroForm"), "(none)");
+    EXPECT_EQ(doc->GetPage(1)->GetPageDict()->LookUp("Annots"), nullptr);
+    EXPECT_FALSE(doc->GetBaseDoc()->GetSignDoc());
+  }
+}
+
+// ---- Flags of new widgets
+
+// A field that is only locked has the print and locked annotation flags (/F 132) and no
+// field flags beyond its kind's: locking is an annotation flag, not a field flag.
+TEST(WidgetFlagsTest, ALockedFieldIsLockedAsAnAnnotationOnly) {
+  TempDir dir;
+  const struct {
+    const char* Name;
+    std::function<std::unique_ptr<TkxPDFormField>()> Make;
+    int32_t KindFlags;
+  } cases[] = {
+      {"text", [] { return std::make_unique<TkxPDFormTextField>(); }, 0},
+      {"check", [] { return std::make_unique<TkxPDFormCheckBox>(); }, 0},
+      {"combo", [] { return std::make_unique<TkxPDFormComboBox>(); }, kxFfCombo},
+      {"list", [] { return std::make_unique<TkxPDFormListBox>(); }, 0},
+      {"push", [] { return std::make_unique<TkxPDFormPushButton>(); }, kxFfPushButton},
+      {"signature", [] { return std::make_unique<TkxPDSignatureField>(); }, 0},
+  };
+  for (const auto& c : cases)
+    for (const bool readOnly : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (readOnly ? " read-only" : ""));
+      auto doc = annottest::PagesDoc(dir, {"/MediaBox [0 0 612 792]"});
+      std::unique_ptr<TkxPDFormField> field = c.Make();
+      field->SetFieldName(c.Name);
+      field->SetRect(TkxPDRect(100, 100, 200, 120));
+      field->SetFlags({afLocked});
+      if (readOnly) field->SetIsReadOnly(true);
+      doc->AddFormField(field.get(), 1);
+      TkxPDDictionary* widget = Widget(*doc, 1, c.Name);
+      EXPECT_EQ(formtest::Entry(widget, "F"), "132");
+      EXPECT_EQ(formtest::Entry(widget, "Ff"), std::to_string(c.KindFlags | (readOnly ? kxFfReadOnly : 0)));
+    }
 }
