@@ -135,7 +135,7 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
     if (signature) content = TkxPDFieldWriter::GetSigFormStream(w, h, ALook, AState, *signature);
     // The standard font's widths, as viewers draw them, place the text.
     const TkxFont& fieldFont = *AField.GetFont();
-    TkxFont description(fieldFont.GetName().empty() ? std::string("Arial") : fieldFont.GetName(),
+    TkxFont description(fieldFont.GetName().empty() ? std::string(kxDefaultFontName) : fieldFont.GetName(),
                         std::max(1, ALook.FontSize), fieldFont.GetStyle(), fieldFont.GetColor());
     TkxPD8bitFont font(ADoc, nullptr, description);
     font.SetTag(ALook.FontTag);

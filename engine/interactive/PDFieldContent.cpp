@@ -194,8 +194,9 @@ std::string Signature(double AW, double AH, const TkxFieldLook& ALook, const std
   // The border colour is set, as the other kinds' frames are, but a signature draws none.
   if (std::string bc = ColorOperands(ALook.Border); !bc.empty()) out += bc + " RG ";
   const std::string size = std::to_string(ASize);
-  out += "q BT /" + ALook.FontTag + " " + size + " Tf " + ALook.FontColor + " rg  1 0 0 1 0 " + Num(static_cast<double>(rtl::PascalRound(AH)) - 2) +
-         " Tm 0 -" + size + " TD ";
+  const double top = static_cast<double>(rtl::PascalRound(AH)) - 2;
+  out += "q BT /" + ALook.FontTag + " " + size + " Tf " + ALook.FontColor + " rg  1 0 0 1 0 " + Num(top) + " Tm 0 -" +
+         size + " TD ";
   for (size_t i = 0; i < ALines.size(); ++i) {
     if (!ALines[i].empty()) out += Literal(ALines[i]) + " Tj ";
     if (i + 1 < ALines.size()) out += "T* ";

@@ -99,6 +99,8 @@ std::vector<std::u16string> FitSigLines(const std::vector<std::u16string>& ALine
   // FitTextToHeight counts pixels.
   const double height = (static_cast<double>(rtl::PascalRound(AH)) - kSigTextMargin) / kPixelsToPoints;
   TkxFont measure(AFieldFont);
+  // Measured as the appearance's font is written.
+  if (measure.GetName().empty()) measure.SetName(kxDefaultFontName);
   std::vector<std::u16string> fitted;
   for (int32_t size = AFieldFont.GetSize() > 0 ? AFieldFont.GetSize() : kDefaultSigFontSize;; size -= kSigFontStep) {
     const bool last = size - kSigFontStep < kMinSigFontSize;
