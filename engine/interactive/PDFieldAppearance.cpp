@@ -1,7 +1,7 @@
 // The appearance dictionaries of form fields: which appearance streams each kind has,
 // for the field-side rebuild when a value is set and for the page-side writers of new
 // fields, and the form XObjects that draw text fields, combo and list boxes, push
-// buttons and (new) check boxes and radio items. Signatures get no stream here.
+// buttons, (new) check boxes and radio items, and (new) visible signatures.
 #include "engine/document/PDEntryAccess.h"
 #include "engine/document/PDObjectUtils.h"
 #include "engine/fonts/Font.h"
@@ -16,6 +16,7 @@
 #include "engine/interactive/PDFormRadioButton.h"
 #include "engine/interactive/PDFormTextField.h"
 #include "engine/interactive/PDRadioItem.h"
+#include "engine/interactive/PDSignatureField.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDBaseObject.h"
@@ -24,6 +25,7 @@
 #include "engine/objects/kxMethods.h"
 #include "engine/objects/PDName.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/RtlMath.h"
 
 #include <cmath>
 #include <functional>
@@ -73,7 +75,8 @@ TkxFieldLook FieldLook(TkxPDFormField& AField, std::string_view ADA) {
   look.Justification = static_cast<int32_t>(AField.GetJustification());
   const TkxFont& font = *AField.GetFont();
   if (!fieldcontent::ParseDefaultAppearance(ADA, look.FontSize, look.FontColor)) {
-    look.FontSize = static_cast<int32_t>(std::lround(font.GetSize() * kFontSizeToPoints));
+    // Halves to even, as /DA writes it.
+    look.FontSize = static_cast<int32_t>(rtl::PascalRound(font.GetSize() * kFontSizeToPoints));
     const auto color = static_cast<uint32_t>(font.GetColor());
     // System colours (high byte set) are drawn black.
     const uint32_t rgb = (color & 0xFF000000u) ? 0 : color;
@@ -104,7 +107,8 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
                                                  std::string& AFontTag) {
   const TkxFormFieldType kind = AField.GetFormFieldType();
   const bool symbol = kind == ftCheckBox || kind == ftRadio;
-  const bool drawn = symbol || kind == ftText || kind == ftComboBox || kind == ftListBox ||
+  auto* signature = kind == ftSignature ? dynamic_cast<TkxPDSignatureField*>(&AField) : nullptr;
+  const bool drawn = symbol || signature || kind == ftText || kind == ftComboBox || kind == ftListBox ||
                      (kind == ftButton && dynamic_cast<TkxPDFormPushButton*>(&AField));
   if (!ADoc || !drawn || !(APageW > 0) || !(APageH > 0)) return nullptr;
   const TkxPDFormFieldOrientation orientation = AField.GetOrientation();
@@ -126,9 +130,12 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
     if (AState != 2 || kind == ftRadio)
       content = fieldcontent::Symbol(w, h, ALook, WrittenSymbolCharacter(shown), AState == 0);
   } else {
+    // A signature's lines come before any object is made: reading its certificate can
+    // fail, and the document is then left as it was.
+    if (signature) content = TkxPDFieldWriter::GetSigFormStream(w, h, ALook, AState, *signature);
     // The standard font's widths, as viewers draw them, place the text.
     const TkxFont& fieldFont = *AField.GetFont();
-    TkxFont description(fieldFont.GetName().empty() ? std::string("Arial") : fieldFont.GetName(),
+    TkxFont description(fieldFont.GetName().empty() ? std::string(kxDefaultFontName) : fieldFont.GetName(),
                         std::max(1, ALook.FontSize), fieldFont.GetStyle(), fieldFont.GetColor());
     TkxPD8bitFont font(ADoc, nullptr, description);
     font.SetTag(ALook.FontTag);
@@ -141,8 +148,9 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
       for (const char c : rtl::WideToAnsi(AText)) units += font.GetWrittenWidth(static_cast<uint8_t>(c));
       return units * ASize / 1000;
     };
-    const std::u16string text = ShownText(AField, AState);
+    const std::u16string text = signature ? std::u16string() : ShownText(AField, AState);
     switch (kind) {
+      case ftSignature: break;
       case ftText: content = fieldcontent::TextField(w, h, ALook, text, AState == 0, measure); break;
       case ftComboBox:
       case ftListBox: content = fieldcontent::ChoiceBox(w, h, ALook, text, kind == ftComboBox, measure); break;

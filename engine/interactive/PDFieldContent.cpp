@@ -7,6 +7,7 @@
 #include "engine/objects/PDString.h"
 #include "engine/objects/kxMethods.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/RtlMath.h"
 
 namespace pdcore::fieldcontent {
 
@@ -24,11 +25,15 @@ std::string Num(double AValue) { return FloatToStringLocale(AValue); }
 
 std::string Literal(std::u16string_view AText) { return TkxPDString::EscapeLiteral(rtl::WideToAnsi(AText)); }
 
+// The box filled with the background; nothing for a transparent one.
+std::string Background(double AW, double AH, const TkxFieldLook& ALook) {
+  const std::string bg = ColorOperands(ALook.Background);
+  return bg.empty() ? std::string() : bg + " rg 0 0 " + Num(AW) + " " + Num(AH) + " re f ";
+}
+
 // Background fill and a border of width 1 stroked inside the box.
 std::string Frame(double AW, double AH, const TkxFieldLook& ALook) {
-  std::string out;
-  if (std::string bg = ColorOperands(ALook.Background); !bg.empty())
-    out += bg + " rg 0 0 " + Num(AW) + " " + Num(AH) + " re f ";
+  std::string out = Background(AW, AH, ALook);
   if (std::string bc = ColorOperands(ALook.Border); !bc.empty())
     out += bc + " RG 1 w 0.5 0.5 " + Num(AW - 1) + " " + Num(AH - 1) + " re S ";
   return out;
@@ -181,6 +186,22 @@ std::string Symbol(double AW, double AH, const TkxFieldLook& ALook, std::string_
   const double x = (AW - 0.8 * size) / 2, y = (AH - 0.7 * size) / 2;
   return out + Clip(1, AW, AH) + "BT /" + ALook.FontTag + " " + std::to_string(size) + " Tf " + ALook.FontColor +
          " rg 1 0 0 1 " + Num(x) + " " + Num(y) + " Tm " + TkxPDString::EscapeLiteral(ASymbol) + " Tj ET Q";
+}
+
+std::string Signature(double AW, double AH, const TkxFieldLook& ALook, const std::vector<std::u16string>& ALines,
+                      int32_t ASize) {
+  std::string out = Background(AW, AH, ALook);
+  // The border colour is set, as the other kinds' frames are, but a signature draws none.
+  if (std::string bc = ColorOperands(ALook.Border); !bc.empty()) out += bc + " RG ";
+  const std::string size = std::to_string(ASize);
+  const double top = static_cast<double>(rtl::PascalRound(AH)) - 2;
+  out += "q BT /" + ALook.FontTag + " " + size + " Tf " + ALook.FontColor + " rg  1 0 0 1 0 " + Num(top) + " Tm 0 -" +
+         size + " TD ";
+  for (size_t i = 0; i < ALines.size(); ++i) {
+    if (!ALines[i].empty()) out += Literal(ALines[i]) + " Tj ";
+    if (i + 1 < ALines.size()) out += "T* ";
+  }
+  return out + "ET Q";
 }
 
 bool ParseDefaultAppearance(std::string_view ADA, int32_t& AFontSize, std::string& AColor) {

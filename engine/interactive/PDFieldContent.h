@@ -50,6 +50,12 @@ std::string ChoiceBox(double AW, double AH, const TkxFieldLook& ALook, std::u16s
 std::string PushButton(double AW, double AH, const TkxFieldLook& ALook, std::u16string_view ACaption,
                        const TkxFieldMeasure& AMeasure);
 
+// A visible signature: the background, and ALines in ALook's font at ASize (points)
+// from one leading below (0, H - 2) down, one leading apart, an empty line left blank;
+// H is AH taken to the nearest integer.
+std::string Signature(double AW, double AH, const TkxFieldLook& ALook, const std::vector<std::u16string>& ALines,
+                      int32_t ASize);
+
 // A check box or radio item: the frame, and when AOn the symbol character ASymbol of
 // the font ALook names, centred.
 std::string Symbol(double AW, double AH, const TkxFieldLook& ALook, std::string_view ASymbol, bool AOn);

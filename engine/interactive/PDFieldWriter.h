@@ -35,6 +35,7 @@ class TkxPDRadioItem;
 class TkxPDRect;
 class TkxPDSignature;
 class TkxPDSignatureField;
+struct TkxFieldLook;
 
 // The field and annotation flag words of a new widget.
 struct TkxWidgetFlags {
@@ -90,8 +91,15 @@ public:
   // (the certificate's display name), reason, location and date, each after its label
   // when labels are on. The certificate errors of the signing pass through.
   static std::vector<std::string> GetSigText(const TkxPDSignature& ASignature);
+  // The content of a visible signature's appearance (variant 0; other variants are
+  // empty) in a box of AW by AH: ALook's background, and the lines of GetSigText when
+  // the signature names a certificate file, broken at blanks and drawn smaller until
+  // they fit the box (the field font at 4 at the least; the box clips what still does
+  // not fit). The certificate errors of GetSigText pass through.
+  static std::string GetSigFormStream(double AW, double AH, const TkxFieldLook& ALook, int32_t AVariant,
+                                      TkxPDSignatureField& AField);
 
-  // ---- Appearances (filled by the appearance generation)
+  // ---- Appearances
 
   // The appearance dictionary of a new widget of AField (ARadioItem's widget for a
   // radio group); null when no appearance can be made. AFontName receives the font
@@ -99,8 +107,8 @@ public:
   std::unique_ptr<TkxPDDictionary> CreateAppDict(TkxPDFormField& AField, std::string& AFontName,
                                                  TkxPDRadioItem* ARadioItem);
   // One appearance of the widget, a form XObject for a variant (0, 1, 2 as the kinds use
-  // them; ADown for the pressed states of radio items), and a reference to it. Null
-  // until the appearance generation is built.
+  // them; ADown for the pressed states of radio items), and a reference to it. Null for
+  // a widget without an area.
   std::unique_ptr<TkxPDIndirectRef> CreateFormObject(TkxPDFormField& AField, std::string& AFontName,
                                                      int32_t AVariant, TkxPDRadioItem* ARadioItem, bool ADown);
 
