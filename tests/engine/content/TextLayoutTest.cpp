@@ -35,13 +35,13 @@ std::vector<std::u16string> Texts(const std::vector<TkxLayoutLine>& ALines) {
 
 // ---- What the oracles see
 
-// Word boxes of pdftotext -bbox on page 1, in reading order.
+// Word boxes of pdftotext -bbox on page 1 (from the crop box's corner), in reading order.
 struct TWordBox {
   std::string Text;
   double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
 };
 std::vector<TWordBox> PopplerWords(const std::filesystem::path& APdf) {
-  const std::string html = writertest::ToolOutput({"pdftotext", "-q", "-bbox", APdf.string(), "-"});
+  const std::string html = writertest::ToolOutput({"pdftotext", "-q", "-cropbox", "-bbox", APdf.string(), "-"});
   const std::regex pattern(R"re(xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)<)re");
   std::vector<TWordBox> words;
   for (std::sregex_iterator it(html.begin(), html.end(), pattern), end; it != end; ++it)
@@ -123,8 +123,8 @@ struct TBoxed {
 void WriteBoxed(TBoxed& AOut, const std::u16string& AText, const TkxPDRect& ARect, TkxHAlignment AHAlign,
                 TkxVAlignment AVAlign, bool AJustify, bool AJustifyLast, int32_t AAngle = 0, double APivotX = 0,
                 double APivotY = 0, int ARotate = 0, TkxWritingMode AMode = wmHorizontal,
-                const char* AFamily = kFamily) {
-  auto doc = OnePage(AOut.Dir, writertest::MediaBox(612, 792), ARotate);
+                const char* AFamily = kFamily, const std::string& ABoxes = writertest::MediaBox(612, 792)) {
+  auto doc = OnePage(AOut.Dir, ABoxes, ARotate);
   TkxPDPage* page = doc->GetPage(1);
   const TkxFont font(AFamily, kSize, TFontStyles(), 0x202020);
   page->TextOut(AText, ARect, ARect.GetLeft(), ARect.GetTop(), font, AJustify, AJustifyLast, APivotX, APivotY, AMode,
@@ -214,6 +214,7 @@ TEST(TextLayoutTest, AlignedAndJustifiedLinesStandWhereTheyBelong) {
     int Rotate;
     // Its widths are far from the standard font's the text is written in.
     const char* Family = kFamily;
+    std::string Boxes = writertest::MediaBox(612, 792);
   };
   const TCase cases[] = {
       {"left top", haLeft, vaTop, false, false, 0},
@@ -226,6 +227,9 @@ TEST(TextLayoutTest, AlignedAndJustifiedLinesStandWhereTheyBelong) {
       {"centre top on a page turned 180", haCenter, vaTop, false, false, 180},
       {"left bottom on a page turned 270", haLeft, vaBottom, true, true, 270},
       {"justified in a font of other widths", haRight, vaCenter, true, false, 0, "DejaVu Sans"},
+      // Coordinates from the crop box's corner, on an upright and a turned page.
+      {"crop box", haCenter, vaBottom, true, false, 0, kFamily, "/MediaBox [0 0 700 900] /CropBox [50 60 662 852]"},
+      {"crop box turned 90", haRight, vaTop, false, false, 90, kFamily, "/MediaBox [0 0 900 700] /CropBox [60 50 852 662]"},
   };
   const double width = kRight - kLeft, height = kBottom - kTop;
   for (const TCase& c : cases) {
@@ -234,7 +238,7 @@ TEST(TextLayoutTest, AlignedAndJustifiedLinesStandWhereTheyBelong) {
     ASSERT_GT(metrics.LineHeight, 0);
     TBoxed out;
     WriteBoxed(out, kParagraphs, TkxPDRect(kLeft, kTop, kRight, kBottom), c.HAlign, c.VAlign, c.Justify,
-               c.JustifyLast, 0, 0, 0, c.Rotate, wmHorizontal, c.Family);
+               c.JustifyLast, 0, 0, 0, c.Rotate, wmHorizontal, c.Family, c.Boxes);
     EXPECT_EQ(Squeezed(writertest::ToolOutput({"pdftotext", "-q", "-enc", "UTF-8", out.Pdf.string(), "-"})),
               Squeezed(rtl::WideToUtf8(kParagraphs)));
 
