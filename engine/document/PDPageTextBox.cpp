@@ -76,11 +76,10 @@ public:
   TBoxWriter(TkxPD8bitFont& AFont, std::string& AOut) : FFont(AFont), FOut(AOut) {}
 
   // AText's glyphs from (AX, AY) along the baseline, its blanks widened by AWordSpacing;
-  // the line is as wide as the font's program measures it.
-  void Show(const std::u16string& AText, double AX, double AY, double AWordSpacing) {
-    const double charSpacing = FFont.GetPDFCharSpacing(WideStringToStringEx(AText, kCodePage));
-    if (std::fabs(charSpacing - FCharSpacing) > kSpacingEpsilon)
-      FOut += Fixed(FCharSpacing = charSpacing, kSpacingDecimals) + " Tc\r\n";
+  // ACharSpacing (CharSpacingOf) makes it as wide as the font's program measures it.
+  void Show(const std::u16string& AText, double AX, double AY, double ACharSpacing, double AWordSpacing) {
+    if (std::fabs(ACharSpacing - FCharSpacing) > kSpacingEpsilon)
+      FOut += Fixed(FCharSpacing = ACharSpacing, kSpacingDecimals) + " Tc\r\n";
     if (std::fabs(AWordSpacing - FWordSpacing) > kSpacingEpsilon)
       FOut += Fixed(FWordSpacing = AWordSpacing, kSpacingDecimals) + " Tw\r\n";
     FOut += "1 0 0 1 " + Num(AX) + " " + Num(AY) + " Tm\r\n" + PDFString(AText) + " Tj\r\n";
@@ -169,7 +168,8 @@ void TkxPDPage::TextOut(const std::u16string& AText, const TkxPDRect& AClipRect,
       for (size_t w = 0; w < column.Words.size(); ++w)
         for (size_t i = 0; i < column.Words[w].Length; ++i) {
           const double cellTop = boxTop + at[w] + static_cast<double>(i) * lineHeight;
-          writer.Show(column.Text.substr(column.Words[w].Start + i, 1), x, pageTop - cellTop - ascent, 0);
+          const std::u16string glyph = column.Text.substr(column.Words[w].Start + i, 1);
+          writer.Show(glyph, x, pageTop - cellTop - ascent, writer.CharSpacingOf(glyph), 0);
         }
       x += lineHeight;
     }
@@ -187,15 +187,16 @@ void TkxPDPage::TextOut(const std::u16string& AText, const TkxPDRect& AClipRect,
       const TkxLayoutWord& first = line.Words.front();
       const std::u16string shown = line.Text.substr(first.Start);
       // The glyphs end one char spacing before the measured width: that is what aligns.
+      const double charSpacing = writer.CharSpacingOf(shown);
       TkxLayoutLine seen = line;
-      seen.Width -= writer.CharSpacingOf(shown);
+      seen.Width -= charSpacing;
       const bool justified = JustifiesLine(line, AJustify, AJustifyLastLine) && line.Words.size() > 1 &&
                              seen.Width <= boxWidth;
       const std::vector<double> at = PlaceLineWords(seen, boxWidth, AHAlign, justified);
       const double gaps = static_cast<double>(std::count(shown.begin(), shown.end(), u' '));
       const double spacing = justified && gaps > 0 ? (at.back() - line.Words.back().X) / gaps : 0;
       const double from = boxLeft + at.front();
-      writer.Show(shown, from, baseline, spacing);
+      writer.Show(shown, from, baseline, charSpacing, spacing);
       rules.push_back({from, justified ? boxLeft + boxWidth : from + seen.Width - first.X, baseline});
     }
   }
