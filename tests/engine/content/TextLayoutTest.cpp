@@ -172,6 +172,38 @@ TEST(TextLayoutTest, LinesBreakAtBlanksAndLineEnds) {
   EXPECT_EQ(indented[0].Width, 9);
 }
 
+TEST(TextLayoutTest, RandomTextsKeepTheirWordsAndFitWherePossible) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  const char16_t alphabet[] = u"abcdefg   \r\n";
+  for (int round = 0; round < 300; ++round) {
+    std::u16string text;
+    for (uint32_t n = next() % 60; n > 0; --n) text += alphabet[next() % (std::size(alphabet) - 1)];
+    const double width = 1 + next() % 12;
+    SCOPED_TRACE(testing::PrintToString(text) + " in " + std::to_string(width));
+    std::vector<std::u16string> expected, got;
+    std::u16string word;
+    for (char16_t c : text + u" ") {
+      if (c == u' ' || c == u'\r' || c == u'\n') {
+        if (!word.empty()) expected.push_back(word);
+        word.clear();
+      } else {
+        word += c;
+      }
+    }
+    for (const TkxLayoutLine& line : BreakTextIntoLines(text, width, Units, 8)) {
+      if (line.Words.size() > 1) {
+        EXPECT_LE(line.Width, width);
+      }
+      if (!line.Words.empty()) {
+        EXPECT_EQ(line.Width, line.Words.back().X + line.Words.back().Width);
+      }
+      for (const TkxLayoutWord& w : line.Words) got.push_back(line.Text.substr(w.Start, w.Length));
+    }
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST(TextLayoutTest, WordsAreAlignedOrJustified) {
   // "ab cd ef": words at 0, 3 and 6, 8 wide, in a box 12 wide.
   const TkxLayoutLine line = BreakTextIntoLines(u"ab cd ef", 100, Units, 8).front();
@@ -418,4 +450,12 @@ TEST(TextLayoutTest, BoxesAreConfinedShareTheirFontAndJustifyByWordSpacing) {
   EXPECT_GE(count(" Tj\r\n"), size_t{2 * kBoxes});
   EXPECT_NE(text.find("(one two three four) Tj"), std::string::npos) << text;
   EXPECT_EQ(count("0.00000000 Tw\r\n"), size_t{kBoxes});
+
+  // A start right of and below the rectangle's corner narrows the box; the clip stays.
+  writertest::TLetterPage inset;
+  inset.Page->TextOut(u"inset", TkxPDRect(10, 10, 200, 50), 60, 30, font, false, false, 0, 0, wmHorizontal, haLeft,
+                      vaTop, 0);
+  const std::string narrowed = writertest::CurrentText(*inset.Page);
+  EXPECT_NE(narrowed.find("q\r\n10 742 190 40 re W n\r\n"), std::string::npos) << narrowed;
+  EXPECT_NE(narrowed.find("1 0 0 1 60 "), std::string::npos) << narrowed;
 }
