@@ -16,6 +16,7 @@
 #include "engine/document/PDTransition.h"
 #include "engine/objects/PDElement.h"
 #include "engine/objects/PDTypes.h"
+#include "engine/objects/kxTypes.h"
 #include "platform/rtl/Classes.h"
 
 namespace pdcore {
@@ -29,6 +30,7 @@ class TkxPDDictionary;
 class TkxPDExportDevice;
 class TkxPDFileAttachmentAnnot;
 class TkxPDFont;
+class TkxPD8bitFont;
 class TkxPDFormField;
 class TkxPDIndirectRef;
 class TkxPDMatrix;
@@ -204,6 +206,18 @@ public:
                TkxWritingMode AWritingMode, int32_t AAngle);
   void UniCodeTextOut(const std::u16string& AText, TkxFont& AFont, double AX, double AY,
                       TkxWritingMode AWritingMode, int32_t AAngle);
+  // AText laid out in AClipRect in a simple font, in the font's colour, clipped to the
+  // rectangle: the part of it right of AX and below AY is the box the lines fill.
+  // Paragraphs end at CR, LF and CR LF; lines break at blanks to fit the box's width
+  // (a word wider than the box stands alone), one line height of the font apart
+  // (vertical text: columns of characters that fit its height, left to right). Lines
+  // are aligned in the box, or justified by widening the gaps between words (a
+  // paragraph's last line only when AJustifyLastLine as well). The whole, clip
+  // included, is turned by AAngle degrees counter-clockwise about the point of
+  // rotation, and confined to a saved state of its own.
+  void TextOut(const std::u16string& AText, const TkxPDRect& AClipRect, double AX, double AY, const TkxFont& AFont,
+               bool AJustify, bool AJustifyLastLine, double APointOfRotationX, double APointOfRotationY,
+               TkxWritingMode AWritingMode, TkxHAlignment AHAlign, TkxVAlignment AVAlign, int32_t AAngle);
   // Unicode text as UniCodeTextOut writes it; AFont stays as given.
   void TextOutU(const std::u16string& AText, const TkxFont& AFont, double AX, double AY, TkxWritingMode AWritingMode,
                 int32_t AAngle);
@@ -369,6 +383,9 @@ private:
   // arc's start.
   TArc BeginFilledArc(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3, double AX4, double AY4,
                       const TPen* APen, const TBrush* ABrush, int32_t AOpacityStroke, int32_t AOpacityFill);
+  // The simple font that boxed text is written in: one made for an earlier box with the
+  // same description, else a new font of the page's resources. Null without resources.
+  TkxPD8bitFont* TextBoxFont(const TkxFont& AFont);
 
   std::unique_ptr<rtl::TMemoryStream> LMemStream;
   std::unique_ptr<TkxPDPageAnnots> FAnnotList;
