@@ -169,6 +169,11 @@ std::string TkxPDContentStream::SimpleFontResource(TkxPD8bitFont& AFont) {
   auto* page = dynamic_cast<TkxPDPage*>(FParentElement);
   TkxPDResource* resources = page ? page->GetOrCreateResource() : nullptr;
   if (!resources || AFont.GetName().empty()) return std::string();
+  // The font of an earlier call on this stream serves again under its own name; a
+  // font read back from its dictionary may not be recognised by the checks below.
+  if (TkxPDDictionary* own = AFont.GetFontDict(); own && !AFont.GetTag().empty())
+    if (TkxPDFont* listed = resources->LookUpFont(AFont.GetTag()); listed && listed->GetFontDict() == own)
+      return AFont.GetTag();
   // A font this writer made before (same standard name, encoding and program) serves
   // again; fonts the file brought with it are never changed.
   auto reusable = [&](TkxPDFont* AFound) {
