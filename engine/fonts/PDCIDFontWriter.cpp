@@ -29,6 +29,11 @@ constexpr size_t kMaxCMapSection = 100;
 // CIDs are two bytes; past the last one a glyph shows with a CID it has already.
 constexpr uint32_t kMaxCID = 0xFFFF;
 
+// CFF outlines, whether this writer made the font (CIDType0) or read it back from the
+// dictionary (a /FontFile3 /OpenType program makes it CIDType0COT): their CIDs select
+// glyphs without a CIDToGIDMap.
+bool CffOutlines(TkxPDFontType AType) { return AType == CIDType0 || AType == CIDType0C || AType == CIDType0COT; }
+
 std::unique_ptr<TkxPDName> Name(const char* AValue) { return std::make_unique<TkxPDName>(AValue); }
 
 std::unique_ptr<TkxPDIndirectRef> RefTo(const TkxPDBaseObject* AObject) {
@@ -179,11 +184,11 @@ void TkxPDCIDFont::CreateFontDict() {
   info->Add("Supplement", std::make_unique<TkxPDInteger>(0));
   auto descendant = std::make_unique<TkxPDDictionary>(doc);
   descendant->Add("Type", Name("Font"));
-  descendant->Add("Subtype", Name(FFontType == CIDType0 ? "CIDFontType0" : "CIDFontType2"));
+  descendant->Add("Subtype", Name(CffOutlines(FFontType) ? "CIDFontType0" : "CIDFontType2"));
   descendant->Add("BaseFont", std::make_unique<TkxPDName>(FName));
   descendant->Add("W", std::make_unique<TkxPDArray>(doc));
   descendant->Add("DW", std::make_unique<TkxPDInteger>(1000));
-  if (FFontType != CIDType0)
+  if (!CffOutlines(FFontType))
     descendant->Add("CIDToGIDMap", RefTo(AddNewObject(*doc, MakeDataStream(doc, 0, CIDToGIDBytes({})))));
   descendant->Add("CIDSystemInfo", std::move(info));
   descendant->Add("FontDescriptor", RefTo(descriptorObject));
@@ -227,7 +232,7 @@ std::vector<uint16_t> TkxPDCIDFont::ProcessUniscribe(const std::u16string& AText
   if (AGlyphs.empty()) return cids;
   SeedFromDictionary();
   // CFF outlines have no CIDToGIDMap: their CIDs are the glyph indices, one text each.
-  const bool identity = FFontType == CIDType0;
+  const bool identity = CffOutlines(FFontType);
   cids.reserve(AGlyphs.size());
   const std::vector<std::u16string> texts = GlyphTexts(AText, AGlyphs);
   for (size_t i = 0; i < AGlyphs.size(); ++i) {
@@ -293,7 +298,7 @@ void TkxPDCIDFont::UpdateCIDFontDict() {
   descendant->SetKeyValue("W", std::move(widths));
   descendant->SetIsChanged(true);
   ReplaceStreamData(*doc, *font, "ToUnicode", ToUnicodeCMap(FWriting->Used));
-  if (FFontType != CIDType0) ReplaceStreamData(*doc, *descendant, "CIDToGIDMap", CIDToGIDBytes(FWriting->Used));
+  if (!CffOutlines(FFontType)) ReplaceStreamData(*doc, *descendant, "CIDToGIDMap", CIDToGIDBytes(FWriting->Used));
 }
 
 int32_t TkxPDCIDFont::GetUsedWidth(uint16_t ACID) const {

@@ -1,0 +1,158 @@
+// Shaped text in OpenType fonts with CFF outlines (a face of the Noto CJK collection, a
+// URW .otf): the composite font goes out as CIDFontType0 with the face's program alone as
+// /FontFile3 /OpenType, and poppler, MuPDF, qpdf and fontTools read it back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/engine/content/WriterTestSupport.h"
+
+using namespace pdcore;
+
+namespace {
+
+constexpr const char* kPython = "/usr/bin/python3";
+// Renders at this resolution, without smoothing, so both renderers cover the same pixels.
+constexpr int kDpi = 96;
+// Dark enough to be ink.
+constexpr uint8_t kInk = 128;
+
+struct TCffCase {
+  const char* Family;
+  std::u16string Text;
+  std::string Utf8;
+};
+
+std::string Squeezed(const std::string& AText) {
+  std::string out;
+  for (char c : AText)
+    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
+  return out;
+}
+
+// MuPDF's text of page 1, without the warnings it prints beside it.
+std::string MuPdfText(const std::filesystem::path& APdf) {
+  std::istringstream lines(writertest::ToolOutput({"mutool", "draw", "-q", "-F", "txt", "-o", "-", APdf.string(), "1"}));
+  std::string text;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("warning:", 0) != 0) text += line + "\n";
+  return text;
+}
+
+// The file and face index fontconfig gives for a family.
+std::pair<std::string, std::string> MatchedFace(const std::string& AFamily) {
+  std::istringstream lines(writertest::ToolOutput({"fc-match", "-f", "%{file}\n%{index}\n", AFamily}));
+  std::string file, index;
+  std::getline(lines, file);
+  std::getline(lines, index);
+  return {file, index};
+}
+
+// The lines of the oracle script that start with AKey.
+std::vector<std::string> OracleLines(const std::string& AOutput, const std::string& AKey) {
+  std::vector<std::string> found;
+  std::istringstream lines(AOutput);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(AKey + " ", 0) == 0 || line == AKey) found.push_back(line.size() > AKey.size() ? line.substr(AKey.size() + 1) : "");
+  return found;
+}
+
+// Where the ink is: the box around the dark pixels and how many there are.
+struct TInk {
+  int32_t Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
+  size_t Pixels = 0;
+};
+TInk InkOf(const writertest::TGray& AImage) {
+  TInk ink;
+  for (int32_t y = 0; y < AImage.Height; ++y)
+    for (int32_t x = 0; x < AImage.Width; ++x)
+      if (AImage.At(x, y) < kInk) {
+        ++ink.Pixels;
+        ink.Left = std::min(ink.Left, x);
+        ink.Top = std::min(ink.Top, y);
+        ink.Right = std::max(ink.Right, x);
+        ink.Bottom = std::max(ink.Bottom, y);
+      }
+  return ink;
+}
+
+class CompositeCffText : public testing::TestWithParam<TCffCase> {};
+
+TEST_P(CompositeCffText, IsEmbeddedAsTheFaceAloneAndReadsAndRendersBack) {
+  const TCffCase& c = GetParam();
+  for (const char* tool : {"pdftotext", "pdffonts", "qpdf", "pdftoppm", "mutool", "fc-match", kPython})
+    PD_SKIP_WITHOUT_TOOL(tool);
+  const auto [faceFile, faceIndex] = MatchedFace(c.Family);
+  // The family itself must be installed (install-deps), not a substitute.
+  if (writertest::ToolOutput({"fc-match", "-f", "%{family}", c.Family}).find(c.Family) == std::string::npos)
+    PD_SKIP_OR_FAIL(std::string(c.Family) + " is not installed");
+
+  writertest::TLetterPage letter;
+  TkxFont font(c.Family, 24, TFontStyles(), 0);
+  letter.Page->UniCodeTextOut(c.Text, font, 72, 100, wmHorizontal, 0);
+  const auto pdf = writertest::Save(*letter.Doc, letter.Dir);
+  EXPECT_TRUE(pagetest::QpdfCheckClean(pdf));
+
+  // A CFF-flavoured OpenType program in a CID font, embedded, with a ToUnicode map.
+  const std::string fonts = writertest::ToolOutput({"pdffonts", pdf.string()});
+  EXPECT_TRUE(std::regex_search(fonts, std::regex(R"(CID Type 0C \(OT\)\s+Identity-H\s+yes\s+no\s+yes)"))) << fonts;
+  EXPECT_EQ(fonts.find("CID TrueType"), std::string::npos) << fonts;
+
+  EXPECT_EQ(Squeezed(writertest::ToolOutput({"pdftotext", "-q", "-enc", "UTF-8", pdf.string(), "-"})), Squeezed(c.Utf8));
+  EXPECT_EQ(Squeezed(MuPdfText(pdf)), Squeezed(c.Utf8));
+
+  // fontTools reads the embedded program: the matched face alone (not the collection),
+  // and the codes on the page select the glyphs the face's cmap gives for the text.
+  const std::string oracle =
+      writertest::ToolOutput({kPython, (testsupport::SourceDir() / "tests/engine/content/embedded_cff_oracle.py").string(),
+                              pdf.string(), c.Utf8, faceFile, faceIndex});
+  const std::vector<std::string> described = OracleLines(oracle, "font");
+  ASSERT_EQ(described.size(), 1u) << oracle;
+  EXPECT_TRUE(std::regex_match(described[0], std::regex(R"(CIDFontType0 FontFile3 OpenType OTTO \S+ \d+ no yes)")))
+      << described[0];
+  const std::vector<std::string> shown = OracleLines(oracle, "shown");
+  ASSERT_EQ(shown.size(), 1u) << oracle;
+  EXPECT_EQ(shown[0], OracleLines(oracle, "cmap").at(0)) << oracle;
+
+  // Both renderers draw the text where it was written, and about alike.
+  const writertest::TGray poppler = writertest::RenderPoppler(pdf, letter.Dir, kDpi);
+  const writertest::TGray mupdf = writertest::RenderMuPdf(pdf, letter.Dir, kDpi);
+  ASSERT_EQ(poppler.Width, mupdf.Width);
+  ASSERT_EQ(poppler.Height, mupdf.Height);
+  const TInk a = InkOf(poppler), b = InkOf(mupdf);
+  const double scale = kDpi / 72.0;
+  ASSERT_GT(a.Pixels, 200u);
+  ASSERT_GT(b.Pixels, 200u);
+  // The line's top at y 100, its left at x 72 (plus the first glyph's side bearing, at
+  // most a quarter em), one line of 24 pt high.
+  EXPECT_GE(a.Left, 72 * scale - 1);
+  EXPECT_LE(a.Left, (72 + 6) * scale);
+  EXPECT_GE(a.Top, 98 * scale);
+  EXPECT_LE(a.Bottom, 132 * scale);
+  EXPECT_NEAR(a.Left, b.Left, 2);
+  EXPECT_NEAR(a.Top, b.Top, 2);
+  EXPECT_NEAR(a.Right, b.Right, 2);
+  EXPECT_NEAR(a.Bottom, b.Bottom, 2);
+  EXPECT_NEAR(static_cast<double>(a.Pixels) / static_cast<double>(b.Pixels), 1.0, 0.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, CompositeCffText,
+    testing::Values(
+        // A face of a collection that is not its first (fontconfig's index 2).
+        TCffCase{"Noto Sans CJK SC", u"\u4E2D\u6587\u5B57\u4F53 Docforge", "\u4E2D\u6587\u5B57\u4F53 Docforge"},
+        TCffCase{"Noto Sans CJK JP", u"\u65E5\u672C\u8A9E\u306E\u6587\u7AE0 text", "\u65E5\u672C\u8A9E\u306E\u6587\u7AE0 text"},
+        // A single .otf whose CFF is keyed by glyph names, not CIDs.
+        TCffCase{"Nimbus Roman", u"Docforge writes CFF outlines", "Docforge writes CFF outlines"}),
+    [](const testing::TestParamInfo<TCffCase>& AInfo) {
+      std::string name;
+      for (const char* p = AInfo.param.Family; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
+
+}  // namespace
