@@ -9,6 +9,7 @@
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDPage.h"
 #include "engine/document/PDResource.h"
+#include "engine/fonts/FontProcessor.h"
 #include "engine/fonts/PD8bitFont.h"
 #include "engine/fonts/PDCIDFont.h"
 #include "engine/fonts/PDTextMeasure.h"
@@ -427,7 +428,8 @@ void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& A
   TkxPDCIDFont* shown = CompositeFontResource(font, tag);
   // A font of that name that is no composite font of this writer shows nothing.
   if (!shown) return;
-  const std::vector<uint16_t> cids = shown->ProcessUniscribe(AText, AGlyphs);
+  const TkxFontProcessor* program = measure.GetProcessor();
+  const std::vector<uint16_t> cids = shown->ProcessUniscribe(AText, AGlyphs, program ? program->GetFace() : nullptr);
 
   const int32_t s = AFont.GetSize();
   const double h = measure.Height();

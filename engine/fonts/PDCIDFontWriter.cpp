@@ -34,6 +34,16 @@ constexpr uint32_t kMaxCID = 0xFFFF;
 // glyphs without a CIDToGIDMap.
 bool CffOutlines(TkxPDFontType AType) { return AType == CIDType0 || AType == CIDType0C || AType == CIDType0COT; }
 
+// A CID-keyed CFF program whose CIDs are not its glyph indices (a subset, say). Poppler
+// takes the CIDs of an OpenType program as glyph indices, so such a program goes out as
+// its bare CFF table (/CIDFontType0C), which every reader reads through the charset.
+bool CIDsAreNotIndices(const fonts::TFontFace& AFace) {
+  if (!AFace.IsCIDKeyed()) return false;
+  for (int32_t glyph = 1; glyph < AFace.Metrics().NumGlyphs; ++glyph)
+    if (AFace.GlyphCID(static_cast<uint32_t>(glyph)) != static_cast<uint32_t>(glyph)) return true;
+  return false;
+}
+
 std::unique_ptr<TkxPDName> Name(const char* AValue) { return std::make_unique<TkxPDName>(AValue); }
 
 std::unique_ptr<TkxPDIndirectRef> RefTo(const TkxPDBaseObject* AObject) {
@@ -175,7 +185,10 @@ void TkxPDCIDFont::CreateFontDict() {
     bbox->Add(std::make_unique<TkxPDReal>(v));
   descriptor->Add("FontBBox", std::move(bbox));
   // The glyph indices written are the program's own, so the program goes with them.
-  EmbedFontProgram(*doc, *descriptor, face.FontData(), face.IsTrueType());
+  if (CIDsAreNotIndices(face))
+    EmbedFontProgram(*doc, *descriptor, face.TableData("CFF "), "CIDFontType0C");
+  else
+    EmbedFontProgram(*doc, *descriptor, face.FontData(), face.IsTrueType());
   TkxPDBaseObject* descriptorObject = AddNewObject(*doc, std::move(descriptor));
 
   auto info = std::make_unique<TkxPDDictionary>(doc);
@@ -227,12 +240,15 @@ void TkxPDCIDFont::SeedFromDictionary() {
 }
 
 std::vector<uint16_t> TkxPDCIDFont::ProcessUniscribe(const std::u16string& AText,
-                                                     const std::vector<TkxGlyphInfo>& AGlyphs) {
+                                                     const std::vector<TkxGlyphInfo>& AGlyphs,
+                                                     const fonts::TFontFace* AProgram) {
   std::vector<uint16_t> cids;
   if (AGlyphs.empty()) return cids;
   SeedFromDictionary();
-  // CFF outlines have no CIDToGIDMap: their CIDs are the glyph indices, one text each.
+  // CFF outlines have no CIDToGIDMap: their CIDs are the glyph indices (the charset's
+  // CIDs in a CID-keyed program), one text each.
   const bool identity = CffOutlines(FFontType);
+  const bool cidKeyed = identity && AProgram && AProgram->IsCIDKeyed();
   cids.reserve(AGlyphs.size());
   const std::vector<std::u16string> texts = GlyphTexts(AText, AGlyphs);
   for (size_t i = 0; i < AGlyphs.size(); ++i) {
@@ -241,13 +257,15 @@ std::vector<uint16_t> TkxPDCIDFont::ProcessUniscribe(const std::u16string& AText
     const uint16_t id = glyph.GetID();
     const int32_t width = static_cast<int32_t>(rtl::PascalRound(glyph.GetAdvWidth() * 72.0 / kxScreenPixelsPerInch));
     if (identity) {
-      auto [it, added] = FWriting->Used.try_emplace(id);
+      const uint32_t keyed = cidKeyed ? AProgram->GlyphCID(id) : id;
+      const uint16_t cid = keyed <= kMaxCID ? static_cast<uint16_t>(keyed) : 0;
+      auto [it, added] = FWriting->Used.try_emplace(cid);
       if (added || (it->second.Text.empty() && !text.empty())) {
         if (added) it->second = {id, width, std::move(text)};
         else it->second.Text = std::move(text);
         FWriting->Pending = true;
       }
-      cids.push_back(id);
+      cids.push_back(cid);
       continue;
     }
     auto found = FWriting->CIDOf.find({id, text});

@@ -43,6 +43,10 @@ std::string MuPdfText(const std::filesystem::path& APdf) {
   return text;
 }
 
+std::string Script(const char* AName) {
+  return (testsupport::SourceDir() / "tests/engine/content" / AName).string();
+}
+
 // The file and face index fontconfig gives for a family.
 std::pair<std::string, std::string> MatchedFace(const std::string& AFamily) {
   std::istringstream lines(writertest::ToolOutput({"fc-match", "-f", "%{file}\n%{index}\n", AFamily}));
@@ -80,39 +84,34 @@ TInk InkOf(const writertest::TGray& AImage) {
   return ink;
 }
 
-class CompositeCffText : public testing::TestWithParam<TCffCase> {};
-
-TEST_P(CompositeCffText, IsEmbeddedAsTheFaceAloneAndReadsAndRendersBack) {
-  const TCffCase& c = GetParam();
-  for (const char* tool : {"pdftotext", "pdffonts", "qpdf", "pdftoppm", "mutool", "fc-match", kPython})
-    PD_SKIP_WITHOUT_TOOL(tool);
-  const auto [faceFile, faceIndex] = MatchedFace(c.Family);
-  // The family itself must be installed (install-deps), not a substitute.
-  if (writertest::ToolOutput({"fc-match", "-f", "%{family}", c.Family}).find(c.Family) == std::string::npos)
-    PD_SKIP_OR_FAIL(std::string(c.Family) + " is not installed");
-
+// Writes AText in AFont (whose program is AFaceFile's face AFaceIndex) and checks it
+// through every oracle. The program goes out as OpenType, or as its bare CFF table
+// (ABareCff) when its CIDs are not its glyph indices.
+void ExpectCffTextReadsAndRendersBack(TkxFont& AFont, const std::u16string& AText, const std::string& AUtf8,
+                                      const std::string& AFaceFile, const std::string& AFaceIndex,
+                                      bool ABareCff = false) {
   writertest::TLetterPage letter;
-  TkxFont font(c.Family, 24, TFontStyles(), 0);
-  letter.Page->UniCodeTextOut(c.Text, font, 72, 100, wmHorizontal, 0);
+  letter.Page->UniCodeTextOut(AText, AFont, 72, 100, wmHorizontal, 0);
   const auto pdf = writertest::Save(*letter.Doc, letter.Dir);
   EXPECT_TRUE(pagetest::QpdfCheckClean(pdf));
 
   // A CFF-flavoured OpenType program in a CID font, embedded, with a ToUnicode map.
   const std::string fonts = writertest::ToolOutput({"pdffonts", pdf.string()});
-  EXPECT_TRUE(std::regex_search(fonts, std::regex(R"(CID Type 0C \(OT\)\s+Identity-H\s+yes\s+no\s+yes)"))) << fonts;
+  const std::string kind = ABareCff ? "CID Type 0C" : R"(CID Type 0C \(OT\))";
+  EXPECT_TRUE(std::regex_search(fonts, std::regex(kind + R"(\s+Identity-H\s+yes\s+no\s+yes)"))) << fonts;
   EXPECT_EQ(fonts.find("CID TrueType"), std::string::npos) << fonts;
 
-  EXPECT_EQ(Squeezed(writertest::ToolOutput({"pdftotext", "-q", "-enc", "UTF-8", pdf.string(), "-"})), Squeezed(c.Utf8));
-  EXPECT_EQ(Squeezed(MuPdfText(pdf)), Squeezed(c.Utf8));
+  EXPECT_EQ(Squeezed(writertest::ToolOutput({"pdftotext", "-q", "-enc", "UTF-8", pdf.string(), "-"})), Squeezed(AUtf8));
+  EXPECT_EQ(Squeezed(MuPdfText(pdf)), Squeezed(AUtf8));
 
-  // fontTools reads the embedded program: the matched face alone (not the collection),
-  // and the codes on the page select the glyphs the face's cmap gives for the text.
-  const std::string oracle =
-      writertest::ToolOutput({kPython, (testsupport::SourceDir() / "tests/engine/content/embedded_cff_oracle.py").string(),
-                              pdf.string(), c.Utf8, faceFile, faceIndex});
+  // fontTools reads the embedded program: the face alone (not the collection), and the
+  // codes on the page select the glyphs the face's cmap gives for the text.
+  const std::string oracle = writertest::ToolOutput(
+      {kPython, Script("embedded_cff_oracle.py"), pdf.string(), AUtf8, AFaceFile, AFaceIndex});
   const std::vector<std::string> described = OracleLines(oracle, "font");
   ASSERT_EQ(described.size(), 1u) << oracle;
-  EXPECT_TRUE(std::regex_match(described[0], std::regex(R"(CIDFontType0 FontFile3 OpenType OTTO \S+ \d+ no yes)")))
+  const std::string program = ABareCff ? "CIDFontType0C CFF" : "OpenType OTTO";
+  EXPECT_TRUE(std::regex_match(described[0], std::regex("CIDFontType0 FontFile3 " + program + R"( \S+ \d+ no yes)")))
       << described[0];
   const std::vector<std::string> shown = OracleLines(oracle, "shown");
   ASSERT_EQ(shown.size(), 1u) << oracle;
@@ -138,6 +137,38 @@ TEST_P(CompositeCffText, IsEmbeddedAsTheFaceAloneAndReadsAndRendersBack) {
   EXPECT_NEAR(a.Right, b.Right, 2);
   EXPECT_NEAR(a.Bottom, b.Bottom, 2);
   EXPECT_NEAR(static_cast<double>(a.Pixels) / static_cast<double>(b.Pixels), 1.0, 0.15);
+}
+
+constexpr const char* kOracles[] = {"pdftotext", "pdffonts", "qpdf", "pdftoppm", "mutool", "fc-match", kPython};
+
+class CompositeCffText : public testing::TestWithParam<TCffCase> {};
+
+TEST_P(CompositeCffText, IsEmbeddedAsTheFaceAloneAndReadsAndRendersBack) {
+  const TCffCase& c = GetParam();
+  for (const char* tool : kOracles) PD_SKIP_WITHOUT_TOOL(tool);
+  // The family itself must be installed (install-deps), not a substitute.
+  if (writertest::ToolOutput({"fc-match", "-f", "%{family}", c.Family}).find(c.Family) == std::string::npos)
+    PD_SKIP_OR_FAIL(std::string(c.Family) + " is not installed");
+  const auto [faceFile, faceIndex] = MatchedFace(c.Family);
+  TkxFont font(c.Family, 24, TFontStyles(), 0);
+  ExpectCffTextReadsAndRendersBack(font, c.Text, c.Utf8, faceFile, faceIndex);
+}
+
+// A CID-keyed CFF whose glyph indices are not its CIDs (a subset of the collection's face,
+// made by fontTools): the page must name each glyph by its CID.
+TEST(CompositeCffTextFile, CidKeyedProgramIsShownByCid) {
+  for (const char* tool : kOracles) PD_SKIP_WITHOUT_TOOL(tool);
+  const std::string cjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  if (!std::filesystem::exists(cjk)) PD_SKIP_OR_FAIL("fonts-noto-cjk is not installed");
+  testsupport::TempDir dir;
+  const std::string subset = (dir / "subset.otf").string();
+  const std::string utf8 = "\u4E2D\u6587\u5B57\u4F53 Docforge";
+  const testsupport::ToolResult made =
+      testsupport::RunTool({kPython, Script("cid_keyed_subset.py"), cjk, "2", utf8, subset});
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  TkxFont font("Noto Sans CJK SC", 24, TFontStyles(), 0);
+  font.SetFileName(subset);
+  ExpectCffTextReadsAndRendersBack(font, u"\u4E2D\u6587\u5B57\u4F53 Docforge", utf8, subset, "0", true);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,7 +5,7 @@ objects, fontTools for the embedded program) and prints what the writer tests co
 Usage: embedded_cff_oracle.py PDF TEXT_UTF8 FACE_FILE FACE_INDEX
 
 For each Type 0 font on page 1, one line each:
-  font <descendant subtype> <program key> <program subtype> <sfnt version> <PostScript name>
+  font <descendant subtype> <program key> <program subtype> <OTTO|CFF> <PostScript name>
        <glyph count> <CIDToGIDMap yes|no> <same as face yes|no>
   shown <glyph names the page's codes select in the embedded program, in order>
 Then once:
@@ -15,18 +15,34 @@ import io
 import sys
 
 import pikepdf
+from fontTools.cffLib import CFFFontSet
 from fontTools.ttLib import TTFont
 
 
-def glyph_of_cid(font, cid):
-    """The glyph a CID selects in an OpenType program with CFF outlines: through the
-    charset for a CID-keyed CFF, else the CID is the glyph index."""
-    top = font["CFF "].cff.topDictIndex[0]
-    order = font.getGlyphOrder()
-    if hasattr(top, "ROS"):
-        name = "cid%05d" % cid
-        return name if name in font.getReverseGlyphMap() else ".notdef"
-    return order[cid] if cid < len(order) else ".notdef"
+class Program:
+    """An embedded CFF program, bare or in an OpenType wrapper: its glyph names in glyph
+    order, whether it is CID-keyed, its PostScript name."""
+
+    def __init__(self, data):
+        if data[:4] == b"OTTO":
+            font = TTFont(io.BytesIO(data), lazy=True)
+            self.order = font.getGlyphOrder()
+            self.name = font["name"].getDebugName(6)
+            self.cff = font["CFF "].cff if "CFF " in font else None
+        else:
+            self.cff = CFFFontSet()
+            self.cff.decompile(io.BytesIO(data), None)
+            self.order = self.cff.topDictIndex[0].charset
+            self.name = self.cff.fontNames[0]
+        self.names = set(self.order)
+
+    def glyph_of_cid(self, cid):
+        """The glyph a CID selects: through the charset for a CID-keyed CFF, else the CID
+        is the glyph index."""
+        if hasattr(self.cff.topDictIndex[0], "ROS"):
+            name = "cid%05d" % cid
+            return name if name in self.names else ".notdef"
+        return self.order[cid] if cid < len(self.order) else ".notdef"
 
 
 def shown_codes(page, tag):
@@ -63,14 +79,16 @@ def main():
             continue
         stream = descriptor[key]
         data = stream.read_bytes()
-        program = TTFont(io.BytesIO(data), lazy=True)
-        same = (program.getGlyphOrder() == face.getGlyphOrder() and
-                program["name"].getDebugName(6) == face["name"].getDebugName(6))
+        program = Program(data)
+        # A bare CFF table carries the name of the CFF's own font, which a collection's
+        # faces share.
+        face_name = face["name"].getDebugName(6) if data[:4] == b"OTTO" else face["CFF "].cff.fontNames[0]
+        same = program.order == face.getGlyphOrder() and program.name == face_name
         print("font", str(descendant.Subtype)[1:], key[1:], str(stream.get("/Subtype", "/none"))[1:],
-              data[:4].decode("latin-1"), program["name"].getDebugName(6), len(program.getGlyphOrder()),
+              "OTTO" if data[:4] == b"OTTO" else "CFF", program.name, len(program.order),
               "yes" if "/CIDToGIDMap" in descendant else "no", "yes" if same else "no")
-        if "CFF " in program:
-            print("shown", " ".join(glyph_of_cid(program, c) for c in shown_codes(page, str(tag))))
+        if program.cff is not None:
+            print("shown", " ".join(program.glyph_of_cid(c) for c in shown_codes(page, str(tag))))
     cmap = face.getBestCmap()
     print("cmap", " ".join(cmap.get(ord(c), ".notdef") for c in text))
 
