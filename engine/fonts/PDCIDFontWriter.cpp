@@ -85,7 +85,8 @@ std::string ToUnicodeCMap(const std::map<uint16_t, TkxCIDUsedGlyph>& AUsed) {
 // The text each glyph stands for. A cluster of several glyphs and at least as many
 // characters gives one character to each glyph in reading order (the last takes the
 // rest), so that text extraction meets no glyph without text in the middle of a word
-// (a reordered Indic syllable); otherwise the cluster's widest glyph carries it all.
+// (a reordered Indic syllable, a Hebrew letter's points); otherwise the cluster's widest
+// glyph carries it all.
 std::vector<std::u16string> GlyphTexts(const std::u16string& AText, const std::vector<TkxGlyphInfo>& AGlyphs) {
   std::vector<std::u16string> texts(AGlyphs.size());
   for (size_t start = 0; start < AGlyphs.size();) {
@@ -96,13 +97,12 @@ std::vector<std::u16string> GlyphTexts(const std::u16string& AText, const std::v
     if (at >= 0 && static_cast<size_t>(at) + static_cast<size_t>(length) <= AText.size()) {
       const std::u16string cluster = AText.substr(static_cast<size_t>(at), static_cast<size_t>(length));
       const size_t glyphs = end - start;
-      // Glyphs of a right-to-left run come in visual order: the cluster before them in
-      // the text lies after them.
-      const bool rtl = end < AGlyphs.size() ? AGlyphs[end].GetCluster() < at
-                                            : start > 0 && AGlyphs[start - 1].GetCluster() > at;
-      if (glyphs > 1 && cluster.size() >= glyphs && !rtl) {
-        for (size_t k = 0; k + 1 < glyphs; ++k) texts[start + k] = cluster.substr(k, 1);
-        texts[end - 1] = cluster.substr(glyphs - 1);
+      if (glyphs > 1 && cluster.size() >= glyphs) {
+        // Reading order: a right-to-left cluster's glyphs come last to first.
+        const bool rtl = RightToLeftCluster(AGlyphs, start, end);
+        auto glyph = [&](size_t k) { return rtl ? end - 1 - k : start + k; };
+        for (size_t k = 0; k + 1 < glyphs; ++k) texts[glyph(k)] = cluster.substr(k, 1);
+        texts[glyph(glyphs - 1)] = cluster.substr(glyphs - 1);
       } else {
         // The widest glyph (a base under its marks) carries the whole cluster, so the
         // text stands where the letter is.
@@ -137,6 +137,31 @@ void ReplaceStreamData(TkxPDBaseDoc& ADoc, TkxPDDictionary& AOwner, const char* 
 }
 
 }  // namespace
+
+bool RightToLeftCluster(const std::vector<TkxGlyphInfo>& AGlyphs, size_t AStart, size_t AEnd) {
+  // Glyphs of a right-to-left run come in visual order: the text before the cluster lies
+  // after it on the line, the text after it before it.
+  const int32_t at = AGlyphs[AStart].GetCluster();
+  return (AEnd < AGlyphs.size() && AGlyphs[AEnd].GetCluster() < at) || (AStart > 0 && AGlyphs[AStart - 1].GetCluster() > at);
+}
+
+std::vector<size_t> ReadingOrder(const std::vector<size_t>& AOrder, const std::vector<TkxGlyphInfo>& AGlyphs) {
+  // Clusters (runs of equal cluster values in AOrder), each in reading order.
+  std::vector<std::pair<int32_t, std::vector<size_t>>> clusters;
+  for (size_t start = 0; start < AOrder.size();) {
+    size_t end = start + 1;
+    while (end < AOrder.size() && AGlyphs[AOrder[end]].GetCluster() == AGlyphs[AOrder[start]].GetCluster()) ++end;
+    std::vector<size_t> glyphs(AOrder.begin() + static_cast<std::ptrdiff_t>(start), AOrder.begin() + static_cast<std::ptrdiff_t>(end));
+    if (RightToLeftCluster(AGlyphs, AOrder[start], AOrder[end - 1] + 1)) std::reverse(glyphs.begin(), glyphs.end());
+    clusters.emplace_back(AGlyphs[AOrder[start]].GetCluster(), std::move(glyphs));
+    start = end;
+  }
+  std::stable_sort(clusters.begin(), clusters.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  std::vector<size_t> order;
+  order.reserve(AOrder.size());
+  for (const auto& cluster : clusters) order.insert(order.end(), cluster.second.begin(), cluster.second.end());
+  return order;
+}
 
 TkxPDCIDFont::TkxPDCIDFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, const TkxFont& AFont,
                            const std::string& AFileName, int32_t AFaceIndex)
