@@ -27,22 +27,6 @@ struct TCffCase {
   std::string Utf8;
 };
 
-std::string Squeezed(const std::string& AText) {
-  std::string out;
-  for (char c : AText)
-    if (!std::isspace(static_cast<unsigned char>(c))) out += c;
-  return out;
-}
-
-// MuPDF's text of page 1, without the warnings it prints beside it.
-std::string MuPdfText(const std::filesystem::path& APdf) {
-  std::istringstream lines(writertest::ToolOutput({"mutool", "draw", "-q", "-F", "txt", "-o", "-", APdf.string(), "1"}));
-  std::string text;
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("warning:", 0) != 0) text += line + "\n";
-  return text;
-}
-
 std::string Script(const char* AName) {
   return (testsupport::SourceDir() / "tests/engine/content" / AName).string();
 }
@@ -101,8 +85,8 @@ void ExpectCffTextReadsAndRendersBack(TkxFont& AFont, const std::u16string& ATex
   EXPECT_TRUE(std::regex_search(fonts, std::regex(kind + R"(\s+Identity-H\s+yes\s+no\s+yes)"))) << fonts;
   EXPECT_EQ(fonts.find("CID TrueType"), std::string::npos) << fonts;
 
-  EXPECT_EQ(Squeezed(writertest::ToolOutput({"pdftotext", "-q", "-enc", "UTF-8", pdf.string(), "-"})), Squeezed(AUtf8));
-  EXPECT_EQ(Squeezed(MuPdfText(pdf)), Squeezed(AUtf8));
+  EXPECT_EQ(writertest::PopplerText(pdf), writertest::Squeezed(AUtf8));
+  EXPECT_EQ(writertest::MuPdfText(pdf), writertest::Squeezed(AUtf8));
 
   // fontTools reads the embedded program: the face alone (not the collection), and the
   // codes on the page select the glyphs the face's cmap gives for the text.

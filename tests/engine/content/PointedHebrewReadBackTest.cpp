@@ -5,31 +5,16 @@
 // order is poppler's own and not a fault of the ToUnicode map.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
+#include "platform/rtl/CodePage.h"
 #include "tests/engine/content/WriterTestSupport.h"
 
 using namespace pdcore;
 
 namespace {
 
-std::string Utf8(std::u16string_view AText) {
-  std::string out;
-  for (char16_t c : AText) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string Utf8(std::u16string_view AText) { return rtl::WideToUtf8(AText); }
 
 // Hebrew points and Arabic vowel signs: the marks of these tests.
 bool IsMark(char16_t AChar) {
@@ -51,34 +36,6 @@ std::u16string PopplerOrder(std::u16string_view AText) {
   return out;
 }
 
-// The text without blanks, line ends and the embedding marks (U+202A to U+202E) that
-// pdftotext puts around right-to-left text; MuPDF's warnings left out.
-std::string Squeezed(const std::string& AText) {
-  std::string out;
-  std::istringstream lines(AText);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("warning:", 0) == 0) continue;
-    for (size_t i = 0; i < line.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(line[i]);
-      if (c == 0xE2 && i + 2 < line.size() && static_cast<unsigned char>(line[i + 1]) == 0x80 &&
-          static_cast<unsigned char>(line[i + 2]) >= 0xAA && static_cast<unsigned char>(line[i + 2]) <= 0xAE) {
-        i += 2;
-        continue;
-      }
-      if (!std::isspace(c)) out += line[i];
-    }
-  }
-  return out;
-}
-
-std::string PopplerText(const std::filesystem::path& APdf) {
-  return Squeezed(writertest::ToolOutput({"pdftotext", "-q", "-enc", "UTF-8", APdf.string(), "-"}));
-}
-
-std::string MuPdfText(const std::filesystem::path& APdf) {
-  return Squeezed(writertest::ToolOutput({"mutool", "draw", "-q", "-F", "txt", "-o", "-", APdf.string(), "1"}));
-}
-
 struct TMarkedCase {
   const char* Font;
   std::u16string Text;
@@ -96,8 +53,8 @@ TEST_P(MarkedRightToLeft, MuPdfReadsTheTextAsWrittenAndPopplerPutsMarksFirst) {
   EXPECT_TRUE(pagetest::QpdfCheckClean(pdf));
   // Every glyph reads back a character of its own (no U+FFFD for a mark without text),
   // in the order written.
-  EXPECT_EQ(MuPdfText(pdf), Squeezed(Utf8(c.Text)));
-  EXPECT_EQ(PopplerText(pdf), Squeezed(Utf8(PopplerOrder(c.Text))));
+  EXPECT_EQ(writertest::MuPdfText(pdf), writertest::Squeezed(Utf8(c.Text)));
+  EXPECT_EQ(writertest::PopplerText(pdf), writertest::Squeezed(Utf8(PopplerOrder(c.Text))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,8 +76,8 @@ TEST(MarkedRightToLeftPeer, PopplerPutsMarksFirstInAnotherProducersFileToo) {
   const testsupport::ToolResult made = testsupport::RunTool(
       {"pango-view", "--no-display", "--font=Noto Sans Hebrew 24", "--text=" + Utf8(text), "-o", pdf.string()});
   ASSERT_EQ(made.ExitCode, 0) << made.Output;
-  EXPECT_EQ(PopplerText(pdf), Squeezed(Utf8(PopplerOrder(text))));
-  EXPECT_EQ(MuPdfText(pdf), Squeezed(Utf8(text)));
+  EXPECT_EQ(writertest::PopplerText(pdf), writertest::Squeezed(Utf8(PopplerOrder(text))));
+  EXPECT_EQ(writertest::MuPdfText(pdf), writertest::Squeezed(Utf8(text)));
 }
 
 }  // namespace

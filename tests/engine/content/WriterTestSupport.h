@@ -134,4 +134,33 @@ inline TGray RenderMuPdf(const std::filesystem::path& APdf, const testsupport::T
 
 inline std::string ToolOutput(const std::vector<std::string>& AArgs) { return testsupport::RunTool(AArgs).Output; }
 
+// Extracted text without blanks and line ends, without the embedding marks (U+202A to
+// U+202E) that pdftotext puts around right-to-left text and without the warnings that
+// MuPDF prints beside it.
+inline std::string Squeezed(const std::string& AText) {
+  std::string out;
+  std::istringstream lines(AText);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("warning:", 0) == 0) continue;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(line[i]);
+      if (c == 0xE2 && i + 2 < line.size() && static_cast<unsigned char>(line[i + 1]) == 0x80 &&
+          static_cast<unsigned char>(line[i + 2]) >= 0xAA && static_cast<unsigned char>(line[i + 2]) <= 0xAE) {
+        i += 2;
+        continue;
+      }
+      if (!std::isspace(c)) out += line[i];
+    }
+  }
+  return out;
+}
+
+// Page 1's text through poppler and through MuPDF (which keeps the content's order), squeezed.
+inline std::string PopplerText(const std::filesystem::path& APdf) {
+  return Squeezed(ToolOutput({"pdftotext", "-q", "-enc", "UTF-8", APdf.string(), "-"}));
+}
+inline std::string MuPdfText(const std::filesystem::path& APdf) {
+  return Squeezed(ToolOutput({"mutool", "draw", "-q", "-F", "txt", "-o", "-", APdf.string(), "1"}));
+}
+
 }  // namespace writertest
