@@ -18,8 +18,6 @@ namespace {
 constexpr const char* kPython = "/usr/bin/python3";
 // Renders at this resolution, without smoothing, so both renderers cover the same pixels.
 constexpr int kDpi = 96;
-// Dark enough to be ink.
-constexpr uint8_t kInk = 128;
 
 struct TCffCase {
   const char* Family;
@@ -47,25 +45,6 @@ std::vector<std::string> OracleLines(const std::string& AOutput, const std::stri
   for (std::string line; std::getline(lines, line);)
     if (line.rfind(AKey + " ", 0) == 0 || line == AKey) found.push_back(line.size() > AKey.size() ? line.substr(AKey.size() + 1) : "");
   return found;
-}
-
-// Where the ink is: the box around the dark pixels and how many there are.
-struct TInk {
-  int32_t Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
-  size_t Pixels = 0;
-};
-TInk InkOf(const writertest::TGray& AImage) {
-  TInk ink;
-  for (int32_t y = 0; y < AImage.Height; ++y)
-    for (int32_t x = 0; x < AImage.Width; ++x)
-      if (AImage.At(x, y) < kInk) {
-        ++ink.Pixels;
-        ink.Left = std::min(ink.Left, x);
-        ink.Top = std::min(ink.Top, y);
-        ink.Right = std::max(ink.Right, x);
-        ink.Bottom = std::max(ink.Bottom, y);
-      }
-  return ink;
 }
 
 // Writes AText in AFont (whose program is AFaceFile's face AFaceIndex) and checks it
@@ -106,7 +85,7 @@ void ExpectCffTextReadsAndRendersBack(TkxFont& AFont, const std::u16string& ATex
   const writertest::TGray mupdf = writertest::RenderMuPdf(pdf, letter.Dir, kDpi);
   ASSERT_EQ(poppler.Width, mupdf.Width);
   ASSERT_EQ(poppler.Height, mupdf.Height);
-  const TInk a = InkOf(poppler), b = InkOf(mupdf);
+  const writertest::TInk a = writertest::InkOf(poppler), b = writertest::InkOf(mupdf);
   const double scale = kDpi / 72.0;
   ASSERT_GT(a.Pixels, 200u);
   ASSERT_GT(b.Pixels, 200u);

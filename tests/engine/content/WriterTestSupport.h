@@ -4,6 +4,7 @@
 // extracted text, fonts and images).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -115,6 +116,27 @@ inline TGray ReadPgm(const std::string& AData) {
   in.read(reinterpret_cast<char*>(image.Pixels.data()), static_cast<std::streamsize>(image.Pixels.size()));
   if (!in) return {};
   return image;
+}
+
+// Where the ink is on a rendering (pixels darker than 128, in the first ARows rows, all
+// when negative): the box around it, and how many pixels it covers.
+struct TInk {
+  int32_t Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
+  size_t Pixels = 0;
+};
+inline TInk InkOf(const TGray& AImage, int32_t ARows = -1) {
+  TInk ink;
+  const int32_t rows = ARows < 0 ? AImage.Height : std::min(ARows, AImage.Height);
+  for (int32_t y = 0; y < rows; ++y)
+    for (int32_t x = 0; x < AImage.Width; ++x)
+      if (AImage.At(x, y) < 128) {
+        ++ink.Pixels;
+        ink.Left = std::min(ink.Left, x);
+        ink.Top = std::min(ink.Top, y);
+        ink.Right = std::max(ink.Right, x);
+        ink.Bottom = std::max(ink.Bottom, y);
+      }
+  return ink;
 }
 
 // Page 1 in gray through poppler, without smoothing (72 dpi unless ADpi says).
