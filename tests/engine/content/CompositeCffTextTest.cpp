@@ -1,6 +1,7 @@
 // Shaped text in OpenType fonts with CFF outlines (a face of the Noto CJK collection, a
 // URW .otf): the composite font goes out as CIDFontType0 with the face's program alone as
-// /FontFile3 /OpenType, and poppler, MuPDF, qpdf and fontTools read it back.
+// /FontFile3 /OpenType (the bare CFF table for a CID-keyed program whose CIDs are not its
+// glyph indices), and poppler, MuPDF, qpdf and fontTools read it back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
