@@ -9,6 +9,7 @@
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDPage.h"
 #include "engine/document/PDResource.h"
+#include "engine/fonts/FontProcessor.h"
 #include "engine/fonts/PD8bitFont.h"
 #include "engine/fonts/PDCIDFont.h"
 #include "engine/fonts/PDTextMeasure.h"
@@ -61,11 +62,23 @@ std::string ClipText(const TkxPDRect* AClip) {
 }
 
 // The shown string of glyphs in a composite font: each glyph's hexadecimal index,
-// with adjustments where its advance or offsets differ from what /W gives it, and a
-// rise for marks placed above or below.
-// AGlyphs[i] is shown with ACIDs[i]; AOrder lists the ones to show.
-std::string GlyphShow(const std::vector<size_t>& AOrder, const std::vector<TkxGlyphInfo>& AGlyphs,
-                      const std::vector<uint16_t>& ACIDs, const TkxPDCIDFont& AFont, int32_t ASize) {
+// with adjustments where its place differs from where /W leaves the pen, and a rise for
+// marks placed above or below. The glyphs stand where shaping put them (AOrder is the
+// visual order) but are shown in reading order, so that extractors that keep the order
+// of the content read right-to-left text as it was written.
+// A right-to-left cluster of several glyphs (a letter and its points) is marked with its
+// text as /ActualText, so that extractors that order by position keep it whole.
+// AGlyphs[i] is shown with ACIDs[i]; AOrder lists the ones to show; the clusters index AText.
+std::string GlyphShow(const std::u16string& AText, const std::vector<size_t>& AOrder,
+                      const std::vector<TkxGlyphInfo>& AGlyphs, const std::vector<uint16_t>& ACIDs,
+                      const TkxPDCIDFont& AFont, int32_t ASize) {
+  // Each glyph's place on the line, in glyph units.
+  std::vector<double> place(AGlyphs.size());
+  double x = 0;
+  for (size_t index : AOrder) {
+    place[index] = x + AGlyphs[index].GetXOffset();
+    x += AGlyphs[index].GetAdvance();
+  }
   std::string out, array, hex;
   double pending = 0;
   double rise = 0;
@@ -83,8 +96,28 @@ std::string GlyphShow(const std::vector<size_t>& AOrder, const std::vector<TkxGl
     if (!array.empty()) out += "[" + array + "] TJ\r\n";
     array.clear();
   };
-  for (size_t index : AOrder) {
+  double pen = 0;
+  const std::vector<size_t> reading = ReadingOrder(AOrder, AGlyphs);
+  size_t spanEnd = 0;  // past the last glyph of the marked cluster
+  for (size_t k = 0; k < reading.size(); ++k) {
+    const size_t index = reading[k];
     const TkxGlyphInfo* glyph = &AGlyphs[index];
+    if (k >= spanEnd) {
+      size_t end = k + 1;
+      while (end < reading.size() && AGlyphs[reading[end]].GetCluster() == glyph->GetCluster()) ++end;
+      const size_t at = static_cast<size_t>(std::max(glyph->GetCluster(), 0));
+      const size_t length = static_cast<size_t>(std::max(glyph->GetClusterLength(), 0));
+      // The cluster's glyphs, in visual order, are AGlyphs[first, last].
+      const size_t first = std::min(index, reading[end - 1]), last = std::max(index, reading[end - 1]);
+      if (end - k > 1 && at + length <= AText.size() && RightToLeftCluster(AGlyphs, first, last + 1)) {
+        flushAdjust();
+        closeArray();
+        std::string actual = "<FEFF";
+        for (size_t c = at; c < at + length; ++c) AppendHex4(actual, AText[c]);
+        out += "/Span <</ActualText " + actual + ">>>BDC\r\n";
+        spanEnd = end;
+      }
+    }
     if (glyph->GetYOffset() != rise) {
       flushAdjust();
       closeArray();
@@ -92,12 +125,17 @@ std::string GlyphShow(const std::vector<size_t>& AOrder, const std::vector<TkxGl
       out += Num(std::round(rise * ASize) / 1000) + " Ts\r\n";
     }
     const int32_t used = AFont.GetUsedWidth(ACIDs[index]);
-    const double width = used < 0 ? 0 : used;
-    pending -= glyph->GetXOffset();
+    pending += pen - place[index];
     flushAdjust();
     AppendHex4(hex, ACIDs[index]);
-    pending -= glyph->GetAdvance() - glyph->GetXOffset() - width;
+    pen = place[index] + (used < 0 ? 0 : used);
+    if (k + 1 == spanEnd) {
+      closeArray();
+      out += "EMC\r\n";
+    }
   }
+  // The pen ends where the line does.
+  pending += pen - x;
   flushAdjust();
   closeArray();
   if (rise != 0) out += "0 Ts\r\n";
@@ -432,7 +470,8 @@ void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& A
   TkxPDCIDFont* shown = CompositeFontResource(font, tag);
   // A font of that name that is no composite font of this writer shows nothing.
   if (!shown) return;
-  const std::vector<uint16_t> cids = shown->ProcessUniscribe(AText, AGlyphs);
+  const TkxFontProcessor* program = measure.GetProcessor();
+  const std::vector<uint16_t> cids = shown->ProcessUniscribe(AText, AGlyphs, program ? program->GetFace() : nullptr);
 
   const int32_t s = AFont.GetSize();
   const double h = measure.Height();
@@ -462,7 +501,7 @@ void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& A
     for (const auto& line : lines) {
       for (size_t glyph : line) {
         out += "BT\r\n" + TextState(0, tag, s) + Num(x) + " " + Num(y) + " Td\r\n" +
-               GlyphShow({glyph}, AGlyphs, cids, *shown, s) + "ET\r\n";
+               GlyphShow(AText, {glyph}, AGlyphs, cids, *shown, s) + "ET\r\n";
         x += h * std::sin(a);
         y -= h * std::cos(a);
       }
@@ -471,7 +510,7 @@ void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& A
     double bx = x + s * std::sin(a), by = y - s * std::cos(a);
     for (const auto& line : lines) {
       if (!line.empty())
-        out += "BT\r\n" + TextState(0, tag, s) + TurnedMatrix(a, bx, by) + GlyphShow(line, AGlyphs, cids, *shown, s) +
+        out += "BT\r\n" + TextState(0, tag, s) + TurnedMatrix(a, bx, by) + GlyphShow(AText, line, AGlyphs, cids, *shown, s) +
                "ET\r\n";
       bx += h * std::sin(a);
       by -= h * std::cos(a);
@@ -481,7 +520,7 @@ void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& A
     for (size_t i = 0; i < lines.size(); ++i) {
       if (i > 0) y -= s;
       if (lines[i].empty()) continue;
-      out += "BT\r\n" + TextState(0, tag, s) + Num(x) + " " + Num(y) + " Td\r\n" + GlyphShow(lines[i], AGlyphs, cids, *shown, s) +
+      out += "BT\r\n" + TextState(0, tag, s) + Num(x) + " " + Num(y) + " Td\r\n" + GlyphShow(AText, lines[i], AGlyphs, cids, *shown, s) +
              "ET\r\n";
       out += Decorations(AFont, measure, x, y, advanceOf(lines[i]));
     }

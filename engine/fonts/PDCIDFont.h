@@ -9,6 +9,10 @@
 #include "engine/fonts/PDCIDWidths.h"
 #include "engine/fonts/PDFont.h"
 
+namespace fonts {
+class TFontFace;
+}
+
 namespace pdcore {
 
 class TkxGlyphInfo;
@@ -32,8 +36,10 @@ public:
   void CreateFontDict() override;
   // Records the glyphs of one shaped run (AText is its text, the clusters index it) and
   // gives the CID that shows each; /W, the ToUnicode CMap and the CIDToGIDMap are
-  // rewritten when a glyph or text is new to the font.
-  std::vector<uint16_t> ProcessUniscribe(const std::u16string& AText, const std::vector<TkxGlyphInfo>& AGlyphs);
+  // rewritten when a glyph or text is new to the font. AProgram is the program whose glyph
+  // indices the glyphs carry: a CID-keyed CFF one is shown by its charset's CIDs.
+  std::vector<uint16_t> ProcessUniscribe(const std::u16string& AText, const std::vector<TkxGlyphInfo>& AGlyphs,
+                                         const fonts::TFontFace* AProgram = nullptr);
   // Element update, then UpdateCIDFontDict.
   void Update() override;
   // Writes /W and the ToUnicode CMap from every glyph recorded (and those the

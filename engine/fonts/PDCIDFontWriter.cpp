@@ -29,6 +29,21 @@ constexpr size_t kMaxCMapSection = 100;
 // CIDs are two bytes; past the last one a glyph shows with a CID it has already.
 constexpr uint32_t kMaxCID = 0xFFFF;
 
+// CFF outlines, whether this writer made the font (CIDType0) or read it back from the
+// dictionary (a /FontFile3 /OpenType program makes it CIDType0COT): their CIDs select
+// glyphs without a CIDToGIDMap.
+bool CffOutlines(TkxPDFontType AType) { return AType == CIDType0 || AType == CIDType0C || AType == CIDType0COT; }
+
+// A CID-keyed CFF program whose CIDs are not its glyph indices (a subset, say). Poppler
+// takes the CIDs of an OpenType program as glyph indices, so such a program goes out as
+// its bare CFF table (/CIDFontType0C), which every reader reads through the charset.
+bool CIDsAreNotIndices(const fonts::TFontFace& AFace) {
+  if (!AFace.IsCIDKeyed()) return false;
+  for (int32_t glyph = 1; glyph < AFace.Metrics().NumGlyphs; ++glyph)
+    if (AFace.GlyphCID(static_cast<uint32_t>(glyph)) != static_cast<uint32_t>(glyph)) return true;
+  return false;
+}
+
 std::unique_ptr<TkxPDName> Name(const char* AValue) { return std::make_unique<TkxPDName>(AValue); }
 
 std::unique_ptr<TkxPDIndirectRef> RefTo(const TkxPDBaseObject* AObject) {
@@ -70,7 +85,8 @@ std::string ToUnicodeCMap(const std::map<uint16_t, TkxCIDUsedGlyph>& AUsed) {
 // The text each glyph stands for. A cluster of several glyphs and at least as many
 // characters gives one character to each glyph in reading order (the last takes the
 // rest), so that text extraction meets no glyph without text in the middle of a word
-// (a reordered Indic syllable); otherwise the cluster's widest glyph carries it all.
+// (a reordered Indic syllable, a Hebrew letter's points); otherwise the cluster's widest
+// glyph carries it all.
 std::vector<std::u16string> GlyphTexts(const std::u16string& AText, const std::vector<TkxGlyphInfo>& AGlyphs) {
   std::vector<std::u16string> texts(AGlyphs.size());
   for (size_t start = 0; start < AGlyphs.size();) {
@@ -81,13 +97,12 @@ std::vector<std::u16string> GlyphTexts(const std::u16string& AText, const std::v
     if (at >= 0 && static_cast<size_t>(at) + static_cast<size_t>(length) <= AText.size()) {
       const std::u16string cluster = AText.substr(static_cast<size_t>(at), static_cast<size_t>(length));
       const size_t glyphs = end - start;
-      // Glyphs of a right-to-left run come in visual order: the cluster before them in
-      // the text lies after them.
-      const bool rtl = end < AGlyphs.size() ? AGlyphs[end].GetCluster() < at
-                                            : start > 0 && AGlyphs[start - 1].GetCluster() > at;
-      if (glyphs > 1 && cluster.size() >= glyphs && !rtl) {
-        for (size_t k = 0; k + 1 < glyphs; ++k) texts[start + k] = cluster.substr(k, 1);
-        texts[end - 1] = cluster.substr(glyphs - 1);
+      if (glyphs > 1 && cluster.size() >= glyphs) {
+        // Reading order: a right-to-left cluster's glyphs come last to first.
+        const bool rtl = RightToLeftCluster(AGlyphs, start, end);
+        auto glyph = [&](size_t k) { return rtl ? end - 1 - k : start + k; };
+        for (size_t k = 0; k + 1 < glyphs; ++k) texts[glyph(k)] = cluster.substr(k, 1);
+        texts[glyph(glyphs - 1)] = cluster.substr(glyphs - 1);
       } else {
         // The widest glyph (a base under its marks) carries the whole cluster, so the
         // text stands where the letter is.
@@ -122,6 +137,31 @@ void ReplaceStreamData(TkxPDBaseDoc& ADoc, TkxPDDictionary& AOwner, const char* 
 }
 
 }  // namespace
+
+bool RightToLeftCluster(const std::vector<TkxGlyphInfo>& AGlyphs, size_t AStart, size_t AEnd) {
+  // Glyphs of a right-to-left run come in visual order: the text before the cluster lies
+  // after it on the line, the text after it before it.
+  const int32_t at = AGlyphs[AStart].GetCluster();
+  return (AEnd < AGlyphs.size() && AGlyphs[AEnd].GetCluster() < at) || (AStart > 0 && AGlyphs[AStart - 1].GetCluster() > at);
+}
+
+std::vector<size_t> ReadingOrder(const std::vector<size_t>& AOrder, const std::vector<TkxGlyphInfo>& AGlyphs) {
+  // Clusters (runs of equal cluster values in AOrder), each in reading order.
+  std::vector<std::pair<int32_t, std::vector<size_t>>> clusters;
+  for (size_t start = 0; start < AOrder.size();) {
+    size_t end = start + 1;
+    while (end < AOrder.size() && AGlyphs[AOrder[end]].GetCluster() == AGlyphs[AOrder[start]].GetCluster()) ++end;
+    std::vector<size_t> glyphs(AOrder.begin() + static_cast<std::ptrdiff_t>(start), AOrder.begin() + static_cast<std::ptrdiff_t>(end));
+    if (RightToLeftCluster(AGlyphs, AOrder[start], AOrder[end - 1] + 1)) std::reverse(glyphs.begin(), glyphs.end());
+    clusters.emplace_back(AGlyphs[AOrder[start]].GetCluster(), std::move(glyphs));
+    start = end;
+  }
+  std::stable_sort(clusters.begin(), clusters.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+  std::vector<size_t> order;
+  order.reserve(AOrder.size());
+  for (const auto& cluster : clusters) order.insert(order.end(), cluster.second.begin(), cluster.second.end());
+  return order;
+}
 
 TkxPDCIDFont::TkxPDCIDFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, const TkxFont& AFont,
                            const std::string& AFileName, int32_t AFaceIndex)
@@ -170,7 +210,10 @@ void TkxPDCIDFont::CreateFontDict() {
     bbox->Add(std::make_unique<TkxPDReal>(v));
   descriptor->Add("FontBBox", std::move(bbox));
   // The glyph indices written are the program's own, so the program goes with them.
-  EmbedFontProgram(*doc, *descriptor, face.FontData(), face.IsTrueType());
+  if (CIDsAreNotIndices(face))
+    EmbedFontProgram(*doc, *descriptor, face.TableData("CFF "), "CIDFontType0C");
+  else
+    EmbedFontProgram(*doc, *descriptor, face.FontData(), face.IsTrueType());
   TkxPDBaseObject* descriptorObject = AddNewObject(*doc, std::move(descriptor));
 
   auto info = std::make_unique<TkxPDDictionary>(doc);
@@ -179,11 +222,11 @@ void TkxPDCIDFont::CreateFontDict() {
   info->Add("Supplement", std::make_unique<TkxPDInteger>(0));
   auto descendant = std::make_unique<TkxPDDictionary>(doc);
   descendant->Add("Type", Name("Font"));
-  descendant->Add("Subtype", Name(FFontType == CIDType0 ? "CIDFontType0" : "CIDFontType2"));
+  descendant->Add("Subtype", Name(CffOutlines(FFontType) ? "CIDFontType0" : "CIDFontType2"));
   descendant->Add("BaseFont", std::make_unique<TkxPDName>(FName));
   descendant->Add("W", std::make_unique<TkxPDArray>(doc));
   descendant->Add("DW", std::make_unique<TkxPDInteger>(1000));
-  if (FFontType != CIDType0)
+  if (!CffOutlines(FFontType))
     descendant->Add("CIDToGIDMap", RefTo(AddNewObject(*doc, MakeDataStream(doc, 0, CIDToGIDBytes({})))));
   descendant->Add("CIDSystemInfo", std::move(info));
   descendant->Add("FontDescriptor", RefTo(descriptorObject));
@@ -222,12 +265,15 @@ void TkxPDCIDFont::SeedFromDictionary() {
 }
 
 std::vector<uint16_t> TkxPDCIDFont::ProcessUniscribe(const std::u16string& AText,
-                                                     const std::vector<TkxGlyphInfo>& AGlyphs) {
+                                                     const std::vector<TkxGlyphInfo>& AGlyphs,
+                                                     const fonts::TFontFace* AProgram) {
   std::vector<uint16_t> cids;
   if (AGlyphs.empty()) return cids;
   SeedFromDictionary();
-  // CFF outlines have no CIDToGIDMap: their CIDs are the glyph indices, one text each.
-  const bool identity = FFontType == CIDType0;
+  // CFF outlines have no CIDToGIDMap: their CIDs are the glyph indices (the charset's
+  // CIDs in a CID-keyed program), one text each.
+  const bool identity = CffOutlines(FFontType);
+  const bool cidKeyed = identity && AProgram && AProgram->IsCIDKeyed();
   cids.reserve(AGlyphs.size());
   const std::vector<std::u16string> texts = GlyphTexts(AText, AGlyphs);
   for (size_t i = 0; i < AGlyphs.size(); ++i) {
@@ -236,13 +282,15 @@ std::vector<uint16_t> TkxPDCIDFont::ProcessUniscribe(const std::u16string& AText
     const uint16_t id = glyph.GetID();
     const int32_t width = static_cast<int32_t>(rtl::PascalRound(glyph.GetAdvWidth() * 72.0 / kxScreenPixelsPerInch));
     if (identity) {
-      auto [it, added] = FWriting->Used.try_emplace(id);
+      const uint32_t keyed = cidKeyed ? AProgram->GlyphCID(id) : id;
+      const uint16_t cid = keyed <= kMaxCID ? static_cast<uint16_t>(keyed) : 0;
+      auto [it, added] = FWriting->Used.try_emplace(cid);
       if (added || (it->second.Text.empty() && !text.empty())) {
         if (added) it->second = {id, width, std::move(text)};
         else it->second.Text = std::move(text);
         FWriting->Pending = true;
       }
-      cids.push_back(id);
+      cids.push_back(cid);
       continue;
     }
     auto found = FWriting->CIDOf.find({id, text});
@@ -293,7 +341,7 @@ void TkxPDCIDFont::UpdateCIDFontDict() {
   descendant->SetKeyValue("W", std::move(widths));
   descendant->SetIsChanged(true);
   ReplaceStreamData(*doc, *font, "ToUnicode", ToUnicodeCMap(FWriting->Used));
-  if (FFontType != CIDType0) ReplaceStreamData(*doc, *descendant, "CIDToGIDMap", CIDToGIDBytes(FWriting->Used));
+  if (!CffOutlines(FFontType)) ReplaceStreamData(*doc, *descendant, "CIDToGIDMap", CIDToGIDBytes(FWriting->Used));
 }
 
 int32_t TkxPDCIDFont::GetUsedWidth(uint16_t ACID) const {

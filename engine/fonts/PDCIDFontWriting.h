@@ -7,10 +7,20 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/fonts/PDTextMeasure.h"
 
 namespace pdcore {
+
+class TkxGlyphInfo;
+
+// Whether the cluster of AGlyphs[AStart, AEnd) (shaped glyphs in visual order) lies in a
+// right-to-left run.
+bool RightToLeftCluster(const std::vector<TkxGlyphInfo>& AGlyphs, size_t AStart, size_t AEnd);
+// AOrder (indices of AGlyphs in visual order) in reading order: clusters by their place in
+// the text, a right-to-left cluster's glyphs reversed (its letter before its marks).
+std::vector<size_t> ReadingOrder(const std::vector<size_t>& AOrder, const std::vector<TkxGlyphInfo>& AGlyphs);
 
 // One CID of a written font: the glyph it shows, its width and the text it stands for.
 // A glyph that stands for different texts in different places (a consonant alone, and

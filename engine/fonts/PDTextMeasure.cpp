@@ -74,12 +74,19 @@ TkxTextSize TextSize(std::string_view AText, const TkxFont& AFont) {
 
 void EmbedFontProgram(TkxPDBaseDoc& ADoc, TkxPDDictionary& ADescriptor, const std::vector<uint8_t>& AProgram,
                       bool ATrueType) {
+  EmbedFontProgram(ADoc, ADescriptor, AProgram, ATrueType ? nullptr : "OpenType");
+}
+
+void EmbedFontProgram(TkxPDBaseDoc& ADoc, TkxPDDictionary& ADescriptor, const std::vector<uint8_t>& AProgram,
+                      const char* AFontFile3Subtype) {
   std::unique_ptr<TkxPDStream> stream =
       MakeDataStream(&ADoc, 0, std::string(AProgram.begin(), AProgram.end()));
-  stream->GetDict()->Add("Length1", std::make_unique<TkxPDInteger>(static_cast<int32_t>(AProgram.size())));
-  if (!ATrueType) stream->GetDict()->Add("Subtype", std::make_unique<TkxPDName>("OpenType"));
+  if (AFontFile3Subtype)
+    stream->GetDict()->Add("Subtype", std::make_unique<TkxPDName>(AFontFile3Subtype));
+  else
+    stream->GetDict()->Add("Length1", std::make_unique<TkxPDInteger>(static_cast<int32_t>(AProgram.size())));
   TkxPDBaseObject* program = AddNewObject(ADoc, std::move(stream));
-  ADescriptor.SetKeyValue(ATrueType ? "FontFile2" : "FontFile3",
+  ADescriptor.SetKeyValue(AFontFile3Subtype ? "FontFile3" : "FontFile2",
                           std::make_unique<TkxPDIndirectRef>(program->GetObjNumber(), program->GetGenNumber()));
 }
 

@@ -55,9 +55,12 @@ struct TkxTextSize {
 TkxTextSize TextSize(std::string_view AText, const TkxFont& AFont);
 TkxTextSize TextSize(std::u16string_view AText, const TkxFont& AFont);
 
-// Embeds AProgram into the descriptor: /FontFile2 for TrueType outlines, else (OpenType
-// with CFF outlines) /FontFile3 with /Subtype /OpenType. /Length1 is the program's size.
+// Embeds AProgram into the descriptor: /FontFile2 for TrueType outlines (with /Length1,
+// the program's size), else (OpenType with CFF outlines) /FontFile3 with /Subtype /OpenType.
 void EmbedFontProgram(TkxPDBaseDoc& ADoc, TkxPDDictionary& ADescriptor, const std::vector<uint8_t>& AProgram,
                       bool ATrueType);
+// The same as /FontFile3 with that /Subtype, or as /FontFile2 when it is null.
+void EmbedFontProgram(TkxPDBaseDoc& ADoc, TkxPDDictionary& ADescriptor, const std::vector<uint8_t>& AProgram,
+                      const char* AFontFile3Subtype);
 
 }  // namespace pdcore

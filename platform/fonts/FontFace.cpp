@@ -6,6 +6,7 @@
 #include FT_TYPE1_TABLES_H
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
+#include FT_CID_H
 
 #include <hb.h>
 
@@ -463,6 +464,24 @@ uint32_t TFontFace::GlyphIndexByName(const std::string& AName) const {
   FT_Face face = AsFace(FFace);
   if (!FT_HAS_GLYPH_NAMES(face)) return 0;
   return FT_Get_Name_Index(face, AName.c_str());
+}
+
+bool TFontFace::IsCIDKeyed() const {
+  if (FTrueType) return false;
+  std::lock_guard<std::mutex> guard(FreeTypeLock());
+  FT_Bool keyed = 0;
+  return FT_Get_CID_Is_Internally_CID_Keyed(AsFace(FFace), &keyed) == 0 && keyed;
+}
+
+uint32_t TFontFace::GlyphCID(uint32_t AGlyph) const {
+  if (FTrueType) return AGlyph;
+  std::lock_guard<std::mutex> guard(FreeTypeLock());
+  FT_Bool keyed = 0;
+  FT_UInt cid = 0;
+  if (FT_Get_CID_Is_Internally_CID_Keyed(AsFace(FFace), &keyed) != 0 || !keyed ||
+      FT_Get_CID_From_Glyph_Index(AsFace(FFace), AGlyph, &cid) != 0)
+    return AGlyph;
+  return cid;
 }
 
 void* TFontFace::ShapingFont() const {

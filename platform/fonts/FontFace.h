@@ -121,6 +121,11 @@ public:
   // The charmap FreeType makes current on opening: the Unicode one, else the first.
   uint32_t DefaultEncoding() const { return FDefaultEncoding; }
   int CharmapCount() const { return FCharmapCount; }
+  // A CFF program keyed by CIDs (not glyph names) names its glyphs by the CIDs of its
+  // charset, which need not be their indices; false for any other program.
+  bool IsCIDKeyed() const;
+  // The glyph's CID in such a program; the glyph index itself for any other one.
+  uint32_t GlyphCID(uint32_t AGlyph) const;
   // 0 when the face has no glyph of that name.
   uint32_t GlyphIndexByName(const std::string& AName) const;
   // The PostScript private dictionary asks for bold rendering (never for TrueType).

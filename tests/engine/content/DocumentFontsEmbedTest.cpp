@@ -53,28 +53,12 @@ TEST(DocumentFontsEmbedTest, OnlyTheFontsOwnFamilyIsEmbedded) {
   const writertest::TGray a = writertest::RenderPoppler(before, dir);
   const writertest::TGray b = writertest::RenderPoppler(after, dir);
   ASSERT_EQ(a.Pixels.size(), b.Pixels.size());
-  struct TInk {
-    int32_t Left = 1 << 30, Right = -1, Top = 1 << 30, Bottom = -1;
-    size_t Dark = 0;
-  };
-  auto ink = [](const writertest::TGray& AImage) {
-    TInk i;
-    for (int32_t y = 0; y < 50; ++y)  // the upper line, in the embedded font
-      for (int32_t x = 0; x < AImage.Width; ++x)
-        if (AImage.At(x, y) < 128) {
-          ++i.Dark;
-          i.Left = std::min(i.Left, x);
-          i.Right = std::max(i.Right, x);
-          i.Top = std::min(i.Top, y);
-          i.Bottom = std::max(i.Bottom, y);
-        }
-    return i;
-  };
-  const TInk ia = ink(a), ib = ink(b);
-  ASSERT_GT(ia.Dark, 100u);
+  // The upper line, in the embedded font.
+  const writertest::TInk ia = writertest::InkOf(a, 50), ib = writertest::InkOf(b, 50);
+  ASSERT_GT(ia.Pixels, 100u);
   EXPECT_NEAR(ia.Left, ib.Left, 1);
   EXPECT_NEAR(ia.Right, ib.Right, 1);
   EXPECT_NEAR(ia.Top, ib.Top, 1);
   EXPECT_NEAR(ia.Bottom, ib.Bottom, 1);
-  EXPECT_NEAR(static_cast<double>(ia.Dark), static_cast<double>(ib.Dark), ia.Dark * 0.15);
+  EXPECT_NEAR(static_cast<double>(ia.Pixels), static_cast<double>(ib.Pixels), ia.Pixels * 0.15);
 }

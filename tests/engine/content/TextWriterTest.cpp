@@ -34,22 +34,6 @@ size_t Count(const std::string& AText, const std::string& AWhat) {
   return n;
 }
 
-// Without blanks, and without the embedding marks (U+202A to U+202E) that pdftotext
-// puts around right-to-left text.
-std::string Squeezed(const std::string& AText) {
-  std::string out;
-  for (size_t i = 0; i < AText.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(AText[i]);
-    if (c == 0xE2 && i + 2 < AText.size() && static_cast<unsigned char>(AText[i + 1]) == 0x80 &&
-        static_cast<unsigned char>(AText[i + 2]) >= 0xAA && static_cast<unsigned char>(AText[i + 2]) <= 0xAE) {
-      i += 2;
-      continue;
-    }
-    if (!std::isspace(c)) out += AText[i];
-  }
-  return out;
-}
-
 // The words of pdftotext -bbox on page 1: text, xMin, yMin, xMax, yMax.
 struct TWord {
   std::string Text;
@@ -152,6 +136,7 @@ TEST(TextWriterTest, SimpleTextReadsBackAtItsPlaceOnUprightAndTurnedPages) {
 
 TEST(TextWriterTest, ShapedTextReadsBackWithLigaturesAndRightToLeftRuns) {
   PD_SKIP_WITHOUT_TOOL("pdftotext");
+  PD_SKIP_WITHOUT_TOOL("mutool");
   PD_SKIP_WITHOUT_TOOL("pdffonts");
   PD_SKIP_WITHOUT_TOOL("qpdf");
   struct TCase {
@@ -178,7 +163,9 @@ TEST(TextWriterTest, ShapedTextReadsBackWithLigaturesAndRightToLeftRuns) {
     page->UniCodeTextOut(c.Text, font, 72, 100, wmHorizontal, 0);
     const auto pdf = writertest::Save(*doc, dir);
     EXPECT_TRUE(pagetest::QpdfCheckClean(pdf));
-    EXPECT_EQ(Squeezed(PdfText(pdf)), Squeezed(c.Expected));
+    EXPECT_EQ(writertest::Squeezed(PdfText(pdf)), writertest::Squeezed(c.Expected));
+    // MuPDF keeps the content's order: the glyphs go in reading order.
+    EXPECT_EQ(writertest::MuPdfText(pdf), writertest::Squeezed(c.Expected));
     // No blank appears inside a word: every glyph of a syllable reads back some text.
     EXPECT_EQ(Count(PdfText(pdf), " "), Count(c.Expected, " ")) << PdfText(pdf);
     const std::string fonts = writertest::ToolOutput({"pdffonts", pdf.string()});
@@ -219,7 +206,7 @@ TEST(TextWriterTest, TextOutUWritesShapedTextAndLeavesTheFont) {
   EXPECT_EQ(font.GetName(), "DejaVu Sans");
   const auto pdf = writertest::Save(*letter.Doc, letter.Dir);
   EXPECT_TRUE(pagetest::QpdfCheckClean(pdf));
-  EXPECT_EQ(Squeezed(PdfText(pdf)), Squeezed("office \u05E9\u05DC\u05D5\u05DD"));
+  EXPECT_EQ(writertest::Squeezed(PdfText(pdf)), writertest::Squeezed("office \u05E9\u05DC\u05D5\u05DD"));
 }
 
 TEST(TextWriterTest, CompositeFontsAreCompleteWhatEverOrderTheyAreWrittenIn) {

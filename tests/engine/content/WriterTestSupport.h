@@ -4,6 +4,7 @@
 // extracted text, fonts and images).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -117,6 +118,27 @@ inline TGray ReadPgm(const std::string& AData) {
   return image;
 }
 
+// Where the ink is on a rendering (pixels darker than 128, in the first ARows rows, all
+// when negative): the box around it, and how many pixels it covers.
+struct TInk {
+  int32_t Left = 1 << 30, Top = 1 << 30, Right = -1, Bottom = -1;
+  size_t Pixels = 0;
+};
+inline TInk InkOf(const TGray& AImage, int32_t ARows = -1) {
+  TInk ink;
+  const int32_t rows = ARows < 0 ? AImage.Height : std::min(ARows, AImage.Height);
+  for (int32_t y = 0; y < rows; ++y)
+    for (int32_t x = 0; x < AImage.Width; ++x)
+      if (AImage.At(x, y) < 128) {
+        ++ink.Pixels;
+        ink.Left = std::min(ink.Left, x);
+        ink.Top = std::min(ink.Top, y);
+        ink.Right = std::max(ink.Right, x);
+        ink.Bottom = std::max(ink.Bottom, y);
+      }
+  return ink;
+}
+
 // Page 1 in gray through poppler, without smoothing (72 dpi unless ADpi says).
 inline TGray RenderPoppler(const std::filesystem::path& APdf, const testsupport::TempDir& ADir, int ADpi = 72) {
   const std::filesystem::path base = ADir / "poppler";
@@ -133,5 +155,34 @@ inline TGray RenderMuPdf(const std::filesystem::path& APdf, const testsupport::T
 }
 
 inline std::string ToolOutput(const std::vector<std::string>& AArgs) { return testsupport::RunTool(AArgs).Output; }
+
+// Extracted text without blanks and line ends, without the embedding marks (U+202A to
+// U+202E) that pdftotext puts around right-to-left text and without the warnings that
+// MuPDF prints beside it.
+inline std::string Squeezed(const std::string& AText) {
+  std::string out;
+  std::istringstream lines(AText);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("warning:", 0) == 0) continue;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(line[i]);
+      if (c == 0xE2 && i + 2 < line.size() && static_cast<unsigned char>(line[i + 1]) == 0x80 &&
+          static_cast<unsigned char>(line[i + 2]) >= 0xAA && static_cast<unsigned char>(line[i + 2]) <= 0xAE) {
+        i += 2;
+        continue;
+      }
+      if (!std::isspace(c)) out += line[i];
+    }
+  }
+  return out;
+}
+
+// Page 1's text through poppler and through MuPDF (which keeps the content's order), squeezed.
+inline std::string PopplerText(const std::filesystem::path& APdf) {
+  return Squeezed(ToolOutput({"pdftotext", "-q", "-enc", "UTF-8", APdf.string(), "-"}));
+}
+inline std::string MuPdfText(const std::filesystem::path& APdf) {
+  return Squeezed(ToolOutput({"mutool", "draw", "-q", "-F", "txt", "-o", "-", APdf.string(), "1"}));
+}
 
 }  // namespace writertest
