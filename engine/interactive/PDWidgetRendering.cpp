@@ -4,8 +4,6 @@
 #include <exception>
 #include <memory>
 #include <unordered_set>
-#include <utility>
-#include <vector>
 
 #include "engine/content/PDExportDevice.h"
 #include "engine/content/PDState.h"
@@ -172,37 +170,14 @@ void RenderTree(TkxPDPage& APage, TkxPDBaseObject* AAnnot, const std::string& AV
   }
 }
 
-// The keys (AnnotDictKey) of the fields in the form's /Fields tree that are signature
-// fields by their own /FT. Only the field tree is read: a page's other annotations
-// (links by the thousand in typeset manuals) are never fetched for it.
-TWalked SignatureFieldKeys(TkxPDDictionary& AForm) {
-  TWalked signatures, walked;
-  std::vector<std::pair<TkxPDArray*, int32_t>> pending;
-  if (TkxPDArray* fields = LookUpArray(&AForm, "Fields")) pending.emplace_back(fields, 0);
-  while (!pending.empty()) {
-    auto [kids, depth] = pending.back();
-    pending.pop_back();
-    for (int32_t i = 0; i < kids->GetLength(); ++i) {
-      const uint64_t key = AnnotDictKey(kids->GetRefObj(i));
-      if (!walked.insert(key).second) continue;
-      TkxPDDictionary* field = AsDictionary(kids->Get(i));
-      if (!field) continue;
-      if (HasNameEntry(*field, "FT", kSignatureType)) signatures.insert(key);
-      if (TkxPDArray* next = LookUpArray(field, "Kids"); next && depth + 1 < kxMaxFieldDepth)
-        pending.emplace_back(next, depth + 1);
-    }
-  }
-  return signatures;
-}
-
 // The signature fields of the form that are merged with their widget (own /FT Sig)
 // and listed in the page's /Annots, each with its own value. Only those entries are
 // fetched; a direct entry cannot be a field of the form's tree and is not drawn.
-void RenderPageSignatures(TkxPDPage& APage, TkxPDArray& AAnnots, TkxPDDictionary* AForm,
+void RenderPageSignatures(TkxPDPage& APage, TkxPDArray& AAnnots, TkxPDDocument* ADocument,
                           TkxPDExportDevice& ADevice) {
   // Signature fields belong to the form: without one nothing is drawn.
-  if (!AForm) return;
-  const TWalked signatures = SignatureFieldKeys(*AForm);
+  if (!ADocument) return;
+  const std::unordered_set<uint64_t>& signatures = ADocument->GetSignatureFieldKeys();
   if (signatures.empty()) return;
   for (int32_t i = 0; i < AAnnots.GetLength(); ++i) {
     TkxPDBaseObject* element = AAnnots.GetRefObj(i);
@@ -244,12 +219,12 @@ void RenderPageWidgets(TkxPDPage& APage, TkxPDExportDevice& ADevice, bool ASigna
   if (!annots) return;
   // Values come from the fields only when the document has an interactive form.
   auto* document = dynamic_cast<TkxPDDocument*>(APage.GetParentDoc());
-  TkxPDCatalog* catalog = document ? document->GetCatalog() : nullptr;
-  TkxPDDictionary* form = catalog ? AsDictionary(catalog->GetAcroFormFieldDict()) : nullptr;
   if (ASignaturesOnly) {
-    RenderPageSignatures(APage, *annots, form, ADevice);
+    RenderPageSignatures(APage, *annots, document, ADevice);
     return;
   }
+  TkxPDCatalog* catalog = document ? document->GetCatalog() : nullptr;
+  const bool form = catalog && AsDictionary(catalog->GetAcroFormFieldDict());
   // Made when the first entry is drawn.
   std::unique_ptr<TkxWidgetValues> values;
   for (int32_t i = 0; i < annots->GetLength(); ++i) {
