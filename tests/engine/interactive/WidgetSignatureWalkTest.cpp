@@ -108,3 +108,20 @@ TEST(WidgetSignatureWalkTest, OnlySignatureFieldsOfTheFormAreFetchedAndDrawn) {
     EXPECT_EQ(walk.LinksFetched, 0) << c.Name;
   }
 }
+
+// The keys are read once and read again when the form's fields change: a signature
+// field added after a display is known to the next one, and a removed field is gone.
+TEST(WidgetSignatureWalkTest, SignatureFieldKeysFollowAddedAndRemovedFields) {
+  TempDir dir;
+  auto doc = pagetest::LoadText(
+      dir, "case.pdf",
+      Page("11 0 R", {{11, "<< /Type /Annot /Subtype /Widget /FT /Tx /T (t) /Rect [70 10 90 20] >>"}},
+           "/AcroForm << /Fields [11 0 R] >>"));
+  EXPECT_TRUE(doc->GetSignatureFieldKeys().empty());
+  // No certificate is read before a save.
+  doc->AddSignature("unused.pfx", "", 1, TkxPDRect(), "Approval", "", "", "", 45000.5, kxAllSigDisplayOptions,
+                    TkxPDColorValue(), nullptr);
+  ASSERT_EQ(doc->GetSignatureFieldKeys().size(), 1u);
+  doc->RemoveFormField(1, "Approval");
+  EXPECT_TRUE(doc->GetSignatureFieldKeys().empty());
+}
