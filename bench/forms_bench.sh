@@ -3,14 +3,18 @@
 #   read: every field of every page listed with its name, kind, value and flags
 #         (pdforms; qpdf --json --json-key=acroform, qpdf's own form listing);
 #   fill: every field given a new value and the file saved in full (pdforms --fill
-#         --out; a mutool run script writing /V, and /AS of the check boxes, and saving).
-# Neither side makes appearance streams. Wall time and peak memory of each program and
-# the ratios.
+#         --out, which gives each text field a new appearance stream, as setting a
+#         value does; a mutool run script writing /V, and /AS of the check boxes, and
+#         saving, which makes no appearance streams);
+#   fill of a reportlab form: the same on RL_PAGES pages of 20 text fields each, made
+#         by reportlab with their appearance streams and /DR fonts, and on four times
+#         as many pages: the growth of each program's time from 1x to 4x (linear: 4).
+# Wall time and peak memory of each program and the ratios.
 #
-#   bench/forms_bench.sh [BUILD_DIR] [PAGES] [PER_PAGE] [RUNS]
+#   bench/forms_bench.sh [BUILD_DIR] [PAGES] [PER_PAGE] [RUNS] [RL_PAGES]
 #
-# The file: each page holds text fields and check boxes in turn, each check box with
-# the states Yes and Off sharing one appearance stream.
+# The first file: each page holds text fields and check boxes in turn, each check box
+# with the states Yes and Off sharing one appearance stream.
 set -euo pipefail
 bench_dir=$(cd "$(dirname "$0")" && pwd)
 cd "$(dirname "$0")/.."
@@ -18,10 +22,13 @@ build=${1:-build}
 pages=${2:-200}
 per_page=${3:-50}
 runs=${4:-3}
+rl_pages=${5:-100}
+python=/usr/bin/python3
 tool="$build/tests/tools/pdforms"
 # shellcheck source=bench_lib.sh
 source "$bench_dir/bench_lib.sh"
 require forms_bench "$tool" mutool qpdf python3 bc
+"$python" -c "import reportlab" 2>/dev/null || { echo "forms_bench: python3-reportlab is not installed" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -76,8 +83,37 @@ echo "form fields: $pages pages x $per_page, best of $runs"
 read -r ours_t ours_m < <(measure "$tool" "$work/in.pdf")
 read -r peer_t peer_m < <(measure qpdf --json --json-key=acroform "$work/in.pdf")
 echo "read: pdforms ${ours_t}s ${ours_m}KB, qpdf ${peer_t}s ${peer_m}KB, time ratio $(ratio "$ours_t" "$peer_t"), memory ratio $(ratio "$ours_m" "$peer_m")"
-read -r ours_t ours_m < <(measure "$tool" "$work/in.pdf" --fill --out "$work/ours.pdf")
-read -r peer_t peer_m < <(measure mutool run "$work/fill.js" "$work/in.pdf" "$work/peer.pdf")
-echo "fill: pdforms ${ours_t}s ${ours_m}KB, mutool ${peer_t}s ${peer_m}KB, time ratio $(ratio "$ours_t" "$peer_t"), memory ratio $(ratio "$ours_m" "$peer_m")"
-filled=$("$tool" "$work/ours.pdf" | grep -c "Docforge" || true)
-[ "$filled" = $((pages * per_page / 2)) ] || { echo "forms_bench: $filled text fields filled" >&2; exit 1; }
+# fill NAME IN TEXT_FIELDS: both programs fill IN; sets fill_ours and fill_peer (s).
+fill() {
+  local ours_t ours_m peer_t peer_m filled
+  read -r ours_t ours_m < <(measure "$tool" "$2" --fill --out "$work/ours.pdf")
+  read -r peer_t peer_m < <(measure mutool run "$work/fill.js" "$2" "$work/peer.pdf")
+  echo "$1: pdforms ${ours_t}s ${ours_m}KB, mutool ${peer_t}s ${peer_m}KB, time ratio $(ratio "$ours_t" "$peer_t"), memory ratio $(ratio "$ours_m" "$peer_m")"
+  filled=$("$tool" "$work/ours.pdf" | grep -c "Docforge" || true)
+  [ "$filled" = "$3" ] || { echo "forms_bench: $filled of $3 text fields filled" >&2; exit 1; }
+  fill_ours=$ours_t fill_peer=$peer_t
+}
+fill fill "$work/in.pdf" $((pages * per_page / 2))
+
+# The reportlab form at 1x and 4x.
+for scale in 1 4; do
+  "$python" - $((rl_pages * scale)) "$work/rl$scale.pdf" <<'PY'
+import sys
+from reportlab.lib.colors import black, white
+from reportlab.pdfgen import canvas
+pages, path = int(sys.argv[1]), sys.argv[2]
+c = canvas.Canvas(path, pagesize=(612, 792))
+style = dict(borderColor=black, fillColor=white, textColor=black, forceBorder=True)
+for p in range(pages):
+    for a in range(20):
+        column, row = divmod(a, 10)
+        c.acroForm.textfield(name="t%d_%d" % (p, a), value="v%d" % a, x=36 + column * 280, y=60 + row * 60,
+                             width=260, height=22, **style)
+    c.showPage()
+c.save()
+PY
+done
+fill "reportlab form, $((rl_pages * 20)) text fields" "$work/rl1.pdf" $((rl_pages * 20))
+ours1=$fill_ours peer1=$fill_peer
+fill "reportlab form, $((rl_pages * 80)) text fields" "$work/rl4.pdf" $((rl_pages * 80))
+echo "growth 1x to 4x: pdforms $(ratio "$fill_ours" "$ours1"), mutool $(ratio "$fill_peer" "$peer1")"

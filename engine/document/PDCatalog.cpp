@@ -478,10 +478,10 @@ void TkxPDCatalog::ForgetFormField(const TkxPDFormField* AField) {
   std::erase_if(FFieldByNumber, [AField](const auto& AEntry) { return AEntry.second == AField; });
 }
 
+// A field made by the walk is new: no scan of the list for it, which made reading a
+// form quadratic in its fields.
 void TkxPDCatalog::AddFormObject(std::unique_ptr<TkxPDFormField> AField) {
-  for (const auto& owned : FFormObjectRef)
-    if (owned.get() == AField.get()) return;
-  FFormObjectRef.push_back(std::move(AField));
+  if (AField) FFormObjectRef.push_back(std::move(AField));
 }
 
 // ---- XFA

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/document/PDPageTree.h"
@@ -257,6 +258,11 @@ public:
   // Takes a removed field out of the signature lists that exist (they stay the same
   // lists for whoever holds them).
   void ForgetSignatureField(TkxPDFormField* AField);
+  // The keys (AnnotDictKey) of the form's fields that are signature fields by their own
+  // /FT, from one walk of the /Fields tree: pages are shown without fetching their other
+  // annotations. Walked again after ReleaseFieldLists, a field added or removed here, or
+  // a change of the /AcroForm or of its /Fields array's length; empty without a form.
+  const std::unordered_set<uint64_t>& GetSignatureFieldKeys();
 
   // ---- Fonts in use
 
@@ -377,6 +383,14 @@ private:
   std::u16string FCMapPath;
   std::unique_ptr<TkxPDSignatures> FSignatures;
   std::unique_ptr<TkxPDSignatureFields> FSignatureFields;
+  struct TSignatureFieldKeys {
+    bool Walked = false;
+    const void* Form = nullptr;
+    const void* Fields = nullptr;
+    int32_t Length = 0;
+    std::unordered_set<uint64_t> Keys;
+  };
+  TSignatureFieldKeys FSignatureFieldKeys;
   bool FUseDualEMFPlus = true;
   std::unique_ptr<rtl::TMemoryStream> FBlankDocStrm;
 };

@@ -5,7 +5,13 @@
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDPage.h"
 #include "engine/interactive/AnnotResStrings.h"
+#include "engine/interactive/PDPageAnnots.h"
 #include "engine/interactive/PDSignatureField.h"
+#include "engine/objects/PDArray.h"
+#include "engine/objects/PDDictionary.h"
+
+#include <utility>
+#include <vector>
 
 namespace pdcore {
 
@@ -21,10 +27,12 @@ TkxPDFormField* TkxPDDocument::GetFormField(int32_t APageNo, const std::string& 
 
 void TkxPDDocument::RemoveFormField(int32_t APageNo, int32_t Index) {
   if (TkxPDPage* page = GetPage(APageNo)) page->RemoveFormField(Index);
+  FSignatureFieldKeys.Walked = false;
 }
 
 void TkxPDDocument::RemoveFormField(int32_t APageNo, const std::string& AFieldName) {
   if (TkxPDPage* page = GetPage(APageNo)) page->RemoveFormField(AFieldName);
+  FSignatureFieldKeys.Walked = false;
 }
 
 TkxPDFormField* TkxPDDocument::GetFormFieldByRef(TkxPDBaseObject* AFormFieldRef) {
@@ -36,6 +44,7 @@ void TkxPDDocument::AddFormField(TkxPDFormField* AFormField, int32_t APageNo) {
   if (!page) throw ExBadFormField(ErrFieldNoPage + std::to_string(APageNo));
   if (!AFormField) throw ExBadFormField(ErrFieldNoWriter);
   page->AddFormField(*AFormField);
+  FSignatureFieldKeys.Walked = false;
   if (auto* field = dynamic_cast<TkxPDSignatureField*>(AFormField); field && !field->GetSignature()->PFXFileName.empty())
     FBaseDoc->SetSignDoc(true);
 }
@@ -125,6 +134,34 @@ void TkxPDDocument::ForgetSignatureField(TkxPDFormField* AField) {
 void TkxPDDocument::ReleaseFieldLists() {
   FSignatures.reset();
   FSignatureFields.reset();
+  FSignatureFieldKeys.Walked = false;
+}
+
+const std::unordered_set<uint64_t>& TkxPDDocument::GetSignatureFieldKeys() {
+  TSignatureFieldKeys& cache = FSignatureFieldKeys;
+  TkxPDDictionary* form = FCatalog ? AsDictionary(FCatalog->GetAcroFormFieldDict()) : nullptr;
+  TkxPDArray* fields = form ? LookUpArray(form, "Fields") : nullptr;
+  const int32_t length = fields ? fields->GetLength() : 0;
+  if (cache.Walked && cache.Form == form && cache.Fields == fields && cache.Length == length) return cache.Keys;
+  cache = TSignatureFieldKeys{true, form, fields, length, {}};
+  std::unordered_set<uint64_t> walked;
+  std::vector<std::pair<TkxPDArray*, int32_t>> pending;
+  if (fields) pending.emplace_back(fields, 0);
+  while (!pending.empty()) {
+    auto [kids, depth] = pending.back();
+    pending.pop_back();
+    for (int32_t i = 0; i < kids->GetLength(); ++i) {
+      // A field met before (a /Kids loop, or one listed twice) is read once.
+      const uint64_t key = AnnotDictKey(kids->GetRefObj(i));
+      if (!walked.insert(key).second) continue;
+      TkxPDDictionary* field = AsDictionary(kids->Get(i));
+      if (!field) continue;
+      if (const TkxPDBaseObject* type = field->LookUp("FT"); type && type->IsName("Sig")) cache.Keys.insert(key);
+      if (TkxPDArray* next = LookUpArray(field, "Kids"); next && depth + 1 < kxMaxFieldDepth)
+        pending.emplace_back(next, depth + 1);
+    }
+  }
+  return cache.Keys;
 }
 
 }  // namespace pdcore

@@ -170,6 +170,23 @@ void RenderTree(TkxPDPage& APage, TkxPDBaseObject* AAnnot, const std::string& AV
   }
 }
 
+// The signature fields of the form that are merged with their widget (own /FT Sig)
+// and listed in the page's /Annots, each with its own value. Only those entries are
+// fetched; a direct entry cannot be a field of the form's tree and is not drawn.
+void RenderPageSignatures(TkxPDPage& APage, TkxPDArray& AAnnots, TkxPDDocument* ADocument,
+                          TkxPDExportDevice& ADevice) {
+  // Signature fields belong to the form: without one nothing is drawn.
+  if (!ADocument) return;
+  const std::unordered_set<uint64_t>& signatures = ADocument->GetSignatureFieldKeys();
+  if (signatures.empty()) return;
+  for (int32_t i = 0; i < AAnnots.GetLength(); ++i) {
+    TkxPDBaseObject* element = AAnnots.GetRefObj(i);
+    if (!element || element->IsDirectObject() || !signatures.count(AnnotDictKey(element))) continue;
+    if (TkxPDDictionary* entry = AsDictionary(AAnnots.Get(i)))
+      RenderWidgetTree(APage, entry, WidgetStateValue(*entry), ADevice);
+  }
+}
+
 }  // namespace
 
 TkxWidgetValues::TkxWidgetValues(const TkxPDArray& AAnnots) {
@@ -202,16 +219,18 @@ void RenderPageWidgets(TkxPDPage& APage, TkxPDExportDevice& ADevice, bool ASigna
   if (!annots) return;
   // Values come from the fields only when the document has an interactive form.
   auto* document = dynamic_cast<TkxPDDocument*>(APage.GetParentDoc());
+  if (ASignaturesOnly) {
+    RenderPageSignatures(APage, *annots, document, ADevice);
+    return;
+  }
   TkxPDCatalog* catalog = document ? document->GetCatalog() : nullptr;
-  const bool hasForm = catalog && AsDictionary(catalog->GetAcroFormFieldDict());
-  // Made when the first entry is drawn: a page without signatures costs nothing more
-  // when only signatures are drawn.
+  const bool form = catalog && AsDictionary(catalog->GetAcroFormFieldDict());
+  // Made when the first entry is drawn.
   std::unique_ptr<TkxWidgetValues> values;
   for (int32_t i = 0; i < annots->GetLength(); ++i) {
     TkxPDDictionary* entry = AsDictionary(annots->Get(i));
     if (!entry) continue;
-    if (ASignaturesOnly && !HasNameEntry(*entry, "FT", kSignatureType)) continue;
-    if (hasForm && !values) values = std::make_unique<TkxWidgetValues>(*annots);
+    if (form && !values) values = std::make_unique<TkxWidgetValues>(*annots);
     RenderWidgetTree(APage, entry, values ? values->Find(annots->GetRefObj(i)) : std::string(), ADevice);
   }
 }
