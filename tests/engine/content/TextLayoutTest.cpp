@@ -376,8 +376,9 @@ TEST(TextLayoutTest, TheBlockTurnsAboutThePointOfRotation) {
     const TkxFont font(kFamily, kSize, TFontStyles(), 0);
     page->TextOut(u"Turned words", TkxPDRect(200, 300, 450, 360), 0, 0, font, false, false, px, py, wmHorizontal,
                   haLeft, vaTop, c.Angle);
-    // Drawing after the block is neither turned nor clipped.
-    page->TextOut(u"Upright", font, 400, 700, wmHorizontal, 0);
+    // Drawing after the block is neither turned nor clipped. The place lies inside the
+    // shown page whichever way the page is turned.
+    page->TextOut(u"Upright", font, 400, 590, wmHorizontal, 0);
     const auto pdf = writertest::Save(*doc, dir);
     EXPECT_TRUE(pagetest::QpdfCheckClean(pdf));
 
