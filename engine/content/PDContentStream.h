@@ -23,6 +23,7 @@ class TkxPDFont;
 class TkxPDExportDevice;
 class TkxPDForm;
 class TkxPDRect;
+class TkxPDPage;
 class TkxPDResource;
 class TkxPDState;
 class TkxPDStream;
@@ -357,6 +358,9 @@ private:
   // The font resource of the page for a simple font: one that an earlier call wrote
   // with the same name and encoding on any page, else a new one. Empty when none.
   std::string SimpleFontResource(TkxPD8bitFont& AFont);
+  std::string WrittenFontKey(const TkxPD8bitFont& AFont) const;
+  std::string ResourceNameFor(TkxPDPage& APage, TkxPDResource& AResources, TkxPD8bitFont& AFont,
+                              TkxPDDictionary& ADict);
   // The same for a composite font (by its PostScript name); AResources' object for it.
   TkxPDCIDFont* CompositeFontResource(TkxPDCIDFont& AFont, std::string& AName);
   // The page's turn as a saved state opening the text, and the point where text at

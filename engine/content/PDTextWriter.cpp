@@ -223,6 +223,13 @@ std::string TkxPDContentStream::SimpleFontResource(TkxPD8bitFont& AFont) {
            AFound->HasEmbeddedProgram() == (AFont.GetFontDescription().GetStream() != nullptr);
   };
   auto* doc = dynamic_cast<TkxPDDocument*>(FParentDoc);
+  // A dictionary made earlier in this session for the same description, on any page.
+  const std::string key = WrittenFontKey(AFont);
+  if (doc && !key.empty())
+    if (auto at = doc->WrittenSimpleFonts().find(key); at != doc->WrittenSimpleFonts().end())
+      if (auto* dict = dynamic_cast<TkxPDDictionary*>(doc->GetBaseDoc()->GetObject(at->second));
+          dict && dict->GetObjNumber() == at->second)
+        return ResourceNameFor(*page, *resources, AFont, *dict);
   auto search = [&](TkxPDPage* APage) -> TkxPDFont* {
     TkxPDResource* r = APage ? APage->GetResource() : nullptr;
     TkxPDFont* found = r ? r->GetFontByName(AFont.GetName()) : nullptr;
@@ -238,7 +245,36 @@ std::string TkxPDContentStream::SimpleFontResource(TkxPD8bitFont& AFont) {
   const std::string name = resources->GetResourceName(resFont);
   AFont.SetTag(name);
   AFont.CreateFontDict();
-  if (TkxPDDictionary* dict = AFont.GetFontDict()) page->AddResource(resFont, name, dict);
+  if (TkxPDDictionary* dict = AFont.GetFontDict()) {
+    page->AddResource(resFont, name, dict);
+    if (doc && !key.empty() && !dict->IsDirectObject()) doc->WrittenSimpleFonts()[key] = dict->GetObjNumber();
+  }
+  return name;
+}
+
+// Fonts with a program of their own are never shared: the program may differ.
+std::string TkxPDContentStream::WrittenFontKey(const TkxPD8bitFont& AFont) const {
+  const TkxFont& d = AFont.GetFontDescription();
+  if (d.GetStream() || !d.GetFileName().empty()) return std::string();
+  auto* doc = dynamic_cast<TkxPDDocument*>(FParentDoc);
+  std::string key = d.GetName();
+  key += '\0';
+  key += std::to_string(static_cast<int>(d.GetStyle().Contains(fsBold))) +
+         std::to_string(static_cast<int>(d.GetStyle().Contains(fsItalic))) + '\0' +
+         std::to_string(static_cast<int>(d.GetEncoding())) + '\0' + (doc && doc->EmbedFonts ? "e" : "");
+  return key;
+}
+
+// The name under which the page lists ADict: the font's own tag when the page lists it
+// there already, else the name the page gives it.
+std::string TkxPDContentStream::ResourceNameFor(TkxPDPage& APage, TkxPDResource& AResources, TkxPD8bitFont& AFont,
+                                                TkxPDDictionary& ADict) {
+  if (!AFont.GetTag().empty())
+    if (TkxPDFont* listed = AResources.LookUpFont(AFont.GetTag()); listed && listed->GetFontDict() == &ADict)
+      return AFont.GetTag();
+  const std::string name = AResources.GetResourceName(resFont);
+  APage.AddResource(resFont, name, &ADict);
+  AFont.SetTag(name);
   return name;
 }
 

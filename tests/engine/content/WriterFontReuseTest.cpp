@@ -40,6 +40,41 @@ TEST_P(WriterFontReuseTest, RepeatedTextOnOnePageUsesOneFontResource) {
   EXPECT_EQ(fonts->GetLength(), 1);
 }
 
+TEST_P(WriterFontReuseTest, EveryPageUsesTheDictionaryOfTheFirst) {
+  testsupport::TempDir dir;
+  auto doc = pagetest::LoadText(dir, "in.pdf",
+                                pagetest::BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                                    "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>",
+                                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+                                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>",
+                                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"}));
+  TkxFont font(GetParam().Family, 12, TFontStyles(), 0);
+  std::set<uint32_t> dictionaries;
+  for (int32_t p = 1; p <= 3; ++p) {
+    TkxPDPage* page = doc->GetPage(p);
+    for (int i = 0; i < 2; ++i) {
+      if (GetParam().Shaped)
+        page->TextOutU(u"Line", font, 72, 100 + 20 * i, wmHorizontal, 0);
+      else
+        page->TextOut(u"Line", font, 72, 100 + 20 * i, wmHorizontal, 0);
+    }
+    TkxPDDictionary* fonts = FontsOf(*page);
+    ASSERT_NE(fonts, nullptr);
+    ASSERT_EQ(fonts->GetLength(), 1);
+    TkxPDBaseObject* dict = fonts->GetValue(0);
+    ASSERT_NE(dict, nullptr);
+    ASSERT_FALSE(dict->IsDirectObject());
+    dictionaries.insert(dict->GetObjNumber());
+  }
+  EXPECT_EQ(dictionaries.size(), 1u);
+  const auto pdf = writertest::Save(*doc, dir);
+  EXPECT_TRUE(pagetest::QpdfCheckClean(pdf));
+  const std::string text = writertest::ToolOutput({"pdftotext", "-q", pdf.string(), "-"});
+  size_t lines = 0;
+  for (size_t at = text.find("Line"); at != std::string::npos; at = text.find("Line", at + 1)) ++lines;
+  EXPECT_EQ(lines, 6u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fonts, WriterFontReuseTest,
                          ::testing::Values(TCase{"Standard", "Helvetica", false},
                                            TCase{"Installed", "DejaVu Sans", false},
