@@ -9,7 +9,7 @@
 #   fill of a reportlab form: the same on RL_PAGES pages of 20 text fields each, made
 #         by reportlab with their appearance streams and /DR fonts, and on four times
 #         as many pages: the growth of each program's time from 1x to 4x (linear: 4).
-# Wall time and peak memory of each program and the ratios.
+# Wall time and peak memory of each program and the ratios, and the sizes of the files.
 #
 #   bench/forms_bench.sh [BUILD_DIR] [PAGES] [PER_PAGE] [RUNS] [RL_PAGES]
 #
@@ -89,6 +89,7 @@ fill() {
   read -r ours_t ours_m < <(measure "$tool" "$2" --fill --out "$work/ours.pdf")
   read -r peer_t peer_m < <(measure mutool run "$work/fill.js" "$2" "$work/peer.pdf")
   echo "$1: pdforms ${ours_t}s ${ours_m}KB, mutool ${peer_t}s ${peer_m}KB, time ratio $(ratio "$ours_t" "$peer_t"), memory ratio $(ratio "$ours_m" "$peer_m")"
+  echo "$1: file sizes: in $(($(stat -c %s "$2") / 1024))KB, pdforms $(($(stat -c %s "$work/ours.pdf") / 1024))KB, mutool $(($(stat -c %s "$work/peer.pdf") / 1024))KB"
   filled=$("$tool" "$work/ours.pdf" | grep -c "Docforge" || true)
   [ "$filled" = "$3" ] || { echo "forms_bench: $filled of $3 text fields filled" >&2; exit 1; }
   fill_ours=$ours_t fill_peer=$peer_t

@@ -18,6 +18,7 @@
 #include "engine/interactive/PDRadioItem.h"
 #include "engine/interactive/PDSignatureField.h"
 #include "engine/objects/PDArray.h"
+#include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDBaseObject.h"
 #include "engine/objects/PDStream.h"
@@ -27,8 +28,11 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/RtlMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -64,6 +68,60 @@ TMake States(TkxPDBaseDoc* ADoc, TEntries AEntries) {
 constexpr double kFontSizeToPoints = 0.75;
 // The resource name of the font of an appearance stream (its own resources hold it).
 constexpr const char* kAppearanceFontTag = "FHelv";
+
+// The text font of appearance streams, one per document and font description: its
+// dictionary is made once and every stream's resources refer to it, and the widths it
+// was written with place the text.
+struct TkxSharedFieldFont {
+  uint32_t ObjNumber = 0;
+  const TkxPDBaseObject* Dict = nullptr;  // owned by the document's object table
+  TkxCharWidthArray Widths{};
+};
+
+// The shared fonts of one object table of one document. The table's token tells when
+// the table is gone (saved, loaded again, or the document freed), and with it the fonts.
+struct TkxDocFieldFonts {
+  const TkxPDBaseDoc* Doc = nullptr;
+  TkxObjectTableToken Table;
+  std::vector<std::pair<std::string, TkxSharedFieldFont>> Fonts;
+};
+
+// The key of what a font dictionary depends on: name, style and encoding (not size or colour).
+std::string FieldFontKey(const TkxFont& AFont) {
+  return AFont.GetName() + '\0' + std::to_string(AFont.GetStyle().Bits()) + '\0' +
+         std::to_string(static_cast<int32_t>(AFont.GetEncoding()));
+}
+
+// The shared text font of ADoc for ADescription under ATag, made on first use; nothing
+// when no dictionary can be made. Documents may be filled in different threads, so the
+// caller gets a copy.
+std::optional<TkxSharedFieldFont> SharedFieldFont(TkxPDBaseDoc& ADoc, const TkxFont& ADescription, const std::string& ATag) {
+  static std::mutex guard;
+  static std::vector<TkxDocFieldFonts> documents;
+  const std::lock_guard<std::mutex> lock(guard);
+  std::erase_if(documents, [](const TkxDocFieldFonts& AEntry) { return !AEntry.Table->IsAlive(); });
+  const TkxObjectTableToken table = ADoc.GetTableToken();
+  auto entry = std::find_if(documents.begin(), documents.end(),
+                            [&](const TkxDocFieldFonts& AEntry) { return AEntry.Doc == &ADoc && AEntry.Table == table; });
+  if (entry == documents.end()) entry = documents.insert(documents.end(), TkxDocFieldFonts{&ADoc, table, {}});
+  const std::string key = FieldFontKey(ADescription);
+  auto& fonts = entry->Fonts;
+  auto found = std::find_if(fonts.begin(), fonts.end(), [&](const auto& AFont) { return AFont.first == key; });
+  // A dictionary taken out of the table, or replaced in it, is made again.
+  if (found != fonts.end() && ADoc.GetObject(found->second.ObjNumber) == found->second.Dict) return found->second;
+  TkxPD8bitFont font(&ADoc, nullptr, ADescription);
+  font.SetTag(ATag);
+  font.CreateFontDict();
+  TkxPDDictionary* dict = font.GetFontDict();
+  if (!dict) return std::nullopt;
+  TkxSharedFieldFont made{dict->GetObjNumber(), dict, {}};
+  for (size_t c = 0; c < made.Widths.size(); ++c) made.Widths[c] = font.GetWrittenWidth(static_cast<uint8_t>(c));
+  if (found != fonts.end())
+    found->second = made;
+  else
+    fonts.emplace_back(key, made);
+  return made;
+}
 
 // The look of AField from its own font and colours; the default appearance string
 // ADA, when it names a size, gives the font's size and colour.
@@ -137,15 +195,12 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
     const TkxFont& fieldFont = *AField.GetFont();
     TkxFont description(fieldFont.GetName().empty() ? std::string(kxDefaultFontName) : fieldFont.GetName(),
                         std::max(1, ALook.FontSize), fieldFont.GetStyle(), fieldFont.GetColor());
-    TkxPD8bitFont font(ADoc, nullptr, description);
-    font.SetTag(ALook.FontTag);
-    font.CreateFontDict();
-    TkxPDDictionary* fontDict = font.GetFontDict();
-    if (!fontDict) return nullptr;
-    fontEntry = std::make_unique<TkxPDIndirectRef>(fontDict->GetObjNumber(), 0);
-    const TkxFieldMeasure measure = [&font](std::u16string_view AText, int32_t ASize) {
+    const std::optional<TkxSharedFieldFont> font = SharedFieldFont(*ADoc, description, ALook.FontTag);
+    if (!font) return nullptr;
+    fontEntry = std::make_unique<TkxPDIndirectRef>(font->ObjNumber, 0);
+    const TkxFieldMeasure measure = [&widths = font->Widths](std::u16string_view AText, int32_t ASize) {
       double units = 0;
-      for (const char c : rtl::WideToAnsi(AText)) units += font.GetWrittenWidth(static_cast<uint8_t>(c));
+      for (const char c : rtl::WideToAnsi(AText)) units += widths[static_cast<uint8_t>(c)];
       return units * ASize / 1000;
     };
     const std::u16string text = signature ? std::u16string() : ShownText(AField, AState);

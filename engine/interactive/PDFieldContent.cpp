@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "engine/objects/PDString.h"
 #include "engine/objects/kxMethods.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/FloatFormat.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace pdcore::fieldcontent {
@@ -205,20 +205,18 @@ std::string Signature(double AW, double AH, const TkxFieldLook& ALook, const std
 }
 
 bool ParseDefaultAppearance(std::string_view ADA, int32_t& AFontSize, std::string& AColor) {
-  std::istringstream in{std::string(ADA)};
+  static constexpr std::string_view kBlanks = " \t\n\v\f\r";
   std::vector<double> operands;
   bool found = false;
   // Only numbers are taken over, clamped to their ranges: the string comes from the file.
   auto component = [&](size_t AFromEnd) { return Num(std::clamp(operands[operands.size() - AFromEnd], 0.0, 1.0)); };
-  for (std::string token; in >> token;) {
-    size_t used = 0;
+  for (size_t at = ADA.find_first_not_of(kBlanks); at != std::string_view::npos;
+       at = ADA.find_first_not_of(kBlanks, at)) {
+    const size_t end = std::min(ADA.find_first_of(kBlanks, at), ADA.size());
+    const std::string_view token = ADA.substr(at, end - at);
+    at = end;
     double number = 0;
-    try {
-      number = std::stod(token, &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used && used == token.size() && std::isfinite(number)) {
+    if (rtl::TryStrToFloat(token, number) && std::isfinite(number)) {
       operands.push_back(number);
       continue;
     }

@@ -570,31 +570,72 @@ namespace {
 
 constexpr uint32_t kDeflateChunk = 64 * 1024;
 
+// A deflate state at zlib's fastest level with its buffers. Setting one up and tearing it
+// down costs more than compressing a small stream (an appearance stream of a form field
+// is a few hundred bytes), so each thread keeps one and resets it for every stream;
+// a reset state writes the same bytes as a new one.
+struct TDeflateState {
+  TDeflateState() : Ready(deflateInit(&Stream, 1) == Z_OK) {}
+  ~TDeflateState() {
+    if (Ready) deflateEnd(&Stream);
+  }
+  TDeflateState(const TDeflateState&) = delete;
+  TDeflateState& operator=(const TDeflateState&) = delete;
+
+  z_stream Stream{};
+  bool Ready;
+  bool Busy = false;
+  std::vector<uint8_t> In, Out;
+};
+
+// The thread's state while it is free, else (a compression inside a compression) one of
+// its own.
+class TDeflateLease {
+public:
+  TDeflateLease() {
+    thread_local TDeflateState shared;
+    if (shared.Ready && !shared.Busy && deflateReset(&shared.Stream) == Z_OK) {
+      FState = &shared;
+    } else {
+      FOwn = std::make_unique<TDeflateState>();
+      FState = FOwn.get();
+    }
+    if (!FState->Ready) throw StreamExceptions::ExCompressionError(ErrZlibInit);
+    FState->Busy = true;
+    FState->In.resize(kDeflateChunk);
+    FState->Out.resize(kDeflateChunk);
+  }
+  ~TDeflateLease() { FState->Busy = false; }
+  TDeflateLease(const TDeflateLease&) = delete;
+  TDeflateLease& operator=(const TDeflateLease&) = delete;
+
+  TDeflateState& operator*() const { return *FState; }
+
+private:
+  std::unique_ptr<TDeflateState> FOwn;
+  TDeflateState* FState = nullptr;
+};
+
 // Compresses everything AReadMore supplies at zlib's fastest level into AWriteOut.
 template <typename TRead, typename TWrite>
 void DeflateAll(TRead AReadMore, TWrite AWriteOut) {
-  z_stream zs{};
-  if (deflateInit(&zs, 1) != Z_OK) throw StreamExceptions::ExCompressionError(ErrZlibInit);
-  std::vector<uint8_t> in(kDeflateChunk), out(kDeflateChunk);
+  const TDeflateLease lease;
+  z_stream& zs = (*lease).Stream;
+  uint8_t* in = (*lease).In.data();
+  uint8_t* out = (*lease).Out.data();
   int flush = Z_NO_FLUSH;
-  try {
+  do {
+    uint32_t got = AReadMore(in, kDeflateChunk);
+    flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
+    zs.next_in = in;
+    zs.avail_in = got;
     do {
-      uint32_t got = AReadMore(in.data(), kDeflateChunk);
-      flush = got == 0 ? Z_FINISH : Z_NO_FLUSH;
-      zs.next_in = in.data();
-      zs.avail_in = got;
-      do {
-        zs.next_out = out.data();
-        zs.avail_out = kDeflateChunk;
-        if (deflate(&zs, flush) == Z_STREAM_ERROR) throw StreamExceptions::ExCompressionError(ErrZlibDeflate);
-        AWriteOut(out.data(), kDeflateChunk - zs.avail_out);
-      } while (zs.avail_out == 0);
-    } while (flush != Z_FINISH);
-  } catch (...) {
-    deflateEnd(&zs);
-    throw;
-  }
-  deflateEnd(&zs);
+      zs.next_out = out;
+      zs.avail_out = kDeflateChunk;
+      if (deflate(&zs, flush) == Z_STREAM_ERROR) throw StreamExceptions::ExCompressionError(ErrZlibDeflate);
+      AWriteOut(out, kDeflateChunk - zs.avail_out);
+    } while (zs.avail_out == 0);
+  } while (flush != Z_FINISH);
 }
 
 }  // namespace

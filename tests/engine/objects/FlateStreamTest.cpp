@@ -186,6 +186,21 @@ TEST(FlateEncode, ByteStringWriteCompressesIntoTheSource) {
   EXPECT_EQ(codectest::ZlibInflate(packed), text);
 }
 
+// The writer keeps one deflate state and resets it for each stream: every stream still
+// comes out as a fresh zlib stream at the fastest level would write it, whatever came
+// before (longer than one buffer, empty, tiny).
+TEST(FlateEncode, EachStreamIsWrittenAsIfAlone) {
+  for (const std::string& text : {codectest::MixedData(200000, 5), std::string(), std::string("BT /FHelv 10 Tf ET"),
+                                  codectest::MixedData(70000, 9), std::string("q Q")}) {
+    rtl::TMemoryStream mem;
+    TkxFlateStream enc(new TkxMemoryStream(&mem, 0, 0, false, false), 1, 1, 1, 8, true);
+    const uint32_t written = enc.Write(text);
+    ASSERT_EQ(written, mem.GetSize());
+    const std::string packed(reinterpret_cast<const char*>(mem.GetMemory()), mem.GetSize());
+    EXPECT_EQ(packed, codectest::ZlibCompress(text, 1)) << text.size();
+  }
+}
+
 TEST(FlateStream, ReportsItsKind) {
   TkxFlateStream fs(NewSource(""), 1, 1, 1, 8, true);
   EXPECT_EQ(fs.GetType(), stFlate);
