@@ -17,7 +17,9 @@ inline constexpr int32_t kxMinFittingFontSize = 1;
 bool FitTextToHeight(const std::vector<std::u16string>& ALines, TkxFont& AFont, double AHeight, double ASpacing);
 
 // Appends the lines to AOutLines; a line wider than AWidth (points) gives its last word
-// a line of its own, behind the rest of its words, and the result is false.
+// a line of its own, behind the rest of its words, and the result is false. A word wider
+// than AWidth never fits, however often it is called: a caller's loop must also end on
+// something else (the font size, as FitTextToHeight lowers it, or a count of steps).
 bool FitTextToWidth(const std::vector<std::u16string>& ALines, const TkxFont& AFont, double AWidth,
                     std::vector<std::u16string>& AOutLines);
 
