@@ -223,13 +223,11 @@ std::string TkxPDContentStream::SimpleFontResource(TkxPD8bitFont& AFont) {
            AFound->HasEmbeddedProgram() == (AFont.GetFontDescription().GetStream() != nullptr);
   };
   auto* doc = dynamic_cast<TkxPDDocument*>(FParentDoc);
-  // A dictionary made earlier in this session for the same description, on any page.
+  // A dictionary made earlier for the same description, on any page.
+  TkxPDBaseDoc* base = doc ? doc->GetBaseDoc() : nullptr;
   const std::string key = WrittenFontKey(AFont);
-  if (doc && !key.empty())
-    if (auto at = doc->WrittenSimpleFonts().find(key); at != doc->WrittenSimpleFonts().end())
-      if (auto* dict = dynamic_cast<TkxPDDictionary*>(doc->GetBaseDoc()->GetObject(at->second));
-          dict && dict->GetObjNumber() == at->second)
-        return ResourceNameFor(*page, *resources, AFont, *dict);
+  if (base && !key.empty())
+    if (TkxPDDictionary* dict = base->GetSharedFontDict(key)) return ResourceNameFor(*page, *resources, AFont, *dict);
   auto search = [&](TkxPDPage* APage) -> TkxPDFont* {
     TkxPDResource* r = APage ? APage->GetResource() : nullptr;
     TkxPDFont* found = r ? r->GetFontByName(AFont.GetName()) : nullptr;
@@ -247,7 +245,7 @@ std::string TkxPDContentStream::SimpleFontResource(TkxPD8bitFont& AFont) {
   AFont.CreateFontDict();
   if (TkxPDDictionary* dict = AFont.GetFontDict()) {
     page->AddResource(resFont, name, dict);
-    if (doc && !key.empty() && !dict->IsDirectObject()) doc->WrittenSimpleFonts()[key] = dict->GetObjNumber();
+    if (base && !key.empty()) base->ShareFontDict(key, *dict);
   }
   return name;
 }
@@ -256,13 +254,9 @@ std::string TkxPDContentStream::SimpleFontResource(TkxPD8bitFont& AFont) {
 std::string TkxPDContentStream::WrittenFontKey(const TkxPD8bitFont& AFont) const {
   const TkxFont& d = AFont.GetFontDescription();
   if (d.GetStream() || !d.GetFileName().empty()) return std::string();
+  // Installed programs are embedded when the document says so.
   auto* doc = dynamic_cast<TkxPDDocument*>(FParentDoc);
-  std::string key = d.GetName();
-  key += '\0';
-  key += std::to_string(static_cast<int>(d.GetStyle().Contains(fsBold))) +
-         std::to_string(static_cast<int>(d.GetStyle().Contains(fsItalic))) + '\0' +
-         std::to_string(static_cast<int>(d.GetEncoding())) + '\0' + (doc && doc->EmbedFonts ? "e" : "");
-  return key;
+  return std::string("writer") + '\0' + WrittenFontDictKey(d) + '\0' + (doc && doc->EmbedFonts ? "e" : "");
 }
 
 // The name under which the page lists ADict: the font's own tag when the page lists it

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -139,10 +138,6 @@ public:
   std::vector<std::string>& FontList() { return FFontList; }
   std::string CMapDict;
   bool EmbedFonts = false;
-  // The simple-font dictionaries the content writer made in this session, by what they
-  // were made from, as object numbers (the object table owns the dictionaries): text on
-  // any later page uses the same dictionary instead of writing another.
-  std::unordered_map<std::string, uint32_t>& WrittenSimpleFonts() { return FWrittenSimpleFonts; }
   // The password of the next load (Authorize sets it too).
   std::string Password;
 
@@ -383,7 +378,6 @@ private:
   std::unique_ptr<TkxEncryptionSettings> FUserEncryptionSettings;
   std::vector<std::string> FFontList;
   std::vector<TkxPDFont*> FkxPDFontList;
-  std::unordered_map<std::string, uint32_t> FWrittenSimpleFonts;
   bool FIsEncrypted = false;
   std::string FMetadata;
   std::u16string FCMapPath;

@@ -18,6 +18,10 @@ class TkxPDArray;
 
 using TkxCharWidthArray = std::array<double, 256>;
 
+// What the dictionary a simple font writes is made from: the description's name, style
+// and encoding (not its size or colour). Writers that share dictionaries key them by it.
+std::string WrittenFontDictKey(const TkxFont& ADescription);
+
 class TkxPD8bitFont : public TkxPDFont {
 public:
   // The reading constructor: names and aliases, standard-14 metrics, the descriptor,

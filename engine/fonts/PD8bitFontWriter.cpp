@@ -85,6 +85,11 @@ double TkxPD8bitFont::GetPDFCharSpacing(const std::string& AText) {
   return std::fabs(d) < kSpacingEpsilon ? 0 : d / static_cast<double>(AText.size());
 }
 
+std::string WrittenFontDictKey(const TkxFont& ADescription) {
+  return ADescription.GetName() + '\0' + std::to_string(ADescription.GetStyle().Bits()) + '\0' +
+         std::to_string(static_cast<int32_t>(ADescription.GetEncoding()));
+}
+
 double TkxPD8bitFont::GetWrittenWidth(uint8_t ACode) {
   PrepareWriting();
   return FWidths[ACode];

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <unordered_map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -74,52 +75,31 @@ constexpr const char* kAppearanceFontTag = "FHelv";
 // was written with place the text.
 struct TkxSharedFieldFont {
   uint32_t ObjNumber = 0;
-  const TkxPDBaseObject* Dict = nullptr;  // owned by the document's object table
   TkxCharWidthArray Widths{};
 };
 
-// The shared fonts of one object table of one document. The table's token tells when
-// the table is gone (saved, loaded again, or the document freed), and with it the fonts.
-struct TkxDocFieldFonts {
-  const TkxPDBaseDoc* Doc = nullptr;
-  TkxObjectTableToken Table;
-  std::vector<std::pair<std::string, TkxSharedFieldFont>> Fonts;
-};
-
-// The key of what a font dictionary depends on: name, style and encoding (not size or colour).
-std::string FieldFontKey(const TkxFont& AFont) {
-  return AFont.GetName() + '\0' + std::to_string(AFont.GetStyle().Bits()) + '\0' +
-         std::to_string(static_cast<int32_t>(AFont.GetEncoding()));
-}
-
 // The shared text font of ADoc for ADescription under ATag, made on first use; nothing
-// when no dictionary can be made. Documents may be filled in different threads, so the
-// caller gets a copy.
+// when no dictionary can be made. The widths depend on the description alone, so they
+// are kept for the process; documents may be filled in different threads.
 std::optional<TkxSharedFieldFont> SharedFieldFont(TkxPDBaseDoc& ADoc, const TkxFont& ADescription, const std::string& ATag) {
   static std::mutex guard;
-  static std::vector<TkxDocFieldFonts> documents;
-  const std::lock_guard<std::mutex> lock(guard);
-  std::erase_if(documents, [](const TkxDocFieldFonts& AEntry) { return !AEntry.Table->IsAlive(); });
-  const TkxObjectTableToken table = ADoc.GetTableToken();
-  auto entry = std::find_if(documents.begin(), documents.end(),
-                            [&](const TkxDocFieldFonts& AEntry) { return AEntry.Doc == &ADoc && AEntry.Table == table; });
-  if (entry == documents.end()) entry = documents.insert(documents.end(), TkxDocFieldFonts{&ADoc, table, {}});
-  const std::string key = FieldFontKey(ADescription);
-  auto& fonts = entry->Fonts;
-  auto found = std::find_if(fonts.begin(), fonts.end(), [&](const auto& AFont) { return AFont.first == key; });
-  // A dictionary taken out of the table, or replaced in it, is made again.
-  if (found != fonts.end() && ADoc.GetObject(found->second.ObjNumber) == found->second.Dict) return found->second;
+  static std::unordered_map<std::string, TkxCharWidthArray> widths;
+  const std::string description = WrittenFontDictKey(ADescription);
+  const std::string key = std::string("field") + '\0' + ATag + '\0' + description;
+  if (TkxPDDictionary* dict = ADoc.GetSharedFontDict(key)) {
+    const std::lock_guard<std::mutex> lock(guard);
+    if (auto known = widths.find(description); known != widths.end()) return TkxSharedFieldFont{dict->GetObjNumber(), known->second};
+  }
   TkxPD8bitFont font(&ADoc, nullptr, ADescription);
   font.SetTag(ATag);
   font.CreateFontDict();
   TkxPDDictionary* dict = font.GetFontDict();
   if (!dict) return std::nullopt;
-  TkxSharedFieldFont made{dict->GetObjNumber(), dict, {}};
+  ADoc.ShareFontDict(key, *dict);
+  TkxSharedFieldFont made{dict->GetObjNumber(), {}};
   for (size_t c = 0; c < made.Widths.size(); ++c) made.Widths[c] = font.GetWrittenWidth(static_cast<uint8_t>(c));
-  if (found != fonts.end())
-    found->second = made;
-  else
-    fonts.emplace_back(key, made);
+  const std::lock_guard<std::mutex> lock(guard);
+  widths.insert_or_assign(description, made.Widths);
   return made;
 }
 

@@ -59,6 +59,7 @@ TkxPDBaseDoc::~TkxPDBaseDoc() {
 void TkxPDBaseDoc::ReleaseObjects() {
   if (FTableToken) FTableToken->End();
   FTableToken = TkxObjectTableToken();
+  FSharedFontDicts.clear();
   FCollection.reset();
   FGarbageStreamRef.clear();
   FDocInfo = nullptr;
@@ -175,6 +176,18 @@ std::unique_ptr<TkxPDBaseObject> TkxPDBaseDoc::FetchObject(uint32_t ObjectNumber
 TkxObjectTableToken TkxPDBaseDoc::GetTableToken() {
   if (!FTableToken) FTableToken = rtl::MakeRef<TkxObjectTableLife>();
   return FTableToken;
+}
+
+TkxPDDictionary* TkxPDBaseDoc::GetSharedFontDict(const std::string& AKey) {
+  const auto at = FSharedFontDicts.find(AKey);
+  if (at == FSharedFontDicts.end()) return nullptr;
+  // Replaced in the table (or taken out): made again by the caller.
+  TkxPDBaseObject* current = GetObject(at->second.ObjNumber);
+  return current == at->second.Dict ? dynamic_cast<TkxPDDictionary*>(current) : nullptr;
+}
+
+void TkxPDBaseDoc::ShareFontDict(const std::string& AKey, TkxPDDictionary& ADict) {
+  if (!ADict.IsDirectObject()) FSharedFontDicts[AKey] = {ADict.GetObjNumber(), &ADict};
 }
 
 TkxPDBaseObject* TkxPDBaseDoc::GetObject(uint32_t ObjectNumber) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/objects/EncryptionSettings.h"
@@ -147,6 +148,13 @@ public:
 
   // The token of the current object table (see TkxObjectTableLife).
   TkxObjectTableToken GetTableToken();
+
+  // Font dictionaries that writers made in this object table, by a key of the writer's
+  // own naming what a dictionary was made from, so that later text in the same font
+  // refers to the same dictionary. The look-up gives null when the dictionary is no
+  // longer the table's object of its number; the list goes with the table.
+  TkxPDDictionary* GetSharedFontDict(const std::string& AKey);
+  void ShareFontDict(const std::string& AKey, TkxPDDictionary& ADict);
 
   // ---- Document dictionaries
 
@@ -286,6 +294,11 @@ private:
   bool FSignDoc = false;
   bool FDocSaved = false;
   TkxObjectTableToken FTableToken;
+  struct TSharedFontDict {
+    uint32_t ObjNumber;
+    const TkxPDDictionary* Dict;
+  };
+  std::unordered_map<std::string, TSharedFontDict> FSharedFontDicts;
   // The encrypter of the save running now, over FSaveCipherSettings.
   std::unique_ptr<TkxEncrypt> FSaveCipher;
   const TkxEncryptionSettings* FSaveCipherSettings = nullptr;

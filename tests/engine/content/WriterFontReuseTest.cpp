@@ -7,6 +7,7 @@
 
 #include "engine/document/PDResource.h"
 #include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDName.h"
 #include "tests/engine/content/WriterTestSupport.h"
 
 using namespace pdcore;
@@ -73,6 +74,37 @@ TEST_P(WriterFontReuseTest, EveryPageUsesTheDictionaryOfTheFirst) {
   size_t lines = 0;
   for (size_t at = text.find("Line"); at != std::string::npos; at = text.find("Line", at + 1)) ++lines;
   EXPECT_EQ(lines, 6u);
+}
+
+// The dictionaries shared go with the object table: in a file loaded later into the same
+// document, the numbers they had name other objects.
+TEST_P(WriterFontReuseTest, AFileLoadedLaterGetsFontsOfItsOwn) {
+  writertest::TLetterPage letter;
+  TkxFont font(GetParam().Family, 12, TFontStyles(), 0);
+  auto write = [&](TkxPDPage& APage) {
+    if (GetParam().Shaped)
+      APage.TextOutU(u"Line", font, 72, 100, wmHorizontal, 0);
+    else
+      APage.TextOut(u"Line", font, 72, 100, wmHorizontal, 0);
+  };
+  write(*letter.Page);
+  std::vector<std::string> objects{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"};
+  for (int i = 0; i < 40; ++i) objects.push_back("<< /Kind /NotAFont >>");
+  const auto second = letter.Dir / "second.pdf";
+  testsupport::WriteFile(second, pagetest::BuildPdf(objects));
+  letter.Doc->LoadDocument(second.string(), false);
+  TkxPDPage* page = letter.Doc->GetPage(1);
+  ASSERT_NE(page, nullptr);
+  write(*page);
+  TkxPDDictionary* fonts = FontsOf(*page);
+  ASSERT_NE(fonts, nullptr);
+  ASSERT_EQ(fonts->GetLength(), 1);
+  auto* dict = dynamic_cast<TkxPDDictionary*>(fonts->GetValue(0));
+  ASSERT_NE(dict, nullptr);
+  auto* type = dynamic_cast<TkxPDName*>(dict->LookUp("Type"));
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(type->GetValue(), "Font");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, WriterFontReuseTest,
