@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "engine/document/PDDocument.h"
 #include "engine/document/PDPage.h"
@@ -34,11 +35,9 @@ constexpr int kExitFault = 3;
 
 void RemoveAll(TkxPDPage& APage) {
   TkxPDPageAnnots* annots = APage.GetAnnots();
-  // Each removal takes one object out of the list, so the list empties in its length.
-  for (int32_t left = annots ? annots->GetCount() : 0; left > 0; --left) {
-    APage.RemoveAnnot(0);
-    if (annots->GetCount() == 0) break;
-  }
+  std::vector<TkxPDAnnot*> all;
+  for (int32_t i = 0; annots && i < annots->GetCount(); ++i) all.push_back(annots->GetAnnot(i));
+  APage.RemoveAnnots(all);
 }
 
 }  // namespace

@@ -402,6 +402,26 @@ TEST(FormFieldValueTest, TextValuesAreTextStringsAndRebuildAppearances) {
   EXPECT_FALSE(blank.GetNeedAppearances());
 }
 
+// /MaxLen bounds a text value in characters, inherited from the parent field; a value
+// beyond it is refused and nothing changes.
+TEST(FormFieldValueTest, TextLongerThanMaxLenIsRefused) {
+  TFixture f;
+  f.Object(6)->SetKeyValue("MaxLen", f.Parse("4"));
+  f.Object(12)->SetKeyValue("MaxLen", f.Parse("3"));
+  TkxPDFormField& text = *f.Field("tx");
+  const std::string before = Entry(text.GetDict(), "V");
+  TkxPDBaseObject* appearance = text.GetDict()->LookUp("AP");
+  EXPECT_THROW(text.SetValue(u"fives"), ExBadFormField);
+  EXPECT_EQ(Entry(text.GetDict(), "V"), before);
+  EXPECT_EQ(text.GetDict()->LookUp("AP"), appearance);
+  text.SetValue(u"four");
+  EXPECT_EQ(text.GetValue(), u"four");
+  // A character beyond the BMP is one character.
+  f.Field("mw")->SetValue(u"a😀b");
+  EXPECT_THROW(f.Field("mw")->SetValue(u"abcd"), ExBadFormField);
+  EXPECT_EQ(f.Field("mw")->GetValue(), u"a😀b");
+}
+
 TEST(FormFieldValueTest, ButtonCaptions) {
   TFixture f;
   auto& button = f.As<TkxPDFormPushButton>("pb");
