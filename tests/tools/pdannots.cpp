@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "engine/document/PDDocument.h"
 #include "engine/document/PDPage.h"
@@ -34,10 +33,7 @@ constexpr int kExitFault = 3;
 }
 
 void RemoveAll(TkxPDPage& APage) {
-  TkxPDPageAnnots* annots = APage.GetAnnots();
-  std::vector<TkxPDAnnot*> all;
-  for (int32_t i = 0; annots && i < annots->GetCount(); ++i) all.push_back(annots->GetAnnot(i));
-  APage.RemoveAnnots(all);
+  if (TkxPDPageAnnots* annots = APage.GetAnnots()) APage.RemoveAnnots(annots->GetAnnots());
 }
 
 }  // namespace
