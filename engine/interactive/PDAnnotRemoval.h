@@ -5,6 +5,8 @@
 // signature lists; an annotation that is no field leaves /Annots and the annotation
 // list. Every entry that refers to the removed dictionary goes, so no list is left
 // naming it; no object is freed, so nothing held by a caller dangles.
+#include <vector>
+
 namespace pdcore {
 
 class TkxPDAnnot;
@@ -15,5 +17,8 @@ class TkxPDPage;
 void RemovePageFormField(TkxPDPage& APage, TkxPDFormField* AField);
 // A form field goes as RemovePageFormField takes it; nothing for a null annotation.
 void RemovePageAnnot(TkxPDPage& APage, TkxPDAnnot* AAnnot);
+// Several at once, each as the two above take it, with one pass over each list: the
+// work grows with the page's annotations, not with their square.
+void RemovePageAnnots(TkxPDPage& APage, const std::vector<TkxPDAnnot*>& AAnnots);
 
 }  // namespace pdcore
