@@ -5,7 +5,7 @@ usage: make_content_pages.py OUT.pdf IMAGE_DIR
 
 Page 1: lines of known text in Helvetica. Page 2: two columns of known text.
 Page 3: empty. Page 4: three images (a colour JPEG, a grey JPEG, a flate-encoded RGB
-picture) at known places, and a caption. Page 5: a page turned by /Rotate 90.
+picture) at known places, and a caption. Page 5: a landscape page (reportlab swaps the media box) turned by /Rotate 90.
 """
 import os
 import sys
