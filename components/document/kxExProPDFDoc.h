@@ -59,14 +59,18 @@ public:
   void ActivateLinks(const std::u16string&) {}
   void ActivateLinks() {}
 
-  // ---- Image export (kxExProPDFDocImages.cpp). One file per page into aLocation (the
-  // current folder when empty), or one multi-page TIFF. OnSaving may rename each file
-  // (its name is reduced to a plain file name) or stop the export. Files go to their
-  // place only when complete; a stopped or failed export leaves the files written
-  // before, and a multi-page TIFF holding the pages written so far.
+  // ---- Image export (kxExProPDFDocImages.cpp). One BMP, JPEG, EMF or TIFF file per
+  // page into aLocation (the current folder when empty), or one multi-page TIFF; a name
+  // taken from the document is reduced to a plain file name. OnSaving may rename each
+  // file or stop the export. Files go to their place only when complete; a stopped or
+  // failed export leaves the files written before, and a multi-page TIFF holding the
+  // pages written so far.
   void SaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype, const std::u16string& aLocation,
                    const std::u16string& aFileNamePrefix, const TkxImageProperties* aImageProperties);
   std::u16string CreateFileSpecStr(const std::u16string& APath) const { return FileSpecOfPath(APath); }
+  // The page as an enhanced metafile (EMF) at the resolutions, with annotations: its
+  // recording replayed through the EMF writer. Empty without a document.
+  QByteArray EmfOfPage(int32_t APageNumber, int32_t AXDPI, int32_t AYDPI);
 
   // ---- Text search (kxExProPDFDocSearch.cpp). Pages from 1; rectangles in pixels at
   // 96 per inch from the page's top left. Without a document nothing is found.

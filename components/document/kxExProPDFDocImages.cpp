@@ -4,6 +4,9 @@
 #include "components/document/kxAttachmentFiles.h"
 #include "components/document/kxExProPDFDoc.h"
 #include "engine/render/kxTiffProcessor.h"
+#include "platform/gfx/GfxEmf.h"
+#include "platform/gfx/GfxPicture.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 
 namespace pdcomps {
@@ -29,11 +32,18 @@ void WriteBytes(const std::string& AFolder, const std::u16string& AName, const Q
 
 }  // namespace
 
+QByteArray TkxExProPDFDocument::EmfOfPage(int32_t APageNumber, int32_t AXDPI, int32_t AYDPI) {
+  const std::unique_ptr<rtl::TMemoryStream> recording = GetMetaFile(APageNumber, AXDPI, AYDPI, 0);
+  QPicture picture;
+  const QByteArray bytes(reinterpret_cast<const char*>(recording->GetMemory()),
+                         static_cast<qsizetype>(recording->GetSize()));
+  if (!gfx::LoadPicture(bytes, picture)) return {};
+  return gfx::PictureToEmf(picture, AXDPI, AYDPI);
+}
+
 void TkxExProPDFDocument::SaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype,
                                       const std::u16string& aLocation, const std::u16string& aFileNamePrefix,
                                       const TkxImageProperties* aImageProperties) {
-  // Pictures of our own are no enhanced metafiles: there is no writer for them yet.
-  if (aImagetype == itEMF) RaiseNotAvailable("EMF image export");
   const TkxImageProperties defaults;
   const TkxImageProperties& properties = aImageProperties ? *aImageProperties : defaults;
   const TkxPageNumbers pages = GetPages(aPageRange, GetPageCount());
@@ -49,8 +59,16 @@ void TkxExProPDFDocument::SaveAsImage(const std::u16string& aPageRange, TkxImage
   for (size_t i = 0; i < pages.size(); ++i) {
     const int32_t page = pages[i];
     std::u16string name = ImageFileName(aImagetype, aFileNamePrefix, GetFileName(), page);
-    std::unique_ptr<QImage> bitmap = GetBitmap(page, properties.GetxDPI(), properties.GetyDPI(), 0);
-    if (!bitmap || bitmap->isNull()) continue;
+    // EMF files replay the page's recording; the others take its bitmap.
+    std::unique_ptr<QImage> bitmap;
+    QByteArray emf;
+    if (aImagetype == itEMF) {
+      emf = EmfOfPage(page, properties.GetxDPI(), properties.GetyDPI());
+      if (emf.isEmpty()) continue;
+    } else {
+      bitmap = GetBitmap(page, properties.GetxDPI(), properties.GetyDPI(), 0);
+      if (!bitmap || bitmap->isNull()) continue;
+    }
     if (OnSaving) {
       OnSaving(this, name, proceed, skip);
       // Stopping ends the export at once; a multi-page TIFF keeps the pages it holds.
@@ -69,7 +87,7 @@ void TkxExProPDFDocument::SaveAsImage(const std::u16string& aPageRange, TkxImage
       case itMultiPageTIFF:
         tiffWriter->CreateMultiPageTiff(*bitmap, FolderEntry(folder, name), static_cast<int32_t>(i), page);
         break;
-      case itEMF: break;
+      case itEMF: WriteBytes(folder, name, emf); break;
     }
   }
   if (aImagetype == itMultiPageTIFF) tiffWriter->SaveMultiPageTiff();

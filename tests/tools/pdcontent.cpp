@@ -3,7 +3,8 @@
 //
 //   pdcontent IN --text                     ExtractText of every page, to standard output
 //   pdcontent IN --search WORD              SearchAll of WORD; prints the number of hits
-//   pdcontent IN --images DIR DPI [RANGE]   SaveAsImage as BMP files into DIR
+//   pdcontent IN --images DIR DPI [RANGE [bmp|jpeg|emf|tiff|mtiff]]
+//                                           SaveAsImage into DIR (BMP files by default)
 //
 // Exit status: 0 on success; 2 when the file cannot be loaded or for bad arguments.
 #include <QGuiApplication>
@@ -18,7 +19,7 @@
 namespace {
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: pdcontent IN --text | --search WORD | --images DIR DPI [RANGE]\n");
+  std::fprintf(stderr, "usage: pdcontent IN --text | --search WORD | --images DIR DPI [RANGE [TYPE]]\n");
   std::exit(2);
 }
 
@@ -44,7 +45,13 @@ int main(int argc, char** argv) {
       pdcomps::TkxImageProperties properties;
       properties.SetxDPI(std::atoi(argv[4]));
       properties.SetyDPI(std::atoi(argv[4]));
-      doc.SaveAsImage(argc >= 6 ? rtl::Utf8ToWide(argv[5]) : u"", pdcomps::itBitmap, rtl::Utf8ToWide(argv[3]), u"p",
+      const std::string type = argc >= 7 ? argv[6] : "bmp";
+      const pdcomps::TkxImageType imageType = type == "jpeg"    ? pdcomps::itJPEG
+                                              : type == "emf"   ? pdcomps::itEMF
+                                              : type == "tiff"  ? pdcomps::itSinglePageTIFF
+                                              : type == "mtiff" ? pdcomps::itMultiPageTIFF
+                                                                : pdcomps::itBitmap;
+      doc.SaveAsImage(argc >= 6 ? rtl::Utf8ToWide(argv[5]) : u"", imageType, rtl::Utf8ToWide(argv[3]), u"p",
                       &properties);
     } else {
       Usage();

@@ -261,12 +261,69 @@ TEST_F(ImageExport, OnSavingRenamesAndStops) {
   EXPECT_GE(gfxtest::Agreement(same.convertToFormat(QImage::Format_RGB32),
                                Doc.GetBitmap(kTurnedPage, 96, 96, 0)->convertToFormat(QImage::Format_RGB32)),
             gfxtest::cAgreeShare);
-  // Range errors before anything is written; no EMF writer.
+  // Range errors before anything is written.
   fs::remove_all(Out);
   fs::create_directory(Out);
   EXPECT_THROW(Doc.SaveAsImage(u"1,9", pdcomps::itBitmap, Out.u16string(), u"", nullptr), pdcomps::EInvalidPageError);
-  EXPECT_THROW(Doc.SaveAsImage(u"1", pdcomps::itEMF, Out.u16string(), u"", nullptr), pdcomps::ENotAvailableError);
   EXPECT_TRUE(fs::is_empty(Out));
+}
+
+// The EMF file of a page, through an independent reader (emf2svg) and librsvg, as an
+// image of the page's size at 96 dpi.
+QImage ShownEmf(const fs::path& AEmf, const testsupport::TempDir& ADir, QSize ASize) {
+  const std::string bytes = testsupport::ReadFile(AEmf);
+  EXPECT_GT(bytes.size(), 108u);
+  if (bytes.size() <= 108) return {};
+  EXPECT_EQ(LittleEndian32(bytes, 0), 1u) << "a header record first";
+  EXPECT_EQ(bytes.substr(40, 4), " EMF");
+  EXPECT_EQ(LittleEndian32(bytes, 48), bytes.size()) << "the header's size is the file's";
+  const fs::path svg = ADir / "page.svg", png = ADir / "page.png";
+  const testsupport::ToolResult converted = testsupport::RunTool({"emf2svg-conv", "-i", AEmf.string(), "-o", svg.string()});
+  EXPECT_EQ(converted.ExitCode, 0) << converted.Output;
+  const testsupport::ToolResult rasterised =
+      testsupport::RunTool({"rsvg-convert", "-w", std::to_string(ASize.width()), "-h", std::to_string(ASize.height()),
+                            "-b", "white", "-o", png.string(), svg.string()});
+  EXPECT_EQ(rasterised.ExitCode, 0) << rasterised.Output;
+  return QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_RGB32);
+}
+
+void ExpectEmfShowsPage(pdcomps::TkxPDFDocument& ADoc, int APage, const fs::path& AEmf, const testsupport::TempDir& ADir,
+                        const std::string& AName) {
+  const std::unique_ptr<QImage> bitmap = ADoc.GetBitmap(APage, 96, 96, 0);
+  const QImage shown = ShownEmf(AEmf, ADir, bitmap->size());
+  ASSERT_EQ(shown.size(), bitmap->size()) << AName;
+  gfxtest::Keep(shown, "emf-" + AName);
+  EXPECT_GE(gfxtest::Agreement(shown, bitmap->convertToFormat(QImage::Format_RGB32)), gfxtest::cAgreeShare) << AName;
+}
+
+// An independent reader shows the page: its SVG, rasterised, agrees with the page's bitmap.
+TEST_F(ImageExport, EmfFilesShowThePage) {
+  if (!testsupport::OracleAvailable("emf2svg-conv") || !testsupport::OracleAvailable("rsvg-convert")) return;
+  Doc.SaveAsImage(u"1,2,4", pdcomps::itEMF, Out.u16string(), u"Page", nullptr);
+  EXPECT_EQ(FilesIn(Out), (std::vector<std::string>{"Page_1.emf", "Page_2.emf", "Page_4.emf"}));
+  for (const int page : {kLinesPage, kColumnsPage, kImagesPage})
+    ExpectEmfShowsPage(Doc, page, Out / ("Page_" + std::to_string(page) + ".emf"), Dir, "page-" + std::to_string(page));
+}
+
+// Strokes with dashes, curves, a clip and a turned inline image.
+TEST_F(ImageExport, EmfFilesCarryPathsClipsAndTurnedImages) {
+  if (!testsupport::OracleAvailable("emf2svg-conv") || !testsupport::OracleAvailable("rsvg-convert")) return;
+  gfxtest::TPdfFile file;
+  const int resources = file.Add("<< >>");
+  // Red, green, blue and yellow samples (with NUL bytes, hence the explicit length).
+  const std::string samples("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\x00", 12);
+  const std::string content =
+      "q 1 0 0 RG 6 w [12 6] 0 d 50 50 m 300 200 l 500 50 l S Q\n"
+      "q 0 0 1 rg 100 400 m 200 600 300 600 400 400 c f Q\n"
+      "q 300 300 150 150 re W n 0 0.6 0 rg 250 250 300 300 re f Q\n"
+      "q 0.866 0.5 -0.5 0.866 420 520 cm 120 0 0 80 0 0 cm\n"
+      "BI /W 2 /H 2 /CS /RGB /BPC 8 ID " + samples + " EI Q\n";
+  const fs::path pdf = Dir / "shapes.pdf";
+  testsupport::WriteFile(pdf, file.Build(612, 792, content, resources));
+  pdcomps::TkxPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(pdf.u16string(), u""));
+  doc.SaveAsImage(u"1", pdcomps::itEMF, Out.u16string(), u"Shapes", nullptr);
+  ExpectEmfShowsPage(doc, 1, Out / "Shapes_1.emf", Dir, "shapes");
 }
 
 TEST(ImageFileNames, FromPrefixDocumentNameOrPage) {
