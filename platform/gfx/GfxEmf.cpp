@@ -107,6 +107,7 @@ public:
     FRecords.Simple(EMR_SELECTOBJECT, kNullPen);
     WorldTransform(QTransform());
     FBrushColor = -1;
+    FOpacity = 1;
     FClipOn = false;
     FClipDirty = false;
     FFillRule = 0;
@@ -137,6 +138,7 @@ public:
     if (flags & DirtyTransform) FTransform = AState.transform();
     if (flags & DirtyPen) FPen = AState.pen();
     if (flags & DirtyBrush) FBrush = AState.brush();
+    if (flags & DirtyOpacity) FOpacity = std::clamp(AState.opacity(), 0.0, 1.0);
     if (flags & DirtyClipEnabled) {
       FClipOn = AState.isClipEnabled();
       FClipDirty = true;
@@ -221,6 +223,28 @@ public:
       part = turned;
       place = bounds;
     }
+    if (FOpacity < 1) {
+      // Opacity goes into the pixels: readers differ on a bitmap's constant alpha.
+      QImage faded(part.size(), QImage::Format_ARGB32_Premultiplied);
+      faded.fill(Qt::transparent);
+      QPainter painter(&faded);
+      painter.setOpacity(FOpacity);
+      painter.drawImage(0, 0, part);
+      painter.end();
+      part = faded;
+    }
+    WriteImage(part, place);
+  }
+
+  Type type() const override { return QPaintEngine::User; }
+
+  const QByteArray& File() const { return FFile; }
+
+private:
+  // APart placed axis-aligned at APlace (device pixels).
+  void WriteImage(const QImage& APart, const QRectF& APlace) {
+    const QImage& part = APart;
+    const QRectF& place = APlace;
     const bool alpha = part.hasAlphaChannel();
     const QImage pixels = part.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     const QRect device = place.toAlignedRect();
@@ -273,11 +297,6 @@ public:
     FRecords.End(at);
   }
 
-  Type type() const override { return QPaintEngine::User; }
-
-  const QByteArray& File() const { return FFile; }
-
-private:
   void WriteHeader() {
     const double mmPerInch = 25.4;
     const int32_t frameW = static_cast<int32_t>(std::lround(FWidth * mmPerInch * 100 / FXDPI));
@@ -337,8 +356,12 @@ private:
   }
 
   void Fill(const QPainterPath& ADevicePath, const QColor& AColor, Qt::FillRule ARule) {
-    if (ADevicePath.isEmpty() || AColor.alpha() == 0) return;
+    if (ADevicePath.isEmpty() || AColor.alpha() == 0 || FOpacity <= 0) return;
     FlushClip();
+    if (AColor.alpha() < 255 || FOpacity < 1) {
+      FillTranslucent(ADevicePath, AColor, ARule);
+      return;
+    }
     const int64_t color = ColorRef(AColor);
     if (color != FBrushColor) {
       if (FBrushColor >= 0) {
@@ -377,6 +400,24 @@ private:
     FRecords.Raw(counts.data(), counts.size() * 4);
     FRecords.Raw(points.data(), points.size() * 4);
     FRecords.End(at);
+  }
+
+  // A translucent fill has no record of its own: it goes out as a bitmap with alpha of
+  // the area it covers.
+  void FillTranslucent(QPainterPath APath, const QColor& AColor, Qt::FillRule ARule) {
+    const QRect bounds = APath.boundingRect().toAlignedRect().intersected(QRect(0, 0, FWidth, FHeight));
+    if (bounds.isEmpty()) return;
+    QImage area(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    area.fill(Qt::transparent);
+    {
+      QPainter painter(&area);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setOpacity(FOpacity);
+      painter.translate(-bounds.x(), -bounds.y());
+      APath.setFillRule(ARule);
+      painter.fillPath(APath, AColor);
+    }
+    WriteImage(area, bounds);
   }
 
   // The path between BEGINPATH and ENDPATH: runs of lines and of curves as one record each.
@@ -422,6 +463,7 @@ private:
   QTransform FTransform;
   QPen FPen;
   QBrush FBrush;
+  qreal FOpacity = 1;
   QPainterPath FClip;
   bool FClipOn = false;
   bool FClipDirty = false;

@@ -305,11 +305,15 @@ TEST_F(ImageExport, EmfFilesShowThePage) {
     ExpectEmfShowsPage(Doc, page, Out / ("Page_" + std::to_string(page) + ".emf"), Dir, "page-" + std::to_string(page));
 }
 
-// Strokes with dashes, curves, a clip and a turned inline image.
+// Strokes with dashes, curves, a clip, a turned inline image and a shading. (Translucent
+// fills are left to the writer's own test: emf2svg reads the premultiplied pixels of
+// alpha-blended bitmaps as if they were not.)
 TEST_F(ImageExport, EmfFilesCarryPathsClipsAndTurnedImages) {
   if (!testsupport::OracleAvailable("emf2svg-conv") || !testsupport::OracleAvailable("rsvg-convert")) return;
   gfxtest::TPdfFile file;
-  const int resources = file.Add("<< >>");
+  const int resources = file.Add(
+      "<< /Shading << /Axial << /ShadingType 2 /ColorSpace /DeviceRGB "
+      "/Coords [50 0 250 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >> >> >>");
   // Red, green, blue and yellow samples (with NUL bytes, hence the explicit length).
   const std::string samples("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\x00", 12);
   const std::string content =
@@ -317,7 +321,8 @@ TEST_F(ImageExport, EmfFilesCarryPathsClipsAndTurnedImages) {
       "q 0 0 1 rg 100 400 m 200 600 300 600 400 400 c f Q\n"
       "q 300 300 150 150 re W n 0 0.6 0 rg 250 250 300 300 re f Q\n"
       "q 0.866 0.5 -0.5 0.866 420 520 cm 120 0 0 80 0 0 cm\n"
-      "BI /W 2 /H 2 /CS /RGB /BPC 8 ID " + samples + " EI Q\n";
+      "BI /W 2 /H 2 /CS /RGB /BPC 8 ID " + samples + " EI Q\n"
+      "q 50 650 200 100 re W n /Axial sh Q\n";
   const fs::path pdf = Dir / "shapes.pdf";
   testsupport::WriteFile(pdf, file.Build(612, 792, content, resources));
   pdcomps::TkxPDFDocument doc;
