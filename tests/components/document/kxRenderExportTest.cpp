@@ -262,9 +262,16 @@ TEST_F(ImageExport, OnSavingRenamesAndStops) {
                                Doc.GetBitmap(kTurnedPage, 96, 96, 0)->convertToFormat(QImage::Format_RGB32)),
             gfxtest::cAgreeShare);
   // Range errors before anything is written.
+  Doc.OnSaving = nullptr;
   fs::remove_all(Out);
   fs::create_directory(Out);
   EXPECT_THROW(Doc.SaveAsImage(u"1,9", pdcomps::itBitmap, Out.u16string(), u"", nullptr), pdcomps::EInvalidPageError);
+  EXPECT_TRUE(fs::is_empty(Out));
+  // A folder that cannot take the files: the file system's error, and nothing left behind.
+  const fs::path missing = Out / "missing";
+  EXPECT_THROW(Doc.SaveAsImage(u"1", pdcomps::itJPEG, missing.u16string(), u"", nullptr), rtl::EFCreateError);
+  EXPECT_THROW(Doc.SaveAsImage(u"1-2", pdcomps::itMultiPageTIFF, missing.u16string(), u"", nullptr),
+               rtl::EFCreateError);
   EXPECT_TRUE(fs::is_empty(Out));
 }
 
