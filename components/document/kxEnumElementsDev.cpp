@@ -27,6 +27,9 @@ TkxEnumElementsDev::TkxEnumElementsDev(TkxElementTypes ElementTypes, TkxPDFTextT
       FMMUnit(aMUnit),
       FCallBackEvent(std::move(CallBackEvent)) {
   FLines = &FUnusedLines;
+  // Without text wanted, strings need not be measured: the interpreter then hands them
+  // over whole, to nothing.
+  if (!FElementTypes.Contains(etText)) FUseDrawChar = false;
 }
 
 TkxEnumElementsDev::~TkxEnumElementsDev() = default;
