@@ -19,9 +19,18 @@ namespace pdcore {
 
 class TkxPDColorSpace;
 
-// The box of a character without a measured one: it follows the one before it.
+// The box of a character without a measured one and without an advance.
 inline constexpr double kxFallbackCharWidth = 3.6;
 inline constexpr double kxFallbackCharHeight = 7.0;
+// A font's space advance in units of its size: the width for code 32 when it lies
+// between the bounds, else the usual one.
+inline constexpr double kxMinSpaceAdvance = 0.1;
+inline constexpr double kxMaxSpaceAdvance = 1.2;
+inline constexpr double kxDefaultSpaceAdvance = 0.25;
+// The gap that separates words: half the font's space advance, kept within these
+// shares of the font size, where both peers put a space and kerning never reaches.
+inline constexpr double kxMinWordGap = 0.11;
+inline constexpr double kxMaxWordGap = 0.125;
 
 class TkxSearchDevice : public TkxPDExportDevice {
 public:
@@ -58,9 +67,17 @@ protected:
   bool FMaintainTableAndColumn = false;
 
 private:
-  // One character (of the Unicode units a code gives) with its box.
-  void AddChar(char16_t AChar, const TkxGlyphBox& ABox);
-  void StartRun(char16_t AChar, const TkxGlyphBox& ABox);
+  // The text of the character being shown into FUnicode, without control characters;
+  // false when none is left.
+  bool CharText(TkxPDFont& AFont, uint32_t ACode);
+  // One character (of the Unicode units a code gives) with its box and pen positions.
+  void AddChar(char16_t AChar, const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin);
+  void StartRun(char16_t AChar, const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin);
+  TkxFormatingRect CharRect(const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin,
+                            const TkxFormatingRect* APrevious) const;
+  void SetRunMeasures(TkxFormatingTextElement& ARun) const;
+  // The font's space advance in units of its size.
+  double SpaceAdvance(TkxPDFont& AFont);
   // The run font for the state, made again only when the state's font, size or colour
   // changed.
   const TkxFont& StateFont(const TkxPDState& AState);
@@ -76,6 +93,10 @@ private:
   TkxGlyphBoxes& Boxes();
   double FPageHeight = 0;
   std::u16string FUnicode;
+  // The measures of the character being shown (see TkxFormatingTextElement).
+  double FEmSize = 0, FSpaceWidth = 0, FWordGap = 0;
+  const TkxPDFont* FSpaceFont = nullptr;
+  double FSpaceAdvance = kxDefaultSpaceAdvance;
   // The font of the state last seen, and its key.
   TkxFont FStateFont;
   uint64_t FStateFontGeneration = 0;

@@ -100,6 +100,33 @@ int32_t GetScalarCode(std::string_view AGlyphName, bool AZapfDingbats) {
   return ValueFromName(AGlyphName);
 }
 
+size_t GlyphNameValues(std::string_view AGlyphName, bool AZapfDingbats, int32_t* AValues, size_t AMax) {
+  if (AMax == 0) return 0;
+  // "uni" with more than one value is read below, value by value.
+  const bool sequence = AGlyphName.size() > 7 && AGlyphName.substr(0, 3) == "uni";
+  if (const int32_t whole = sequence ? 0 : GetScalarCode(AGlyphName, AZapfDingbats); whole > 0) {
+    AValues[0] = whole;
+    return 1;
+  }
+  const std::string_view name = AGlyphName.substr(0, AGlyphName.find('.'));
+  size_t count = 0;
+  for (size_t start = 0; start <= name.size() && count < AMax;) {
+    const size_t end = std::min(name.find('_', start), name.size());
+    const std::string_view part = name.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    if (const TGlyphList* entry = FindName(AZapfDingbats ? ZapfDigBatsList() : AdobeGlyphList(), part)) {
+      AValues[count++] = entry->ScalarValue;
+    } else if (part.size() >= 7 && (part.size() - 3) % 4 == 0 && part.substr(0, 3) == "uni") {
+      for (size_t at = 3; at < part.size() && count < AMax; at += 4)
+        if (const int32_t value = HexValue(part.substr(at, 4)); IsScalar(value)) AValues[count++] = value;
+    } else if (const int32_t value = AZapfDingbats ? 0 : ValueFromName(part); value > 0) {
+      AValues[count++] = value;
+    }
+  }
+  return count;
+}
+
 uint16_t GetSymbolCode(uint16_t AValue) {
   const auto it = std::lower_bound(std::begin(cSymbolCodes), std::end(cSymbolCodes), AValue,
                                    [](const TkxSymbolCode& AEntry, uint16_t AKey) { return AEntry.Value < AKey; });
