@@ -21,6 +21,9 @@ constexpr double kRowTolerance = 0.1;
 // first character's advance away or closer is the same text drawn again (fake bold,
 // a shadow).
 constexpr double kDuplicateShare = 0.3;
+// Runs of one row whose baselines (along their own direction: rotated text) lie this
+// share of an em apart or more are lines apart.
+constexpr double kLineApart = 0.5;
 
 bool ByY(const TkxFormatingTextElement* A, const TkxFormatingTextElement* B) {
   return A->FBoundingRect.GetTop() < B->FBoundingRect.GetTop();
@@ -36,6 +39,10 @@ bool IsBlank(char16_t AChar) { return AChar == u' ' || AChar == u'\t'; }
 double WordGap(const TkxFormatingTextElement& ARun) {
   if (ARun.FWordGap > 0) return ARun.FWordGap;
   return 0.5 * (ARun.FSpaceWidth > 0 ? ARun.FSpaceWidth : kFallbackSpaceWidth);
+}
+
+bool LinesApart(const TkxFormatingTextElement& A, const TkxFormatingTextElement& B) {
+  return BaselineDistance(A, B) >= kLineApart * std::max(A.FEmSize, B.FEmSize) && A.FEmSize > 0;
 }
 
 bool Duplicate(const TkxFormatingTextElement& APrevious, const TkxFormatingTextElement& ARun) {
@@ -81,7 +88,7 @@ void TkxLineAnalyzer::Analyze() {
         const double gap = RunGap(*previous, *run);
         if (FNeedFormatting)
           FillGap(*previous, gap, h);
-        else if (gap > 2 * h)
+        else if (gap > 2 * h || LinesApart(*previous, *run))
           lines.push_back(std::make_unique<TkxFormatingLineElement>());
       }
       lines.back()->FDocItems.push_back(run);
@@ -259,7 +266,8 @@ void TkxLineAnalyzer::JoinFragments(TLines& ALines) {
     const TkxFormatingRect& br = b.FBoundingRect;
     const double dy = std::fabs(ar.GetTop() - br.GetTop());
     bool merge = false;
-    if (!a.FDocItems.empty() && !b.FDocItems.empty() && dy <= 0.05 && br.GetLeft() > ar.GetLeft()) {
+    if (!a.FDocItems.empty() && !b.FDocItems.empty() && dy <= 0.05 && br.GetLeft() > ar.GetLeft() &&
+        !LinesApart(*a.FDocItems.back(), *b.FDocItems.front())) {
       const TkxFormatingTextElement* aFont = largest(a);
       const TkxFormatingTextElement* bFont = largest(b);
       const double h = GetStringWidth(aFont->FFont.GetSize() > bFont->FFont.GetSize() ? *aFont : *bFont);

@@ -58,6 +58,7 @@ void TkxSearchDevice::StartPage(int32_t nPage, TkxPDState* AState) {
     if (AState->GetPageHeight() < 0) AState->SetPageHeight(-AState->GetPageHeight());
     if (AState->GetPageWidth() < 0) AState->SetPageWidth(-AState->GetPageWidth());
     FPageHeight = AState->GetPageHeight();
+    FPageWidth = AState->GetPageWidth();
   }
 }
 
@@ -126,6 +127,7 @@ void TkxSearchDevice::DrawChar(TkxPDState* AState, double X, double Y, double Dx
   FSpaceWidth = space * across;
   FWordGap = std::clamp(0.5 * space, kxMinWordGap, kxMaxWordGap) * across;
   if (!std::isfinite(origin.X + origin.Y + origin.EndX + origin.EndY + FEmSize + FSpaceWidth + FWordGap)) return;
+  if (OutsidePage(box, origin)) return;
   if (FUnicode.size() == 1 || box.Empty()) {
     for (char16_t c : FUnicode) AddChar(c, box, origin);
     return;
@@ -141,6 +143,16 @@ void TkxSearchDevice::DrawChar(TkxPDState* AState, double X, double Y, double Dx
                               origin.Y + stepY * (k + 1)};
     AddChar(FUnicode[i], {box.Left + part * k, box.Top, part, box.Height}, piece);
   }
+}
+
+bool TkxSearchDevice::OutsidePage(const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin) const {
+  if (!(FPageWidth > 0 && FPageHeight > 0)) return false;
+  // A glyph without ink counts by its origin.
+  const double left = ABox.Empty() ? AOrigin.X : ABox.Left;
+  const double top = ABox.Empty() ? AOrigin.Y : ABox.Top;
+  const double right = ABox.Empty() ? AOrigin.X : ABox.Left + ABox.Width;
+  const double bottom = ABox.Empty() ? AOrigin.Y : ABox.Top + ABox.Height;
+  return right < 0 || bottom < 0 || left > FPageWidth || top > FPageHeight;
 }
 
 double TkxSearchDevice::SpaceAdvance(TkxPDFont& AFont) {

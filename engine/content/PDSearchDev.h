@@ -92,6 +92,9 @@ private:
   std::unique_ptr<TkxGlyphBoxes> FOwnBoxes;
   TkxGlyphBoxes& Boxes();
   double FPageHeight = 0;
+  double FPageWidth = 0;
+  // The glyph lies wholly outside the page's visible area: it is no text of the page.
+  bool OutsidePage(const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin) const;
   std::u16string FUnicode;
   // The measures of the character being shown (see TkxFormatingTextElement).
   double FEmSize = 0, FSpaceWidth = 0, FWordGap = 0;

@@ -29,6 +29,16 @@ double RunGap(const TkxFormatingTextElement& APrevious, const TkxFormatingTextEl
   return OriginGap(APrevious.LastOrigin(), ANext.FirstOrigin());
 }
 
+double BaselineDistance(const TkxFormatingTextElement& A, const TkxFormatingTextElement& B) {
+  if (A.FCharOrigins.empty() || B.FCharOrigins.empty()) return 0;
+  const TkxTextOrigin& a = A.FirstOrigin();
+  const TkxTextOrigin& b = B.FirstOrigin();
+  double dx = a.EndX - a.X, dy = a.EndY - a.Y;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 1e-9)) return std::fabs(b.Y - a.Y);
+  return std::fabs((b.Y - a.Y) * dx - (b.X - a.X) * dy) / length;
+}
+
 double OriginGap(const TkxTextOrigin& A, const TkxTextOrigin& B) {
   double dx = A.EndX - A.X, dy = A.EndY - A.Y;
   const double length = std::hypot(dx, dy);

@@ -99,5 +99,8 @@ public:
 double OriginGap(const TkxTextOrigin& A, const TkxTextOrigin& B);
 // The gap from the last character of APrevious to the first of ANext.
 double RunGap(const TkxFormatingTextElement& APrevious, const TkxFormatingTextElement& ANext);
+// How far the first origin of B lies from the baseline of A (the line through A's
+// first origin along its direction), either side.
+double BaselineDistance(const TkxFormatingTextElement& A, const TkxFormatingTextElement& B);
 
 }  // namespace pdcore
