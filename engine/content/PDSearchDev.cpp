@@ -53,6 +53,7 @@ void TkxSearchDevice::StartPage(int32_t nPage, TkxPDState* AState) {
   FBoxes = nullptr;
   FOwnBoxes.reset();
   FSpaceFont = nullptr;
+  ForgetFonts();
   Boxes();
   if (AState) {
     if (AState->GetPageHeight() < 0) AState->SetPageHeight(-AState->GetPageHeight());
@@ -87,6 +88,31 @@ const TkxFont& TkxSearchDevice::StateFont(const TkxPDState& AState) {
 
 bool TkxSearchDevice::CharText(TkxPDFont& AFont, uint32_t ACode) {
   const TkxShownChar& shown = AFont.GetCurrentChar();
+  // A simple font's byte always gives the same text: it is decoded once per page.
+  TByteTexts* texts = nullptr;
+  if (!AFont.IsCIDFont() && shown.Processed == 1 && shown.RawCode < 256) {
+    if (&AFont != FTextFont) {
+      std::unique_ptr<TByteTexts>& known = FByteTexts[&AFont];
+      if (!known) known = std::make_unique<TByteTexts>();
+      FTextFont = &AFont;
+      FTextBytes = known.get();
+    }
+    texts = FTextBytes;
+    if (texts->Known.test(shown.RawCode)) {
+      FUnicode = texts->Text[shown.RawCode];
+      return !FUnicode.empty();
+    }
+  }
+  DecodeText(AFont, ACode);
+  if (texts) {
+    texts->Text[shown.RawCode] = FUnicode;
+    texts->Known.set(shown.RawCode);
+  }
+  return !FUnicode.empty();
+}
+
+void TkxSearchDevice::DecodeText(TkxPDFont& AFont, uint32_t ACode) {
+  const TkxShownChar& shown = AFont.GetCurrentChar();
   FUnicode.clear();
   // The ToUnicode CMap names the text of every code it holds, code 32 included.
   const TkxPDCMapParser* toUnicode = AFont.GetToUnicode();
@@ -104,7 +130,6 @@ bool TkxSearchDevice::CharText(TkxPDFont& AFont, uint32_t ACode) {
   // Control characters (C0, DEL and C1: unmapped symbols standing for their codes) are
   // no text: they would break the lines or the page of the exported text.
   FUnicode.erase(std::remove_if(FUnicode.begin(), FUnicode.end(), IsControl), FUnicode.end());
-  return !FUnicode.empty();
 }
 
 void TkxSearchDevice::DrawChar(TkxPDState* AState, double X, double Y, double Dx, double Dy, uint32_t ACode,
@@ -242,8 +267,15 @@ void TkxSearchDevice::NormaliseLines() {
   for (TEntry& entry : entries) FLines->AddObject(entry.Text, entry.Object);
 }
 
+void TkxSearchDevice::ForgetFonts() {
+  FByteTexts.clear();
+  FTextFont = nullptr;
+  FTextBytes = nullptr;
+}
+
 void TkxSearchDevice::EndPage() {
   TkxPDExportDevice::EndPage();
+  ForgetFonts();
   FBoxes = nullptr;
   FOwnBoxes.reset();
   if (FLines) {

@@ -3,9 +3,11 @@
 // with its Unicode text, font and box, and at the end of the page turns the runs into
 // lines (TkxLineAnalyzer) appended to the caller's list. One collector serves one page.
 // Also the readers of such a list of lines.
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/PDExportDevice.h"
@@ -70,6 +72,16 @@ private:
   // The text of the character being shown into FUnicode, without control characters;
   // false when none is left.
   bool CharText(TkxPDFont& AFont, uint32_t ACode);
+  void DecodeText(TkxPDFont& AFont, uint32_t ACode);
+  // The texts of simple fonts' bytes decoded so far on the page, by font.
+  struct TByteTexts {
+    std::u16string Text[256];
+    std::bitset<256> Known;
+  };
+  std::unordered_map<const TkxPDFont*, std::unique_ptr<TByteTexts>> FByteTexts;
+  const TkxPDFont* FTextFont = nullptr;
+  TByteTexts* FTextBytes = nullptr;
+  void ForgetFonts();
   // One character (of the Unicode units a code gives) with its box and pen positions.
   void AddChar(char16_t AChar, const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin);
   void StartRun(char16_t AChar, const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin);
