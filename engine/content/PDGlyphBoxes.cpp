@@ -7,10 +7,14 @@
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDRect.h"
 #include "engine/objects/PDDictionary.h"
+#include "engine/fonts/CFFHandler.h"
+#include "engine/fonts/CFFStructures.h"
 #include "engine/fonts/GlyphDrawingData.h"
 #include "engine/fonts/PD8bitFont.h"
 #include "engine/fonts/PDAdobeGlyphList.h"
 #include "engine/fonts/PDFont.h"
+#include "engine/fonts/PDUnicodeText.h"
+#include "engine/fonts/TTFHandler.h"
 
 namespace pdcore {
 
@@ -163,21 +167,53 @@ bool TkxGlyphBoxes::BuiltInUnicode(TkxPDFont& AFont, uint32_t AByte, std::u16str
     return false;
   if (FSource.GetFont() != &AFont) SelectFont(AFont);
   TkxBaseFontHandler* handler = FEmbedded ? FSource.GetHandler() : nullptr;
-  if (!handler || handler->GetFontType() != ftType1) return false;
+  if (!handler) return false;
   auto found = FBuiltInNames.find(handler);
-  if (found == FBuiltInNames.end()) {
-    std::vector<std::string> names(256);
-    for (const auto& [code, name] : handler->GetGlyphIdNameDict())
-      if (code >= 0 && code < 256) names[static_cast<size_t>(code)] = name;
-    found = FBuiltInNames.emplace(handler, std::move(names)).first;
-  }
-  const int32_t value = GetScalarCode(found->second[AByte], false);
-  if (value <= 0 || value > 0xFFFF) return false;
-  AText.assign(1, static_cast<char16_t>(value));
-  return true;
+  if (found == FBuiltInNames.end()) found = FBuiltInNames.emplace(handler, BuiltInNames(*handler)).first;
+  if (found->second.empty()) return false;
+  return AppendGlyphNameText(found->second[AByte], false, AText);
 }
 
-TkxGlyphBoxes::TAffine TkxGlyphBoxes::TextToPage(const TkxPDState& AState) const {
+bool TkxGlyphBoxes::ProgramUnicode(TkxPDFont& AFont, uint32_t AGlyph, std::u16string& AText) {
+  if (!AFont.IsCIDFont()) return false;
+  if (FSource.GetFont() != &AFont) SelectFont(AFont);
+  auto* handler = FEmbedded ? dynamic_cast<TkxTTFHandler*>(FSource.GetHandler()) : nullptr;
+  if (!handler) return false;
+  auto found = FProgramUnicode.find(handler);
+  if (found == FProgramUnicode.end()) {
+    std::vector<uint32_t> values;
+    if (const TkxTrueTypeCmapTable* cmap = handler->GetCmapTable())
+      // The Unicode subtables (Windows BMP or full, Unicode platform); the first wins.
+      for (const TkxTrueTypeCmapEncodingTable& table : cmap->FEncodingTables)
+        if ((table.FPlatformID == 3 && (table.FEncodingID == 1 || table.FEncodingID == 10)) || table.FPlatformID == 0) {
+          values = table.GlyphIdToCharacterCode(handler->GetGlyphCount());
+          break;
+        }
+    found = FProgramUnicode.emplace(handler, std::move(values)).first;
+  }
+  return AGlyph < found->second.size() && AppendScalar(found->second[AGlyph], AText);
+}
+
+std::vector<std::string> TkxGlyphBoxes::BuiltInNames(TkxBaseFontHandler& AHandler) {
+  // The glyph names of the codes of a Type 1 program's encoding, or of a CFF program's
+  // (not CID-keyed) encoding and charset; none for other programs.
+  std::vector<std::string> names;
+  if (AHandler.GetFontType() == ftType1) {
+    names.resize(256);
+    for (const auto& [code, name] : AHandler.GetGlyphIdNameDict())
+      if (code >= 0 && code < 256) names[static_cast<size_t>(code)] = name;
+  } else if (auto* cff = dynamic_cast<TkxType1CFFHandler*>(&AHandler); cff && cff->GetFontType() == ftCFF) {
+    if (const TkxCFFDataLayout* font = cff->FirstFont()) {
+      names.resize(256);
+      for (size_t code = 0; code < 256; ++code)
+        if (const int32_t sid = font->GetEncoding().GetSID(static_cast<int32_t>(code)); sid > 0)
+          names[code] = font->GetCharset().GetName(sid);
+    }
+  }
+  return names;
+}
+
+TkxGlyphBoxes::TAffine TkxGlyphBoxes::TextToPage(const TkxPDState& AState) {
   const TkxPDMatrix& tm = AState.GetTextMatrix();
   const TkxPDMatrix& ctm = AState.GetCTM();
   TAffine m;

@@ -38,9 +38,22 @@ public:
   // and AAdvance its advance in text space (Type 3 fonts). Empty when nothing is drawn.
   TkxGlyphBox Measure(const TkxPDState& AState, double AX, double AY, char16_t AUnicode, double AAdvance);
   // The Unicode text of a simple font's byte that neither a ToUnicode CMap nor the
-  // font's encoding names, from the glyph name the embedded Type 1 program's own
+  // font's encoding names, from the glyph name the embedded Type 1 or CFF program's own
   // encoding gives it; false when it gives none.
   bool BuiltInUnicode(TkxPDFont& AFont, uint32_t AByte, std::u16string& AText);
+  // The Unicode text of a glyph of a composite font's embedded TrueType program, from
+  // the program's own Unicode cmap read backwards; false when it maps no code to it.
+  bool ProgramUnicode(TkxPDFont& AFont, uint32_t AGlyph, std::u16string& AText);
+
+  // Text space to page space: x' = A x + C y + E, y' = B x + D y + F.
+  struct TAffine {
+    double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
+    bool AxisAligned() const;
+    double MapX(double AX, double AY) const { return A * AX + C * AY + E; }
+    double MapY(double AX, double AY) const { return B * AX + D * AY + F; }
+  };
+  // The state's text matrix and CTM, with the page's y turned downwards.
+  static TAffine TextToPage(const TkxPDState& AState);
 
 private:
   // An outline's bounds in its own units (y down), and whether it has any point.
@@ -48,12 +61,6 @@ private:
     double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
     bool Any = false;
   };
-  // Text space to page space: x' = A x + C y + E, y' = B x + D y + F.
-  struct TAffine {
-    double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
-    bool AxisAligned() const;
-  };
-  TAffine TextToPage(const TkxPDState& AState) const;
   static TkxGlyphBox MapBounds(const TAffine& AMap, double AX0, double AY0, double AX1, double AY1);
   const TBounds& OutlineBounds(const kxFontEngine::TkxGlyphDrawingData& AOutline);
   fonts::TFontFace* SystemFace(TkxPDFont& AFont);
@@ -83,7 +90,10 @@ private:
   const TBounds* EmbeddedBounds(const TkxPDFont& AFont);
   std::unordered_map<const TkxPDFont*, rtl::RefPtr<fonts::TFontFace>> FSystemFaces;
   fonts::TFontFace* FSystemFace = nullptr;
-  // The code-to-name encodings of Type 1 programs, by handler.
+  // The Unicode value of each glyph of TrueType programs (0: none), by handler.
+  std::unordered_map<const kxFontEngine::TkxBaseFontHandler*, std::vector<uint32_t>> FProgramUnicode;
+  static std::vector<std::string> BuiltInNames(kxFontEngine::TkxBaseFontHandler& AHandler);
+  // The code-to-name encodings of Type 1 and CFF programs, by handler (empty: none).
   std::unordered_map<const kxFontEngine::TkxBaseFontHandler*, std::vector<std::string>> FBuiltInNames;
   // Control boxes of installed glyphs in font units, y up, by face and glyph.
   std::unordered_map<uint64_t, TBounds> FSystemBounds;

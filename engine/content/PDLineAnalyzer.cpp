@@ -10,13 +10,20 @@ namespace pdcore {
 
 namespace {
 
-// The width a space counts with when the screen gives none (no font installed, a size
-// that rounds to 0), and, between the characters of a run, when it gives one pixel.
+// The width a space counts with when a run has none (runs made without a font).
 constexpr double kFallbackSpaceWidth = 3.6;
 // A formatting gap of this many double spaces or more becomes one tab.
 constexpr int64_t kTabSpaces = 4;
-
-const std::u16string kSpace = u" ";
+// Plain rows: runs whose baselines lie this share of their em apart or closer share a
+// row (per-glyph placement drifts by fractions of a point).
+constexpr double kRowTolerance = 0.1;
+// A run that repeats the text of the run before it with its origin this share of its
+// first character's advance away or closer is the same text drawn again (fake bold,
+// a shadow).
+constexpr double kDuplicateShare = 0.3;
+// Runs of one row whose baselines (along their own direction: rotated text) lie this
+// share of an em apart or more are lines apart.
+constexpr double kLineApart = 0.5;
 
 bool ByY(const TkxFormatingTextElement* A, const TkxFormatingTextElement* B) {
   return A->FBoundingRect.GetTop() < B->FBoundingRect.GetTop();
@@ -27,6 +34,27 @@ bool ByX(const TkxFormatingTextElement* A, const TkxFormatingTextElement* B) {
 
 const TkxFormatingRect& Ref(const TkxFormatingTextElement* ARun) { return ARun->FBoundingRect; }
 
+bool IsBlank(char16_t AChar) { return AChar == u' ' || AChar == u'\t'; }
+
+double WordGap(const TkxFormatingTextElement& ARun) {
+  if (ARun.FWordGap > 0) return ARun.FWordGap;
+  return 0.5 * (ARun.FSpaceWidth > 0 ? ARun.FSpaceWidth : kFallbackSpaceWidth);
+}
+
+bool LinesApart(const TkxFormatingTextElement& A, const TkxFormatingTextElement& B) {
+  return BaselineDistance(A, B) >= kLineApart * std::max(A.FEmSize, B.FEmSize) && A.FEmSize > 0;
+}
+
+bool Duplicate(const TkxFormatingTextElement& APrevious, const TkxFormatingTextElement& ARun) {
+  if (ARun.FText.empty() || ARun.FText != APrevious.FText || ARun.FCharOrigins.empty() ||
+      APrevious.FCharOrigins.empty())
+    return false;
+  const TkxTextOrigin& a = APrevious.FirstOrigin();
+  const TkxTextOrigin& b = ARun.FirstOrigin();
+  const double tolerance = kDuplicateShare * std::hypot(a.EndX - a.X, a.EndY - a.Y);
+  return std::fabs(a.X - b.X) <= tolerance && std::fabs(a.Y - b.Y) <= tolerance;
+}
+
 }  // namespace
 
 TkxLineAnalyzer::TkxLineAnalyzer(TkxTextRunList& ATextItemList, TkxWideStringList& AFinalList)
@@ -35,15 +63,15 @@ TkxLineAnalyzer::TkxLineAnalyzer(TkxTextRunList& ATextItemList, TkxWideStringLis
 }
 
 double TkxLineAnalyzer::GetStringWidth(const TkxFormatingTextElement& ARun) {
-  const int32_t width = FMeasure.GetStringWidth(kSpace, ARun.FFont);
-  return width > 0 ? width : kFallbackSpaceWidth;
+  return ARun.FSpaceWidth > 0 ? ARun.FSpaceWidth : kFallbackSpaceWidth;
 }
 
 void TkxLineAnalyzer::Analyze() {
   if (FTextItemList.empty()) return;
   std::vector<TkxFormatingTextElement*> runs;
   runs.reserve(FTextItemList.size());
-  for (const auto& run : FTextItemList) runs.push_back(run.get());
+  for (const auto& run : FTextItemList)
+    if (runs.empty() || !Duplicate(*runs.back(), *run)) runs.push_back(run.get());
   std::stable_sort(runs.begin(), runs.end(), ByY);
   std::vector<TkxDictionary> rows = MakeRows(runs);
 
@@ -57,10 +85,10 @@ void TkxLineAnalyzer::Analyze() {
         TkxFormatingTextElement* previous = row.FValue[i - 1];
         const double h = Ref(previous).GetHeight() >= Ref(run).GetHeight() ? GetStringWidth(*previous)
                                                                             : GetStringWidth(*run);
-        const double gap = Ref(run).GetLeft() - Ref(previous).GetRight();
+        const double gap = RunGap(*previous, *run);
         if (FNeedFormatting)
           FillGap(*previous, gap, h);
-        else if (gap > 2 * h)
+        else if (gap > 2 * h || LinesApart(*previous, *run))
           lines.push_back(std::make_unique<TkxFormatingLineElement>());
       }
       lines.back()->FDocItems.push_back(run);
@@ -90,6 +118,8 @@ std::vector<TkxDictionary> TkxLineAnalyzer::MakeRows(std::vector<TkxFormatingTex
       if (first != rows.end() && (first->FKey < key + tolerance || first->FKey == key)) match = first;
       // An equal key below the open interval (a run of no height) still matches.
       if (match == rows.end() && !rows.empty() && rows.back().FKey == key) match = rows.end() - 1;
+    } else if (!rows.empty() && std::fabs(rows.back().FKey - key) <= kRowTolerance * run->FEmSize) {
+      match = rows.end() - 1;
     } else if (!rows.empty() && rows.back().FKey == key) {
       match = rows.end() - 1;
     }
@@ -105,7 +135,7 @@ std::vector<TkxDictionary> TkxLineAnalyzer::MakeRows(std::vector<TkxFormatingTex
 void TkxLineAnalyzer::FillGap(TkxFormatingTextElement& APrevious, double AGap, double AH) {
   if (!(AGap > 0.25 * AH) || APrevious.FCharBoundingRect.empty()) return;
   const int64_t n = rtl::PascalTrunc(std::min(AGap / (2 * AH), static_cast<double>(kTabSpaces)));
-  const auto fill = [&](char16_t AChar) { APrevious.Add(AChar, APrevious.FCharBoundingRect.back().Widened()); };
+  const auto fill = [&](char16_t AChar) { APrevious.AddGap(AChar); };
   if (n >= kTabSpaces)
     fill(u'\t');
   else
@@ -131,28 +161,36 @@ void TkxLineAnalyzer::GetBoundingRectanglesForLines(TLines& ALines) {
 void TkxLineAnalyzer::CreateWords(TLines& ALines) {
   std::u16string text;
   std::vector<TkxFormatingRect> rects;
+  std::vector<TkxTextOrigin> origins;
   for (auto& line : ALines)
     for (TkxFormatingTextElement* run : line->FDocItems) {
       const size_t n = run->FText.size();
-      if (n < 3) continue;
-      const int32_t measured = FMeasure.GetStringWidth(kSpace, run->FFont);
-      const double w = measured > 1 ? measured : kFallbackSpaceWidth;
+      if (n < 2) continue;
+      const double w = WordGap(*run);
       const std::vector<TkxFormatingRect>& r = run->FCharBoundingRect;
+      const std::vector<TkxTextOrigin>& o = run->FCharOrigins;
       text.clear();
       rects.clear();
+      origins.clear();
       for (size_t j = 0; j + 1 < n; ++j) {
         text.push_back(run->FText[j]);
         rects.push_back(r[j]);
-        if (run->FText[j] != u' ' && j > 0 && r[j + 1].GetLeft() - r[j].GetRight() > w) {
+        origins.push_back(o[j]);
+        // A gap of the run's word spacing between two characters is a space (a
+        // negative one, an overlap, never is).
+        if (!IsBlank(run->FText[j]) && !IsBlank(run->FText[j + 1]) && run->GapAfter(j) > w) {
           text.push_back(u' ');
           rects.push_back(r[j].Widened());
+          origins.push_back({o[j].EndX, o[j].EndY, o[j].EndX, o[j].EndY});
         }
       }
       if (text.size() + 1 == n) continue;
       text.push_back(run->FText[n - 1]);
       rects.push_back(r[n - 1]);
+      origins.push_back(o[n - 1]);
       run->FText.swap(text);
       run->FCharBoundingRect.swap(rects);
+      run->FCharOrigins.swap(origins);
     }
 }
 
@@ -228,7 +266,8 @@ void TkxLineAnalyzer::JoinFragments(TLines& ALines) {
     const TkxFormatingRect& br = b.FBoundingRect;
     const double dy = std::fabs(ar.GetTop() - br.GetTop());
     bool merge = false;
-    if (!a.FDocItems.empty() && !b.FDocItems.empty() && dy <= 0.05 && br.GetLeft() > ar.GetLeft()) {
+    if (!a.FDocItems.empty() && !b.FDocItems.empty() && dy <= 0.05 && br.GetLeft() > ar.GetLeft() &&
+        !LinesApart(*a.FDocItems.back(), *b.FDocItems.front())) {
       const TkxFormatingTextElement* aFont = largest(a);
       const TkxFormatingTextElement* bFont = largest(b);
       const double h = GetStringWidth(aFont->FFont.GetSize() > bFont->FFont.GetSize() ? *aFont : *bFont);
@@ -254,8 +293,7 @@ void TkxLineAnalyzer::AppendLines(const TLines& ALines) {
     const TkxFormatingTextElement* previous = nullptr;
     for (const TkxFormatingTextElement* run : element->FDocItems) {
       if (previous && !previous->FCharBoundingRect.empty() &&
-          Ref(run).GetLeft() - Ref(previous).GetRight() >
-              std::min(GetStringWidth(*previous), GetStringWidth(*run))) {
+          RunGap(*previous, *run) > std::min(WordGap(*previous), WordGap(*run))) {
         const TkxFormatingRect rect = previous->FCharBoundingRect.back().Widened();
         line->FText.push_back(u' ');
         line->AddRect({rect.GetLeft(), rect.GetTop(), rect.GetRight(), rect.GetBottom()});

@@ -1,14 +1,17 @@
 #pragma once
-// Line analysis: a page's runs turned into text lines. Runs are grouped into rows by
-// their vertical position and ordered left to right; in plain mode a wide gap splits a
-// row into lines (columns stay apart) and sub- and superscripts and fragments of one
-// line are joined again; in formatting mode a row stays one line and its gaps become
-// spaces or a tab. Spaces are put between words. One entry per line is appended to the
-// result list, its object a TkxLine with one rectangle per character.
+// Line analysis: a page's runs turned into text lines. A run that repeats the one
+// before it at nearly the same place is dropped; runs are grouped into rows by their
+// baselines and ordered left to right; in plain mode a wide gap splits a row into
+// lines (columns stay apart) and sub- and superscripts and fragments of one line are
+// joined again; in formatting mode a row stays one line and its gaps become spaces or
+// a tab. Gaps are measured between the pen positions of the glyphs (where one ends by
+// its advance, where the next starts) and judged against the run's own em and space
+// advance, so that the result does not depend on the fonts installed; a gap wider
+// than the run's word gap is a space. One entry per line is appended to the result
+// list, its object a TkxLine with one rectangle per character.
 #include <memory>
 #include <vector>
 
-#include "engine/content/PDScreenTextMeasure.h"
 #include "engine/content/PDTextRuns.h"
 #include "engine/objects/kxWidestrings.h"
 
@@ -49,7 +52,8 @@ public:
 private:
   using TLines = std::vector<std::unique_ptr<TkxFormatingLineElement>>;
 
-  double GetStringWidth(const TkxFormatingTextElement& ARun);
+  // The advance of the run's space in page units.
+  static double GetStringWidth(const TkxFormatingTextElement& ARun);
   std::vector<TkxDictionary> MakeRows(std::vector<TkxFormatingTextElement*>& ARuns) const;
   void FillGap(TkxFormatingTextElement& APrevious, double AGap, double AH);
   static void GetBoundingRectanglesForLines(TLines& ALines);
@@ -61,7 +65,6 @@ private:
 
   TkxTextRunList& FTextItemList;
   TkxWideStringList& FFinalList;
-  TkxScreenTextMeasure FMeasure;
 };
 
 }  // namespace pdcore

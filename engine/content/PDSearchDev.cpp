@@ -7,14 +7,14 @@
 #include "engine/content/PDFormDisplay.h"
 #include "engine/content/PDRunFont.h"
 #include "engine/content/PDState.h"
+#include "engine/fonts/PDCMapParser.h"
 #include "engine/fonts/PDFont.h"
 
 namespace pdcore {
 
 namespace {
 
-// The text render mode that paints nothing.
-constexpr int kInvisibleRender = 3;
+bool IsControl(char16_t AChar) { return AChar < 0x20 || (AChar >= 0x7F && AChar <= 0x9F); }
 
 bool Finite(const TkxGlyphBox& ABox) {
   return std::isfinite(ABox.Left) && std::isfinite(ABox.Top) && std::isfinite(ABox.Width) &&
@@ -52,11 +52,14 @@ void TkxSearchDevice::StartPage(int32_t nPage, TkxPDState* AState) {
   TkxPDExportDevice::StartPage(nPage, AState);
   FBoxes = nullptr;
   FOwnBoxes.reset();
+  FSpaceFont = nullptr;
+  ForgetFonts();
   Boxes();
   if (AState) {
     if (AState->GetPageHeight() < 0) AState->SetPageHeight(-AState->GetPageHeight());
     if (AState->GetPageWidth() < 0) AState->SetPageWidth(-AState->GetPageWidth());
     FPageHeight = AState->GetPageHeight();
+    FPageWidth = AState->GetPageWidth();
   }
 }
 
@@ -83,72 +86,153 @@ const TkxFont& TkxSearchDevice::StateFont(const TkxPDState& AState) {
   return FStateFont;
 }
 
+bool TkxSearchDevice::CharText(TkxPDFont& AFont, uint32_t ACode) {
+  const TkxShownChar& shown = AFont.GetCurrentChar();
+  // A simple font's byte always gives the same text: it is decoded once per page.
+  TByteTexts* texts = nullptr;
+  if (!AFont.IsCIDFont() && shown.Processed == 1 && shown.RawCode < 256) {
+    if (&AFont != FTextFont) {
+      std::unique_ptr<TByteTexts>& known = FByteTexts[&AFont];
+      if (!known) known = std::make_unique<TByteTexts>();
+      FTextFont = &AFont;
+      FTextBytes = known.get();
+    }
+    texts = FTextBytes;
+    if (texts->Known.test(shown.RawCode)) {
+      FUnicode = texts->Text[shown.RawCode];
+      return !FUnicode.empty();
+    }
+  }
+  DecodeText(AFont, ACode);
+  if (texts) {
+    texts->Text[shown.RawCode] = FUnicode;
+    texts->Known.set(shown.RawCode);
+  }
+  return !FUnicode.empty();
+}
+
+void TkxSearchDevice::DecodeText(TkxPDFont& AFont, uint32_t ACode) {
+  const TkxShownChar& shown = AFont.GetCurrentChar();
+  FUnicode.clear();
+  // The ToUnicode CMap names the text of every code it holds, code 32 included.
+  const TkxPDCMapParser* toUnicode = AFont.GetToUnicode();
+  if (!toUnicode || !toUnicode->GetUnicode(shown.RawCode, FUnicode) || FUnicode.empty()) {
+    FUnicode.clear();
+    if (!AFont.IsCIDFont() && shown.Processed == 1 && shown.RawCode == 32)
+      // A single-byte space that no ToUnicode entry names stays a space.
+      FUnicode = u" ";
+    else if (!Boxes().BuiltInUnicode(AFont, shown.RawCode, FUnicode) &&
+             (!AFont.GetUnicode(shown.RawCode, FUnicode) || FUnicode.empty()) &&
+             !(AFont.IsCIDFont() && Boxes().ProgramUnicode(AFont, ACode, FUnicode)))
+      // No text known: the character stands for its code (a simple font's byte).
+      FUnicode.assign(1, static_cast<char16_t>((AFont.IsCIDFont() || ACode != 0 ? ACode : shown.RawCode) & 0xFFFF));
+  }
+  // Control characters (C0, DEL and C1: unmapped symbols standing for their codes) are
+  // no text: they would break the lines or the page of the exported text.
+  FUnicode.erase(std::remove_if(FUnicode.begin(), FUnicode.end(), IsControl), FUnicode.end());
+}
+
 void TkxSearchDevice::DrawChar(TkxPDState* AState, double X, double Y, double Dx, double Dy, uint32_t ACode,
                                const std::string& ACharName) {
   TkxPDFont* font = AState ? AState->GetFont() : nullptr;
-  if (!font) return;
-  TkxGlyphBoxes& boxes = Boxes();
-  const TkxShownChar& shown = font->GetCurrentChar();
-  FUnicode.clear();
-  // A single-byte space stays a space whatever the font maps it to.
-  if (!font->IsCIDFont() && shown.Processed == 1 && shown.RawCode == 32)
-    FUnicode = u" ";
-  else if (!boxes.BuiltInUnicode(*font, shown.RawCode, FUnicode) &&
-           (!font->GetUnicode(shown.RawCode, FUnicode) || FUnicode.empty()))
-    // No text known: the character stands for its code (a simple font's byte).
-    FUnicode.assign(1, static_cast<char16_t>((font->IsCIDFont() || ACode != 0 ? ACode : shown.RawCode) & 0xFFFF));
-  // A code that gives a control character (an unmapped symbol standing for its code)
-  // has no text: it would break the line or the page of the exported text.
-  if (FUnicode.size() == 1 && (FUnicode[0] < 0x20 || FUnicode[0] == 0x7F)) return;
-  TkxGlyphBox box;
-  if (static_cast<int>(AState->GetRender()) != kInvisibleRender)
-    box = boxes.Measure(*AState, X, Y, FUnicode.front(), AState->GetCurCharW() * AState->GetHorizScaling());
+  if (!font || !CharText(*font, ACode)) return;
+  // Invisible text (an OCR layer) is measured like any other: only its paint differs.
+  const TkxGlyphBox box =
+      Boxes().Measure(*AState, X, Y, FUnicode.front(), AState->GetCurCharW() * AState->GetHorizScaling());
   if (!Finite(box)) return;
   StateFont(*AState);
+  // The pen positions and the run's measures, in page space.
+  const TkxGlyphBoxes::TAffine map = TkxGlyphBoxes::TextToPage(*AState);
+  const double y = Y + AState->GetRise();
+  TkxTextOrigin origin{map.MapX(X, y), map.MapY(X, y), map.MapX(X + Dx, y + Dy), map.MapY(X + Dx, y + Dy)};
+  const double size = std::fabs(AState->GetFontSize());
+  const double across = size * std::fabs(AState->GetHorizScaling()) * std::hypot(map.A, map.B);
+  FEmSize = size * std::hypot(map.C, map.D);
+  const double space = SpaceAdvance(*font);
+  FSpaceWidth = space * across;
+  FWordGap = std::clamp(0.5 * space, kxMinWordGap, kxMaxWordGap) * across;
+  if (!std::isfinite(origin.X + origin.Y + origin.EndX + origin.EndY + FEmSize + FSpaceWidth + FWordGap)) return;
+  if (OutsidePage(box, origin)) return;
   if (FUnicode.size() == 1 || box.Empty()) {
-    for (char16_t c : FUnicode) AddChar(c, box);
+    for (char16_t c : FUnicode) AddChar(c, box, origin);
     return;
   }
-  // A code that stands for several characters (a ligature) shares its box among them.
-  const double part = box.Width / static_cast<double>(FUnicode.size());
-  for (size_t i = 0; i < FUnicode.size(); ++i)
-    AddChar(FUnicode[i], {box.Left + part * static_cast<double>(i), box.Top, part, box.Height});
+  // A code that stands for several characters (a ligature) shares its box and its
+  // advance among them.
+  const double n = static_cast<double>(FUnicode.size());
+  const double part = box.Width / n;
+  const double stepX = (origin.EndX - origin.X) / n, stepY = (origin.EndY - origin.Y) / n;
+  for (size_t i = 0; i < FUnicode.size(); ++i) {
+    const double k = static_cast<double>(i);
+    const TkxTextOrigin piece{origin.X + stepX * k, origin.Y + stepY * k, origin.X + stepX * (k + 1),
+                              origin.Y + stepY * (k + 1)};
+    AddChar(FUnicode[i], {box.Left + part * k, box.Top, part, box.Height}, piece);
+  }
 }
 
-void TkxSearchDevice::AddChar(char16_t AChar, const TkxGlyphBox& ABox) {
+bool TkxSearchDevice::OutsidePage(const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin) const {
+  if (!(FPageWidth > 0 && FPageHeight > 0)) return false;
+  // A glyph without ink counts by its origin.
+  const double left = ABox.Empty() ? AOrigin.X : ABox.Left;
+  const double top = ABox.Empty() ? AOrigin.Y : ABox.Top;
+  const double right = ABox.Empty() ? AOrigin.X : ABox.Left + ABox.Width;
+  const double bottom = ABox.Empty() ? AOrigin.Y : ABox.Top + ABox.Height;
+  return right < 0 || bottom < 0 || left > FPageWidth || top > FPageHeight;
+}
+
+double TkxSearchDevice::SpaceAdvance(TkxPDFont& AFont) {
+  if (&AFont == FSpaceFont) return FSpaceAdvance;
+  FSpaceFont = &AFont;
+  double advance = AFont.IsCIDFont() ? 0 : AFont.GetCharWidth(32);
+  if (AFont.GetFontType() == Type3 && AFont.GetFontMatrix()) advance *= std::fabs(AFont.GetFontMatrix()->GetM11());
+  // A font without a usable space (none in its widths) takes a usual one.
+  FSpaceAdvance = advance >= kxMinSpaceAdvance && advance <= kxMaxSpaceAdvance ? advance : kxDefaultSpaceAdvance;
+  return FSpaceAdvance;
+}
+
+TkxFormatingRect TkxSearchDevice::CharRect(const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin,
+                                           const TkxFormatingRect* APrevious) const {
+  if (!ABox.Empty()) return {ABox.Left, ABox.Top, ABox.Width, ABox.Height};
+  // No ink (a space, an unmeasured glyph): the character's advance on its baseline,
+  // as tall as the character before it or the run's em.
+  const double left = std::min(AOrigin.X, AOrigin.EndX);
+  const double advance = std::fabs(AOrigin.EndX - AOrigin.X);
+  const double width = advance > 0 ? advance : kxFallbackCharWidth;
+  if (APrevious) return {left, APrevious->GetTop(), width, APrevious->GetHeight()};
+  const double height = FEmSize > 0 ? FEmSize : kxFallbackCharHeight;
+  return {left, AOrigin.Y - 0.75 * height, width, height};
+}
+
+void TkxSearchDevice::SetRunMeasures(TkxFormatingTextElement& ARun) const {
+  ARun.FEmSize = FEmSize;
+  ARun.FSpaceWidth = FSpaceWidth;
+  ARun.FWordGap = FWordGap;
+}
+
+void TkxSearchDevice::AddChar(char16_t AChar, const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin) {
   if (FNewTJ || FTextItems.empty()) {
     FNewTJ = false;
-    StartRun(AChar, ABox);
+    StartRun(AChar, ABox, AOrigin);
     return;
   }
   TkxFormatingTextElement& run = *FTextItems.back();
   if (FLastRunFontGeneration != FStateFontGeneration) {
     run.FFont = FStateFont;
+    SetRunMeasures(run);
     FLastRunFontGeneration = FStateFontGeneration;
   }
-  if (!ABox.Empty()) {
-    run.Add(AChar, {ABox.Left, ABox.Top, ABox.Width, ABox.Height});
-  } else {
-    const TkxFormatingRect& previous = run.FCharBoundingRect.back();
-    run.Add(AChar, {previous.GetRight(), previous.GetTop(), kxFallbackCharWidth, previous.GetHeight()});
-  }
+  run.Add(AChar, CharRect(ABox, AOrigin, &run.FCharBoundingRect.back()), AOrigin);
 }
 
-void TkxSearchDevice::StartRun(char16_t AChar, const TkxGlyphBox& ABox) {
-  const TkxFormatingTextElement* last = FTextItems.empty() ? nullptr : FTextItems.back().get();
+void TkxSearchDevice::StartRun(char16_t AChar, const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin) {
   if (!FTextItems.empty()) FTextItems.back()->Finish();
   auto run = std::make_unique<TkxFormatingTextElement>();
   run->FFont = FStateFont;
+  SetRunMeasures(*run);
   FLastRunFontGeneration = FStateFontGeneration;
-  if (!ABox.Empty()) {
-    run->FBoundingRect = {ABox.Left, ABox.Top + ABox.Height, 0, 0};
-    run->Add(AChar, {ABox.Left, ABox.Top, ABox.Width, ABox.Height});
-  } else {
-    const double x = last ? last->FBoundingRect.GetRight() : 0;
-    const double y = last ? last->FBoundingRect.GetTop() : 0;
-    run->FBoundingRect = {x, y, 0, 0};
-    run->Add(AChar, {x, y - kxFallbackCharHeight, kxFallbackCharWidth, kxFallbackCharHeight});
-  }
+  // The reference point is the first glyph's origin on its baseline.
+  run->FBoundingRect = {AOrigin.X, AOrigin.Y, 0, 0};
+  run->Add(AChar, CharRect(ABox, AOrigin, nullptr), AOrigin);
   FTextItems.push_back(std::move(run));
 }
 
@@ -183,8 +267,15 @@ void TkxSearchDevice::NormaliseLines() {
   for (TEntry& entry : entries) FLines->AddObject(entry.Text, entry.Object);
 }
 
+void TkxSearchDevice::ForgetFonts() {
+  FByteTexts.clear();
+  FTextFont = nullptr;
+  FTextBytes = nullptr;
+}
+
 void TkxSearchDevice::EndPage() {
   TkxPDExportDevice::EndPage();
+  ForgetFonts();
   FBoxes = nullptr;
   FOwnBoxes.reset();
   if (FLines) {

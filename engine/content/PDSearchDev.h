@@ -3,9 +3,11 @@
 // with its Unicode text, font and box, and at the end of the page turns the runs into
 // lines (TkxLineAnalyzer) appended to the caller's list. One collector serves one page.
 // Also the readers of such a list of lines.
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/PDExportDevice.h"
@@ -19,9 +21,18 @@ namespace pdcore {
 
 class TkxPDColorSpace;
 
-// The box of a character without a measured one: it follows the one before it.
+// The box of a character without a measured one and without an advance.
 inline constexpr double kxFallbackCharWidth = 3.6;
 inline constexpr double kxFallbackCharHeight = 7.0;
+// A font's space advance in units of its size: the width for code 32 when it lies
+// between the bounds, else the usual one.
+inline constexpr double kxMinSpaceAdvance = 0.1;
+inline constexpr double kxMaxSpaceAdvance = 1.2;
+inline constexpr double kxDefaultSpaceAdvance = 0.25;
+// The gap that separates words: half the font's space advance, kept within these
+// shares of the font size, where both peers put a space and kerning never reaches.
+inline constexpr double kxMinWordGap = 0.11;
+inline constexpr double kxMaxWordGap = 0.125;
 
 class TkxSearchDevice : public TkxPDExportDevice {
 public:
@@ -58,9 +69,27 @@ protected:
   bool FMaintainTableAndColumn = false;
 
 private:
-  // One character (of the Unicode units a code gives) with its box.
-  void AddChar(char16_t AChar, const TkxGlyphBox& ABox);
-  void StartRun(char16_t AChar, const TkxGlyphBox& ABox);
+  // The text of the character being shown into FUnicode, without control characters;
+  // false when none is left.
+  bool CharText(TkxPDFont& AFont, uint32_t ACode);
+  void DecodeText(TkxPDFont& AFont, uint32_t ACode);
+  // The texts of simple fonts' bytes decoded so far on the page, by font.
+  struct TByteTexts {
+    std::u16string Text[256];
+    std::bitset<256> Known;
+  };
+  std::unordered_map<const TkxPDFont*, std::unique_ptr<TByteTexts>> FByteTexts;
+  const TkxPDFont* FTextFont = nullptr;
+  TByteTexts* FTextBytes = nullptr;
+  void ForgetFonts();
+  // One character (of the Unicode units a code gives) with its box and pen positions.
+  void AddChar(char16_t AChar, const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin);
+  void StartRun(char16_t AChar, const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin);
+  TkxFormatingRect CharRect(const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin,
+                            const TkxFormatingRect* APrevious) const;
+  void SetRunMeasures(TkxFormatingTextElement& ARun) const;
+  // The font's space advance in units of its size.
+  double SpaceAdvance(TkxPDFont& AFont);
   // The run font for the state, made again only when the state's font, size or colour
   // changed.
   const TkxFont& StateFont(const TkxPDState& AState);
@@ -75,7 +104,14 @@ private:
   std::unique_ptr<TkxGlyphBoxes> FOwnBoxes;
   TkxGlyphBoxes& Boxes();
   double FPageHeight = 0;
+  double FPageWidth = 0;
+  // The glyph lies wholly outside the page's visible area: it is no text of the page.
+  bool OutsidePage(const TkxGlyphBox& ABox, const TkxTextOrigin& AOrigin) const;
   std::u16string FUnicode;
+  // The measures of the character being shown (see TkxFormatingTextElement).
+  double FEmSize = 0, FSpaceWidth = 0, FWordGap = 0;
+  const TkxPDFont* FSpaceFont = nullptr;
+  double FSpaceAdvance = kxDefaultSpaceAdvance;
   // The font of the state last seen, and its key.
   TkxFont FStateFont;
   uint64_t FStateFontGeneration = 0;

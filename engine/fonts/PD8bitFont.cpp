@@ -64,6 +64,14 @@ bool AppendLetters(int32_t AValue, std::u16string& AText) {
 
 }  // namespace
 
+bool AppendGlyphNameText(std::string_view AName, bool AZapfDingbats, std::u16string& AText) {
+  int32_t values[kxMaxGlyphNameValues];
+  const size_t count = GlyphNameValues(AName, AZapfDingbats, values, kxMaxGlyphNameValues);
+  bool any = false;
+  for (size_t i = 0; i < count; ++i) any = AppendLetters(values[i], AText) || any;
+  return any;
+}
+
 TkxPD8bitFont::TkxPD8bitFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* AFontDict,
                              std::string ATag, std::string AName, TkxPDFontType AFontType)
     : TkxPDFont(AParentDoc, AParentElement, AFontDict, std::move(ATag), std::move(AName), AFontType) {
@@ -290,7 +298,7 @@ bool TkxPD8bitFont::GetFallbackUnicode(uint32_t ACode, std::u16string& AText) {
     AText.push_back(static_cast<char16_t>(ACode));
     return true;
   }
-  return AppendLetters(GetScalarCode(name, FIsZapfName), AText);
+  return AppendGlyphNameText(name, FIsZapfName, AText);
 }
 
 TkxPDStream* TkxPD8bitFont::GetCharProc(uint8_t ACode) const {

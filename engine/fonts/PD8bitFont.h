@@ -23,6 +23,11 @@ using TkxCharWidthArray = std::array<double, 256>;
 // that share dictionaries key them by it.
 std::string WrittenFontDictKey(const TkxFont& ADescription);
 
+// Appends the text of a glyph name (GlyphNameValues, at most kxMaxGlyphNameValues
+// values), the Latin ligatures spelled out as letters; false when it gives none.
+inline constexpr size_t kxMaxGlyphNameValues = 16;
+bool AppendGlyphNameText(std::string_view AName, bool AZapfDingbats, std::u16string& AText);
+
 class TkxPD8bitFont : public TkxPDFont {
 public:
   // The reading constructor: names and aliases, standard-14 metrics, the descriptor,

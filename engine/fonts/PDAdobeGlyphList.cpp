@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 
 #include "engine/objects/CodecChars.h"
 
@@ -51,10 +52,23 @@ constexpr TkxSymbolCode cSymbolCodes[] = {
     {0xF8FC, 0xFC}, {0xF8FD, 0xFD}, {0xF8FE, 0xFE},
 };
 
-const TGlyphList* FindName(std::span<const TGlyphList> AList, std::string_view AName) {
-  const auto it = std::lower_bound(AList.begin(), AList.end(), AName,
-                                   [](const TGlyphList& AEntry, std::string_view AKey) { return AEntry.GlyphName < AKey; });
-  return it != AList.end() && it->GlyphName == AName ? &*it : nullptr;
+// The entries of a list by name (the first of equal names, as a search of the sorted
+// list finds it): fonts look names up for every code of every font they read.
+using TNameIndex = std::unordered_map<std::string_view, const TGlyphList*>;
+
+TNameIndex MakeIndex(std::span<const TGlyphList> AList) {
+  TNameIndex index;
+  index.reserve(AList.size());
+  for (const TGlyphList& entry : AList) index.emplace(entry.GlyphName, &entry);
+  return index;
+}
+
+const TGlyphList* FindName(bool AZapfDingbats, std::string_view AName) {
+  static const TNameIndex adobe = MakeIndex(fonttables::cAdobeGlyphList);
+  static const TNameIndex zapf = MakeIndex(fonttables::cZapfDingbatsList);
+  const TNameIndex& index = AZapfDingbats ? zapf : adobe;
+  const auto it = index.find(AName);
+  return it != index.end() ? it->second : nullptr;
 }
 
 // The value of the hexadecimal digits, or -1 when one is not a digit.
@@ -90,7 +104,7 @@ std::span<const TGlyphList> ZapfDigBatsList() { return fonttables::cZapfDingbats
 
 int32_t GetScalarCode(std::string_view AGlyphName, bool AZapfDingbats) {
   if (AGlyphName.empty()) return 0;
-  if (const TGlyphList* entry = FindName(AZapfDingbats ? ZapfDigBatsList() : AdobeGlyphList(), AGlyphName))
+  if (const TGlyphList* entry = FindName(AZapfDingbats, AGlyphName))
     return entry->ScalarValue;
   if (AZapfDingbats) {
     if (AGlyphName == "four") return 0x2714;
@@ -98,6 +112,33 @@ int32_t GetScalarCode(std::string_view AGlyphName, bool AZapfDingbats) {
     return 0;
   }
   return ValueFromName(AGlyphName);
+}
+
+size_t GlyphNameValues(std::string_view AGlyphName, bool AZapfDingbats, int32_t* AValues, size_t AMax) {
+  if (AMax == 0) return 0;
+  // "uni" with more than one value is read below, value by value.
+  const bool sequence = AGlyphName.size() > 7 && AGlyphName.substr(0, 3) == "uni";
+  if (const int32_t whole = sequence ? 0 : GetScalarCode(AGlyphName, AZapfDingbats); whole > 0) {
+    AValues[0] = whole;
+    return 1;
+  }
+  const std::string_view name = AGlyphName.substr(0, AGlyphName.find('.'));
+  size_t count = 0;
+  for (size_t start = 0; start <= name.size() && count < AMax;) {
+    const size_t end = std::min(name.find('_', start), name.size());
+    const std::string_view part = name.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    if (const TGlyphList* entry = FindName(AZapfDingbats, part)) {
+      AValues[count++] = entry->ScalarValue;
+    } else if (part.size() >= 7 && (part.size() - 3) % 4 == 0 && part.substr(0, 3) == "uni") {
+      for (size_t at = 3; at < part.size() && count < AMax; at += 4)
+        if (const int32_t value = HexValue(part.substr(at, 4)); IsScalar(value)) AValues[count++] = value;
+    } else if (const int32_t value = AZapfDingbats ? 0 : ValueFromName(part); value > 0) {
+      AValues[count++] = value;
+    }
+  }
+  return count;
 }
 
 uint16_t GetSymbolCode(uint16_t AValue) {

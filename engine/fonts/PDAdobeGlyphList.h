@@ -23,6 +23,14 @@ std::span<const TGlyphList> ZapfDigBatsList();
 // name outside it that spells a value, "uniXXXX" or "uXXXX" to "uXXXXXX", gives that value.
 int32_t GetScalarCode(std::string_view AGlyphName, bool AZapfDingbats);
 
+// The Unicode values a glyph name stands for by the glyph list's whole rules, at most
+// AMax of them into AValues; their count (0 when none). A name GetScalarCode knows gives
+// its value; otherwise the part from the first "." on is left out ("a.sc",
+// "eight.oldstyle"), "_" separates components ("f_f_i"), and each component is a listed
+// name, "uni" with groups of four hexadecimal digits (one value each) or "uXXXX" to
+// "uXXXXXX"; a component that is none of these gives nothing.
+size_t GlyphNameValues(std::string_view AGlyphName, bool AZapfDingbats, int32_t* AValues, size_t AMax);
+
 // The code of the Symbol font that shows a Unicode value; 0 when there is none.
 uint16_t GetSymbolCode(uint16_t AValue);
 

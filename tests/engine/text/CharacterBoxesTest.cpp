@@ -12,8 +12,6 @@
 #include "tests/engine/text/TextTestFiles.h"
 
 using namespace texttest;
-using pdcore::kxFallbackCharHeight;
-using pdcore::kxFallbackCharWidth;
 
 namespace {
 
@@ -85,43 +83,56 @@ TEST_P(CharacterBoxesTest, BoxesLieWithinMuPdfsQuads) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, CharacterBoxesTest, ::testing::ValuesIn(BoxCases()),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
-TEST(CollectorTest, InvisibleTextGetsFallbackBoxesAfterThePreviousRun) {
+TEST(CollectorTest, InvisibleTextIsMeasuredLikeVisibleText) {
   if (!std::filesystem::exists(kFontFile)) PD_SKIP_OR_FAIL(kFontFile + " is not installed");
-  testsupport::TempDir dir;
-  contenttest::TLoaded loaded = contenttest::LoadPdf(
-      dir, "invisible.pdf",
-      contenttest::OnePage({"BT 3 Tr /F 12 Tf 20 150 Td (ab) Tj 0 -40 Td (c) Tj ET"},
-                           kFontResources + "/MediaBox [0 0 200 200]", FontObjects()));
-  const TCollected ours = Collect(*loaded.Doc);
-  ASSERT_EQ(ours.Chars.size(), 3u);
-  // The page's first run at (0, -7), 3.6 wide; its second character just right of it;
-  // the next run right of the first run's reference rectangle.
-  EXPECT_DOUBLE_EQ(ours.Chars[0].Left, 0);
-  EXPECT_DOUBLE_EQ(ours.Chars[0].Top, -kxFallbackCharHeight);
-  EXPECT_DOUBLE_EQ(ours.Chars[0].Right, kxFallbackCharWidth);
-  EXPECT_DOUBLE_EQ(ours.Chars[1].Left, kxFallbackCharWidth);
-  EXPECT_DOUBLE_EQ(ours.Chars[2].Left, 2 * kxFallbackCharWidth);
+  const auto collect = [](const std::string& AMode) {
+    testsupport::TempDir dir;
+    contenttest::TLoaded loaded = contenttest::LoadPdf(
+        dir, "invisible.pdf",
+        contenttest::OnePage({"BT " + AMode + " Tr /F 12 Tf 20 150 Td (ab) Tj 0 -40 Td (c) Tj ET"},
+                             kFontResources + "/MediaBox [0 0 200 200]", FontObjects()));
+    return Collect(*loaded.Doc);
+  };
+  const TCollected invisible = collect("3");
+  const TCollected visible = collect("0");
+  EXPECT_EQ(invisible.Lines, (std::vector<std::string>{"ab", "c"}));
+  ASSERT_EQ(invisible.Chars.size(), visible.Chars.size());
+  for (size_t i = 0; i < visible.Chars.size(); ++i) {
+    EXPECT_DOUBLE_EQ(invisible.Chars[i].Left, visible.Chars[i].Left) << i;
+    EXPECT_DOUBLE_EQ(invisible.Chars[i].Top, visible.Chars[i].Top) << i;
+    EXPECT_DOUBLE_EQ(invisible.Chars[i].Right, visible.Chars[i].Right) << i;
+    EXPECT_DOUBLE_EQ(invisible.Chars[i].Bottom, visible.Chars[i].Bottom) << i;
+  }
 }
 
-TEST(CollectorTest, SpacesStaySpacesAndTakeTheirPlaceAfterThePreviousCharacter) {
+TEST(CollectorTest, SpacesTakeToUnicodeAndTheirAdvanceAfterThePreviousCharacter) {
   if (!std::filesystem::exists(kFontFile)) PD_SKIP_OR_FAIL(kFontFile + " is not installed");
-  // A ToUnicode CMap that maps the space code elsewhere does not change it.
-  const std::string cmap = pagetest::StreamObject(
-      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <00> <FF> "
-      "endcodespacerange 2 beginbfchar <20> <0041> <61> <0062> endbfchar endcmap end end");
-  std::map<uint32_t, std::string> objects = FontObjects();
-  objects[kSimpleFont].insert(objects[kSimpleFont].size() - 2, " /ToUnicode 40 0 R");
-  objects[kFirstFreeObject] = cmap;
-  testsupport::TempDir dir;
-  contenttest::TLoaded loaded = contenttest::LoadPdf(
-      dir, "space.pdf",
-      contenttest::OnePage({"BT /F 12 Tf 20 150 Td (a a) Tj ET"}, kFontResources + "/MediaBox [0 0 200 200]",
-                           objects));
-  const TCollected ours = Collect(*loaded.Doc);
-  ASSERT_EQ(ours.Lines, std::vector<std::string>{"b b"});
-  ASSERT_EQ(ours.Chars.size(), 3u);
-  EXPECT_DOUBLE_EQ(ours.Chars[1].Left, ours.Chars[0].Right);
-  EXPECT_DOUBLE_EQ(ours.Chars[1].Right - ours.Chars[1].Left, kxFallbackCharWidth);
+  // A ToUnicode CMap that maps the space code to a letter gives that letter; a space
+  // it does not name stays a space, its box the space's advance on the line.
+  struct TCase {
+    std::string Entries;
+    std::string Text;
+  };
+  for (const TCase& c : {TCase{"2 beginbfchar <20> <0041> <61> <0062> endbfchar", "bAb"},
+                         TCase{"1 beginbfchar <61> <0062> endbfchar", "b b"}}) {
+    const std::string cmap = pagetest::StreamObject(
+        "/CIDInit /ProcSet findresource begin 12 dict begin begincmap 1 begincodespacerange <00> <FF> "
+        "endcodespacerange " + c.Entries + " endcmap end end");
+    std::map<uint32_t, std::string> objects = FontObjects();
+    objects[kSimpleFont].insert(objects[kSimpleFont].size() - 2, " /ToUnicode 40 0 R");
+    objects[kFirstFreeObject] = cmap;
+    testsupport::TempDir dir;
+    contenttest::TLoaded loaded = contenttest::LoadPdf(
+        dir, "space.pdf",
+        contenttest::OnePage({"BT /F 12 Tf 20 150 Td (a a) Tj ET"}, kFontResources + "/MediaBox [0 0 200 200]",
+                             objects));
+    const TCollected ours = Collect(*loaded.Doc);
+    ASSERT_EQ(ours.Lines, std::vector<std::string>{c.Text});
+    ASSERT_EQ(ours.Chars.size(), 3u);
+    if (c.Text[1] != ' ') continue;
+    EXPECT_NEAR(ours.Chars[1].Left, 20 + TextWidth("a") * 12 / 1000, 1e-9);
+    EXPECT_NEAR(ours.Chars[1].Right - ours.Chars[1].Left, TextWidth(" ") * 12 / 1000, 1e-9);
+  }
 }
 
 TEST(CollectorTest, PositionsThatAreNotFiniteAreDropped) {

@@ -1,7 +1,7 @@
-// Line analysis on runs made by hand: rows by exact bottoms in plain mode and by
-// overlap in formatting mode, splits and fills at gaps measured against the screen
-// width of a space, spaces between words, sub- and superscripts, fragments, and the
-// readers of the resulting list.
+// Line analysis on runs made by hand: rows by baseline in plain mode and by overlap in
+// formatting mode, splits and fills at gaps measured against the run's own space
+// advance, spaces between words, sub- and superscripts, fragments, repeated runs, and
+// the readers of the resulting list.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +12,6 @@
 #include "engine/content/PDLineAnalyzer.h"
 #include "engine/content/PDSearchDev.h"
 #include "engine/content/PDTextLine.h"
-#include "engine/content/PDScreenTextMeasure.h"
 #include "platform/rtl/CodePage.h"
 #include "tests/support/TestSupport.h"
 
@@ -20,26 +19,26 @@ using namespace pdcore;
 
 namespace {
 
-// An installed family, so that the screen width of a space is that of a real face.
 const char* const kFamily = "DejaVu Sans";
 constexpr int32_t kSize = 10;
 constexpr double kCharWidth = 5;
 constexpr double kCharHeight = 7;
+// The runs' space advance (a quarter em) and the gap that separates their words.
+constexpr double kSpace = 2.5;
+constexpr double kWordGap = 1.25;
 
 TkxFont RunFont(int32_t ASize = kSize) { return TkxFont(kFamily, ASize, {}, 0); }
 
-double SpaceWidth(int32_t ASize = kSize) {
-  TkxScreenTextMeasure measure;
-  return measure.GetStringWidth(u" ", RunFont(ASize));
-}
-
-// A run of AText from (AX, ABottom) with characters kCharWidth apart (plus AExtra after
-// the character at AGapAfter), finished as the collector finishes its runs.
+// A run of AText on the baseline ABottom from AX with characters kCharWidth apart (plus
+// AExtra after the character at AGapAfter), finished as the collector finishes its runs.
 std::unique_ptr<TkxFormatingTextElement> MakeRun(const std::u16string& AText, double AX, double ABottom,
                                                  double AHeight = kCharHeight, int32_t ASize = kSize,
                                                  size_t AGapAfter = std::u16string::npos, double AExtra = 0) {
   auto run = std::make_unique<TkxFormatingTextElement>();
   run->FFont = RunFont(ASize);
+  run->FEmSize = ASize;
+  run->FSpaceWidth = kSpace * ASize / kSize;
+  run->FWordGap = kWordGap * ASize / kSize;
   run->FBoundingRect = {AX, ABottom, 0, 0};
   double x = AX;
   for (size_t i = 0; i < AText.size(); ++i) {
@@ -76,11 +75,7 @@ TAnalysed Analyse(TkxTextRunList& ARuns, bool AFormatting) {
 
 class LineAnalyzerTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    W = SpaceWidth();
-    if (W < 2) PD_SKIP_OR_FAIL("no installed font measures a space");
-  }
-  double W = 0;
+  const double W = kSpace;
 };
 
 TEST_F(LineAnalyzerTest, NoRunsAddNothing) {
@@ -109,21 +104,61 @@ TEST_F(LineAnalyzerTest, LinesComeTopDownAndLeftToRight) {
   EXPECT_EQ(Analyse(runs, false).Texts(), (std::vector<std::string>{"left", "right", "lower"}));
 }
 
-TEST_F(LineAnalyzerTest, PlainRowsNeedEqualBottomsFormattingRowsOverlap) {
-  // Two runs of one baseline whose first characters end at different bottoms (a
-  // descender), far enough apart that the fragment pass does not join them.
+TEST_F(LineAnalyzerTest, RowsFollowBaselinesWhateverTheInk) {
+  // Runs of one baseline whose first characters reach down to different bottoms (a
+  // descender) share a row: far apart they are two lines of it, left to right, and in
+  // formatting mode one line with the gap filled.
   const auto make = [] {
     TkxTextRunList runs;
-    runs.push_back(MakeRun(u"gap", 10, 22));
+    auto descender = MakeRun(u"gap", 10, 20, kCharHeight + 2);
+    for (TkxFormatingRect& r : descender->FCharBoundingRect) r.SetY(r.GetTop() + 2);
+    descender->Finish();
+    runs.push_back(std::move(descender));
     runs.push_back(MakeRun(u"word", 200, 20));
     return runs;
   };
   TkxTextRunList plain = make();
-  EXPECT_EQ(Analyse(plain, false).Texts(), (std::vector<std::string>{"word", "gap"}));
+  EXPECT_EQ(Analyse(plain, false).Texts(), (std::vector<std::string>{"gap", "word"}));
   TkxTextRunList formatted = make();
   const std::vector<std::string> texts = Analyse(formatted, true).Texts();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0], "gap\t word");
+
+  // Baselines a twentieth of an em apart (per-glyph placement) are one row; half an
+  // em apart they are two.
+  struct TCase {
+    double Drift;
+    std::vector<std::string> Texts;
+  };
+  for (const TCase& c : {TCase{0.5, {"ab cd"}}, TCase{5, {"ab", "cd"}}}) {
+    TkxTextRunList runs;
+    runs.push_back(MakeRun(u"ab", 10, 20));
+    runs.push_back(MakeRun(u"cd", 10 + 2 * kCharWidth + 2 * W, 20 + c.Drift, 3));
+    EXPECT_EQ(Analyse(runs, false).Texts(), c.Texts) << c.Drift;
+  }
+}
+
+TEST_F(LineAnalyzerTest, RunsOfOneRowComeInTheOrderOfTheirX) {
+  TkxTextRunList runs;
+  runs.push_back(MakeRun(u"yogurt", 100, 20));
+  runs.push_back(MakeRun(u"apple", 10, 20));
+  runs.push_back(MakeRun(u"pie", 10 + 5 * kCharWidth + W, 20));
+  EXPECT_EQ(Analyse(runs, false).Texts(), (std::vector<std::string>{"apple pie", "yogurt"}));
+}
+
+TEST_F(LineAnalyzerTest, ARunRepeatedAtNearlyThePlaceIsKeptOnce) {
+  // Fake bold: the same text again a fraction of a glyph to the right; further away it
+  // is text of its own.
+  struct TCase {
+    double Shift;
+    std::vector<std::string> Texts;
+  };
+  for (const TCase& c : {TCase{0, {"Bold"}}, TCase{0.4, {"Bold"}}, TCase{4 * kCharWidth + W, {"Bold Bold"}}}) {
+    TkxTextRunList runs;
+    runs.push_back(MakeRun(u"Bold", 10, 20));
+    runs.push_back(MakeRun(u"Bold", 10 + c.Shift, 20));
+    EXPECT_EQ(Analyse(runs, false).Texts(), c.Texts) << c.Shift;
+  }
 }
 
 TEST_F(LineAnalyzerTest, FormattingFillsGapsWithSpacesOrOneTab) {
@@ -169,12 +204,17 @@ TEST_F(LineAnalyzerTest, PlainModeSplitsWideGapsAndJoinsCloseFragments) {
   }
 }
 
-TEST_F(LineAnalyzerTest, WordsGetOneSpaceButNeverAfterTheFirstCharacter) {
+TEST_F(LineAnalyzerTest, GapsWiderThanTheWordGapAreSpaces) {
   TkxTextRunList runs;
   runs.push_back(MakeRun(u"abcdefghij", 10, 20, kCharHeight, kSize, 4, W + 1));
+  // The first character of a run is a word of its own too ("a word").
   runs.push_back(MakeRun(u"xyz", 10, 60, kCharHeight, kSize, 0, 10 * W));
+  // Kerning and overlaps are no spaces.
+  runs.push_back(MakeRun(u"kern", 10, 100, kCharHeight, kSize, 1, 0.1 * kSize));
+  runs.push_back(MakeRun(u"back", 10, 140, kCharHeight, kSize, 1, -0.5 * kSize));
+  runs.push_back(MakeRun(u"word", 10, 180, kCharHeight, kSize, 1, 0.15 * kSize));
   const TAnalysed result = Analyse(runs, false);
-  ASSERT_EQ(result.Texts(), (std::vector<std::string>{"abcde fghij", "xyz"}));
+  ASSERT_EQ(result.Texts(), (std::vector<std::string>{"abcde fghij", "x yz", "kern", "back", "wo rd"}));
   EXPECT_EQ(result.Line(0).GetRectSize(), 11);
   const TkxCharRect& e = *result.Line(0).GetRect(4);
   const TkxCharRect& space = *result.Line(0).GetRect(5);

@@ -93,6 +93,16 @@ inline std::string GlyphCodes(const std::string& AText) {
   return hex + ">";
 }
 
+// The advance of an ASCII text in the fixtures' DejaVu Sans, in thousandths of the size.
+inline double TextWidth(const std::string& AText) {
+  const rtl::RefPtr<fonts::TFontFace> face = fonts::TFontFace::Load(kFontFile);
+  const double unit = 1000.0 / face->Metrics().UnitsPerEm;
+  double width = 0;
+  for (char c : AText)
+    width += static_cast<double>(std::lround(face->AdvanceWidth(face->GlyphIndex(static_cast<unsigned char>(c))) * unit));
+  return width;
+}
+
 // One character of our lines with its box (page space, points, y down).
 struct TOurChar {
   char16_t Char = 0;
