@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "components/viewer/kxPDFViewer.h"
 
@@ -108,6 +109,10 @@ void TkxPageSurface::paintEvent(QPaintEvent* /*AEvent*/) {
 void TkxPageSurface::mousePressEvent(QMouseEvent* AEvent) { FViewer.PageMouseDown(*this, *AEvent); }
 void TkxPageSurface::mouseMoveEvent(QMouseEvent* AEvent) { FViewer.PageMouseMove(*this, *AEvent); }
 void TkxPageSurface::mouseReleaseEvent(QMouseEvent* AEvent) { FViewer.PageMouseUp(*this, *AEvent); }
+void TkxPageSurface::wheelEvent(QWheelEvent* AEvent) {
+  FViewer.DoMouseWheel(AEvent->modifiers(), AEvent->angleDelta().y(), AEvent->position().toPoint());
+  AEvent->accept();
+}
 void TkxPageSurface::keyPressEvent(QKeyEvent* AEvent) { FViewer.PageKeyDown(*this, *AEvent); }
 void TkxPageSurface::keyReleaseEvent(QKeyEvent* AEvent) { FViewer.PageKeyUp(*this, *AEvent); }
 

@@ -126,7 +126,8 @@ void TkxScrollingPanel::UpdateScrollBars() {
   if (FUpdatingScrollBars) return;
   FUpdatingScrollBars = true;
   setHorizontalScrollBarPolicy(FHorzScrollBar.GetVisible() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  setVerticalScrollBarPolicy(FVertScrollBar.GetVisible() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  // The vertical bar keeps its room, so a fit zoom does not change the width it fits.
+  setVerticalScrollBarPolicy(FVertScrollBar.GetVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   FHorzScrollBar.Update();
   FVertScrollBar.Update();
   FUpdatingScrollBars = false;

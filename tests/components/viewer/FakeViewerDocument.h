@@ -26,7 +26,8 @@ public:
   static std::vector<TkxPageSize> Letter(int ACount) { return std::vector<TkxPageSize>(ACount, {8.5, 11}); }
 
   bool Loaded = true;
-  TkxDocumentKey Key{0x12345678u, 1000, 42, true};
+  // Not cacheable unless a test says so, so tests do not meet in the disk cache.
+  TkxDocumentKey Key{0x12345678u, 1000, 42, false};
   TkxMeasurementUnit Unit = muPixels;
   std::u16string LastStatus;
   // A render of this page raises an exception.
