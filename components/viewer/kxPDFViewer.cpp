@@ -127,7 +127,11 @@ void TkxPDFViewer::PDFDocumentMessage(TCMPDFDocumentChanged& AMessage) {
   }
 }
 
-int32_t TkxPDFViewer::PageCount() const { return FDocument ? FDocument->GetPageCount() : 0; }
+int32_t TkxPDFViewer::PageCount() const {
+  // While pages are shown the layout knows the count without asking the document.
+  if (!FPageManager->GetPageProps().empty()) return static_cast<int32_t>(FPageManager->GetPageProps().size());
+  return FDocument ? FDocument->GetPageCount() : 0;
+}
 
 bool TkxPDFViewer::IsAllReadyToView() const { return FActive && FDocument && FDocument->IsLoaded(); }
 

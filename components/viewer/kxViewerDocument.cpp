@@ -17,8 +17,11 @@ namespace {
 using TGuard = std::lock_guard<std::recursive_mutex>;
 }
 
+// The component's own state (loaded flag, redraw flags, linked controls, status, unit)
+// is no engine work: the rendering thread never touches it, so reading it needs no lock
+// and the user-interface thread never waits for a render to paint or scroll.
+
 bool TkxViewerDocument::IsLoaded() {
-  TGuard guard(ViewerDocumentLock());
   return DoIsLoaded();
 }
 
@@ -33,12 +36,10 @@ TkxPageSize TkxViewerDocument::GetPageSize(int32_t PageNo, TkxMeasurementUnit MM
 }
 
 TkxMeasurementUnit TkxViewerDocument::GetMeasurementUnit() {
-  TGuard guard(ViewerDocumentLock());
   return DoGetMeasurementUnit();
 }
 
 void TkxViewerDocument::SetMeasurementUnit(TkxMeasurementUnit AUnit) {
-  TGuard guard(ViewerDocumentLock());
   DoSetMeasurementUnit(AUnit);
 }
 
@@ -53,27 +54,22 @@ TkxDocumentKey TkxViewerDocument::GetDocumentKey() {
 }
 
 bool TkxViewerDocument::GetNeedsRedraw(int32_t PageNo) {
-  TGuard guard(ViewerDocumentLock());
   return DoGetNeedsRedraw(PageNo);
 }
 
 void TkxViewerDocument::ClearNeedsRedraw(int32_t PageNo) {
-  TGuard guard(ViewerDocumentLock());
   DoClearNeedsRedraw(PageNo);
 }
 
 void TkxViewerDocument::StatusMessage(const std::u16string& AText) {
-  TGuard guard(ViewerDocumentLock());
   DoStatusMessage(AText);
 }
 
 void TkxViewerDocument::RegisterLinkedControl(IkxLinkedControl* AControl) {
-  TGuard guard(ViewerDocumentLock());
   DoRegisterLinkedControl(AControl);
 }
 
 void TkxViewerDocument::UnRegisterLinkedControl(IkxLinkedControl* AControl) {
-  TGuard guard(ViewerDocumentLock());
   DoUnRegisterLinkedControl(AControl);
 }
 

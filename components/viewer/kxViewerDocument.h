@@ -6,9 +6,12 @@
 //
 // Page pictures are recorded drawings in Qt's picture format, kept as bytes.
 //
-// Every call takes the one viewer document lock (ViewerDocumentLock), so the rendering
+// Every call that works in the engine document (page count and sizes, hashes, saving,
+// rendering) takes the one viewer document lock (ViewerDocumentLock), so the rendering
 // thread of a viewer and the user-interface thread never work in a document at the same
-// time, whichever viewer or document they come from.
+// time, whichever viewer or document they come from. Calls on the component's own state
+// (loaded flag, redraw flags, linked controls, status, unit) take no lock: the rendering
+// thread never makes them, and painting and scrolling must not wait for a render.
 #include <QByteArray>
 #include <QImage>
 #include <cstdint>

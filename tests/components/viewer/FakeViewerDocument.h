@@ -55,10 +55,10 @@ public:
     }
     FGate.notify_all();
   }
-  // Waits until a render waits at the gate.
-  bool WaitForBlockedRender(std::chrono::milliseconds ATimeout) {
-    std::unique_lock<std::mutex> guard(FMutex);
-    return FGate.wait_for(guard, ATimeout, [this] { return FWaiting > 0; });
+  // A render waits at the gate.
+  bool RenderWaiting() {
+    std::lock_guard<std::mutex> guard(FMutex);
+    return FWaiting > 0;
   }
   void SetNeedsRedraw(int APage) {
     if (static_cast<int>(FRedraw.size()) < APage) FRedraw.resize(static_cast<size_t>(APage));
