@@ -59,7 +59,9 @@ TkxPDFViewer::TkxPDFViewer(QWidget* AParent) : TkxScrollingPanel(AParent) {
   FPageManager = std::make_unique<TkxPageManager>(static_cast<IkxPageManagerHost&>(*this));
   setAttribute(Qt::WA_NoSystemBackground, false);
   QPalette palette = viewport()->palette();
+  // clGray around and between the pages.
   palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+  palette.setColor(QPalette::Base, QColor(0x80, 0x80, 0x80));
   viewport()->setPalette(palette);
   viewport()->setAutoFillBackground(true);
   setFrameShape(QFrame::NoFrame);

@@ -77,6 +77,8 @@ void TkxPageSurface::RebuildImage() {
     if (FRenderFailed) PaintErrorMark(painter);
     return;
   }
+  // Pictures play at the page's displayed size: images in them are scaled smoothly.
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
   TkxViewerDocument::RenderImageToCanvas(painter, *FPageEMF, width(), height(), RotationDegrees(FRotationAngle));
   ++FPlayCount;
 }
