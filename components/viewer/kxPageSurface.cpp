@@ -17,7 +17,7 @@ TkxPageSurface::TkxPageSurface(TkxPDFViewer& AViewer, TPageIndex APage)
   setMouseTracking(true);
 }
 
-TkxPageSurface::~TkxPageSurface() = default;
+TkxPageSurface::~TkxPageSurface() { FViewer.SurfaceDestroying(*this); }
 
 void TkxPageSurface::Place(const TRect& ABounds, TkxRotationAngle AAngle) {
   SetRotationAngle(AAngle);
