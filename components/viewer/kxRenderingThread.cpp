@@ -1,7 +1,9 @@
 // The rendering queue and its worker.
 #include "components/viewer/kxRenderingThread.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
 #include <chrono>
 
 #include "components/viewer/kxPDFViewer.h"
@@ -12,14 +14,35 @@ namespace pdcomps {
 // The worker sleeps this long when every live page has its picture.
 constexpr auto kIdleWait = std::chrono::milliseconds(1000);
 
+namespace {
+
+// The workers alive, known to the user-interface thread only. A synchronised call posts a
+// call that carries nothing and runs whatever the workers wait for: the call and its
+// data pass through the worker's own mutex, never through the toolkit's event queue.
+std::vector<TkxRenderingThread*>& Workers() {
+  static std::vector<TkxRenderingThread*> workers;
+  return workers;
+}
+
+}  // namespace
+
 TkxRenderingThread::TkxRenderingThread(TkxViewerDocument& ADocument, TkxRenderingQueue& AQueue)
-    : FPDFDoc(ADocument), FQueue(AQueue), FReceiver(std::make_unique<QObject>()) {
+    : FPDFDoc(ADocument), FQueue(AQueue) {
+  Workers().push_back(this);
   FThread = std::thread([this] { Execute(); });
 }
 
 TkxRenderingThread::~TkxRenderingThread() {
   Stop();
   if (FThread.joinable()) FThread.join();
+  std::erase(Workers(), this);
+}
+
+void TkxRenderingThread::RunPendingCalls() {
+  // A copy: a call may end a worker (none does today).
+  const std::vector<TkxRenderingThread*> workers = Workers();
+  for (TkxRenderingThread* worker : workers)
+    if (std::find(Workers().begin(), Workers().end(), worker) != Workers().end()) worker->RunPending();
 }
 
 void TkxRenderingThread::Stop() {
@@ -43,7 +66,7 @@ bool TkxRenderingThread::Synchronize(const std::function<void()>& AAction) {
   if (FStop) return false;
   FPending = AAction;
   FPendingDone = false;
-  QMetaObject::invokeMethod(FReceiver.get(), [this] { RunPending(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [] { RunPendingCalls(); }, Qt::QueuedConnection);
   FSyncCondition.wait(guard, [this] { return FPendingDone || FStop; });
   const bool done = FPendingDone;
   FPending = nullptr;

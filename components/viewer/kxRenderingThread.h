@@ -46,6 +46,8 @@ private:
   // worker is stopping (the action did not run).
   bool Synchronize(const std::function<void()>& AAction);
   void RunPending();
+  // User-interface thread: runs the synchronised call of every worker that waits for one.
+  static void RunPendingCalls();
   void DoVisualDraw(TkxPageSurface* ASurface, TPageIndex APage);
 
   TkxViewerDocument& FPDFDoc;
@@ -66,8 +68,6 @@ private:
   std::function<void()> FPending;
   bool FPendingDone = false;
   bool FWake = false;
-  // Lives on the user-interface thread; calls posted to it die with it.
-  std::unique_ptr<QObject> FReceiver;
   std::thread FThread;
 };
 

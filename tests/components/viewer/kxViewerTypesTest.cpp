@@ -6,61 +6,49 @@
 namespace pdcomps {
 namespace {
 
-TEST(ViewerTypes, ZoomInSnapsToTheStandardZooms) {
-  struct TCase {
-    double Zoom, Actual, FitWidth, FitPage;
-    bool Done, UseType;
-    TkxStdZoomType Type;
-    double Next;
-  };
-  const TCase cases[] = {
-      {3200, 100, 90, 80, false, false, sztCustom, 0},
-      {80, 100, 90, 60, true, true, sztFitWidth, 0},     // fit width lies before 100
-      {80, 100, 300, 60, true, false, sztCustom, 100},  // 100 is a table value itself
-      {100, 100, 300, 120, true, true, sztFitPage, 0},   // 150 passes fit page 120
-      {100, 100, 300, 500, true, false, sztCustom, 150},
-      {0.25, 100, 300, 500, true, false, sztCustom, 1},
-      {2400, 100, 90, 80, true, false, sztCustom, 3200},
-  };
-  for (const TCase& c : cases) {
-    const TkxZoomStep step = GetNextZoom(c.Zoom, c.Actual, c.FitWidth, c.FitPage);
+struct TZoomCase {
+  double Zoom, Actual, FitWidth, FitPage;
+  bool Done, UseType;
+  TkxStdZoomType Type;
+  double Value;
+};
+
+void ExpectSteps(TkxZoomStep (*AStep)(double, double, double, double), std::initializer_list<TZoomCase> ACases) {
+  for (const TZoomCase& c : ACases) {
+    const TkxZoomStep step = AStep(c.Zoom, c.Actual, c.FitWidth, c.FitPage);
     EXPECT_EQ(step.Done, c.Done) << c.Zoom;
     if (!c.Done) continue;
     EXPECT_EQ(step.UseType, c.UseType) << c.Zoom;
     if (c.UseType)
       EXPECT_EQ(step.ZoomType, c.Type) << c.Zoom;
     else
-      EXPECT_DOUBLE_EQ(step.Zoom, c.Next) << c.Zoom;
+      EXPECT_DOUBLE_EQ(step.Zoom, c.Value) << c.Zoom;
   }
 }
 
+TEST(ViewerTypes, ZoomInSnapsToTheStandardZooms) {
+  ExpectSteps(GetNextZoom, {
+                               {3200, 100, 90, 80, false, false, sztCustom, 0},
+                               {80, 100, 90, 60, true, true, sztFitWidth, 0},     // fit width lies before 100
+                               {80, 100, 300, 60, true, false, sztCustom, 100},  // 100 is a table value itself
+                               {100, 100, 300, 120, true, true, sztFitPage, 0},   // 150 passes fit page 120
+                               {100, 100, 300, 500, true, false, sztCustom, 150},
+                               {0.25, 100, 300, 500, true, false, sztCustom, 1},
+                               {2400, 100, 90, 80, true, false, sztCustom, 3200},
+                           });
+}
+
 TEST(ViewerTypes, ZoomOutSnapsToTheStandardZooms) {
-  struct TCase {
-    double Zoom, Actual, FitWidth, FitPage;
-    bool Done, UseType;
-    TkxStdZoomType Type;
-    double Prev;
-  };
-  const TCase cases[] = {
-      {0.25, 100, 90, 80, false, false, sztCustom, 0},
-      {0.5, 100, 90, 80, true, false, sztCustom, 0},  // below the table: 0, clamped later
-      {1, 100, 90, 80, true, false, sztCustom, 1},    // stays at 1
-      {150, 100, 300, 120, true, true, sztFitPage, 0},
-      {150, 100, 130, 120, true, true, sztFitWidth, 0},  // fit width is crossed first
-      {120, 100, 300, 500, true, false, sztCustom, 100},  // 100 is a table value itself
-      {200, 100, 300, 500, true, false, sztCustom, 150},
-      {50, 100, 300, 500, true, false, sztCustom, 25},
-  };
-  for (const TCase& c : cases) {
-    const TkxZoomStep step = GetPrevZoom(c.Zoom, c.Actual, c.FitWidth, c.FitPage);
-    EXPECT_EQ(step.Done, c.Done) << c.Zoom;
-    if (!c.Done) continue;
-    EXPECT_EQ(step.UseType, c.UseType) << c.Zoom;
-    if (c.UseType)
-      EXPECT_EQ(step.ZoomType, c.Type) << c.Zoom;
-    else
-      EXPECT_DOUBLE_EQ(step.Zoom, c.Prev) << c.Zoom;
-  }
+  ExpectSteps(GetPrevZoom, {
+                               {0.25, 100, 90, 80, false, false, sztCustom, 0},
+                               {0.5, 100, 90, 80, true, false, sztCustom, 0},  // below the table: 0, clamped later
+                               {1, 100, 90, 80, true, false, sztCustom, 1},    // stays at 1
+                               {150, 100, 300, 120, true, true, sztFitPage, 0},
+                               {150, 100, 130, 120, true, true, sztFitWidth, 0},  // fit width is crossed first
+                               {120, 100, 300, 500, true, false, sztCustom, 100},  // 100 is a table value itself
+                               {200, 100, 300, 500, true, false, sztCustom, 150},
+                               {50, 100, 300, 500, true, false, sztCustom, 25},
+                           });
 }
 
 TEST(ViewerTypes, RotationTable) {
