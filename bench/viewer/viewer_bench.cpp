@@ -1,5 +1,6 @@
-// viewer_bench FILE [--seconds S]: opens FILE in our viewer (background rendering) and in
-// Qt PDF's QPdfView, one after the other in one run, and reports for each
+// viewer_bench FILE [--seconds S] [--runs N]: opens FILE in our viewer (background
+// rendering) and in Qt PDF's QPdfView, taking turns N times in one run, and reports the
+// medians of
 //   first-page   milliseconds from showing the document until the first page is on screen
 //                (the page area has ink), and
 //   worst-gap    the longest the event loop was blocked (between 1 ms timer ticks)
@@ -12,7 +13,9 @@
 #include <QPdfView>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <functional>
 
 #include "components/document/kxPDFDoc.h"
@@ -61,54 +64,82 @@ double WorstGapWhileScrolling(const std::function<void()>& AStep, double ASecond
   return static_cast<double>(worst) / 1e6;
 }
 
-}  // namespace
+struct TResult {
+  double FirstPage = 0;
+  double WorstGap = 0;
+};
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: viewer_bench FILE [--seconds S]\n");
-    return 1;
-  }
-  const QString file = QString::fromLocal8Bit(argv[1]);
-  double seconds = 8;
-  if (argc >= 4 && QString(argv[2]) == "--seconds") seconds = std::atof(argv[3]);
-
-  // Qt's font database is made once per process, by the first widget that shows text;
-  // neither viewer is charged for it.
-  QFontDatabase::families();
-
-  // Ours.
+TResult MeasureOurs(const QString& AFile, double ASeconds) {
   pdcomps::TkxPDFDocument document;
-  if (!document.LoadFromFile(file.toStdU16String(), u"")) return 2;
+  if (!document.LoadFromFile(AFile.toStdU16String(), u"")) return {-1, -1};
   pdcomps::TkxPDFViewer viewer;
   viewer.GetCaching().SetEnabled(false);
   viewer.SetBackgroundRendering(true);
   viewer.resize(900, 1000);
   viewer.show();
   viewer.SetPDFDocument(&document);
-  const double oursFirst = TimeToFirstPage(viewer, [&] { viewer.SetActive(true); });
-  const int oursRange = viewer.GetVertScrollBar().GetRange();
-  const int oursStep = std::max(1, static_cast<int>(oursRange / (seconds * 1000 / 16)));
-  const double oursGap = WorstGapWhileScrolling([&] { viewer.ScrollDown(oursStep); }, seconds);
-  const int oursPage = viewer.GetCurrentPageIndex();
-  viewer.hide();
+  TResult result;
+  result.FirstPage = TimeToFirstPage(viewer, [&] { viewer.SetActive(true); });
+  const int range = viewer.GetVertScrollBar().GetRange();
+  const int step = std::max(1, static_cast<int>(range / (ASeconds * 1000 / 16)));
+  result.WorstGap = WorstGapWhileScrolling([&] { viewer.ScrollDown(step); }, ASeconds);
+  return result;
+}
 
-  // QPdfView.
+TResult MeasureQPdfView(const QString& AFile, double ASeconds) {
   QPdfDocument pdf;
-  pdf.load(file);
+  pdf.load(AFile);
   QPdfView view;
   view.setPageMode(QPdfView::PageMode::MultiPage);
   view.setZoomMode(QPdfView::ZoomMode::FitToWidth);
   view.resize(900, 1000);
   view.show();
-  const double theirsFirst = TimeToFirstPage(view, [&] { view.setDocument(&pdf); });
+  TResult result;
+  result.FirstPage = TimeToFirstPage(view, [&] { view.setDocument(&pdf); });
   QScrollBar* bar = view.verticalScrollBar();
-  const int theirsStep = std::max(1, static_cast<int>(bar->maximum() / (seconds * 1000 / 16)));
-  const double theirsGap = WorstGapWhileScrolling([&] { bar->setValue(bar->value() + theirsStep); }, seconds);
+  const int step = std::max(1, static_cast<int>(bar->maximum() / (ASeconds * 1000 / 16)));
+  result.WorstGap = WorstGapWhileScrolling([&] { bar->setValue(bar->value() + step); }, ASeconds);
+  return result;
+}
 
-  std::printf("pages %d (ours reached page %d)\n", document.GetPageCount(), oursPage);
-  std::printf("first-page  ours %.1f ms  QPdfView %.1f ms  ratio %.2f\n", oursFirst, theirsFirst,
-              oursFirst / theirsFirst);
-  std::printf("worst-gap   ours %.1f ms  QPdfView %.1f ms  ratio %.2f\n", oursGap, theirsGap, oursGap / theirsGap);
+double Median(std::vector<double> AValues) {
+  std::sort(AValues.begin(), AValues.end());
+  return AValues[AValues.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: viewer_bench FILE [--seconds S] [--runs N]\n");
+    return 1;
+  }
+  const QString file = QString::fromLocal8Bit(argv[1]);
+  double seconds = 4;
+  int runs = 5;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (QString(argv[i]) == "--seconds") seconds = std::atof(argv[i + 1]);
+    if (QString(argv[i]) == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+  }
+  // Qt's font database is made once per process, by the first widget that shows text;
+  // neither viewer is charged for it.
+  QFontDatabase::families();
+  // The two take turns, so a busy moment of the machine falls on both alike.
+  std::vector<double> oursFirst, oursGap, theirsFirst, theirsGap;
+  for (int run = 0; run < runs; ++run) {
+    const TResult ours = MeasureOurs(file, seconds);
+    const TResult theirs = MeasureQPdfView(file, seconds);
+    if (ours.FirstPage < 0 || theirs.FirstPage < 0) return 2;
+    oursFirst.push_back(ours.FirstPage);
+    oursGap.push_back(ours.WorstGap);
+    theirsFirst.push_back(theirs.FirstPage);
+    theirsGap.push_back(theirs.WorstGap);
+  }
+  std::printf("medians of %d runs, scrolling %.0f s each\n", runs, seconds);
+  std::printf("first-page  ours %.1f ms  QPdfView %.1f ms  ratio %.2f\n", Median(oursFirst), Median(theirsFirst),
+              Median(oursFirst) / Median(theirsFirst));
+  std::printf("worst-gap   ours %.1f ms  QPdfView %.1f ms  ratio %.2f\n", Median(oursGap), Median(theirsGap),
+              Median(oursGap) / Median(theirsGap));
   return 0;
 }

@@ -115,6 +115,12 @@ QImage TkxPageSurface::GrabPage() {
 
 void TkxPageSurface::paintEvent(QPaintEvent* /*AEvent*/) {
   QPainter painter(this);
+  ObtainPicture();
+  // A page still waiting for its picture is white; no image is made for it.
+  if (!FRenderFailed && (!FPageEMF || FPageEMF->isEmpty())) {
+    painter.fillRect(rect(), Qt::white);
+    return;
+  }
   const QImage& image = GrabPage();
   if (image.isNull()) {
     painter.fillRect(rect(), Qt::white);
