@@ -194,9 +194,12 @@ public:
   void DrawCurrentView(QPainter& ACanvas, const QSize& ASize);
   // The caller owns the picture.
   std::unique_ptr<QPicture> GetCurrentViewMetafile();
-  // Saves the current page as an image next to AFileName (the prefix), as the document's
-  // image export names it; not in this build: ENotAvailableError.
-  void ExportToImage(const std::u16string& AFileName, int AImageType);
+  // Saves the current page through the document's image export: into AFileName's folder,
+  // with AFileName's name (extension included) as the prefix, so "shot.bmp" on page 3
+  // writes "shot.bmp_3.bmp". Errors reach the caller.
+  void ExportToImage(const std::u16string& AFileName, TkxImageType AImageType);
+  // The menu item: asks for the file, then ExportToImage.
+  void ExportToImageClick();
   // A surface is going: overlays placed on it are detached so they can come back.
   void SurfaceDestroying(TkxPageSurface& ASurface);
   // The menu's tool items checked after the mode.

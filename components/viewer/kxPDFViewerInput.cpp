@@ -1,6 +1,8 @@
 // The viewer's regions, mouse tools, default menu, printing and the current view.
 #include <QActionGroup>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -363,7 +365,8 @@ QMenu* TkxPDFViewer::GetDefaultMenu() {
   QObject::connect(FDefaultMenu->addAction("Zoom out"), &QAction::triggered, this, [this] { ZoomOut(); });
   FDefaultMenu->addSeparator();
   QObject::connect(FDefaultMenu->addAction("Print"), &QAction::triggered, this, [this] { PrintDoc(true); });
-  FDefaultMenu->addAction("Export to Image");
+  QObject::connect(FDefaultMenu->addAction("Export to Image"), &QAction::triggered, this,
+                   [this] { ExportToImageClick(); });
   return FDefaultMenu.get();
 }
 
@@ -389,8 +392,22 @@ void TkxPDFViewer::PrintCurrentView(TkxPDFPrinter* /*APrinter*/) {
   RaiseNotAvailable("Printing");
 }
 
-void TkxPDFViewer::ExportToImage(const std::u16string& /*AFileName*/, int /*AImageType*/) {
-  RaiseNotAvailable("Image export");
+void TkxPDFViewer::ExportToImage(const std::u16string& AFileName, TkxImageType AImageType) {
+  if (!FDocument) return;
+  const QFileInfo chosen(QString::fromStdU16String(AFileName));
+  FDocument->SaveAsImage(QString::number(GetCurrentPageIndex()).toStdU16String(), AImageType,
+                         chosen.absolutePath().toStdU16String(), chosen.fileName().toStdU16String());
+}
+
+void TkxPDFViewer::ExportToImageClick() {
+  QString filter;
+  const QString name = QFileDialog::getSaveFileName(
+      this, QString(), QString(), QStringLiteral("Bitmap (*.bmp);;JPEG (*.jpeg);;Enhanced Meta File (*.emf);;TIFF (*.tiff)"),
+      &filter);
+  if (name.isEmpty()) return;
+  const TkxImageType types[] = {itBitmap, itJPEG, itEMF, itSinglePageTIFF};
+  const QStringList filters{"Bitmap (*.bmp)", "JPEG (*.jpeg)", "Enhanced Meta File (*.emf)", "TIFF (*.tiff)"};
+  ExportToImage(name.toStdU16String(), types[std::max<qsizetype>(0, filters.indexOf(filter))]);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 
+#include "components/document/kxPDFExceptions.h"
 #include "platform/gfx/GfxPicture.h"
 #include "platform/rtl/RtlMath.h"
 
@@ -76,6 +77,17 @@ void TkxViewerDocument::UnRegisterLinkedControl(IkxLinkedControl* AControl) {
 void TkxViewerDocument::SaveToFile(const std::u16string& FileName, bool aIncremental, bool AutoReload) {
   TGuard guard(ViewerDocumentLock());
   DoSaveToFile(FileName, aIncremental, AutoReload);
+}
+
+void TkxViewerDocument::SaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype,
+                                    const std::u16string& aLocation, const std::u16string& aFileNamePrefix) {
+  TGuard guard(ViewerDocumentLock());
+  DoSaveAsImage(aPageRange, aImagetype, aLocation, aFileNamePrefix);
+}
+
+void TkxViewerDocument::DoSaveAsImage(const std::u16string&, TkxImageType, const std::u16string&,
+                                      const std::u16string&) {
+  RaiseNotAvailable("Image export");
 }
 
 QByteArray TkxViewerDocument::RenderToStream(int32_t aPageNum, double /*aWidth*/, double /*aHeight*/, double axDPI,

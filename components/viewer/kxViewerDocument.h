@@ -40,6 +40,8 @@ struct TkxDocumentKey {
   bool operator==(const TkxDocumentKey&) const = default;
 };
 
+enum TkxImageType { itBitmap, itJPEG, itEMF, itSinglePageTIFF, itMultiPageTIFF };
+
 class TkxViewerDocument {
 public:
   virtual ~TkxViewerDocument() = default;
@@ -74,6 +76,12 @@ public:
   // Bottom high; the caller puts it on the clipboard.
   QImage RenderToClipBoard(int32_t aPageNumber, const TRect& aRegion);
 
+  // One image file per page of the range text: ALocation + "/" + AFileNamePrefix + "_" +
+  // page number + the type's extension. The document component's image export is not in
+  // this build yet: ENotAvailableError.
+  void SaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype, const std::u16string& aLocation,
+                   const std::u16string& aFileNamePrefix);
+
   // The component behind it, when there is one (the printer and the image export take it).
   virtual TkxCustomPDFDocument* GetComponent() { return nullptr; }
 
@@ -97,6 +105,8 @@ protected:
   virtual void DoUnRegisterLinkedControl(IkxLinkedControl* AControl) = 0;
   virtual void DoSaveToFile(const std::u16string& FileName, bool aIncremental, bool AutoReload) = 0;
   // The page's picture, unturned, at the resolutions.
+  virtual void DoSaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype,
+                             const std::u16string& aLocation, const std::u16string& aFileNamePrefix);
   virtual QByteArray DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI, bool AAntiAliasing,
                                   bool AForPrinting) = 0;
 };

@@ -30,6 +30,8 @@ public:
   TkxDocumentKey Key{0x12345678u, 1000, 42, false};
   TkxMeasurementUnit Unit = muPixels;
   std::u16string LastStatus;
+  // The last image export asked for: range, location, prefix.
+  std::vector<std::u16string> SavedImage;
   // A render of this page raises an exception.
   std::atomic<int> FailPage{0};
 
@@ -123,6 +125,10 @@ protected:
     FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
   }
   void DoSaveToFile(const std::u16string&, bool, bool) override {}
+  void DoSaveAsImage(const std::u16string& ARange, TkxImageType, const std::u16string& ALocation,
+                     const std::u16string& APrefix) override {
+    SavedImage = {ARange, ALocation, APrefix};
+  }
   QByteArray DoRenderPage(int32_t APageNum, double AxDPI, double, bool, bool) override {
     {
       std::unique_lock<std::mutex> guard(FMutex);

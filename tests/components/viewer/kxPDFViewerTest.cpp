@@ -122,6 +122,18 @@ TEST(PDFViewer, NavigationAndScrollRanges) {
   ASSERT_NE(v.GetPageSurfaceOf(3), nullptr);
 }
 
+TEST(PDFViewer, ADisplayResolutionChangeLaysOutAgain) {
+  TViewerFixture f(testing::TkxFakeViewerDocument::Letter(2));
+  TkxPDFViewer& v = *f.Viewer;
+  v.SetZoomType(sztActualSize);
+  f.Open();
+  EXPECT_EQ(v.GetPageSurfaceOf(1)->width(), 816);
+  v.GetDisplaySettings().SetResDPICustom(192);
+  EXPECT_EQ(v.GetPageSurfaceOf(1)->width(), 1632);
+  EXPECT_EQ(v.GetVertScrollBar().GetRange(), 2 * (2112 + 6) + 6);
+  EXPECT_EQ(v.GetDisplaySettings().GetResDPIEffective(), 192);
+}
+
 TEST(PDFViewer, KeysActAtReleaseAndCtrlWheelZooms) {
   TViewerFixture f(testing::TkxFakeViewerDocument::Letter(10));
   TkxPDFViewer& v = *f.Viewer;

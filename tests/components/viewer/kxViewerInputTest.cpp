@@ -181,6 +181,11 @@ TEST(ViewerInput, TheDefaultMenuAndPrinting) {
   menu->actions()[7]->trigger();
   EXPECT_EQ(v.GetRotationAngle(), raCW90);
 
+  // Image export: the chosen name's folder, and the name itself as the prefix.
+  v.GoToPage(3);
+  v.ExportToImage(u"/some/folder/shot.bmp", itBitmap);
+  EXPECT_EQ(f.Document.SavedImage, (std::vector<std::u16string>{u"3", u"/some/folder", u"shot.bmp"}));
+
   // Printing is not in this build, and whatever happens the caller's unit stays.
   f.Document.Unit = muMM;
   EXPECT_THROW(v.PrintDoc(true), ENotAvailableError);
