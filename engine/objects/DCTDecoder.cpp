@@ -50,7 +50,14 @@ inline uint8_t Clip(int32_t A) { return A < 0 ? 0 : A > 255 ? 255 : static_cast<
 
 // The transform is written so that it vectorises; a second copy for AVX2 is chosen at
 // load time where the processor has it (same results either way).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__)
+// Not under the sanitizers: their instrumented load-time chooser would run before their
+// runtime is set up.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer) && !defined(__SANITIZE_THREAD__)
+#define __SANITIZE_THREAD__ 1
+#endif
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define PD_DCT_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define PD_DCT_CLONES

@@ -1,0 +1,400 @@
+// The viewer's layout: page records, scroll ranges, zoom and the live surfaces.
+#include "components/viewer/kxPageManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "components/viewer/kxViewerDocument.h"
+#include "platform/rtl/RtlMath.h"
+
+namespace pdcomps {
+
+namespace {
+
+int32_t Round(double AValue) { return static_cast<int32_t>(rtl::PascalRound(AValue)); }
+
+// Zooms are kept to two decimals, halves away from zero, computed exactly in double so
+// that a zoom set twice compares equal.
+double RoundZoom(double AValue) { return std::round(AValue * 100) / 100; }
+
+// Sets a flag for the scope and gives it back its value however the scope ends, so
+// nested scopes (an activation that sets the zoom) keep the outer one's setting.
+class TFlagScope {
+public:
+  explicit TFlagScope(bool& AFlag) : FFlag(AFlag), FOld(AFlag) { FFlag = true; }
+  ~TFlagScope() { FFlag = FOld; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+  bool& FFlag;
+  bool FOld;
+};
+
+}  // namespace
+
+TkxPageManager::TkxPageManager(IkxPageManagerHost& AHost) : FHost(AHost) {}
+
+TkxPageManager::~TkxPageManager() {
+  FVisiblePages.clear();
+  FPageProps.clear();
+}
+
+double TkxPageManager::Scale() const { return FHost.GetResDPIEffective() * (1.0 / 96) / 100 * FZoom; }
+
+// ---- Page records
+
+void TkxPageManager::ClearPageProps() { FPageProps.clear(); }
+
+void TkxPageManager::ReadPageProps() {
+  ClearPageProps();
+  FActualMaxPageHeight = FActualMaxPageWidth = 0;
+  TkxViewerDocument* document = FHost.GetViewerDocument();
+  const int32_t count = document ? document->GetPageCount() : 0;
+  std::vector<TkxPageProperties> props(static_cast<size_t>(std::max(count, 0)));
+  for (int32_t n = 1; n <= count; ++n) {
+    // The document already swaps the sides of pages it turns by a quarter itself.
+    const TkxPageSize size = document->GetPageSize(n, muInches);
+    TkxPageProperties& page = props[static_cast<size_t>(n - 1)];
+    page.FActualWidth = size.Width * 96;
+    page.FActualHeight = size.Height * 96;
+    FActualMaxPageWidth = std::max(FActualMaxPageWidth, page.FActualWidth);
+    FActualMaxPageHeight = std::max(FActualMaxPageHeight, page.FActualHeight);
+  }
+  FPageProps = std::move(props);
+  ReCalcPageProps();
+}
+
+void TkxPageManager::ReCalcPageProps() {
+  const double s = Scale();
+  const bool quarter = IsQuarterTurn(FRotationAngle);
+  const int32_t bw = FHost.GetBorderWidth();
+  FMaxPageWidth = FMaxPageHeight = 0;
+  double top = bw;
+  for (TkxPageProperties& page : FPageProps) {
+    page.FWidth = (quarter ? page.FActualHeight : page.FActualWidth) * s;
+    page.FHeight = (quarter ? page.FActualWidth : page.FActualHeight) * s;
+    page.FTop = top;
+    FMaxPageWidth = std::max(FMaxPageWidth, page.FWidth);
+    FMaxPageHeight = std::max(FMaxPageHeight, page.FHeight);
+    top = top + Round(page.FHeight) + bw;
+  }
+}
+
+// ---- Scroll ranges and positions
+
+int32_t TkxPageManager::GetVScrollRange() const {
+  if (FPageProps.empty()) return 0;
+  const TkxPageProperties& last = FPageProps.back();
+  return Round(last.FTop + last.FHeight) + FHost.GetBorderWidth();
+}
+
+int32_t TkxPageManager::GetHScrollRange() const {
+  if (FPageProps.empty()) return 0;
+  return Round(FMaxPageWidth) + 2 * FHost.GetBorderWidth();
+}
+
+void TkxPageManager::SetScrollRanges() {
+  FHost.SetHScrollRange(GetHScrollRange());
+  FHost.SetVScrollRange(GetVScrollRange());
+}
+
+TPageIndex TkxPageManager::ValidatePageIndex(TPageIndex APageIndex) const {
+  return std::max(1, std::min(APageIndex, PageCount()));
+}
+
+int32_t TkxPageManager::GetScrollPosFromPageIndex(TPageIndex APageIndex) const {
+  if (FPageProps.empty()) return 0;
+  return Round(FPageProps[static_cast<size_t>(ValidatePageIndex(APageIndex) - 1)].FTop - FHost.GetBorderWidth());
+}
+
+TPageIndex TkxPageManager::GetPageIndexFromScrollPos(int32_t AScrollPos) const {
+  const int32_t count = PageCount();
+  if (count == 0) return 1;
+  // The first page whose bottom edge lies below the position: a binary search, as the
+  // bottoms grow down the column.
+  const auto it = std::upper_bound(FPageProps.begin(), FPageProps.end(), static_cast<double>(AScrollPos),
+                                   [](double p, const TkxPageProperties& page) { return p < page.FTop + page.FHeight; });
+  const TPageIndex n = ValidatePageIndex(static_cast<TPageIndex>(it - FPageProps.begin()) + 1);
+  const TkxPageProperties& page = FPageProps[static_cast<size_t>(n - 1)];
+  const int32_t rest = Round(page.FTop + page.FHeight - AScrollPos);
+  // The next page fills more of the view.
+  if (AScrollPos > page.FTop && n < count && rest < FHost.GetClientHeight() - rest - FHost.GetBorderWidth())
+    return n + 1;
+  return n;
+}
+
+// ---- Zoom
+
+double TkxPageManager::GetStandardZoomValue(TkxStdZoomType AZoomType) const {
+  if (!FHost.IsAllReadyToView()) return FZoom;
+  if (AZoomType == sztActualSize) return 100;
+  if (AZoomType == sztCustom) return FZoom;
+  const double k = FHost.GetResDPIEffective() / 96;
+  const bool quarter = IsQuarterTurn(FRotationAngle);
+  const double bw2 = 2.0 * FHost.GetBorderWidth();
+  const double widest = quarter ? FActualMaxPageHeight : FActualMaxPageWidth;
+  const double tallest = quarter ? FActualMaxPageWidth : FActualMaxPageHeight;
+  if (widest <= 0 || tallest <= 0) return FZoom;
+  const double fitWidth = (FHost.GetClientWidth() - bw2) / (k * widest) * 100;
+  if (AZoomType == sztFitWidth) return fitWidth;
+  return std::min(fitWidth, (FHost.GetClientHeight() - bw2) / (k * tallest) * 100);
+}
+
+void TkxPageManager::SetZoom(double AValue) {
+  if (!FZoomTypeLocked) FZoomType = sztCustom;
+  if (AValue == FZoom) return;
+  TFlagScope sizing(FSizingLocked);
+  const double old = FZoom;
+  FZoom = RoundZoom(std::clamp(AValue, cMinZoom, cMaxZoom));
+  if (!FHost.IsAllReadyToView()) return;
+  const int32_t d = GetScrollPosFromPageIndex(FCurrentPageIndex) - FHost.GetVScrollPos();
+  const int32_t hRange = FHost.GetHScrollRange();
+  const int32_t h = hRange > 0 ? Round(static_cast<double>(FHost.GetHScrollPos()) / hRange * 100) : 0;
+  if (FZoom > old) {
+    const double c = std::max(FMaxPageHeight, FMaxPageWidth);
+    if (c > 0 && c / old * FZoom > cMaxPagePixels) FZoom = RoundZoom(cMaxPagePixels * old / c);
+  }
+  ReCalcPageProps();
+  SetScrollRanges();
+  int32_t position;
+  if (FShowSearchRegion) {
+    // The hit's top edge comes two border widths below the top of the view.
+    const TPoint t = GetTransformedPoint({FSearchRegion.Left, FSearchRegion.Top}, FCurrentPageIndex);
+    position = GetScrollPosFromPageIndex(FCurrentPageIndex) + t.Y - FHost.GetBorderWidth();
+    FHost.SetHScrollPos(t.X);
+  } else {
+    // The view keeps its offset from the current page and its share of the width.
+    FHost.SetHScrollPos(Round(FHost.GetHScrollRange() / 100.0 * h));
+    position = GetScrollPosFromPageIndex(FCurrentPageIndex) - d;
+  }
+  ScrollViewer(position, 1);
+  FHost.DoOnZoomChange();
+}
+
+void TkxPageManager::SetZoomType(TkxStdZoomType AValue) {
+  FZoomType = AValue;
+  if (!FHost.IsAllReadyToView()) return;
+  TFlagScope locked(FZoomTypeLocked);
+  SetZoom(GetStandardZoomValue(AValue));
+}
+
+void TkxPageManager::SetRotationAngle(TkxRotationAngle AValue) {
+  if (AValue == FRotationAngle) return;
+  FRotationAngle = AValue;
+  RefreshView();
+}
+
+void TkxPageManager::RefreshView() {
+  if (!FHost.IsAllReadyToView()) return;
+  if (FZoomType == sztFitPage || FZoomType == sztFitWidth) {
+    const double old = FZoom;
+    SetZoomType(FZoomType);
+    // An unchanged fit zoom still needs the new rotation or border laid out.
+    if (FZoom != old) return;
+  }
+  TFlagScope sizing(FSizingLocked);
+  const int32_t oldColumn = GetScrollPosFromPageIndex(FCurrentPageIndex);
+  const int32_t oldPosition = FHost.GetVScrollPos();
+  ReCalcPageProps();
+  SetScrollRanges();
+  ScrollViewer(GetScrollPosFromPageIndex(FCurrentPageIndex) + (oldPosition - oldColumn), 1);
+}
+
+void TkxPageManager::ResizeView(const std::function<void()>& APanelSizeHandling) {
+  if (FPageProps.empty()) return;
+  const int32_t oldColumn = GetScrollPosFromPageIndex(FCurrentPageIndex);
+  const int32_t oldPosition = FHost.GetVScrollPos();
+  if (APanelSizeHandling) APanelSizeHandling();
+  if (FSizingLocked) return;
+  if (FZoomType == sztFitPage || FZoomType == sztFitWidth) SetZoomType(FZoomType);
+  ScrollViewer(oldPosition + (GetScrollPosFromPageIndex(FCurrentPageIndex) - oldColumn), 1);
+}
+
+// ---- Laying out at a position
+
+void TkxPageManager::ScrollViewer(int32_t AScrollPos, int32_t APageCacheCount) {
+  if (!FHost.IsAllReadyToView() || FPageProps.empty()) return;
+  const TPageIndex page = GetPageIndexFromScrollPos(AScrollPos);
+  if (page != FCurrentPageIndex) {
+    FCurrentPageIndex = page;
+    FHost.DoOnPageChange();
+  }
+  UpdateViewer(AScrollPos, APageCacheCount);
+}
+
+void TkxPageManager::UpdateViewer(int32_t AScrollPos, int32_t APageCacheCount) {
+  if (!FHost.IsAllReadyToView() || FPageProps.empty()) return;
+  const int32_t count = PageCount();
+  const int32_t bw = FHost.GetBorderWidth();
+  const int32_t clientHeight = FHost.GetClientHeight();
+  FFirstPageIndex = std::max(1, FCurrentPageIndex - APageCacheCount - 1);
+  TPageIndex i = FCurrentPageIndex;
+  double y = AScrollPos;
+  if (i != count) {
+    if (FPageProps[static_cast<size_t>(i - 1)].FTop < AScrollPos) ++i;
+    y = FPageProps[static_cast<size_t>(i - 1)].FTop - AScrollPos;
+  }
+  while (i <= count) {
+    y += FPageProps[static_cast<size_t>(i - 1)].FHeight + bw;
+    if (y > clientHeight) break;
+    ++i;
+  }
+  FLastPageIndex = std::min(count, i + APageCacheCount);
+  // The scroll bar moves first, so every surface is placed for the new position once.
+  if (FHost.GetVScrollPos() != AScrollPos) FHost.SetVScrollPos(AScrollPos);
+  UpdateVisiblePages();
+}
+
+void TkxPageManager::UpdateVisiblePages() {
+  while (!FVisiblePages.empty() && FVisiblePages.front()->GetConnectedPage() < FFirstPageIndex)
+    FVisiblePages.pop_front();
+  while (!FVisiblePages.empty() && FVisiblePages.back()->GetConnectedPage() > FLastPageIndex)
+    FVisiblePages.pop_back();
+  if (!FVisiblePages.empty()) {
+    for (TPageIndex n = FVisiblePages.front()->GetConnectedPage() - 1; n >= FFirstPageIndex; --n)
+      FVisiblePages.push_front(CreatePage(n));
+    for (TPageIndex n = FVisiblePages.back()->GetConnectedPage() + 1; n <= FLastPageIndex; ++n)
+      FVisiblePages.push_back(CreatePage(n));
+  } else {
+    for (TPageIndex n = FFirstPageIndex; n <= FLastPageIndex; ++n) FVisiblePages.push_back(CreatePage(n));
+  }
+  for (const auto& surface : FVisiblePages) SetPageBounds(*surface);
+  FVisiblePagesChanged = true;
+  FHost.LiveSurfacesChanged();
+}
+
+std::unique_ptr<IkxPageSurface> TkxPageManager::CreatePage(TPageIndex APageNo) {
+  std::unique_ptr<IkxPageSurface> surface = FHost.CreatePageSurface(APageNo);
+  SetPageBounds(*surface);
+  return surface;
+}
+
+void TkxPageManager::SetPageBounds(IkxPageSurface& ASurface) {
+  const TPageIndex n = ASurface.GetConnectedPage();
+  if (n < 1 || n > PageCount()) return;
+  const TkxPageProperties& page = FPageProps[static_cast<size_t>(n - 1)];
+  const int32_t w = Round(page.FWidth);
+  const int32_t h = Round(page.FHeight);
+  const int32_t t = Round(page.FTop) - FHost.GetVScrollPos();
+  // Pages are centred in the wider of the view and the widest page.
+  const int32_t total = std::max(FHost.GetClientWidth(), Round(FMaxPageWidth) + 2 * FHost.GetBorderWidth());
+  const int32_t l = (total - w) / 2 - FHost.GetHScrollPos();
+  ASurface.Place({l, t, l + w, t + h}, FRotationAngle);
+  FHost.UpdateWidgets(ASurface);
+}
+
+void TkxPageManager::DestroyPages() {
+  FShowSearchRegion = false;
+  FVisiblePages.clear();
+}
+
+IkxPageSurface* TkxPageManager::GetPageSurfaceOf(TPageIndex APageIndex) const {
+  if (FVisiblePages.empty() || APageIndex < FFirstPageIndex || APageIndex > FLastPageIndex) return nullptr;
+  const size_t index = static_cast<size_t>(APageIndex - FFirstPageIndex);
+  if (index >= FVisiblePages.size()) return nullptr;
+  return FVisiblePages[index].get();
+}
+
+// ---- Going to a page
+
+TPageIndex TkxPageManager::GoToPage(TPageIndex APageIndex, int32_t ATop, int32_t ALeft) {
+  if (!FHost.IsAllReadyToView() || FPageProps.empty()) {
+    FCurrentPageIndex = APageIndex;
+    return FCurrentPageIndex;
+  }
+  const TPageIndex n = ValidatePageIndex(APageIndex);
+  int32_t position = GetScrollPosFromPageIndex(n);
+  if (ATop != 0 || ALeft != 0) position += GetTransformedPoint({ALeft, ATop}, n).Y - FHost.GetBorderWidth();
+  FHost.SetVScrollPos(position);
+  ScrollViewer(FHost.GetVScrollPos(), 1);
+  return FCurrentPageIndex;
+}
+
+void TkxPageManager::ShowSearchRegion(const TRect& ARegion, TPageIndex APageIndex) {
+  FShowSearchRegion = true;
+  FSearchRegion = ARegion;
+  FSearchRegionPage = APageIndex;
+}
+
+// ---- Page space and surface space
+
+TPoint TkxPageManager::GetTransformedPoint(const TPoint& APoint, TPageIndex APageIndex) const {
+  int32_t w = 0;
+  int32_t h = 0;
+  if (APageIndex >= 1 && APageIndex <= PageCount()) {
+    w = Round(FPageProps[static_cast<size_t>(APageIndex - 1)].FActualWidth);
+    h = Round(FPageProps[static_cast<size_t>(APageIndex - 1)].FActualHeight);
+  }
+  TPoint p = APoint;
+  switch (FRotationAngle) {
+    case ra0: break;
+    case raCW90:
+    case raACW270: p = {h - APoint.Y, APoint.X}; break;
+    case raCW180:
+    case raACW180: p = {w - APoint.X, h - APoint.Y}; break;
+    case raCW270:
+    case raACW90: p = {APoint.Y, w - APoint.X}; break;
+  }
+  const double factor = FZoom / 100 / CPixelsPerInch * FHost.GetResDPIEffective();
+  return {Round(p.X * factor), Round(p.Y * factor)};
+}
+
+TPoint TkxPageManager::GetActualPoint(const TPoint& APoint, TPageIndex APageIndex) const {
+  TPoint p = APoint;
+  if (APageIndex >= 1 && APageIndex <= PageCount()) {
+    const int32_t w = Round(FPageProps[static_cast<size_t>(APageIndex - 1)].FWidth);
+    const int32_t h = Round(FPageProps[static_cast<size_t>(APageIndex - 1)].FHeight);
+    switch (FRotationAngle) {
+      case ra0: break;
+      case raCW90:
+      case raACW270: p = {APoint.Y, w - APoint.X}; break;
+      case raCW180:
+      case raACW180: p = {w - APoint.X, h - APoint.Y}; break;
+      case raCW270:
+      case raACW90: p = {h - APoint.Y, APoint.X}; break;
+    }
+  }
+  const double factor = 100 / FZoom / FHost.GetResDPIEffective() * CPixelsPerInch;
+  return {Round(p.X * factor), Round(p.Y * factor)};
+}
+
+TRect TkxPageManager::GetOriginalRect(const TRect& ARect, TPageIndex APageIndex) const {
+  const TPoint a = GetActualPoint({ARect.Left, ARect.Top}, APageIndex);
+  const TPoint b = GetActualPoint({ARect.Right, ARect.Bottom}, APageIndex);
+  return {a.X, a.Y, b.X, b.Y};
+}
+
+// ---- Activation
+
+void TkxPageManager::Activate() {
+  DestroyPages();
+  ReadPageProps();
+  FCurrentPageIndex = ValidatePageIndex(FCurrentPageIndex);
+  {
+    TFlagScope sizing(FSizingLocked);
+    SetScrollRanges();
+    FHost.StartBackgroundRendering();
+    const int32_t position = GetScrollPosFromPageIndex(FCurrentPageIndex);
+    const double old = FZoom;
+    if (FZoomType == sztFitPage || FZoomType == sztFitWidth) SetZoomType(FZoomType);
+    // SetZoom lays out and reports by itself when the zoom changed.
+    if (FZoom == old) {
+      UpdateViewer(position, 5);
+      FHost.DoOnZoomChange();
+    }
+    FHost.DoOnPageChange();
+  }
+  FHost.Activated(FVisiblePages.empty() ? nullptr : FVisiblePages.front().get());
+}
+
+void TkxPageManager::Deactivate() {
+  FHost.ClearAllRegions();
+  DestroyPages();
+  FHost.StopBackgroundRendering();
+  ClearPageProps();
+  FHost.SetHScrollRange(0);
+  FHost.SetVScrollRange(0);
+}
+
+}  // namespace pdcomps
