@@ -24,7 +24,8 @@ const std::string& TkxPDURIAction::GetURI() {
 }
 
 void TkxPDURIAction::SetURI(const std::string& AValue) {
-  WriteStringEntry(DictForWrite(), "URI", AValue);
+  // The bytes as they are (PDTextString's EncodeURI makes them of Unicode text).
+  WriteLiteralEntry(DictForWrite(), "URI", AValue);
   FURI = AValue;
 }
 
