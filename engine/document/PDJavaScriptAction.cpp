@@ -16,7 +16,8 @@ TkxPDJavaScriptAction::TkxPDJavaScriptAction() : TkxPDAction(nullptr, nullptr, a
 const std::string& TkxPDJavaScriptAction::GetJavaScript() {
   // The script's bytes, a hexadecimal string's decoded.
   if (TkxPDDictionary* dict = Dict())
-    if (TkxPDBaseObject* js = dict->LookUp("JS"); js && js->IsString()) FJavaScript = StringBytes(static_cast<TkxPDString&>(*js));
+    if (TkxPDBaseObject* js = dict->LookUp("JS"); js && js->IsString())
+      FJavaScript = StringBytes(static_cast<TkxPDString&>(*js));
   return FJavaScript;
 }
 

@@ -28,7 +28,8 @@ struct TPdfDocTable {
       Unicode[code] = value > 0 && value <= 0xFFFF ? static_cast<char16_t>(value) : static_cast<char16_t>(code);
       if (value > 0 && value <= 0xFFFF) Codes.emplace(static_cast<char16_t>(value), static_cast<uint8_t>(code));
     }
-    for (const char control : {'\t', '\n', '\r'}) Codes.emplace(static_cast<char16_t>(control), static_cast<uint8_t>(control));
+    for (const char control : {'\t', '\n', '\r'})
+      Codes.emplace(static_cast<char16_t>(control), static_cast<uint8_t>(control));
   }
 };
 

@@ -444,7 +444,8 @@ TEST_F(ComponentMerge, PagesOfOneCallShareTheResourcesTheyShared) {
     const uint32_t page = 10 + 2 * static_cast<uint32_t>(i);
     objects[page] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(page + 1) +
                     " 0 R /Resources << /Font << /F1 3 0 R /F2 6 0 R >> >> >>";
-    const std::string text = "BT /F1 20 Tf 72 700 Td (Shared " + std::to_string(i) + ") Tj /F2 12 Tf 0 -30 Td (x) Tj ET";
+    const std::string text =
+        "BT /F1 20 Tf 72 700 Td (Shared " + std::to_string(i) + ") Tj /F2 12 Tf 0 -30 Td (x) Tj ET";
     objects[page + 1] = "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream";
     kids += std::to_string(page) + " 0 R ";
   }

@@ -129,9 +129,13 @@ TEST_F(TextStringTest, EveryScriptReadsBackInTheComponentPikepdfAndQpdf) {
     EXPECT_EQ(annot->GetContents(), row[1]);
     EXPECT_EQ(annot->GetAnnotTitle(), row[2]);
     if (auto* link = dynamic_cast<TkxPDFLinkAnnotation*>(annot)) {
-      if (auto* uri = dynamic_cast<TkxPDFURIAction*>(link->GetAction())) EXPECT_EQ(uri->GetURI(), row[3]);
-      else if (auto* js = dynamic_cast<TkxPDFJavaScriptAction*>(link->GetAction())) EXPECT_EQ(js->GetJavaScript(), row[4]);
-      else ADD_FAILURE() << "no action";
+      TkxPDFAction* action = link->GetAction();
+      if (auto* uri = dynamic_cast<TkxPDFURIAction*>(action))
+        EXPECT_EQ(uri->GetURI(), row[3]);
+      else if (auto* js = dynamic_cast<TkxPDFJavaScriptAction*>(action))
+        EXPECT_EQ(js->GetJavaScript(), row[4]);
+      else
+        ADD_FAILURE() << "no action";
     }
   }
 }
