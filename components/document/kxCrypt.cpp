@@ -23,6 +23,7 @@ TkxPDFEncryptionSettings& TkxPDFEncryptionSettings::operator=(const TkxPDFEncryp
   if (this == &AOther) return *this;
   FEnabled = AOther.FEnabled;
   FLevel = AOther.FLevel;
+  FLevelChosen = AOther.FLevelChosen;
   SetOwnerPassword(AOther.FOwnerPassword);
   SetUserPassword(AOther.FUserPassword);
   FUserPermissions = AOther.FUserPermissions;

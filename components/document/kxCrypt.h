@@ -23,7 +23,14 @@ public:
   bool GetEnabled() const { return FEnabled; }
   void SetEnabled(bool AValue) { FEnabled = AValue; }
   TkxPDFEncryptionLevel GetLevel() const { return FLevel; }
-  void SetLevel(TkxPDFEncryptionLevel AValue) { FLevel = AValue; }
+  void SetLevel(TkxPDFEncryptionLevel AValue) {
+    FLevelChosen = true;
+    FLevel = AValue;
+  }
+  // SetLevel was called since the document was loaded: only then does a document loaded
+  // with AES give up AES when it is encrypted again.
+  bool GetLevelChosen() const { return FLevelChosen; }
+  void ForgetLevelChoice() { FLevelChosen = false; }
   const std::u16string& GetOwnerPassword() const { return FOwnerPassword; }
   void SetOwnerPassword(const std::u16string& AValue);
   const std::u16string& GetUserPassword() const { return FUserPassword; }
@@ -36,6 +43,7 @@ public:
 private:
   bool FEnabled = false;
   TkxPDFEncryptionLevel FLevel = el40bit;
+  bool FLevelChosen = false;
   std::u16string FOwnerPassword;
   std::u16string FUserPassword;
   TkxUserPermissions FUserPermissions;

@@ -121,6 +121,9 @@ public:
   void SetOpenAfterSave(bool AValue) { FOpenAfterSave = AValue; }
   TkxMergeOptions GetMergeOptions() const { return FMergeOptions; }
   void SetMergeOptions(TkxMergeOptions AValue) { FMergeOptions = AValue; }
+  // The unit of page sizes, boxes and field and annotation rectangles: muPixels (96 per
+  // inch when lengths go into the document) unless the application changes it.
+  // Destinations are always in points.
   TkxMeasurementUnit GetMeasurementUnit() const { return FMeasurementUnit; }
   void SetMeasurementUnit(TkxMeasurementUnit AValue) { FMeasurementUnit = AValue; }
   bool GetIsLoaded() const { return FIsLoaded; }
@@ -237,9 +240,8 @@ public:
   void AddThumbnail(int32_t Page, const QImage& Image);
   // Image i becomes the thumbnail of page i + 1.
   void AddThumbnail(const std::vector<QImage>& Images);
-  // Paints a filled rectangle (Rect in MeasurementUnit, from the top of the page), sets
-  // the page's redraw flag and sends CM_PDFDOCUMENTUPDATED. Painting needs the page
-  // drawing of the engine: on an existing page it raises ENotAvailableError for now.
+  // Paints a filled rectangle (Rect in MeasurementUnit, from the top of the page) over
+  // the page's content, sets the page's redraw flag and sends CM_PDFDOCUMENTUPDATED.
   void MaskRect(int32_t PageNo, const TRect& Rect, TColor Color);
   // The redraw flags that the viewer reads and clears; a page beyond them is not flagged.
   bool GetNeedsRedraw(int32_t PageNo) const;
@@ -409,6 +411,8 @@ private:
   // ASource may be null when APages is empty.
   void AppendPages(pdcore::TkxPDDocument* ASource, const TkxPageNumbers& APages);
   void InsertPages(pdcore::TkxPDDocument* ASource, const TkxPageNumbers& APages, int32_t AInsertAfterPage);
+  void CopyPagesIn(pdcore::TkxPDDocument* ASource, const TkxPageNumbers& APages, int32_t AInsertAfterPage,
+                   TkxOperation AOperation);
   // MergeBookMark with the copies going before ABefore, a top-level item of this
   // outline (null: after the last).
   void CopyOutline(TkxCustomPDFDocument& ASource, int32_t APageOffset, const std::u16string& ABookmarkTitle,
@@ -423,6 +427,9 @@ private:
   void FillPermissions();
   // The permission record for the engine at a save (see kxCstPDFDocEncryption.cpp).
   pdcore::TkxPDPermissions SaveEncryptionRecord(bool AIncremental) const;
+  // The application disabled the encryption of a document loaded encrypted: the save
+  // writes it plain. EPasswordError without owner rights.
+  bool TurnsEncryptionOff() const;
   // Hands the engine ARecord and the component's password, then wipes the record's copy.
   void HandOverPassword(pdcore::TkxPDPermissions ARecord);
   bool IsSourceFile(const std::u16string& AFileName) const;

@@ -3,10 +3,10 @@
 //
 // A document loaded encrypted is saved with the file's own encryption (the passwords
 // that opened it carry over) as long as the application leaves the settings as the load
-// left them, or disables them (the engine cannot save an encrypted document plain).
-// Changed settings need owner rights and re-encrypt, taking the passwords used to open
-// the document where the application set none: a save never re-encrypts with empty
-// passwords.
+// left them. Disabled settings save it without encryption, and changed ones re-encrypt,
+// taking the passwords used to open the document where the application set none (a
+// save never re-encrypts with empty passwords) and keeping AES unless the application
+// changed the level. Both need owner rights.
 #include "components/document/kxCstPDFDoc.h"
 
 #include "components/document/kxPDFResStrs.h"
@@ -55,7 +55,12 @@ pdcore::TkxPDPermissions TkxCustomPDFDocument::SaveEncryptionRecord(bool AIncrem
   const pdcore::TkxEncryptionSettings* opened = base ? base->GetUserEncryptionSettings() : nullptr;
   const pdcore::TkxEncryptionSettings* file = base ? base->GetEncryptSettings() : nullptr;
   const bool unchanged = FLoadedEncryption && FEncryption == *FLoadedEncryption;
-  if (unchanged || !FEncryption.GetEnabled()) {
+  if (!FEncryption.GetEnabled()) {
+    // Turned off (TurnsEncryptionOff has checked the owner's rights).
+    record.Enable = false;
+    return record;
+  }
+  if (unchanged) {
     record.Enable = false;
     // An update keeps the file's encryption as it stands. A full save by the owner
     // states it again, so that the file's own permissions (not the owner's) are written.
@@ -70,7 +75,15 @@ pdcore::TkxPDPermissions TkxCustomPDFDocument::SaveEncryptionRecord(bool AIncrem
   if (!FPDDoc->GetIsOwner() || !opened) throw EPasswordError(kxPDFResStrs::SOnlyOwner);
   if (record.OwnerPassword.empty()) record.OwnerPassword = opened->GetOwnerPassword();
   if (record.UserPassword.empty()) record.UserPassword = opened->GetUserPassword();
+  if (file && file->GetLevel() == pdcore::elAES_128Bit && !FEncryption.GetLevelChosen())
+    record.Level = pdcore::TkxEncryptionLevel::elAES_128Bit;
   return record;
+}
+
+bool TkxCustomPDFDocument::TurnsEncryptionOff() const {
+  if (!FPDDoc || !FPDDoc->GetIsEncrypted() || FEncryption.GetEnabled()) return false;
+  if (!FPDDoc->GetIsOwner()) throw EPasswordError(kxPDFResStrs::SOnlyOwner);
+  return true;
 }
 
 void TkxCustomPDFDocument::HandOverPassword(pdcore::TkxPDPermissions ARecord) {

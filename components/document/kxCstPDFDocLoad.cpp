@@ -5,8 +5,10 @@
 #include "components/document/kxPDFResStrs.h"
 #include "engine/document/PDDocument.h"
 #include "engine/document/PDModelException.h"
+#include "engine/objects/PDBaseDoc.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/GuardedFile.h"
 
 namespace pdcomps {
 
@@ -27,8 +29,9 @@ bool TkxCustomPDFDocument::LoadFromFile(const std::u16string& FileName, const st
   if (path.empty() || !rtl::FileExists(path)) throw EFileNotFound(kxPDFResStrs::SFileNotFound);
   if (FIsLoaded) Reset();
   OwnEngineDocument();
-  // Opening errors of the stream library pass to the caller.
-  ReplaceSourceStream(std::make_unique<rtl::TFileStream>(path, rtl::fmOpenRead | rtl::fmShareDenyWrite), true);
+  // Opening errors of the stream library pass to the caller. The file is read lazily
+  // until the next save: every read checks that nobody has rewritten it.
+  ReplaceSourceStream(std::make_unique<rtl::TGuardedFileStream>(path), true);
   const bool loaded = LoadSource(Password);
   FFilename = FileName;
   FWorkFilename = FileName;
@@ -79,6 +82,12 @@ void TkxCustomPDFDocument::NoteLoadedEncryption() {
   // This document's permissions alone: those of an earlier document do not carry over.
   FEncryption.SetUserPermissions(FIsEncrypted ? pdcore::PermissionsToUserPermissions(FPDDoc->GetPermission())
                                               : TkxUserPermissions());
+  if (FIsEncrypted) {
+    // The file's own level: new passwords alone change nothing else.
+    const pdcore::TkxEncryptionSettings* file = FPDDoc->GetBaseDoc()->GetEncryptSettings();
+    FEncryption.SetLevel(file && file->GetLevel() == pdcore::elRC4_40Bit ? el40bit : el128bit);
+  }
+  FEncryption.ForgetLevelChoice();
   if (FIsEncrypted) {
     Authorize(false);
     FLoadedEncryption = FEncryption;

@@ -142,11 +142,14 @@ void TkxCustomPDFDocument::MergeDocs(const std::vector<TkxMergeItem>& DocList) {
 
 void TkxCustomPDFDocument::AppendPages(pdcore::TkxPDDocument* ASource, const TkxPageNumbers& APages) {
   Status(kxPDFResStrs::SAppendingPages);
-  const int32_t total = ListCount(APages);
-  for (int32_t k = 0; k < total; ++k) {
-    FPDDoc->AppendPages(ASource, APages[static_cast<size_t>(k)], 1, pdcore::InsertAll);
-    Progress(opAppend, k + 1, total);
-  }
+  CopyPagesIn(ASource, APages, FPDDoc->GetPageCount(), opAppend);
+}
+
+void TkxCustomPDFDocument::CopyPagesIn(pdcore::TkxPDDocument* ASource, const TkxPageNumbers& APages,
+                                       int32_t AInsertAfterPage, TkxOperation AOperation) {
+  // One engine call for all the pages: what they share is copied once.
+  FPDDoc->InsertPageList(AInsertAfterPage, ASource, APages,
+                         [&](int32_t ADone, int32_t ATotal) { Progress(AOperation, ADone, ATotal); });
 }
 
 void TkxCustomPDFDocument::AppendPagesFrom(TkxCustomPDFDocument& Document, const std::u16string& PageRange) {
@@ -167,11 +170,7 @@ void TkxCustomPDFDocument::AppendPagesFrom(const std::u16string& FileName, const
 
 void TkxCustomPDFDocument::InsertPages(pdcore::TkxPDDocument* ASource, const TkxPageNumbers& APages,
                                        int32_t AInsertAfterPage) {
-  const int32_t total = ListCount(APages);
-  for (int32_t k = 0; k < total; ++k) {
-    FPDDoc->InsertPages(AInsertAfterPage + k, ASource, APages[static_cast<size_t>(k)], 1, pdcore::InsertAll);
-    Progress(opInsert, k + 1, total);
-  }
+  CopyPagesIn(ASource, APages, AInsertAfterPage, opInsert);
 }
 
 void TkxCustomPDFDocument::InsertPagesFrom(const std::u16string& FileName, const std::u16string& Pages,
@@ -203,11 +202,8 @@ void TkxCustomPDFDocument::ExtractPagesTo(TkxCustomPDFDocument& Document, const 
   const TkxPageNumbers pages = GetPages(PageRange, GetPageCount());
   Status(kxPDFResStrs::SExtractingPages);
   Document.LoadEmptyDocument();
-  const int32_t total = ListCount(pages);
-  for (int32_t k = 0; k < total; ++k) {
-    Document.FPDDoc->AppendPages(FPDDoc, pages[static_cast<size_t>(k)], 1, pdcore::InsertAll);
-    Progress(opExtract, k + 1, total);
-  }
+  Document.FPDDoc->InsertPageList(Document.FPDDoc->GetPageCount(), FPDDoc, pages,
+                                  [&](int32_t ADone, int32_t ATotal) { Progress(opExtract, ADone, ATotal); });
 }
 
 void TkxCustomPDFDocument::ExtractPagesTo(const std::u16string& FileName, const std::u16string& PageRange) {

@@ -1,10 +1,13 @@
 // Outlines: the root wrapper, title search, the titles as a list, copying another
 // document's outline (merging), and the preparation of go-to actions for writing.
+#include <memory>
 #include <vector>
 
 #include "components/document/kxCstPDFDoc.h"
 #include "components/document/kxEngineDocument.h"
+#include "engine/document/PDBookmark.h"
 #include "engine/document/PDCatalog.h"
+#include "engine/document/PDGoToActions.h"
 #include "engine/document/PDDestination.h"
 #include "engine/document/PDDocument.h"
 #include "engine/document/PDRect.h"
@@ -14,12 +17,47 @@ namespace pdcomps {
 
 namespace {
 
-// An outline item as it is copied: its title, its page here, and its children.
+// An outline item as it is copied: its title, style and colour, its target (a view of
+// a page here, for its own destination or a GoTo action, or another action), and its
+// children.
 struct TOutlineCopy {
   std::u16string Title;
   int32_t Page = 1;
+  // The source's view of the page, its kind and sides as stored; null when the item has
+  // none that names a page.
+  std::unique_ptr<pdcore::TkxPDDestination> View;
+  bool ViewOfGoTo = false;
+  std::unique_ptr<pdcore::TkxPDAction> Action;
+  pdcore::TkxPDOutlineFlag Flags;
+  bool HasColor = false;
+  pdcore::TkxPDColorValue Color;
   std::vector<TOutlineCopy> Children;
 };
+
+std::unique_ptr<pdcore::TkxPDDestination> ViewCopy(pdcore::TkxPDDestination* ADestination) {
+  if (!ADestination || !ADestination->GetPage()) return nullptr;
+  return std::make_unique<pdcore::TkxPDDestination>(nullptr, nullptr, ADestination->GetDisplayOption(),
+                                                    ADestination->GetRect());
+}
+
+// The target of AItem in ACopy: the page view of its destination or GoTo action, or a
+// copy of its other action.
+void TakeTarget(TkxPDFOutline& AItem, TOutlineCopy& ACopy) {
+  pdcore::TkxPDBookmark* source = AItem.GetPDBookmark();
+  if (!source) return;
+  ACopy.Flags = source->GetFlags();
+  ACopy.HasColor = source->GetColor(ACopy.Color);
+  ACopy.View = ViewCopy(source->GetDestination());
+  if (ACopy.View) return;
+  pdcore::TkxPDAction* action = source->GetAction();
+  if (auto* goTo = dynamic_cast<pdcore::TkxPDGoToAction*>(action);
+      goTo && action->GetType() == pdcore::actionGoTo) {
+    ACopy.View = ViewCopy(goTo->GetDestination());
+    ACopy.ViewOfGoTo = ACopy.View != nullptr;
+  } else if (TkxPDFAction* wrapper = AItem.GetAction()) {
+    ACopy.Action = wrapper->CopyPDAction();
+  }
+}
 
 // AFirst and its later siblings with their subtrees. Pages are the source's plus
 // APageOffset (1 for an item without destination); each is checked against this
@@ -34,21 +72,43 @@ void TakeOutlineCopy(TkxPDFOutline* AFirst, int32_t APageOffset, int32_t APageCo
       copy.Page = static_cast<int32_t>(static_cast<uint32_t>(APageOffset) + static_cast<uint32_t>(destination->GetPageNo()));
       if (copy.Page < 1 || copy.Page > APageCount) RaiseInvalidPageNumber(copy.Page);
     }
+    TakeTarget(*item, copy);
     TakeOutlineCopy(item->GetChild(), APageOffset, APageCount, copy.Children);
     AInto.push_back(std::move(copy));
   }
 }
 
-// Each copy goes to the top of its page: dtFitH with the top never set.
-void AddOutlineCopy(const std::vector<TOutlineCopy>& ACopies, TkxPDFOutline* ATarget, TkxPDFOutline* ABefore) {
+// Gives the new item ATo what the copy holds beyond its title.
+void GiveTarget(TOutlineCopy& ACopy, pdcore::TkxPDDocument& ADoc, pdcore::TkxPDBookmark& ATo) {
+  if (ACopy.View) {
+    ACopy.View->SetPage(ADoc.GetPage(ACopy.Page));
+    if (ACopy.ViewOfGoTo)
+      ATo.SetAction(std::make_unique<pdcore::TkxPDGoToAction>(std::move(ACopy.View)));
+    else
+      ATo.SetDestination(std::move(ACopy.View));
+  } else if (ACopy.Action) {
+    ATo.SetAction(std::move(ACopy.Action));
+  }
+  ATo.SetFlags(ACopy.Flags);
+  if (ACopy.HasColor) ATo.SetColor(ACopy.Color);
+}
+
+// An item without a target of its own goes to the top of its page: dtFitH with the top
+// never set.
+void AddOutlineCopy(std::vector<TOutlineCopy>& ACopies, pdcore::TkxPDDocument& ADoc, TkxPDFOutline* ATarget,
+                    TkxPDFOutline* ABefore) {
   const TkxBookmarkAttribute attribute;
-  for (const TOutlineCopy& copy : ACopies) {
+  for (TOutlineCopy& copy : ACopies) {
     TkxPDFDestination destination;
     destination.SetDestinationType(dtFitH);
     destination.SetPageNo(copy.Page);
-    TkxPDFOutline* added = ABefore ? ABefore->AddPrev(copy.Title, &destination, &attribute)
-                                   : ATarget->AddChild(copy.Title, &destination, &attribute);
-    if (added) AddOutlineCopy(copy.Children, added, nullptr);
+    const bool ownTarget = copy.View || copy.Action;
+    TkxPDFDestination* placeholder = ownTarget ? nullptr : &destination;
+    TkxPDFOutline* added = ABefore ? ABefore->AddPrev(copy.Title, placeholder, &attribute)
+                                   : ATarget->AddChild(copy.Title, placeholder, &attribute);
+    if (!added) continue;
+    if (pdcore::TkxPDBookmark* item = added->GetPDBookmark()) GiveTarget(copy, ADoc, *item);
+    AddOutlineCopy(copy.Children, ADoc, added, nullptr);
   }
 }
 
@@ -102,7 +162,7 @@ void TkxCustomPDFDocument::CreateTree(TkxPDFOutline* ASource, TkxPDFOutline* ATa
   // Taken whole first: the source may hold the target.
   std::vector<TOutlineCopy> copies;
   TakeOutlineCopy(ASource, APageOffset, FPDDoc->GetPageCount(), copies);
-  AddOutlineCopy(copies, ATarget, nullptr);
+  AddOutlineCopy(copies, *FPDDoc, ATarget, nullptr);
 }
 
 void TkxCustomPDFDocument::CopyOutline(TkxCustomPDFDocument& ASource, int32_t APageOffset,
@@ -116,13 +176,13 @@ void TkxCustomPDFDocument::CopyOutline(TkxCustomPDFDocument& ASource, int32_t AP
   std::vector<TOutlineCopy> copies;
   TakeOutlineCopy(sourceRoot ? sourceRoot->GetChild() : nullptr, APageOffset, FPDDoc->GetPageCount(), copies);
   if (ABookmarkTitle.empty()) {
-    AddOutlineCopy(copies, target, ABefore);
+    AddOutlineCopy(copies, *FPDDoc, target, ABefore);
     return;
   }
   if (copies.empty()) return;
   TkxPDFOutline* parent = ABefore ? ABefore->AddPrev(ABookmarkTitle, AAction, AAttribute)
                                   : target->AddChild(ABookmarkTitle, AAction, AAttribute);
-  if (parent) AddOutlineCopy(copies, parent, nullptr);
+  if (parent) AddOutlineCopy(copies, *FPDDoc, parent, nullptr);
 }
 
 void TkxCustomPDFDocument::AddDestination(TkxPDFAction* AAction) {

@@ -11,6 +11,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/GuardedFile.h"
 #include "platform/rtl/SafeFile.h"
 
 namespace pdcomps {
@@ -40,9 +41,13 @@ int TkxCustomPDFDocument::InvokeSetupDialog() {
 void TkxCustomPDFDocument::SaveDoc(rtl::TStream& AStream, const pdcore::TkxPDSaveFlags& ASaveFlags, bool AShowDialog) {
   if (!FPDDoc) return;
   if (AShowDialog && FShowSetupDialog && InvokeSetupDialog() == kxModalResultCancel) return;
+  // The save reads what the load left unread: from the file as it was, or not at all.
+  if (const auto* source = dynamic_cast<const rtl::TGuardedFileStream*>(FStream.get())) source->CheckUnchanged();
   Status(rtl::FormatMessage(kxPDFResStrs::SSavingFile, {rtl::WideToUtf8(FOutputFilename)}));
   Authorize(false);
+  const bool plain = TurnsEncryptionOff();
   HandOverPassword(SaveEncryptionRecord(ASaveFlags.Incremental));
+  if (plain) FPDDoc->SaveWithoutEncryption();
   {
     const pdcore::TkxPDBaseDoc* base = FPDDoc->GetBaseDoc();
     const bool signing = base && base->GetSignDoc();

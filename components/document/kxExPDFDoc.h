@@ -97,8 +97,9 @@ public:
 
   // Writes a new field from AFormField onto the page: Rect and the border width go to
   // points first. The object stays the caller's and keeps its own engine field: later
-  // changes to it do not reach the document. Fields and widgets rely on
-  // /NeedAppearances for their looks.
+  // changes to it do not reach the document. Its Rect is in pixels (96 per inch),
+  // whatever MeasurementUnit says. Each widget gets an appearance stream (/AP /N) that
+  // shows its value.
   void AddFormField(TkxPDFFormField& AFormField, int32_t APageNumber);
   // Wrappers of the field of that number (null when there is none), or of the first
   // field of that name in any ASCII letter case (EFieldNotFound when none has it). The

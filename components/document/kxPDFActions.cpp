@@ -6,6 +6,7 @@
 #include "engine/document/PDJavaScriptAction.h"
 #include "engine/document/PDLaunchAction.h"
 #include "engine/document/PDRect.h"
+#include "engine/document/PDTextString.h"
 #include "engine/document/PDURIAction.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
@@ -32,9 +33,9 @@ std::unique_ptr<pdcore::TkxPDAction> TkxPDFAction::CopyPDAction() const {
 
 // ---- URI
 
-std::u16string TkxPDFURIAction::GetURI() const { return AnsiToWide(Engine().GetURI()); }
+std::u16string TkxPDFURIAction::GetURI() const { return pdcore::DecodeURI(Engine().GetURI()); }
 
-void TkxPDFURIAction::SetURI(const std::u16string& AValue) { Engine().SetURI(WideToAnsi(AValue)); }
+void TkxPDFURIAction::SetURI(const std::u16string& AValue) { Engine().SetURI(pdcore::EncodeURI(AValue)); }
 
 std::unique_ptr<pdcore::TkxPDAction> TkxPDFURIAction::CopyPDAction() const {
   auto copy = std::make_unique<pdcore::TkxPDURIAction>(Engine().GetURI());
@@ -167,10 +168,12 @@ std::unique_ptr<pdcore::TkxPDAction> TkxPDFLaunchAction::CopyPDAction() const {
 
 // ---- JavaScript
 
-std::u16string TkxPDFJavaScriptAction::GetJavaScript() const { return AnsiToWide(Engine().GetJavaScript()); }
+std::u16string TkxPDFJavaScriptAction::GetJavaScript() const {
+  return pdcore::DecodeTextBytes(Engine().GetJavaScript());
+}
 
 void TkxPDFJavaScriptAction::SetJavaScript(const std::u16string& AValue) {
-  Engine().SetJavaScript(WideToAnsi(AValue));
+  Engine().SetJavaScript(pdcore::EncodeTextString(AValue));
 }
 
 std::unique_ptr<pdcore::TkxPDAction> TkxPDFJavaScriptAction::CopyPDAction() const {

@@ -5,6 +5,7 @@
 #include "engine/document/PDEntryAccess.h"
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDRect.h"
+#include "engine/document/PDTextString.h"
 #include "engine/interactive/PDAnnotEntries.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
@@ -96,29 +97,30 @@ pdcore::TkxPDAnnot* TkxPDFAnnotation::PrepareInsert(TkxCustomPDFDocument&) { ret
 
 std::u16string TkxPDFAnnotation::GetContents() const {
   pdcore::TkxPDAnnot* annot = GetPDAnnot();
-  return annot ? rtl::AnsiToWide(annot->GetContents()) : std::u16string();
+  return annot ? pdcore::DecodeTextBytes(annot->GetTextBytes("Contents")) : std::u16string();
 }
 
 void TkxPDFAnnotation::SetContents(const std::u16string& AValue) {
-  if (pdcore::TkxPDAnnot* annot = GetPDAnnot()) annot->SetContents(rtl::WideToAnsi(AValue));
+  if (pdcore::TkxPDAnnot* annot = GetPDAnnot()) annot->SetContents(pdcore::EncodeTextString(AValue));
 }
 
 std::u16string TkxPDFAnnotation::GetAnnotTitle() const {
   pdcore::TkxPDAnnot* annot = GetPDAnnot();
-  return annot ? rtl::AnsiToWide(annot->GetTitle()) : std::u16string();
+  if (annot) (void)annot->GetTitle();  // ExBadAnnotation for a title that is no string
+  return annot ? pdcore::DecodeTextBytes(annot->GetTextBytes("T")) : std::u16string();
 }
 
 void TkxPDFAnnotation::SetAnnotTitle(const std::u16string& AValue) {
-  if (pdcore::TkxPDAnnot* annot = GetPDAnnot()) annot->SetTitle(rtl::WideToAnsi(AValue));
+  if (pdcore::TkxPDAnnot* annot = GetPDAnnot()) annot->SetTitle(pdcore::EncodeTextString(AValue));
 }
 
 std::u16string TkxPDFAnnotation::GetName() const {
   pdcore::TkxPDAnnot* annot = GetPDAnnot();
-  return annot ? rtl::AnsiToWide(annot->GetName()) : std::u16string();
+  return annot ? pdcore::DecodeTextBytes(annot->GetTextBytes("NM")) : std::u16string();
 }
 
 void TkxPDFAnnotation::SetName(const std::u16string& AValue) {
-  if (pdcore::TkxPDAnnot* annot = GetPDAnnot()) annot->SetName(rtl::WideToAnsi(AValue));
+  if (pdcore::TkxPDAnnot* annot = GetPDAnnot()) annot->SetName(pdcore::EncodeTextString(AValue));
 }
 
 // ---- Rectangle

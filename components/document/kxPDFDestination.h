@@ -3,9 +3,10 @@
 // destination, its own (made by the constructors) or one bound to an element of the
 // document (an outline item's), which it only refers to.
 //
-// Coordinates are points with y measured down from the top of the target page; the
-// engine turns them into PDF space when it writes them. A destination bound to an
-// outline item reads the values stored in the file instead. Sides never set hold -1.
+// Coordinates are points (whatever the document's MeasurementUnit) with y measured
+// down from the top of the target page; the engine turns them into PDF space when it
+// writes them. A destination bound to an outline item reads the values stored in the
+// file instead. Sides never set hold -1.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "components/document/kxPDFFormField.h"
 #include "engine/document/PDFormActions.h"
 #include "engine/document/PDJavaScriptAction.h"
+#include "engine/document/PDTextString.h"
 #include "engine/interactive/PDFormCheckBox.h"
 #include "engine/interactive/PDFormComboBox.h"
 #include "engine/interactive/PDFormListBox.h"
@@ -115,12 +116,12 @@ pdcore::TkxPDAction* TkxPDFFormPushButton::FirstAction(TkxPushButtonAction AMake
 
 std::u16string TkxPDFFormPushButton::GetJavaScript() {
   auto* js = dynamic_cast<pdcore::TkxPDJavaScriptAction*>(FirstAction(pbaNone));
-  return js ? Wide(js->GetJavaScript()) : std::u16string();
+  return js ? pdcore::DecodeTextBytes(js->GetJavaScript()) : std::u16string();
 }
 
 void TkxPDFFormPushButton::SetJavaScript(const std::u16string& AValue) {
   if (auto* js = dynamic_cast<pdcore::TkxPDJavaScriptAction*>(FirstAction(pbaJavaScript)))
-    js->SetJavaScript(Ansi(AValue));
+    js->SetJavaScript(pdcore::EncodeTextString(AValue));
 }
 
 std::u16string TkxPDFFormPushButton::GetSubmitURL() {

@@ -283,6 +283,11 @@ TkxPDPermissions TkxPDDocument::Authorize(const TkxPDPermissions& PermsWanted, c
   return {};
 }
 
+void TkxPDDocument::SaveWithoutEncryption() {
+  // Disabled settings replacing the load's tell the writer to write plain.
+  FUserEncryptionSettings = std::make_unique<TkxEncryptionSettings>();
+}
+
 void TkxPDDocument::SaveDocument(rtl::TStream* Stream, const TkxPDSaveFlags& SaveFlags) {
   if (!FBaseDoc || !FCatalog) return;
   const std::string header = std::string(kVersionMarker) + static_cast<char>('0' + FVersion) + "\r\n";

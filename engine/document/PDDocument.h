@@ -158,6 +158,10 @@ public:
   // Sets the encryption of the next save (and the password of the next load). Returns
   // an empty record.
   TkxPDPermissions Authorize(const TkxPDPermissions& PermsWanted, const std::string& APassword);
+  // The next save writes the document without encryption (after a later Authorize that
+  // enables encryption, with that). The writer refuses it for an update of an encrypted
+  // file and without owner rights.
+  void SaveWithoutEncryption();
   // Nothing is written without a loaded document.
   void SaveDocument(rtl::TStream* Stream, const TkxPDSaveFlags& SaveFlags);
   // PDBaseExceptions::ExInvalidFileName for an empty name. The file is replaced only
@@ -192,6 +196,11 @@ public:
                    TkxPageInsertFlages InsertFlags);
   void AppendPages(TkxPDDocument* SourceDoc, int32_t SourceStartPage, int32_t NumOfPages,
                    TkxPageInsertFlages InsertFlags);
+  // Copies the pages of SourceDoc listed (numbers from 1, in that order) after page
+  // AfterPage in one step: resources the pages share are copied once. AProgress, when
+  // set, hears (done, total) per page.
+  void InsertPageList(int32_t AfterPage, TkxPDDocument* SourceDoc, const std::vector<int32_t>& SourcePages,
+                      const std::function<void(int32_t, int32_t)>& AProgress = {});
   void MergeDocs(TkxPDDocument* SourceDoc, TkxPageInsertFlages InsertFlags);
 
   // ---- Display into an output device

@@ -105,6 +105,13 @@ void TkxPDDocument::InsertPages(int32_t AfterPage, TkxPDDocument* SourceDoc, int
   tree->InsertPages(AfterPage, SourceDoc, SourceStartPage, NumOfPages, InsertFlags);
 }
 
+void TkxPDDocument::InsertPageList(int32_t AfterPage, TkxPDDocument* SourceDoc, const std::vector<int32_t>& SourcePages,
+                                   const std::function<void(int32_t, int32_t)>& AProgress) {
+  TkxPDPageTree* tree = PageTree();
+  if (!tree || !SourceDoc || !SourceDoc->FCatalog) return;
+  tree->InsertPageList(AfterPage, SourceDoc, SourcePages, AProgress);
+}
+
 void TkxPDDocument::AppendPages(TkxPDDocument* SourceDoc, int32_t SourceStartPage, int32_t NumOfPages,
                                 TkxPageInsertFlages InsertFlags) {
   InsertPages(GetPageCount(), SourceDoc, SourceStartPage, NumOfPages, InsertFlags);

@@ -1,6 +1,9 @@
 #include "engine/document/PDJavaScriptAction.h"
 
 #include "engine/document/PDEntryAccess.h"
+#include "engine/document/PDTextString.h"
+#include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDString.h"
 
 namespace pdcore {
 
@@ -11,7 +14,10 @@ TkxPDJavaScriptAction::TkxPDJavaScriptAction(TkxObject* AParentDoc, TkxPDElement
 TkxPDJavaScriptAction::TkxPDJavaScriptAction() : TkxPDAction(nullptr, nullptr, actionJavaScript) {}
 
 const std::string& TkxPDJavaScriptAction::GetJavaScript() {
-  ReadStringEntry(Dict(), "JS", FJavaScript);
+  // The script's bytes, a hexadecimal string's decoded.
+  if (TkxPDDictionary* dict = Dict())
+    if (TkxPDBaseObject* js = dict->LookUp("JS"); js && js->IsString())
+      FJavaScript = StringBytes(static_cast<TkxPDString&>(*js));
   return FJavaScript;
 }
 

@@ -12,6 +12,7 @@ public:
   TkxPDJavaScriptAction();
 
   // /JS when it is a string.
+  // The script's bytes as its string stores them (PDTextString decodes them).
   const std::string& GetJavaScript();
   void SetJavaScript(const std::string& AValue);
 

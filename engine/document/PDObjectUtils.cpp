@@ -1,7 +1,7 @@
 #include "engine/document/PDObjectUtils.h"
 
 #include "engine/document/PDDocument.h"
-
+#include "engine/document/PDTextString.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDBaseExceptions.h"
@@ -57,11 +57,7 @@ std::unique_ptr<TkxPDStream> MakeDataStream(TkxPDBaseDoc* ADoc, uint32_t ANumber
 }
 
 std::u16string DecodeTextString(const TkxPDString& AString) {
-  std::string bytes = AString.GetString();
-  if (AString.IsHexString() && IsHex(bytes)) {
-    const Bytes raw = HexToByteArray(bytes);
-    bytes.assign(raw.begin(), raw.end());
-  }
+  const std::string bytes = StringBytes(AString);
   if (bytes.size() >= 2 && static_cast<uint8_t>(bytes[0]) == 0xFE && static_cast<uint8_t>(bytes[1]) == 0xFF)
     return ReadTwoByteString(bytes);
   return rtl::AnsiToWide(bytes);

@@ -43,11 +43,12 @@ public:
 
   void MarkVisited(uint32_t ANumber) { FVisited.insert(ANumber); }
 
-  // False when the node has no /Kids array: the walk stops there.
-  bool Read(TkxPDDictionary* ANode, TkxPDInheritedProperty* AParent, int32_t ADepth) {
+  // The pages under ANode. A node without a /Kids array holds none; entries that are
+  // no page or node (or are damaged) are skipped, and the walk goes on with the next.
+  void Read(TkxPDDictionary* ANode, TkxPDInheritedProperty* AParent, int32_t ADepth) {
     TkxPDInheritedPropertyRef element(new TkxPDInheritedProperty(FDoc, AParent, ANode));
     TkxPDBaseObject* kidsObject = ANode->LookUp("Kids");
-    if (!kidsObject || !kidsObject->IsArray()) return false;
+    if (!kidsObject || !kidsObject->IsArray()) return;
     auto* kids = static_cast<TkxPDArray*>(kidsObject);
     for (int32_t i = 0; i < kids->GetLength(); ++i) {
       TkxPDBaseObject* stored = kids->GetRefObj(i);
@@ -84,10 +85,9 @@ public:
       } else if (kidDict->IsDict("Pages") || kidDict->LookupRefObj("Kids")) {
         // Too deep a tree is taken as damaged below that depth.
         if (ADepth + 1 >= kxMaxPageTreeDepth) continue;
-        if (!Read(kidDict, element.Get(), ADepth + 1)) return false;
+        Read(kidDict, element.Get(), ADepth + 1);
       }
     }
-    return true;
   }
 
 private:
@@ -156,7 +156,8 @@ void TkxPDPageTree::ReadTree() {
   if (!root) return;
   TTreeReader reader(FParentDoc, this, FPageList, FPageRefs, FPageNumber, FPagesCopied);
   if (!root->IsDirectObject()) reader.MarkVisited(root->GetObjNumber());
-  (void)reader.Read(root, nullptr, 0);
+  reader.Read(root, nullptr, 0);
+  FReadPageCount = FPageNumber;
   FPageIndexValid = false;
 }
 
@@ -346,38 +347,60 @@ void TkxPDPageTree::InsertPages(int32_t AAfterPage, TkxObject* ASourceDoc, int32
   if (AAfterPage < 0 || AAfterPage > GetCount()) return;
   if (ASourceStartPage < 1 || ASourceStartPage > sourceCount) return;
   if (static_cast<int64_t>(ASourceStartPage) + ANumOfPages - 1 > sourceCount) return;
+  std::vector<int32_t> numbers(static_cast<size_t>(ANumOfPages));
+  for (int32_t i = 0; i < ANumOfPages; ++i) numbers[static_cast<size_t>(i)] = ASourceStartPage + i;
+  InsertPageList(AAfterPage, ASourceDoc, numbers);
+}
+
+void TkxPDPageTree::InsertPageList(int32_t AAfterPage, TkxObject* ASourceDoc, const std::vector<int32_t>& ASourcePages,
+                                   const std::function<void(int32_t, int32_t)>& AProgress) {
+  Settle();
+  auto* source = dynamic_cast<TkxPDDocument*>(ASourceDoc);
+  TkxPDBaseDoc* target = BaseDoc();
+  if (!source || !target || ASourcePages.empty()) return;
+  if (AAfterPage < 0 || AAfterPage > GetCount()) return;
+  const auto total = static_cast<int32_t>(ASourcePages.size());
 
   // One copier for the whole insertion: fonts and images shared by the source pages
-  // are copied once. The copies are made first and put into the list in one step, so
-  // the insertion is linear in the number of pages.
-  TkxPDObjectCopier copier(target, source->GetBaseDoc());
+  // are copied once. A page listed again starts a copier of its own, so that no two
+  // pages share the annotations and fields copied with them. The copies are made first
+  // and put into the list in one step, so the insertion is linear in the number of pages.
   std::vector<std::unique_ptr<TkxPDPage>> pages;
   std::vector<std::unique_ptr<TkxPDIndirectRef>> refs;
-  pages.reserve(static_cast<size_t>(ANumOfPages));
-  refs.reserve(static_cast<size_t>(ANumOfPages));
-  for (int32_t i = 0; i < ANumOfPages; ++i) {
-    TkxPDPage* from = source->GetPage(ASourceStartPage + i);
-    if (!from) continue;
-    auto page = std::make_unique<TkxPDPage>(FParentDoc, this, nullptr);
-    page->Assign(from, &copier);
-    TkxPDBaseObject* dict = page->GetBaseObject();
-    if (!dict) continue;
-    page->SetRotate(from->GetRotate());
-    SetParentOf(*page);
-    refs.push_back(std::make_unique<TkxPDIndirectRef>(dict->GetObjNumber(), 0));
-    pages.push_back(std::move(page));
+  pages.reserve(ASourcePages.size());
+  refs.reserve(ASourcePages.size());
+  for (int32_t first = 0; first < total;) {
+    TkxPDObjectCopier copier(target, source->GetBaseDoc());
+    std::unordered_set<int32_t> copied;
+    const size_t firstCopy = pages.size();
+    int32_t i = first;
+    for (; i < total && copied.insert(ASourcePages[static_cast<size_t>(i)]).second; ++i) {
+      if (AProgress && i > 0) AProgress(i, total);
+      TkxPDPage* from = source->GetPage(ASourcePages[static_cast<size_t>(i)]);
+      if (!from) continue;
+      auto page = std::make_unique<TkxPDPage>(FParentDoc, this, nullptr);
+      page->Assign(from, &copier);
+      TkxPDBaseObject* dict = page->GetBaseObject();
+      if (!dict) continue;
+      page->SetRotate(from->GetRotate());
+      SetParentOf(*page);
+      refs.push_back(std::make_unique<TkxPDIndirectRef>(dict->GetObjNumber(), 0));
+      pages.push_back(std::move(page));
+    }
+    first = i;
+    std::vector<TkxPDDictionary*> dicts;
+    for (size_t k = firstCopy; k < pages.size(); ++k) dicts.push_back(pages[k]->GetPageDict());
+    if (TkxPDDictionary* catalog = AsDictionary(target->GetDocRoot()); catalog && !dicts.empty())
+      CarryOverFromSource(copier, AsDictionary(source->GetBaseDoc()->GetDocRoot()), *catalog, dicts);
   }
   if (pages.empty()) return;
-  std::vector<TkxPDDictionary*> dicts;
-  for (const auto& page : pages) dicts.push_back(page->GetPageDict());
-  if (TkxPDDictionary* catalog = AsDictionary(target->GetDocRoot()))
-    CarryOverFromSource(copier, AsDictionary(source->GetBaseDoc()->GetDocRoot()), *catalog, dicts);
   FPageList.insert(FPageList.begin() + AAfterPage, std::make_move_iterator(pages.begin()),
                    std::make_move_iterator(pages.end()));
   FPageRefs.insert(FPageRefs.begin() + AAfterPage, std::make_move_iterator(refs.begin()),
                    std::make_move_iterator(refs.end()));
   RenumberFrom(AAfterPage);
   FIsChanged = true;
+  if (AProgress) AProgress(total, total);
 }
 
 void TkxPDPageTree::MovePage(int32_t AMoveToAfterPage, int32_t APageToMove) {
@@ -673,6 +696,9 @@ void TkxPDPageTree::Update() {
     if (!FPagesCopied) return;
   }
   Compact();
+  // A tree in which no page could be read is written as it stands: an empty /Kids
+  // would lose the pages other readers find in it.
+  if (FPageList.empty() && FReadPageCount == 0) return;
   for (const auto& page : FPageList) page->Update();
   FIsChanged = true;
   TkxPDDictionary* root = Root();

@@ -65,6 +65,11 @@ public:
   // ASourceDoc is an engine document (TkxPDDocument).
   void InsertPages(int32_t AAfterPage, TkxObject* ASourceDoc, int32_t ASourceStartPage, int32_t ANumOfPages,
                    TkxPageInsertFlages AInsertFlags);
+  // Copies the source pages listed (numbers from 1, in that order, repeats allowed) after
+  // page AAfterPage through one copier, so that what they share is copied once. Numbers
+  // the source lacks are skipped; AProgress, when set, hears (done, total) per page.
+  void InsertPageList(int32_t AAfterPage, TkxObject* ASourceDoc, const std::vector<int32_t>& ASourcePages,
+                      const std::function<void(int32_t, int32_t)>& AProgress = {});
   void MovePage(int32_t AMoveToAfterPage, int32_t APageToMove);
   void ReplacePages(int32_t AStartPage, TkxObject* ASourceDoc, int32_t ASourceStartPage, int32_t ANumOfPages,
                     bool AMergeTextAnnots);
@@ -124,6 +129,8 @@ private:
   bool FTreeRead = false;
   // Reading the tree gave pages listed more than once objects of their own.
   bool FPagesCopied = false;
+  // The pages the tree gave when it was read.
+  int32_t FReadPageCount = 0;
   int32_t FPageNumber = 0;
   bool FIsChanged = false;
 };

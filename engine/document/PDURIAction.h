@@ -13,6 +13,7 @@ public:
   explicit TkxPDURIAction(const std::string& AURI);
 
   // /URI: the string's bytes (a hex string decoded).
+  // The URI's bytes (7-bit ASCII in a well-formed file).
   const std::string& GetURI();
   void SetURI(const std::string& AValue);
   // /IsMap.

@@ -9,6 +9,7 @@
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDPage.h"
 #include "engine/document/PDRect.h"
+#include "engine/document/PDTextString.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
@@ -165,6 +166,14 @@ const std::string& TkxPDAnnot::TextEntry(const char* AKey, std::string& AField) 
 }
 
 const std::string& TkxPDAnnot::GetContents() { return TextEntry("Contents", FContents); }
+
+std::string TkxPDAnnot::GetTextBytes(std::string_view AKey) {
+  if (TkxPDDictionary* dict = GetDict()) {
+    TkxPDBaseObject* value = dict->LookUp(AKey);
+    return value && value->IsString() ? StringBytes(static_cast<TkxPDString&>(*value)) : std::string();
+  }
+  return AKey == "Contents" ? FContents : AKey == "T" ? FTitle : AKey == "NM" ? FName : std::string();
+}
 
 void TkxPDAnnot::SetContents(const std::string& AValue) {
   WriteLiteralEntry(GetDict(), "Contents", AValue);

@@ -10,6 +10,7 @@
 // values unconverted and the page writers convert them.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/document/PDAction.h"
 #include "engine/interactive/PDAnnotEntries.h"
@@ -112,6 +113,9 @@ public:
   // /Contents and /NM (text strings decoded to the 8-bit code page), read once.
   const std::string& GetContents();
   void SetContents(const std::string& AValue);
+  // The bytes of the text entry AKey ("Contents", "T" or "NM") as stored, for a reader
+  // that decodes every form of text string itself; of a blank annotation, the value set.
+  std::string GetTextBytes(std::string_view AKey);
   const std::string& GetName();
   void SetName(const std::string& AValue);
   // /T, read once. PDModelException::ExBadAnnotation when /T is no string.

@@ -457,6 +457,9 @@ TkxUserPermissions TkxPDBaseDoc::GetPermissions(TkxUserPermissions AUserPermissi
 }
 
 bool TkxPDBaseDoc::IsEncryptingOnSave() const {
+  // Settings that replaced the load's decide, disabled ones too: an encrypted document
+  // may then be saved plain.
+  if (FUserEncryptionSettings && !FUserSettingsFromLoad) return FUserEncryptionSettings->GetEnabled();
   return FIsEncrypted || (FUserEncryptionSettings && FUserEncryptionSettings->GetEnabled());
 }
 

@@ -196,8 +196,9 @@ public:
   TkxEncryptionSettings* GetEncryptSettings() const { return FEncryptSettings.get(); }
   // The permissions of the file's /P added to AUserPermissions.
   TkxUserPermissions GetPermissions(TkxUserPermissions AUserPermissions) const;
-  // Strings and streams are written encrypted: the document was opened encrypted, or
-  // its encryption settings for saving exist and are enabled.
+  // Strings and streams are written encrypted: settings for saving set after the load
+  // are enabled, or (without such) the document was opened encrypted or its settings
+  // for saving are enabled.
   virtual bool IsEncryptingOnSave() const;
   // The plain bytes of a string, and a decrypting stream over a stream's raw data, of
   // object AObjNum/AGenNum of a document opened encrypted. ExInvalidPassword when no

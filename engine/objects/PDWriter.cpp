@@ -1,6 +1,7 @@
 #include "engine/objects/PDWriter.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -109,6 +110,12 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
     const bool visible = doc.GetSignature()->Visible;
     doc.SetSaveOptions("%PDF-1.5", !visible, visible, false, false, true, false, true, true);
   }
+  if (doc.GetIsEncrypted() && !doc.IsEncryptingOnSave()) {
+    // Writing an encrypted document plain: its unchanged objects stay encrypted in an
+    // update, and only the owner may take the protection off.
+    if (doc.GetSaveOptions().Incremental) throw ExUnsupportedEncryption(ErrIncrementalEncryptionChange);
+    if (!doc.GetIsOwner()) throw PDBaseExceptions::ExInvalidPassword();
+  }
   if (doc.IsEncryptingOnSave()) {
     // An update is read with the file's encryption: it either keeps it, or cannot be.
     if (doc.GetSaveOptions().Incremental && !doc.GetKeepsLoadedEncryption())
@@ -127,7 +134,7 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
   SaveOnce(doc.GetDocInfo(), FStream.get(), incremental, FXRef.get());
   if (TkxPDBaseObject* encryptDict = GetEncryptionDict()) {
     SaveOnce(encryptDict, FStream.get(), incremental, FXRef.get());
-  } else {
+  } else if (doc.IsEncryptingOnSave()) {
     SaveOnce(doc.GetEncrypt(), FStream.get(), incremental, FXRef.get());
   }
 
@@ -175,6 +182,7 @@ std::unique_ptr<TkxPDDictionary> TkxPDWriter::BuildTrailer(bool APrev) {
     trailer->Add("Prev", std::make_unique<TkxPDInteger>(static_cast<int32_t>(doc.GetReaderXRef()->GetStartXref())));
   for (const char* key : {"Root", "Info", "Encrypt"}) {
     if (!docTrailer || !docTrailer->LookupRefObj(key)) continue;
+    if (std::string_view(key) == "Encrypt" && !doc.IsEncryptingOnSave()) continue;
     TkxPDBaseObject* object = docTrailer->LookUp(key);
     if (!object || object->IsNull()) continue;
     // A full save renumbers: an object it did not write has no number in this file.

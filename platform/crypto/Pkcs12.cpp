@@ -4,9 +4,11 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
+#include <openssl/provider.h>
 #include <openssl/x509.h>
 
 #include <climits>
+#include <mutex>
 
 #include "platform/crypto/SigningConsts.h"
 
@@ -25,6 +27,18 @@ constexpr size_t kMaxPfxSize = size_t{16} << 20;
                         : AFailure == TPkcs12Failure::pfNoPrivateKey ? consts::SPkcs12NoPrivateKey
                                                                      : consts::SPkcs12NotReadable;
   throw EPkcs12Error(AFailure, message);
+}
+
+// Many PFX files in use are encrypted with RC2 or 3DES, which OpenSSL 3 keeps in its
+// legacy provider. Loading a provider explicitly stops OpenSSL from loading the default
+// one by itself, so both are loaded, once, for the whole process.
+void LoadLegacyProvider() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    OSSL_PROVIDER_load(nullptr, "default");
+    // Without the module on the machine legacy files stay unreadable; the rest still works.
+    if (!OSSL_PROVIDER_load(nullptr, "legacy")) ERR_clear_error();
+  });
 }
 
 // An empty password may have been stored as none at all: both are tried, as OpenSSL's own
@@ -72,6 +86,7 @@ std::string DisplayName(const X509_NAME* AName) {
 std::unique_ptr<TPkcs12Identity> TPkcs12Identity::Parse(const void* AData, size_t ACount, std::string_view APassword) {
   if (!AData || ACount == 0 || ACount > kMaxPfxSize || ACount > static_cast<size_t>(LONG_MAX))
     Fail(TPkcs12Failure::pfNotReadable);
+  LoadLegacyProvider();
   const auto* cursor = static_cast<const unsigned char*>(AData);
   PKCS12* file = d2i_PKCS12(nullptr, &cursor, static_cast<long>(ACount));
   if (!file) Fail(TPkcs12Failure::pfNotReadable);

@@ -5,6 +5,8 @@ inline constexpr const char* SAbstractError = "Abstract Error";
 inline constexpr const char* SFOpenError = "Cannot open file \"%s\". %s";
 inline constexpr const char* SFCreateError = "Cannot create file \"%s\". %s";
 inline constexpr const char* SReadError = "Stream read error";
+inline constexpr const char* SFileChanged =
+    "The file \"%s\" was changed by another program while it was open";
 inline constexpr const char* SWriteError = "Stream write error";
 inline constexpr const char* SMemoryStreamError = "Out of memory while expanding memory stream";
 inline constexpr const char* SListIndexError = "List index out of bounds (%d)";

@@ -1,17 +1,41 @@
 #!/usr/bin/env bash
-# Installs the build folder BUILD into a fresh prefix, builds the consumer program against
-# it twice (through the CMake package and through pkg-config) and runs both.
+# Installs the build folder BUILD into a fresh prefix and builds the programs that
+# consumer/programs.txt lists against that prefix alone, once through the CMake package
+# and once through pkg-config, and runs each build of each.
 set -euo pipefail
 build=$1
-source=$(cd "$(dirname "$0")" && pwd)/consumer
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cmake --install "$build" --prefix "$work/prefix" > "$work/install.log"
-cmake -S "$source" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" > "$work/configure.log"
-cmake --build "$work/cmake" > "$work/build.log"
-"$work/cmake/consumer" "$work/a.pdf"
-pc="$work/prefix/lib/pkgconfig"
-[ -d "$pc" ] || pc=$(dirname "$(find "$work/prefix" -name docforge.pc | head -1)")
-# shellcheck disable=SC2046
-g++ -o "$work/consumer-pc" "$source/main.cpp" $(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs --static docforge)
-"$work/consumer-pc" "$work/b.pdf"
+# A copy of the programs, so that nothing of the source tree is near their build.
+cp -r "$here/consumer" "$work/src"
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" > "$work/install.log"
+samples="$prefix/share/docforge/samples"
+export QT_QPA_PLATFORM=offscreen
+
+cmake -S "$work/src" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF > "$work/configure.log"
+cmake --build "$work/cmake" > "$work/build.log" || { cat "$work/build.log"; exit 1; }
+source_root=$(cd "$here/../.." && pwd -P)
+build_root=$(cd "$build" && pwd -P)
+for tree in "$source_root" "$build_root"; do
+  if grep -qF "$tree" "$work/cmake/compile_commands.json"; then
+    echo "the consumer build reaches into $tree"
+    exit 1
+  fi
+done
+
+pc="$prefix/lib/pkgconfig"
+[ -d "$pc" ] || pc=$(dirname "$(find "$prefix" -name pdcore.pc | head -1)")
+PKG_CONFIG_PATH="$pc" pkg-config --libs docforge | grep -q -- -lpdcore
+mkdir "$work/out"
+grep -v '^#' "$work/src/programs.txt" | while read -r name _target module; do
+  [ -n "$name" ] || continue
+  # shellcheck disable=SC2046
+  g++ -fPIC -o "$work/$name-pc" "$work/src/$name.cpp" $(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs --static "$module")
+  echo "== $name (CMake package)"
+  "$work/cmake/$name" "$samples" "$work/out/$name-cmake"
+  echo "== $name (pkg-config $module)"
+  "$work/$name-pc" "$samples" "$work/out/$name-pc"
+done

@@ -330,7 +330,9 @@ void TkxPDFSettingsDlg::ApplyEncryption(TkxCustomPDFDocument& ADoc) {
     return;
   }
   encryption.SetEnabled(true);
-  encryption.SetLevel(rgEncryptionLevel->ItemIndex() == el128bit ? el128bit : el40bit);
+  // Only a level the user changed counts as chosen: an AES document stays AES.
+  const TkxPDFEncryptionLevel level = rgEncryptionLevel->ItemIndex() == el128bit ? el128bit : el40bit;
+  if (level != encryption.GetLevel()) encryption.SetLevel(level);
   // An empty edit keeps the password the settings have (for an encrypted document: the
   // one that opened it).
   if (!edtOwnerPswd->text().isEmpty()) encryption.SetOwnerPassword(Wide(edtOwnerPswd->text()));

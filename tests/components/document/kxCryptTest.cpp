@@ -4,6 +4,7 @@
 
 #include "components/document/kxPDFDoc.h"
 #include "engine/objects/PDBaseDoc.h"
+#include "engine/objects/kxEncryptDict.h"
 #include "tests/components/document/ComponentTestSupport.h"
 
 namespace {
@@ -180,11 +181,51 @@ TEST_P(ComponentReencryption, ChangesNeedTheOwner) {
   }
   EXPECT_TRUE(doc.GetIsLoaded());
   EXPECT_FALSE(fs::exists(Dir / "refused.pdf"));
-  // Disabling asks for nothing: the file's encryption stays.
+  // Turning the encryption off needs the owner too, and writes nothing, not even over
+  // an existing file.
   doc.GetEncryption().SetEnabled(false);
-  const fs::path kept = Dir / "kept.pdf";
-  doc.SaveToFile(U(kept), false, false);
-  EXPECT_EQ(comptest::QpdfEncryption(kept, "user").P, Original.P);
+  const fs::path target = Dir / "existing.pdf";
+  testsupport::WriteFile(target, "kept");
+  EXPECT_THROW(doc.SaveToFile(U(target), false, false), EPasswordError);
+  EXPECT_EQ(testsupport::ReadFile(target), "kept");
+}
+
+TEST_P(ComponentReencryption, TheOwnerTurnsTheEncryptionOff) {
+  TkxPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(U(Encrypted), u"owner"));
+  doc.GetEncryption().SetEnabled(false);
+  const fs::path out = Dir / "plain-again.pdf";
+  doc.SaveToFile(U(out), false, false);
+  const testsupport::ToolResult shown = testsupport::RunTool({"qpdf", "--show-encryption", out.string()});
+  EXPECT_NE(shown.Output.find("File is not encrypted"), std::string::npos) << shown.Output;
+  EXPECT_TRUE(pagetest::QpdfCheckClean(out));
+  EXPECT_TRUE(PdfInfoOpens(out, {}));
+  EXPECT_EQ(testsupport::ReadFile(out).find("/Encrypt"), std::string::npos);
+
+  // An update cannot take the encryption off: the save fails and writes nothing.
+  ASSERT_TRUE(doc.LoadFromFile(U(Encrypted), u"owner"));
+  doc.GetEncryption().SetEnabled(false);
+  EXPECT_THROW(doc.SaveToFile(U(Dir / "update.pdf"), true, false), pdcore::ExUnsupportedEncryption);
+  EXPECT_FALSE(fs::exists(Dir / "update.pdf"));
+}
+
+// New passwords keep the file's level, AES included, unless the level is changed.
+TEST_P(ComponentReencryption, NewPasswordsKeepTheLevel) {
+  TkxPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(U(Encrypted), u"owner"));
+  doc.GetEncryption().SetUserPassword(u"new-user");
+  doc.GetEncryption().SetOwnerPassword(u"new-owner");
+  const fs::path out = Dir / "repassworded.pdf";
+  doc.SaveToFile(U(out), false, false);
+  const comptest::TEncryption shown = comptest::QpdfEncryption(out, "new-owner");
+  if (GetParam().R == 4) {
+    EXPECT_EQ(shown.R, 4);
+    EXPECT_EQ(shown.V, 4);
+    EXPECT_NE(testsupport::RunTool({"qpdf", "--show-encryption", "--password=new-user", out.string()})
+                  .Output.find("AESv2"),
+              std::string::npos);
+  }
+  EXPECT_TRUE(PdfInfoOpens(out, {"-upw", "new-user"}));
 }
 
 TEST_P(ComponentReencryption, TheOwnerReencryptsWithTheOpeningPasswords) {

@@ -4,7 +4,10 @@
 // engine document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <regex>
+#include <sstream>
 
 #include "components/document/kxPDFDoc.h"
 #include "engine/document/PDModelException.h"
@@ -160,6 +163,58 @@ TEST_F(ComponentMerge, WithoutATitleTheCopiesStandAtTheTopInPageOrder) {
                                                    {1, "Beta start", 3},
                                                    {1, "Beta three", 5},
                                                    {1, "Base two", 7}});
+}
+
+// A merged outline shows what the source's does, its pages shifted: each item's own
+// view (an XYZ position, a rectangle), its URI action, and its colour and style.
+TEST_F(ComponentMerge, MergedOutlinesKeepTargetsAndStyles) {
+  const std::map<uint32_t, std::string> objects = {
+      {1, "<< /Type /Catalog /Pages 2 0 R /Outlines 10 0 R >>"},
+      {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
+      {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"},
+      {4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >>"},
+      {10, "<< /Type /Outlines /First 11 0 R /Last 13 0 R /Count 3 >>"},
+      {11, "<< /Title (XYZ item) /Parent 10 0 R /Next 12 0 R /Dest [4 0 R /XYZ 0 806 0] /C [1 0 0] /F 2 >>"},
+      {12, "<< /Title (URI item) /Parent 10 0 R /Prev 11 0 R /Next 13 0 R "
+           "/A << /S /URI /URI (https://example.com/a) >> /F 1 >>"},
+      {13, "<< /Title (GoTo item) /Parent 10 0 R /Prev 12 0 R "
+           "/A << /S /GoTo /D [3 0 R /FitR 10 20 300 400] >> /C [0 0.5 1] >>"}};
+  const fs::path source = Dir / "styled.pdf";
+  testsupport::WriteFile(source, pagetest::BuildNumberedPdf(objects));
+  TkxPDFDocument doc;
+  doc.SetMergeOptions({moIncludeOutlines});
+  doc.MergeDocs(std::vector<std::u16string>{U(X), U(source)});
+  const fs::path out = Save(doc, "merged.pdf");
+
+  // mutool's lines of the source (without its warnings), with its pages after X's two.
+  const auto lines = [](const fs::path& APath) {
+    std::istringstream listed(pagetest::RunOracle({"mutool", "show", APath.string(), "outline"}).Output);
+    std::string items;
+    for (std::string line; std::getline(listed, line);)
+      if (line.rfind("|", 0) == 0) items += line + "\n";
+    return items;
+  };
+  const std::string shifted = std::regex_replace(
+      std::regex_replace(lines(source), std::regex("#page=2"), "#page=4"), std::regex("#page=1"), "#page=3");
+  EXPECT_EQ(lines(out), lines(X) + shifted);
+
+  const QJsonObject json =
+      navcomp::ParseJson(pagetest::RunOracle({"qpdf", "--json=2", "--json-key=qpdf", out.string()}).Output);
+  std::map<std::string, QJsonObject> items;
+  for (const QJsonValue& value : json.value("qpdf").toArray().at(1).toObject()) {
+    const QJsonObject item = value.toObject().value("value").toObject();
+    if (item.contains("/Title")) items[item.value("/Title").toString().toStdString()] = item;
+  }
+  const auto color = [&](const std::string& ATitle) {
+    std::vector<double> values;
+    for (const QJsonValue& value : items[ATitle].value("/C").toArray()) values.push_back(value.toDouble());
+    return values;
+  };
+  ASSERT_EQ(items.count("u:XYZ item"), 1u);
+  EXPECT_EQ(color("u:XYZ item"), (std::vector<double>{1, 0, 0}));
+  EXPECT_EQ(items["u:XYZ item"].value("/F").toInt(), 2);
+  EXPECT_EQ(items["u:URI item"].value("/F").toInt(), 1);
+  EXPECT_EQ(color("u:GoTo item"), (std::vector<double>{0, 0.5, 1}));
 }
 
 TEST_F(ComponentMerge, StreamsAndComponentsInListOrder) {
@@ -366,6 +421,64 @@ TEST_F(ComponentMerge, ExtractingWritesTheListedPagesAndKeepsTheSource) {
   EXPECT_THROW(doc.ExtractPagesTo(U(Dir / "bad.pdf"), u"4"), EInvalidPageError);
   EXPECT_FALSE(fs::exists(Dir / "bad.pdf"));
   EXPECT_EQ(doc.GetPageCount(), 3);
+}
+
+// 30 pages sharing two fonts, one with its program embedded: the pages that one call
+// extracts or appends share one copy of each, as qpdf's page selection keeps them.
+TEST_F(ComponentMerge, PagesOfOneCallShareTheResourcesTheyShared) {
+  PD_SKIP_WITHOUT_TOOL("pdffonts");
+  PD_SKIP_WITHOUT_TOOL("fc-match");
+  const std::string fontFile = testsupport::RunTool({"fc-match", "-f", "%{file}", "DejaVu Sans"}).Output;
+  ASSERT_TRUE(fs::exists(fontFile)) << fontFile;
+  const std::string program = testsupport::ReadFile(fontFile);
+  std::map<uint32_t, std::string> objects = {
+      {3, "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans /FirstChar 32 /LastChar 126 "
+          "/FontDescriptor 4 0 R /Encoding /WinAnsiEncoding >>"},
+      {4, "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [-1021 -463 1793 1232] "
+          "/ItalicAngle 0 /Ascent 928 /Descent -236 /CapHeight 729 /StemV 80 /FontFile2 5 0 R >>"},
+      {5, "<< /Length " + std::to_string(program.size()) + " >>\nstream\n" + program + "\nendstream"},
+      {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"}};
+  std::string kids;
+  constexpr int kPages = 30;
+  for (int i = 1; i <= kPages; ++i) {
+    const uint32_t page = 10 + 2 * static_cast<uint32_t>(i);
+    objects[page] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(page + 1) +
+                    " 0 R /Resources << /Font << /F1 3 0 R /F2 6 0 R >> >> >>";
+    const std::string text =
+        "BT /F1 20 Tf 72 700 Td (Shared " + std::to_string(i) + ") Tj /F2 12 Tf 0 -30 Td (x) Tj ET";
+    objects[page + 1] = "<< /Length " + std::to_string(text.size()) + " >>\nstream\n" + text + "\nendstream";
+    kids += std::to_string(page) + " 0 R ";
+  }
+  objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>";
+  objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  const fs::path shared = Dir / "shared.pdf";
+  testsupport::WriteFile(shared, pagetest::BuildNumberedPdf(objects));
+
+  const std::u16string range = u"1-20,22,25,30";
+  const fs::path qpdf = Dir / "qpdf.pdf";
+  pagetest::RunOracle({"qpdf", "--empty", "--pages", shared.string(), "1-20,22,25,30", "--", qpdf.string()});
+  const auto fontsListed = [](const fs::path& APath) {
+    const std::string listing = pagetest::RunOracle({"pdffonts", APath.string()}).Output;
+    return std::count(listing.begin(), listing.end(), '\n') - 2;
+  };
+  TkxPDFDocument source;
+  ASSERT_TRUE(source.LoadFromFile(U(shared), u""));
+  const fs::path extracted = Dir / "extracted.pdf";
+  source.ExtractPagesTo(U(extracted), range);
+  TkxPDFDocument appended;
+  appended.AppendPagesFrom(U(shared), range);
+  const fs::path appendedFile = Save(appended, "appended.pdf");
+  TkxPDFDocument inserted;
+  ASSERT_TRUE(inserted.LoadFromFile(U(C), u""));
+  inserted.InsertPagesFrom(U(shared), range, 1);
+  const fs::path insertedFile = Save(inserted, "inserted.pdf");
+  const auto size = [](const fs::path& APath) { return static_cast<double>(fs::file_size(APath)); };
+  // The inserted pages join C's page, with its own font.
+  for (const auto& [out, fonts] : {std::pair{extracted, 2}, {appendedFile, 2}, {insertedFile, 3}}) {
+    SCOPED_TRACE(out.filename().string());
+    EXPECT_LE(size(out), 1.1 * size(qpdf)) << size(out) << " against qpdf's " << size(qpdf);
+    EXPECT_EQ(fontsListed(out), fonts);
+  }
 }
 
 TEST_F(ComponentMerge, DeletingTakesTheLastListedPageFirst) {

@@ -7,6 +7,7 @@
 #include "engine/document/PDDocument.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/GuardedFile.h"
 #include "tests/components/document/ComponentTestSupport.h"
 
 namespace {
@@ -186,6 +187,30 @@ TEST_F(ComponentSave, AFailedSaveChangesLeavesTheSource) {
   EXPECT_EQ(testsupport::ReadFile(encrypted), before);
   EXPECT_TRUE(Doc.GetIsLoaded());
   EXPECT_FALSE(Doc.GetShowSetupDialog());
+}
+
+// Another program rewrites the loaded file: the save refuses, and writes nothing over
+// its target or the source; in place (same inode) or by a new file renamed over it.
+TEST_F(ComponentSave, ASourceChangedByAnotherWriterIsNotSaved) {
+  const std::string other = testsupport::ReadFile(comptest::WritePdf(Dir, "other.pdf", 5));
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "renamed over");
+    ASSERT_TRUE(Doc.LoadFromFile(U(Source), u""));
+    if (inPlace) {
+      testsupport::WriteFile(Source, other);
+    } else {
+      testsupport::WriteFile(Dir / "new.pdf", other);
+      fs::rename(Dir / "new.pdf", Source);
+    }
+    const fs::path target = Dir / "target.pdf";
+    testsupport::WriteFile(target, "kept");
+    EXPECT_THROW(Doc.SaveToFile(U(target), false, false), rtl::EFileChangedError);
+    EXPECT_EQ(testsupport::ReadFile(target), "kept");
+    ASSERT_TRUE(Doc.LoadFromFile(U(Source), u""));
+    testsupport::WriteFile(Source, other + " ");
+    EXPECT_THROW(Doc.SaveChanges(false), rtl::EFileChangedError);
+    EXPECT_EQ(testsupport::ReadFile(Source), other + " ");
+  }
 }
 
 TEST_F(ComponentSave, SaveChangesOfAStream) {

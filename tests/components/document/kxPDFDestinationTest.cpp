@@ -108,13 +108,13 @@ TEST(ComponentAction, GoToActionsStartWithoutDisplayOptionAndCountRemotePagesFro
   EXPECT_EQ(xyz.GetZoom(), 1.25);
 }
 
-TEST(ComponentAction, StringsPassThroughTheCodePage) {
+TEST(ComponentAction, StringsKeepEveryCharacter) {
   TkxPDFURIAction uri;
   uri.SetURI(u"https://example.org/caf\u00e9");
   EXPECT_EQ(uri.GetURI(), u"https://example.org/caf\u00e9");
   TkxPDFJavaScriptAction script;
   script.SetJavaScript(u"app.alert('\u4e2d');");
-  EXPECT_EQ(script.GetJavaScript(), u"app.alert('?');");
+  EXPECT_EQ(script.GetJavaScript(), u"app.alert('\u4e2d');");
   TkxPDFLaunchAction launch;
   launch.SetApplicationToLaunch(u"viewer");
   launch.SetParameterToApplication(u"-x");

@@ -103,6 +103,14 @@ TEST_F(SignatureTest, AVisibleSignatureInPixelsVerifies) {
   EXPECT_NE(testsupport::ReadFile(path).find("/M (D:"), std::string::npos);
 }
 
+// The older PKCS#12 format (RC2 and 3DES), as many existing exports are.
+TEST_F(SignatureTest, ALegacyPfxSigns) {
+  Pfx = formtest::MakePfx(Dir, kSigner, Problem, true);
+  ASSERT_FALSE(Pfx.empty()) << Problem;
+  Doc.AddSignature(Pfx.string(), formtest::kPfxPassword, "Legacy", "Lab", "", 1, "");
+  Verify(Save("legacy.pdf"));
+}
+
 TEST_F(SignatureTest, OptionsMapOntoTheEngine) {
   EXPECT_EQ(SigDisplayOptionsOf({dtoName, dtoLabels}).Bits(), 18u);
   EXPECT_EQ(SigDisplayOptionsOf({dtoReason, dtoName, dtoDate, dtoLabels, dtoLocation}).Bits(), 0x37u);

@@ -202,6 +202,45 @@ TEST(PageTreeTest, DeepTreesAndMissingKidsDoNotBreakTheWalk) {
   EXPECT_EQ(noKids->GetPage(1), nullptr);
 }
 
+// A /Kids entry that cannot be read (object 3, of each kind here) is skipped and the
+// good page after it kept, through a save too, as poppler and qpdf find it. A tree of
+// which nothing can be read is not saved empty over the pages the file lists.
+TEST(PageTreeTest, ABrokenKidIsSkippedAndTheGoodPageKept) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  PD_SKIP_WITHOUT_TOOL("pdftotext");
+  const struct {
+    const char* Name;
+    const char* Broken;
+  } cases[] = {
+      {"node without kids", "<< /Type /Pages /Count 1 >>"},
+      {"kids not an array", "<< /Type /Pages /Kids 7 /Count 1 >>"},
+      {"no dictionary", "42"},
+      {"a stream", "<< /Type /Pages /Length 2 >>\nstream\nxx\nendstream"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testsupport::TempDir dir;
+    const std::string file = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                       "<< /Type /Pages /Kids [3 0 R 9 0 R 4 0 R] /Count 2 >>", c.Broken,
+                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 5 0 R "
+                                       "/Resources << /Font << /F1 6 0 R >> >> >>",
+                                       TextStream("good page"),
+                                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    auto doc = LoadText(dir, "broken.pdf", file);
+    ASSERT_EQ(doc->GetPageCount(), 1);
+    SaveFull(*doc, dir / "out.pdf");
+    EXPECT_EQ(QpdfPageCount(dir / "out.pdf"), 1);
+    EXPECT_EQ(Trimmed(PageText(dir / "out.pdf", 1)), "good page");
+
+    auto none = LoadText(dir, "none.pdf",
+                         BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   c.Broken}));
+    EXPECT_EQ(none->GetPageCount(), 0);
+    SaveFull(*none, dir / "none-out.pdf");
+    EXPECT_EQ(testsupport::ReadFile(dir / "none-out.pdf").find("/Kids []"), std::string::npos);
+  }
+}
+
 TEST(PageTreeTest, PageOperationsAgreeWithTheOraclesAfterEachSave) {
   PD_SKIP_WITHOUT_TOOL("qpdf");
   PD_SKIP_WITHOUT_TOOL("pdfinfo");

@@ -134,16 +134,19 @@ inline std::filesystem::path IndependentForm(const testsupport::TempDir& ADir, b
 inline constexpr const char* kPfxPassword = "field-pass";
 
 // A self-signed signer certificate and its key in a PFX file under ADir with
-// kPfxPassword; empty when openssl fails (AProblem says why).
+// kPfxPassword; empty when openssl fails (AProblem says why). ALegacy writes the older
+// format (RC2 and 3DES) that many existing exports have.
 inline std::filesystem::path MakePfx(const testsupport::TempDir& ADir, const std::string& ACommonName,
-                                     std::string& AProblem) {
+                                     std::string& AProblem, bool ALegacy = false) {
   const std::string d = ADir.Path().string() + "/";
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d + "key.pem", "-out",
             d + "cert.pem", "-days", "2", "-subj", "/CN=" + ACommonName},
            {"openssl", "pkcs12", "-export", "-inkey", d + "key.pem", "-in", d + "cert.pem", "-out", d + "signer.pfx",
             "-passout", std::string("pass:") + kPfxPassword}}) {
-    const testsupport::ToolResult result = testsupport::RunTool(args);
+    std::vector<std::string> command = args;
+    if (ALegacy && args[1] == "pkcs12") command.push_back("-legacy");
+    const testsupport::ToolResult result = testsupport::RunTool(command);
     if (result.ExitCode != 0) {
       AProblem = result.Output;
       return {};
