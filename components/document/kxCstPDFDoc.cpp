@@ -1,4 +1,5 @@
 #include "components/document/kxCstPDFDoc.h"
+#include "components/document/kxDocumentLock.h"
 
 #include "components/document/kxEngineDocument.h"
 #include "engine/document/PDDocument.h"
@@ -59,6 +60,7 @@ TkxCustomPDFDocument::TkxCustomPDFDocument(QObject* AOwner) : TkxPDFBaseComponen
 TkxCustomPDFDocument::~TkxCustomPDFDocument() {
   // The controls hear of the end while everything still exists.
   DoDocumentChanged(CM_PDFDOCUMENTDESTROYING);
+  const TkxDocumentGuard guard(DocumentLock());
   FLinkedControls.clear();
   ReleaseSourceLists();
   FPDFInfo.reset();
@@ -139,6 +141,7 @@ void TkxCustomPDFDocument::ReleaseSourceLists() {
 }
 
 void TkxCustomPDFDocument::Reset() {
+  const TkxDocumentGuard guard(DocumentLock());
   if (FPDDoc) FreshEngineDocument();
   FHash = 0;
   FLoadedFromFile = false;

@@ -1,6 +1,7 @@
 // Loading: the source stream, the password request loop and what a load reports into
 // the encryption settings.
 #include "components/document/kxCstPDFDoc.h"
+#include "components/document/kxDocumentLock.h"
 
 #include "components/document/kxPDFResStrs.h"
 #include "engine/document/PDDocument.h"
@@ -27,28 +28,39 @@ void TkxCustomPDFDocument::ReplaceSourceStream(std::unique_ptr<rtl::TStream> ASt
 bool TkxCustomPDFDocument::LoadFromFile(const std::u16string& FileName, const std::u16string& Password) {
   const std::string path = rtl::WideToUtf8(FileName);
   if (path.empty() || !rtl::FileExists(path)) throw EFileNotFound(kxPDFResStrs::SFileNotFound);
-  if (FIsLoaded) Reset();
-  OwnEngineDocument();
-  // Opening errors of the stream library pass to the caller. The file is read lazily
-  // until the next save: every read checks that nobody has rewritten it.
-  ReplaceSourceStream(std::make_unique<rtl::TGuardedFileStream>(path), true);
-  const bool loaded = LoadSource(Password);
-  FFilename = FileName;
-  FWorkFilename = FileName;
-  FFileSize = FStream->GetSize();
+  bool loaded = false;
+  {
+    const TkxDocumentGuard guard(DocumentLock());
+    if (FIsLoaded) Reset();
+    OwnEngineDocument();
+    // Opening errors of the stream library pass to the caller. The file is read lazily
+    // until the next save: every read checks that nobody has rewritten it.
+    ReplaceSourceStream(std::make_unique<rtl::TGuardedFileStream>(path), true);
+    loaded = LoadSource(Password);
+    FFilename = FileName;
+    FWorkFilename = FileName;
+    FFileSize = FStream->GetSize();
+  }
+  if (loaded) DoDocumentChanged(CM_PDFDOCUMENTCHANGED);
   return loaded;
 }
 
 bool TkxCustomPDFDocument::LoadFromStream(rtl::TStream& AStream, const std::u16string& Password) {
-  OwnEngineDocument();
-  if (FIsLoaded) Reset();
-  auto copy = std::make_unique<rtl::TMemoryStream>();
-  AStream.SetPosition(0);
-  copy->CopyFrom(AStream, 0);
-  ReplaceSourceStream(std::move(copy), false);
-  // A stream has no file name: SaveChanges must never write it over an earlier file.
-  FFilename.clear();
-  return LoadSource(Password);
+  bool loaded = false;
+  {
+    const TkxDocumentGuard guard(DocumentLock());
+    OwnEngineDocument();
+    if (FIsLoaded) Reset();
+    auto copy = std::make_unique<rtl::TMemoryStream>();
+    AStream.SetPosition(0);
+    copy->CopyFrom(AStream, 0);
+    ReplaceSourceStream(std::move(copy), false);
+    // A stream has no file name: SaveChanges must never write it over an earlier file.
+    FFilename.clear();
+    loaded = LoadSource(Password);
+  }
+  if (loaded) DoDocumentChanged(CM_PDFDOCUMENTCHANGED);
+  return loaded;
 }
 
 bool TkxCustomPDFDocument::LoadSource(const std::u16string& APassword) {
@@ -72,7 +84,7 @@ bool TkxCustomPDFDocument::LoadSource(const std::u16string& APassword) {
   FContinue = true;
   FFileSize = FStream->GetSize();
   if (OnEndRead) OnEndRead(this);
-  DoDocumentChanged(CM_PDFDOCUMENTCHANGED);
+  // The caller tells the linked controls, outside the document lock.
   return true;
 }
 

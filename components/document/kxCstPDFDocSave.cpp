@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "components/document/kxCstPDFDoc.h"
+#include "components/document/kxDocumentLock.h"
 #include "components/document/kxPDFResStrs.h"
 #include "components/document/kxSetupDialogHost.h"
 #include "components/document/kxShellOpen.h"
@@ -49,6 +50,8 @@ void TkxCustomPDFDocument::SaveDoc(rtl::TStream& AStream, const pdcore::TkxPDSav
   HandOverPassword(SaveEncryptionRecord(ASaveFlags.Incremental));
   if (plain) FPDDoc->SaveWithoutEncryption();
   {
+    // No render reads the model while the save writes and frees it.
+    const TkxDocumentGuard guard(DocumentLock());
     const pdcore::TkxPDBaseDoc* base = FPDDoc->GetBaseDoc();
     const bool signing = base && base->GetSignDoc();
     const TkxScopeExit wipe([&] {

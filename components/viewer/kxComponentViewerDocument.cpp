@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 
+#include "components/document/kxExProPDFDoc.h"
 #include "components/document/kxPDFExceptions.h"
 #include "engine/document/PDDocument.h"
 #include "engine/render/PDDocumentRender.h"
@@ -99,6 +100,14 @@ void TkxComponentViewerDocument::DoUnRegisterLinkedControl(IkxLinkedControl* ACo
 
 void TkxComponentViewerDocument::DoSaveToFile(const std::u16string& FileName, bool aIncremental, bool AutoReload) {
   FDocument.SaveToFile(FileName, aIncremental, AutoReload);
+}
+
+void TkxComponentViewerDocument::DoSaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype,
+                                               const std::u16string& aLocation,
+                                               const std::u16string& aFileNamePrefix) {
+  auto* document = dynamic_cast<TkxExProPDFDocument*>(&FDocument);
+  if (!document) return TkxViewerDocument::DoSaveAsImage(aPageRange, aImagetype, aLocation, aFileNamePrefix);
+  document->SaveAsImage(aPageRange, aImagetype, aLocation, aFileNamePrefix, nullptr);
 }
 
 QByteArray TkxComponentViewerDocument::DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI,

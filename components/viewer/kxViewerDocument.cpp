@@ -3,16 +3,14 @@
 
 #include <QPainter>
 
+#include "components/document/kxDocumentLock.h"
 #include "components/document/kxPDFExceptions.h"
 #include "platform/gfx/GfxPicture.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace pdcomps {
 
-std::recursive_mutex& ViewerDocumentLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
+std::recursive_mutex& ViewerDocumentLock() { return DocumentLock(); }
 
 namespace {
 using TGuard = std::lock_guard<std::recursive_mutex>;
@@ -74,8 +72,10 @@ void TkxViewerDocument::UnRegisterLinkedControl(IkxLinkedControl* AControl) {
   DoUnRegisterLinkedControl(AControl);
 }
 
+// The save tells the linked controls, this viewer among them, which may stop its
+// rendering thread and wait for it: the component takes the lock for the engine's part
+// only, and nothing here holds it.
 void TkxViewerDocument::SaveToFile(const std::u16string& FileName, bool aIncremental, bool AutoReload) {
-  TGuard guard(ViewerDocumentLock());
   DoSaveToFile(FileName, aIncremental, AutoReload);
 }
 

@@ -19,13 +19,15 @@
 #include <string>
 
 #include "components/document/kxCstPDFDoc.h"
+#include "components/document/kxImageExport.h"
 #include "components/document/kxPDFTypes.h"
 
 class QPainter;
 
 namespace pdcomps {
 
-// The lock every viewer call into a document takes.
+// The lock every viewer call into a document takes: the component's document lock, which
+// its loads, resets, saves and destruction take too.
 std::recursive_mutex& ViewerDocumentLock();
 
 // Identifies a document's content for the disk cache: the component's hash, the size of
@@ -39,8 +41,6 @@ struct TkxDocumentKey {
   bool Cacheable = false;
   bool operator==(const TkxDocumentKey&) const = default;
 };
-
-enum TkxImageType { itBitmap, itJPEG, itEMF, itSinglePageTIFF, itMultiPageTIFF };
 
 class TkxViewerDocument {
 public:

@@ -8,7 +8,11 @@
 #include <chrono>
 #include <thread>
 
+#include <QStandardPaths>
+
+#include "components/document/kxPDFDoc.h"
 #include "components/viewer/kxPageSurface.h"
+#include "tests/support/TestSupport.h"
 #include "tests/components/viewer/ViewerTestSupport.h"
 
 namespace pdcomps {
@@ -105,6 +109,35 @@ TEST(RenderingThread, AFailingPageShowsTheErrorMarkAndTheOthersRender) {
   f.Viewer->SetActive(true);
   ASSERT_TRUE(WaitFor([&] { return f.AllLivePagesHavePictures(); }));
   EXPECT_FALSE(f.Viewer->GetPageSurfaceOf(2)->GetRenderFailed());
+}
+
+// The application reloads and resets the component while its viewer renders in the
+// background: the load, the reset and the save take the document lock, so the worker
+// never renders from an engine document that is being replaced or freed.
+TEST(RenderingThread, ReloadsAndResetsWhileRenderingAreSafe) {
+  QStandardPaths::setTestModeEnabled(true);
+  const std::u16string sample = (testsupport::SourceDir() / "samples/sample.pdf").u16string();
+  TkxPDFDocument document;
+  ASSERT_TRUE(document.LoadFromFile(sample, std::u16string()));
+  TkxPDFViewer viewer;
+  viewer.resize(800, 600);
+  viewer.show();
+  viewer.SetBackgroundRendering(true);
+  viewer.SetPDFDocument(&document);
+  viewer.SetActive(true);
+  testsupport::TempDir dir;
+  for (int round = 0; round < 6; ++round) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (round % 3 == 2) {
+      document.SaveToFile((dir / ("copy" + std::to_string(round) + ".pdf")).u16string(), false, true);
+    } else {
+      document.Reset();
+      ASSERT_TRUE(document.LoadFromFile(sample, std::u16string()));
+    }
+    viewer.SetActive(true);
+  }
+  EXPECT_TRUE(WaitFor([&] { return viewer.GetPageManager().GetVisiblePageCount() > 0; }));
+  viewer.SetActive(false);
 }
 
 }  // namespace
