@@ -47,6 +47,14 @@ struct TWord {
   double YMid() const { return (YMin + YMax) / 2; }
 };
 
+inline std::string Unescape(std::string AText) {
+  const std::pair<std::string, std::string> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [from, to] : entities)
+    for (size_t at; (at = AText.find(from)) != std::string::npos;) AText.replace(at, from.size(), to);
+  return AText;
+}
+
 // The words of page APage as pdftotext -bbox -cropbox reports them: points from the
 // shown page's top-left corner.
 inline std::vector<TWord> Words(const fs::path& APdf, int APage) {
@@ -60,7 +68,8 @@ inline std::vector<TWord> Words(const fs::path& APdf, int APage) {
   const std::regex word(
       R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it)
-    words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    words.push_back(
+        {Unescape((*it)[5]), std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
   return words;
 }
 
