@@ -122,6 +122,17 @@ TEST_F(FlattenTest, EveryFieldOfTheRangeBecomesPageContentAtItsPlace) {
   EXPECT_TRUE(StandsIn(marktest::FindWord(marktest::Words(out, 2), "Sideways"), kTurned));
   EXPECT_TRUE(StandsIn(marktest::FindWord(marktest::Words(out, 3), "Moved"), kShifted));
 
+  // The symbols are drawn, not only there as text: the written ZapfDingbats keeps its
+  // own encoding.
+  if (testsupport::OracleAvailable("pdftoppm")) {
+    const marktest::TPixels pixels = marktest::Render(out, 1);
+    for (const TPlace& place : {kAgree, kChoiceB}) {
+      int dark = 0;
+      for (int x = static_cast<int>(place.X1); x < place.X2; ++x)
+        for (int y = static_cast<int>(place.Y1); y < place.Y2; ++y) dark += pixels.At(x, y).R < 128;
+      EXPECT_GT(dark, 4) << place.X1 << "," << place.Y1;
+    }
+  }
   bool zapf = false;
   for (const marktest::TFontRow& f : marktest::Fonts(out)) zapf |= f.Name.find("ZapfDingbats") != std::string::npos;
   EXPECT_TRUE(zapf) << marktest::Describe(marktest::Fonts(out));
