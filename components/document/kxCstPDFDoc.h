@@ -44,6 +44,7 @@ class TSafeFileStream;
 }  // namespace rtl
 
 namespace pdcore {
+class TkxPDContentStream;
 class TkxPDDocument;
 class TkxPDPage;
 class TkxPDRect;
@@ -506,8 +507,14 @@ protected:
   // One "name=value" line per installed family: the name without spaces, the name.
   std::vector<std::u16string> GetFonts();
 
+  // While set, overlay text watermarks go on drawing into the overlay stream the last of
+  // them made, as long as it is still its page's current stream: flattening a page's
+  // fields then adds one stream to the page, not one per field.
+  bool FShareOverlayStream = false;
+
 private:
   void InsertWatermarkOnPage(const TkxWatermarkTemplate& ATemplate, int32_t APageNo);
+  pdcore::TkxPDContentStream* FSharedOverlay = nullptr;
   std::unique_ptr<TkxPDFFontList> FFontList;
   std::weak_ptr<const void> FFontListAlive;
   std::unique_ptr<TkxPDFFontList> FPageFontList;

@@ -8,7 +8,6 @@
 #include "components/document/kxCstPDFDoc.h"
 #include "engine/document/PDDocument.h"
 #include "engine/document/PDPage.h"
-#include "engine/fonts/PD8bitFont.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 
@@ -101,7 +100,12 @@ void TkxCustomPDFDocument::AddTextWaterMark(const TkxTextWatermarkTemplate& ATem
     GetTrueTypeFontData(ATemplate.GetFont(), program);
     if (program.GetSize() > 0) font.SetStream(&program);
   }
-  page->SetRenderMode(ATemplate.GetOverlay() ? pdcore::rmOverLay : pdcore::rmUnderLay);
+  const bool shared = FShareOverlayStream && ATemplate.GetOverlay() && FSharedOverlay &&
+                      page->GetCurrentContentStream() == FSharedOverlay;
+  if (!shared) {
+    page->SetRenderMode(ATemplate.GetOverlay() ? pdcore::rmOverLay : pdcore::rmUnderLay);
+    FSharedOverlay = ATemplate.GetOverlay() ? page->GetCurrentContentStream() : nullptr;
+  }
   Pen(*page, ATemplate.GetStrokeColor());
   Brush(*page, font.GetColor());
   page->SetOpacity(ATemplate.GetOpacityStroke(), ATemplate.GetOpacityStroke());
@@ -111,15 +115,15 @@ void TkxCustomPDFDocument::AddTextWaterMark(const TkxTextWatermarkTemplate& ATem
 
   const std::u16string text = ReplacePlaceHolders(ATemplate.GetText(), APageNo);
   const std::string bytes = rtl::WideToAnsi(text);
-  pdcore::TkxPD8bitFont measure(FPDDoc, page->GetOrCreateResource(), font);
+  // Measured as the page's simple font writes it: from the font's program.
   std::vector<std::string> lines;
   double tw = 0;
   if (ProcessControlStrings(bytes, lines)) {
-    for (const std::string& line : lines) tw = std::max(tw, measure.GetWidth(line));
+    for (const std::string& line : lines) tw = std::max(tw, MeasuredWidth(font, line));
   } else {
-    tw = measure.GetWidth(bytes);
+    tw = MeasuredWidth(font, bytes);
   }
-  const double th = measure.GetHeight() * static_cast<double>(lines.size());
+  const double th = MeasuredHeight(font) * static_cast<double>(lines.size());
 
   double x = ATemplate.GetX(), y = ATemplate.GetY();
   ATemplate.GetXY(w, h, x, y, tw, th, FMeasurementUnit, ATemplate.GetAngle());

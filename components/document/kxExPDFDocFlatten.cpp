@@ -9,6 +9,7 @@
 #include "engine/document/PDRect.h"
 #include "engine/fonts/PDTextMeasure.h"
 #include "engine/interactive/PDAnnot.h"
+#include "engine/interactive/PDAnnotRemoval.h"
 #include "engine/interactive/PDFormCheckBox.h"
 #include "engine/interactive/PDFormField.h"
 #include "engine/interactive/PDFormPushButton.h"
@@ -78,8 +79,7 @@ TShownRect AnnotShownRect(pdcore::TkxPDPage& APage, pdcore::TkxPDAnnot& AAnnot) 
 // The width of a text in points: the font program's advances, else the screen's extent.
 double TextWidth(const std::u16string& AText, const TFont& AFont) {
   const pdcore::TkxFont font = EngineFont(AFont);
-  const pdcore::TkxTextMeasure measure(font);
-  if (measure.GetError() == 0) return measure.Width(AText);
+  if (CanMeasure(font)) return MeasuredWidth(font, rtl::WideToAnsi(AText));
   return ConvertToPDFUnit(muPixels, pdcore::TextSize(AText, font).cx);
 }
 
@@ -250,8 +250,20 @@ void TkxExPDFDocument::FlattenFormFieldByPage(int32_t APageNo) {
   if (!FPDDoc) return;
   pdcore::TkxPDPage* page = FPDDoc->GetPage(APageNo);
   if (!page) return;
+  // Drawn from the last field to the first, then taken off the page together: one walk
+  // of the form for the page, not one per field.
+  std::vector<pdcore::TkxPDFormField*> fields;
+  FShareOverlayStream = true;
+  TkxScopeExit unshare([this] { FShareOverlayStream = false; });
   for (int32_t k = page->GetFormFieldCount(); k >= 1; --k)
-    if (pdcore::TkxPDFormField* field = page->GetFormField(k)) FlattenAndRemove(*field, APageNo, k);
+    if (pdcore::TkxPDFormField* field = page->GetFormField(k)) {
+      TkxFormField wrapper(field, APageNo, PageObjectsAlive());
+      FlattenFormField(wrapper);
+      fields.push_back(field);
+    }
+  if (fields.empty()) return;
+  RetirePageObjects();
+  pdcore::RemovePageFormFields(*page, fields);
 }
 
 void TkxExPDFDocument::FlattenFormFieldsOnPage(const std::u16string& APageRange) {

@@ -473,9 +473,12 @@ std::unique_ptr<TkxFont> TkxPDCatalog::GetDefaultAppearance(const std::string& A
   return font;
 }
 
-void TkxPDCatalog::ForgetFormField(const TkxPDFormField* AField) {
-  std::erase(FFormFieldList, AField);
-  std::erase_if(FFieldByNumber, [AField](const auto& AEntry) { return AEntry.second == AField; });
+void TkxPDCatalog::ForgetFormField(const TkxPDFormField* AField) { ForgetFormFields({AField}); }
+
+void TkxPDCatalog::ForgetFormFields(const std::unordered_set<const TkxPDFormField*>& AFields) {
+  if (AFields.empty()) return;
+  std::erase_if(FFormFieldList, [&AFields](const TkxPDFormField* AField) { return AFields.count(AField) != 0; });
+  std::erase_if(FFieldByNumber, [&AFields](const auto& AEntry) { return AFields.count(AEntry.second) != 0; });
 }
 
 // A field made by the walk is new: no scan of the list for it, which made reading a

@@ -76,22 +76,28 @@ void KeepDirectDictionary(TkxPDPage& APage, TkxPDAnnot& AAnnot) {
 
 }  // namespace
 
-void RemovePageFormField(TkxPDPage& APage, TkxPDFormField* AField) {
-  TkxPDDictionary* dict = AField ? AField->GetDict() : nullptr;
-  if (!dict) return;
+void RemovePageFormField(TkxPDPage& APage, TkxPDFormField* AField) { RemovePageFormFields(APage, {AField}); }
+
+void RemovePageFormFields(TkxPDPage& APage, const std::vector<TkxPDFormField*>& AFields) {
   auto* document = dynamic_cast<TkxPDDocument*>(APage.GetParentDoc());
   TkxPDCatalog* catalog = document ? document->GetCatalog() : nullptr;
-
-  const TKeys field{AnnotDictKey(dict)};
-  // The widgets: the field itself when it is merged with its widget, and its kids.
-  TKeys widgets = field;
-  CollectKids(*dict, widgets, 0);
-  if (TkxPDPageAnnots* annots = APage.GetAnnots()) annots->Remove(AField);
-  if (catalog) catalog->ForgetFormField(AField);
-  if (document) document->ForgetSignatureField(AField);
-  KeepDirectDictionary(APage, *AField);
-
-  if (catalog) RemoveFromArrayOf(AsDictionary(catalog->GetAcroFormFieldDict()), "Fields", field);
+  TKeys fields, widgets;
+  std::unordered_set<const TkxPDFormField*> forgotten;
+  for (TkxPDFormField* field : AFields) {
+    TkxPDDictionary* dict = field ? field->GetDict() : nullptr;
+    if (!dict) continue;
+    // The widgets: the field itself when it is merged with its widget, and its kids.
+    fields.insert(AnnotDictKey(dict));
+    widgets.insert(AnnotDictKey(dict));
+    CollectKids(*dict, widgets, 0);
+    if (TkxPDPageAnnots* annots = APage.GetAnnots()) annots->Remove(field);
+    forgotten.insert(field);
+    if (document) document->ForgetSignatureField(field);
+    KeepDirectDictionary(APage, *field);
+  }
+  if (fields.empty()) return;
+  if (catalog) catalog->ForgetFormFields(forgotten);
+  if (catalog) RemoveFromArrayOf(AsDictionary(catalog->GetAcroFormFieldDict()), "Fields", fields);
   RemoveFromArrayOf(PageDictOf(APage), "Annots", widgets);
 }
 

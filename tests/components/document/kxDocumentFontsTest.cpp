@@ -83,8 +83,9 @@ TEST_F(DocumentFontsTest, EmbeddingOnlyTheMatchingInstalledPrograms) {
   Doc.EmbedUsedTrueTypeFonts(u"DejaVuSans", pdcore::TFontStyles{pdcore::fsBold});
   const fs::path unchanged = Dir / "unchanged.pdf";
   Doc.SaveToFile(U(unchanged), false, true);
-  for (const marktest::TFontRow& f : marktest::Fonts(unchanged))
+  for (const marktest::TFontRow& f : marktest::Fonts(unchanged)) {
     if (f.Type == "TrueType") EXPECT_FALSE(f.Embedded) << f.Name;
+  }
   Doc.EmbedUsedTrueTypeFonts();
   const fs::path embedded = Dir / "embedded.pdf";
   Doc.SaveToFile(U(embedded), false, false);
