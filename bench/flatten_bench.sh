@@ -20,23 +20,7 @@ require flatten_bench "$tool" qpdf python3 bc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-/usr/bin/python3 - "$pages" "$work/in.pdf" <<'PY'
-import sys
-from reportlab.lib.colors import black, white
-from reportlab.pdfgen import canvas
-pages, path = int(sys.argv[1]), sys.argv[2]
-c = canvas.Canvas(path, pagesize=(612, 792))
-style = dict(borderColor=black, fillColor=white, textColor=black, forceBorder=True)
-for p in range(pages):
-    for a in range(20):
-        column, row = divmod(a, 10)
-        c.acroForm.textfield(name="t%d_%d" % (p, a), value="v%d" % a, x=36 + column * 280, y=60 + row * 60,
-                             width=260, height=22, **style)
-    for a in range(4):
-        c.acroForm.checkbox(name="c%d_%d" % (p, a), checked=a % 2 == 0, x=36 + a * 40, y=20, size=14)
-    c.showPage()
-c.save()
-PY
+/usr/bin/python3 "$bench_dir/reportlab_form.py" "$pages" "$work/in.pdf" 4
 
 echo "flattening every field of $pages pages (24 fields each), best of $runs"
 read -r ours_t ours_m < <(measure "$tool" "$work/in.pdf" "$work/ours.pdf")

@@ -154,7 +154,9 @@ private:
   int32_t FStrokeOpacity = 100;
 };
 
-class TkxOpenShapeWatermark : public TkxShapeWatermark {
+// The initial and end points of a line, curve or rectangle.
+template <typename TBase>
+class TkxTwoPointShape : public TBase {
 public:
   TkxPoint& GetInitialPoint() { return FInitialPoint; }
   const TkxPoint& GetInitialPoint() const { return FInitialPoint; }
@@ -167,6 +169,20 @@ private:
   TkxPoint FInitialPoint;
   TkxPoint FEndPoint;
 };
+
+// The centre of a circle, ellipse or polygon.
+template <typename TBase>
+class TkxCentredShape : public TBase {
+public:
+  TkxPoint& GetCenter() { return FCenter; }
+  const TkxPoint& GetCenter() const { return FCenter; }
+  void SetCenter(const TkxPoint& AValue) { FCenter = AValue; }
+
+private:
+  TkxPoint FCenter;
+};
+
+class TkxOpenShapeWatermark : public TkxTwoPointShape<TkxShapeWatermark> {};
 
 class TkxLineWatermarkTemplate : public TkxOpenShapeWatermark {};
 
@@ -198,66 +214,42 @@ private:
 };
 
 // Filled and stroked whatever the colours: no fill colour fills white.
-class TkxRectangleWatermarkTemplate : public TkxClosedShapeWatermark {
-public:
-  TkxPoint& GetInitialPoint() { return FInitialPoint; }
-  const TkxPoint& GetInitialPoint() const { return FInitialPoint; }
-  void SetInitialPoint(const TkxPoint& AValue) { FInitialPoint = AValue; }
-  TkxPoint& GetEndPoint() { return FEndPoint; }
-  const TkxPoint& GetEndPoint() const { return FEndPoint; }
-  void SetEndPoint(const TkxPoint& AValue) { FEndPoint = AValue; }
-
-private:
-  TkxPoint FInitialPoint;
-  TkxPoint FEndPoint;
-};
+class TkxRectangleWatermarkTemplate : public TkxTwoPointShape<TkxClosedShapeWatermark> {};
 
 // Circle, ellipse and polygon: stroked and filled by the colours they have (even-odd);
 // with neither colour, stroked.
-class TkxCircleWaterMarkTemplate : public TkxClosedShapeWatermark {
+class TkxCircleWaterMarkTemplate : public TkxCentredShape<TkxClosedShapeWatermark> {
 public:
   double GetRadius() const { return FRadius; }
   void SetRadius(double AValue) { FRadius = AValue; }
-  TkxPoint& GetCenter() { return FCenter; }
-  const TkxPoint& GetCenter() const { return FCenter; }
-  void SetCenter(const TkxPoint& AValue) { FCenter = AValue; }
 
 private:
   double FRadius = 0;
-  TkxPoint FCenter;
 };
 
 // MajorRadius is the horizontal radius, MinorRadius the vertical one.
-class TkxEllipseWaterMarkTemplate : public TkxClosedShapeWatermark {
+class TkxEllipseWaterMarkTemplate : public TkxCentredShape<TkxClosedShapeWatermark> {
 public:
-  TkxPoint& GetCenter() { return FCenter; }
-  const TkxPoint& GetCenter() const { return FCenter; }
-  void SetCenter(const TkxPoint& AValue) { FCenter = AValue; }
   double GetMajorRadius() const { return FMajorRadius; }
   void SetMajorRadius(double AValue) { FMajorRadius = AValue; }
   double GetMinorRadius() const { return FMinorRadius; }
   void SetMinorRadius(double AValue) { FMinorRadius = AValue; }
 
 private:
-  TkxPoint FCenter;
   double FMajorRadius = 0;
   double FMinorRadius = 0;
 };
 
 // A regular polygon whose vertex 0 stands straight above the centre; fewer than three
 // sides draw nothing.
-class TkxPolygonWatermark : public TkxClosedShapeWatermark {
+class TkxPolygonWatermark : public TkxCentredShape<TkxClosedShapeWatermark> {
 public:
-  TkxPoint& GetCenter() { return FCenter; }
-  const TkxPoint& GetCenter() const { return FCenter; }
-  void SetCenter(const TkxPoint& AValue) { FCenter = AValue; }
   int32_t GetNoOfSides() const { return FNoOfSides; }
   void SetNoOfSides(int32_t AValue) { FNoOfSides = AValue; }
   double GetSideLength() const { return FSideLength; }
   void SetSideLength(double AValue) { FSideLength = AValue; }
 
 private:
-  TkxPoint FCenter;
   int32_t FNoOfSides = 0;
   double FSideLength = 0;
 };

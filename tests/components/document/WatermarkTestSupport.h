@@ -153,4 +153,21 @@ inline fs::path WriteFile(const testsupport::TempDir& ADir, const std::string& A
   return path;
 }
 
+// A test over a loaded copy of a generated file, saved in full on request.
+class TLoadedTest : public ::testing::Test {
+protected:
+  void Load(const std::string& AData) {
+    Source = WriteFile(Dir, "source.pdf", AData);
+    ASSERT_TRUE(Doc.LoadFromFile(Source.u16string(), u""));
+  }
+  fs::path Save(const std::string& AName) {
+    const fs::path out = Dir / AName;
+    Doc.SaveToFile(out.u16string(), false, false);
+    return out;
+  }
+  testsupport::TempDir Dir;
+  fs::path Source;
+  pdcomps::TkxPDFDocument Doc;
+};
+
 }  // namespace marktest

@@ -39,15 +39,11 @@ std::string FontsPdf() {
   return pagetest::BuildNumberedPdf(o);
 }
 
-class DocumentFontsTest : public ::testing::Test {
+class DocumentFontsTest : public marktest::TLoadedTest {
 protected:
   void SetUp() override {
-    Source = marktest::WriteFile(Dir, "fonts.pdf", FontsPdf());
-    ASSERT_TRUE(Doc.LoadFromFile(U(Source), u""));
+    Load(FontsPdf());
   }
-  TempDir Dir;
-  fs::path Source;
-  TkxPDFDocument Doc;
 };
 
 TEST_F(DocumentFontsTest, ListsOfTheDocumentAndOfEachPage) {
@@ -83,9 +79,8 @@ TEST_F(DocumentFontsTest, EmbeddingOnlyTheMatchingInstalledPrograms) {
   Doc.EmbedUsedTrueTypeFonts(u"DejaVuSans", pdcore::TFontStyles{pdcore::fsBold});
   const fs::path unchanged = Dir / "unchanged.pdf";
   Doc.SaveToFile(U(unchanged), false, true);
-  for (const marktest::TFontRow& f : marktest::Fonts(unchanged)) {
-    if (f.Type == "TrueType") EXPECT_FALSE(f.Embedded) << f.Name;
-  }
+  for (const marktest::TFontRow& f : marktest::Fonts(unchanged))
+    EXPECT_TRUE(f.Type != "TrueType" || !f.Embedded) << f.Name;
   Doc.EmbedUsedTrueTypeFonts();
   const fs::path embedded = Dir / "embedded.pdf";
   Doc.SaveToFile(U(embedded), false, false);

@@ -76,20 +76,11 @@ std::string Names(const fs::path& APdf) {
   return testsupport::RunTool({"qpdf", "--json", "--json-key=acroform", APdf.string()}).Output;
 }
 
-class FlattenTest : public ::testing::Test {
+class FlattenTest : public marktest::TLoadedTest {
 protected:
   void SetUp() override {
-    Source = marktest::WriteFile(Dir, "form.pdf", FormPdf());
-    ASSERT_TRUE(Doc.LoadFromFile(U(Source), u""));
+    Load(FormPdf());
   }
-  fs::path Save(const std::string& AName) {
-    const fs::path out = Dir / AName;
-    Doc.SaveToFile(U(out), false, false);
-    return out;
-  }
-  TempDir Dir;
-  fs::path Source;
-  TkxPDFDocument Doc;
 };
 
 TEST_F(FlattenTest, EveryFieldOfTheRangeBecomesPageContentAtItsPlace) {

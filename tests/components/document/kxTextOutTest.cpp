@@ -14,21 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TextOutTest : public ::testing::Test {
+class TextOutTest : public marktest::TLoadedTest {
 protected:
   void SetUp() override {
-    Source = marktest::WriteFile(Dir, "three.pdf", marktest::ThreeKindsPdf());
-    ASSERT_TRUE(Doc.LoadFromFile(U(Source), u""));
+    Load(marktest::ThreeKindsPdf());
     Doc.SetMeasurementUnit(muPoints);
   }
-  fs::path Save(const std::string& AName) {
-    const fs::path out = Dir / AName;
-    Doc.SaveToFile(U(out), false, false);
-    return out;
-  }
-  TempDir Dir;
-  fs::path Source;
-  TkxPDFDocument Doc;
 };
 
 TEST_F(TextOutTest, RunsFollowEachOtherOnOneLineOnEveryKindOfPage) {

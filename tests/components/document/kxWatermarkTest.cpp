@@ -97,21 +97,12 @@ TEST(WatermarkTemplateTest, DefaultsCompositeAndImageChecks) {
   EXPECT_EQ(image.GetImage().width(), 4);
 }
 
-class WatermarkFileTest : public ::testing::Test {
+class WatermarkFileTest : public marktest::TLoadedTest {
 protected:
   void SetUp() override {
-    Source = marktest::WriteFile(Dir, "three.pdf", marktest::ThreeKindsPdf());
-    ASSERT_TRUE(Doc.LoadFromFile(U(Source), u""));
+    Load(marktest::ThreeKindsPdf());
     Doc.SetMeasurementUnit(muPoints);
   }
-  fs::path Save(const std::string& AName) {
-    const fs::path out = Dir / AName;
-    Doc.SaveToFile(U(out), false, false);
-    return out;
-  }
-  TempDir Dir;
-  fs::path Source;
-  TkxPDFDocument Doc;
 };
 
 TEST_F(WatermarkFileTest, TextStandsWhereGetXYPutsItOnEveryKindOfPage) {
