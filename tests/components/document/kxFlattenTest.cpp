@@ -5,6 +5,9 @@
 // case flattens and removes the same field; FDF export carries the values.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 #include "tests/components/document/WatermarkTestSupport.h"
 
 using namespace pdcomps;
@@ -32,7 +35,7 @@ std::string FormPdf() {
   o[1] = "<< /Type /Catalog /Pages 2 0 R /AcroForm 20 0 R >>";
   o[2] = "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>";
   o[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [10 0 R 11 0 R 13 0 R 19 0 R 14 0 R 15 0 R "
-         "16 0 R] >>";
+         "16 0 R 24 0 R] >>";
   o[4] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate 90 /Annots [17 0 R] >>";
   o[5] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /CropBox [50 100 562 700] /Annots [18 0 R] >>";
   o[10] = Widget("/FT /Tx /T (name) /V (Hello) /DA (/Helv 10 Tf 0 g) /Q 0", "100 700 300 720", 3);
@@ -48,9 +51,11 @@ std::string FormPdf() {
           "/DA (/Helv 10 Tf 0 g) >>";
   o[15] = Widget("/FT /Sig /T (sig)", "0 0 0 0", 3);
   o[16] = Widget("/FT /Tx /T (amount) /V (42.50) /DA (/Helv 12 Tf 0 g) /Q 2", "300 550 500 570", 3);
+  o[24] = Widget("/FT /Tx /Ff 4096 /T (notes) /V (one two three four five six) /DA (/Helv 10 Tf 0 g)",
+                 "100 420 200 490", 3);
   o[17] = Widget("/FT /Tx /T (turned) /V (Sideways) /DA (/Helv 10 Tf 0 g)", "100 100 120 300", 4);
   o[18] = Widget("/FT /Tx /T (shifted) /V (Moved) /DA (/Helv 10 Tf 0 g)", "150 500 350 520", 5);
-  o[20] = "<< /Fields [10 0 R 11 0 R 12 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R] /DA (/Helv 0 Tf 0 g) "
+  o[20] = "<< /Fields [10 0 R 11 0 R 12 0 R 14 0 R 15 0 R 16 0 R 24 0 R 17 0 R 18 0 R] /DA (/Helv 0 Tf 0 g) "
           "/DR << /Font << /Helv 21 0 R /ZaDb 22 0 R >> >> >>";
   o[21] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
   o[22] = "<< /Type /Font /Subtype /Type1 /BaseFont /ZapfDingbats >>";
@@ -63,6 +68,7 @@ const TPlace kName{100, 72, 300, 92};            // page 1
 const TPlace kAgree{100, 127, 115, 142};         // page 1
 const TPlace kChoiceB{250, 127, 265, 142};       // page 1
 const TPlace kAmount{300, 222, 500, 242};        // page 1
+const TPlace kNotes{100, 302, 200, 372};         // page 1, multi-line
 const TPlace kTurned{100, 100, 300, 120};        // page 2: /Rect turned with the page
 const TPlace kShifted{100, 180, 300, 200};       // page 3: /Rect less the crop box's corner
 
@@ -87,13 +93,13 @@ TEST_F(FlattenTest, EveryFieldOfTheRangeBecomesPageContentAtItsPlace) {
   if (!testsupport::OracleAvailable("qpdf") || !testsupport::OracleAvailable("pdftotext") ||
       !testsupport::OracleAvailable("pdffonts"))
     return;
-  ASSERT_EQ(Doc.GetFormFieldCount(), 8);
+  ASSERT_EQ(Doc.GetFormFieldCount(), 9);
   Doc.FlattenFormFieldsOnPage(u"1-3");
   EXPECT_EQ(Doc.GetFormFieldCount(), 0);
   const fs::path out = Save("flat.pdf");
 
   const std::string acroform = Names(out);
-  for (const char* name : {"name", "agree", "choice", "secret", "sig", "amount", "turned", "shifted"})
+  for (const char* name : {"name", "agree", "choice", "secret", "sig", "amount", "notes", "turned", "shifted"})
     EXPECT_EQ(acroform.find(std::string("\"") + name + "\""), std::string::npos) << name << "\n" << acroform;
 
   const std::vector<marktest::TWord> page1 = marktest::Words(out, 1);
@@ -110,6 +116,15 @@ TEST_F(FlattenTest, EveryFieldOfTheRangeBecomesPageContentAtItsPlace) {
   }
   EXPECT_EQ(inBox, 1);
   EXPECT_EQ(inItem, 1) << "a chosen radio item stays chosen without bit 0x4000";
+  // A multi-line field's text wider than the field is broken into lines inside it.
+  std::set<double> rows;
+  for (const char* word : {"one", "two", "three", "four", "five", "six"}) {
+    const marktest::TWord w = marktest::FindWord(page1, word);
+    EXPECT_TRUE(StandsIn(w, kNotes)) << word;
+    EXPECT_LE(w.XMax, kNotes.X2) << word;
+    rows.insert(std::round(w.YMin));
+  }
+  EXPECT_GE(rows.size(), 2u);
   EXPECT_TRUE(StandsIn(marktest::FindWord(marktest::Words(out, 2), "Sideways"), kTurned));
   EXPECT_TRUE(StandsIn(marktest::FindWord(marktest::Words(out, 3), "Moved"), kShifted));
 
@@ -136,7 +151,7 @@ TEST_F(FlattenTest, ANameInOtherLetterCaseFlattensAndRemovesTheSameField) {
   // Field 1 is now the check box.
   Doc.FlattenFormFields(1);
   Doc.FlattenFormFields(99);
-  EXPECT_EQ(Doc.GetFormFieldCount(), 6);
+  EXPECT_EQ(Doc.GetFormFieldCount(), 7);
   const fs::path out = Save("one.pdf");
   const std::string acroform = Names(out);
   EXPECT_EQ(acroform.find("\"name\""), std::string::npos) << acroform;
