@@ -507,13 +507,21 @@ protected:
   // One "name=value" line per installed family: the name without spaces, the name.
   std::vector<std::u16string> GetFonts();
 
-  // While set, overlay text watermarks go on drawing into the overlay stream the last of
-  // them made, as long as it is still its page's current stream: flattening a page's
-  // fields then adds one stream to the page, not one per field.
-  bool FShareOverlayStream = false;
+  // Between these, overlay text watermarks go on drawing into the overlay stream the
+  // first of them made, as long as it is still its page's current stream: flattening a
+  // page's fields then adds one stream to the page, not one per field.
+  void BeginSharedOverlay() {
+    FShareOverlayStream = true;
+    FSharedOverlay = nullptr;
+  }
+  void EndSharedOverlay() {
+    FShareOverlayStream = false;
+    FSharedOverlay = nullptr;
+  }
 
 private:
   void InsertWatermarkOnPage(const TkxWatermarkTemplate& ATemplate, int32_t APageNo);
+  bool FShareOverlayStream = false;
   pdcore::TkxPDContentStream* FSharedOverlay = nullptr;
   std::unique_ptr<TkxPDFFontList> FFontList;
   std::weak_ptr<const void> FFontListAlive;

@@ -7,6 +7,7 @@
 
 #include "components/document/kxCstPDFDoc.h"
 #include "engine/document/PDDocument.h"
+#include "engine/content/PDContentStream.h"
 #include "engine/document/PDPage.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"

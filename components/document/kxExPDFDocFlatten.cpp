@@ -253,8 +253,8 @@ void TkxExPDFDocument::FlattenFormFieldByPage(int32_t APageNo) {
   // Drawn from the last field to the first, then taken off the page together: one walk
   // of the form for the page, not one per field.
   std::vector<pdcore::TkxPDFormField*> fields;
-  FShareOverlayStream = true;
-  TkxScopeExit unshare([this] { FShareOverlayStream = false; });
+  BeginSharedOverlay();
+  TkxScopeExit unshare([this] { EndSharedOverlay(); });
   for (int32_t k = page->GetFormFieldCount(); k >= 1; --k)
     if (pdcore::TkxPDFormField* field = page->GetFormField(k)) {
       TkxFormField wrapper(field, APageNo, PageObjectsAlive());

@@ -14,7 +14,6 @@
 #include "components/document/kxFont.h"
 #include "components/document/kxMeasurementUnits.h"
 #include "components/document/kxPDFUtils.h"
-#include "engine/content/PDContentStream.h"
 #include "engine/content/PDImage.h"
 
 namespace pdcomps {
