@@ -84,6 +84,8 @@ void BM_WriteShapedLines(benchmark::State& AState) {
   const std::string out = (std::filesystem::temp_directory_path() / "textout_bench.pdf").string();
   for (auto _ : AState) WriteLines(lines, out);
   AState.SetItemsProcessed(AState.iterations() * static_cast<int64_t>(lines.size()));
+  // The file embeds every program that shaped a run whole: its size goes beside the time.
+  AState.counters["output_bytes"] = static_cast<double>(std::filesystem::file_size(out));
 }
 BENCHMARK(BM_WriteShapedLines)->Unit(benchmark::kMillisecond);
 

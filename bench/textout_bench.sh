@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writing 10,000 lines of shaped mixed text (Latin, Arabic, Hebrew, Devanagari through
 # fallback) into pages and saving them, against hb-shape alone shaping the same lines in
-# DejaVu Sans (the floor: no bidi, no fallback, no PDF). Best wall time of RUNS runs each.
+# DejaVu Sans (the floor: no bidi, no fallback, no PDF). Best wall time of RUNS runs each,
+# and the size of the file written (it embeds each program that shaped a run whole).
 #
 #   bench/textout_bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
@@ -23,6 +24,6 @@ require textout_bench "$lines_tool"
 echo "lines: $(wc -l <"$work/lines.txt"), $(wc -c <"$work/lines.txt") bytes"
 read -r ours ours_m < <(measure "$tool" --write-file "$work/lines.txt" "$work/out.pdf")
 read -r hb hb_m < <(measure hb-shape --font-file="$font" --text-file="$work/lines.txt" --output-file=/dev/null)
-echo "written: $(wc -c <"$work/out.pdf") bytes"
-printf '%-12s %8s s %8s KB\n' docforge "$ours" "$ours_m" hb-shape "$hb" "$hb_m"
+printf '%-12s %8s s %8s KB %12s bytes written\n' docforge "$ours" "$ours_m" "$(wc -c <"$work/out.pdf")"
+printf '%-12s %8s s %8s KB\n' hb-shape "$hb" "$hb_m"
 echo "ratio docforge / hb-shape: $(ratio "$ours" "$hb")"

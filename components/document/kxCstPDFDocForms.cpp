@@ -61,7 +61,7 @@ int32_t TkxCustomPDFDocument::GetFormFieldCount() {
 int32_t TkxCustomPDFDocument::GetFieldIndexOf(const std::u16string& FieldName) {
   int32_t found = 0;
   ForEachFormField([&](int32_t, int32_t, pdcore::TkxPDFormField& AField, int32_t ANumber) {
-    if (rtl::AnsiToWide(AField.GetFieldName()) != FieldName) return false;
+    if (AField.GetFieldNameW() != FieldName) return false;
     found = ANumber;
     return true;
   });
@@ -74,7 +74,7 @@ std::optional<std::vector<std::u16string>> TkxCustomPDFDocument::GetFormFieldVal
   if (!FPDDoc) return std::nullopt;
   std::vector<std::u16string> lines;
   ForEachFormField([&](int32_t, int32_t, pdcore::TkxPDFormField& AField, int32_t) {
-    lines.push_back(rtl::AnsiToWide(AField.GetFieldName()) + u"=" + AField.GetValue());
+    lines.push_back(AField.GetFieldNameW() + u"=" + AField.GetValue());
     return false;
   });
   return lines;
@@ -85,7 +85,7 @@ void TkxCustomPDFDocument::SetFormFields(const std::vector<std::u16string>& Data
   // One walk: the fields by name, and the value of each name's first line.
   std::unordered_map<std::u16string, std::vector<pdcore::TkxPDFormField*>> fields;
   ForEachFormField([&](int32_t, int32_t, pdcore::TkxPDFormField& AField, int32_t) {
-    fields[rtl::AnsiToWide(AField.GetFieldName())].push_back(&AField);
+    fields[AField.GetFieldNameW()].push_back(&AField);
     return false;
   });
   QHash<QString, std::u16string> firstValues;
@@ -124,9 +124,9 @@ void TkxCustomPDFDocument::RemoveFormField(const std::u16string& FieldName) {
     pdcore::TkxPDPage* page = FPDDoc->GetPage(pageNo);
     for (int32_t i = page ? page->GetFormFieldCount() : 0; i >= 1; --i) {
       pdcore::TkxPDFormField* field = page->GetFormField(i);
-      if (!field || rtl::AnsiToWide(field->GetFieldName()) != FieldName) continue;
+      if (!field || field->GetFieldNameW() != FieldName) continue;
       RetirePageObjects();
-      FPDDoc->RemoveFormField(pageNo, rtl::WideToAnsi(FieldName));
+      FPDDoc->RemoveFormField(pageNo, i);
       return;
     }
   }

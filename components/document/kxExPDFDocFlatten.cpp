@@ -9,7 +9,6 @@
 #include "engine/document/PDRect.h"
 #include "engine/fonts/PDTextMeasure.h"
 #include "engine/interactive/PDAnnot.h"
-#include "engine/interactive/PDAnnotRemoval.h"
 #include "engine/interactive/PDFormCheckBox.h"
 #include "engine/interactive/PDFormField.h"
 #include "engine/interactive/PDFormPushButton.h"
@@ -252,7 +251,7 @@ void TkxExPDFDocument::FlattenFormFieldByPage(int32_t APageNo) {
   if (!page) return;
   // Drawn from the last field to the first, then taken off the page together: one walk
   // of the form for the page, not one per field.
-  std::vector<pdcore::TkxPDFormField*> fields;
+  std::vector<pdcore::TkxPDAnnot*> fields;
   BeginSharedOverlay();
   TkxScopeExit unshare([this] { EndSharedOverlay(); });
   for (int32_t k = page->GetFormFieldCount(); k >= 1; --k)
@@ -263,7 +262,7 @@ void TkxExPDFDocument::FlattenFormFieldByPage(int32_t APageNo) {
     }
   if (fields.empty()) return;
   RetirePageObjects();
-  pdcore::RemovePageFormFields(*page, fields);
+  page->RemoveAnnots(fields);
 }
 
 void TkxExPDFDocument::FlattenFormFieldsOnPage(const std::u16string& APageRange) {

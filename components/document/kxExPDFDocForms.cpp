@@ -66,7 +66,7 @@ std::unique_ptr<TWrapper> TkxExPDFDocument::FieldByName(const std::u16string& Fi
   const std::u16string wanted = LowerAscii(FieldName);
   std::unique_ptr<TWrapper> result;
   ForEachFormField([&](int32_t APageNo, int32_t, pdcore::TkxPDFormField& AField, int32_t) {
-    if (LowerAscii(rtl::AnsiToWide(AField.GetFieldName())) != wanted) return false;
+    if (LowerAscii(AField.GetFieldNameW()) != wanted) return false;
     result = AMake(AField, APageNo);
     return result != nullptr;
   });

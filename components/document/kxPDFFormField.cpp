@@ -153,7 +153,7 @@ void TkxPDFFormField::SetDefaultValue(const std::u16string& AValue) {
 
 std::u16string TkxPDFFormField::GetFieldName() const {
   pdcore::TkxPDFormField* f = GetPDFormField();
-  return f ? Wide(f->GetFieldName()) : std::u16string();
+  return f ? f->GetFieldNameW() : std::u16string();
 }
 
 void TkxPDFFormField::SetFieldName(const std::u16string& AValue) {
@@ -162,7 +162,7 @@ void TkxPDFFormField::SetFieldName(const std::u16string& AValue) {
 
 std::u16string TkxPDFFormField::GetQualifiedName() const {
   pdcore::TkxPDFormField* f = GetPDFormField();
-  return f ? Wide(f->GetFullQualifiedName()) : std::u16string();
+  return f ? f->GetFullName() : std::u16string();
 }
 
 std::u16string TkxPDFFormField::GetAltFieldName() const {

@@ -59,24 +59,24 @@ TkxPDFFormPushButton::TkxPDFFormPushButton() : TkxPDFFormField(std::make_unique<
 
 std::u16string TkxPDFFormPushButton::GetNormalCaption() const {
   auto* f = As<pdcore::TkxPDFormPushButton>();
-  return f ? Wide(f->GetNormalCaption()) : std::u16string();
+  return f ? f->GetNormalCaptionW() : std::u16string();
 }
 void TkxPDFFormPushButton::SetNormalCaption(const std::u16string& AValue) {
-  if (auto* f = As<pdcore::TkxPDFormPushButton>()) f->SetNormalCaption(Ansi(AValue));
+  if (auto* f = As<pdcore::TkxPDFormPushButton>()) f->SetNormalCaption(AValue);
 }
 std::u16string TkxPDFFormPushButton::GetRolloverCaption() const {
   auto* f = As<pdcore::TkxPDFormPushButton>();
-  return f ? Wide(f->GetRollOverCaption()) : std::u16string();
+  return f ? f->GetRollOverCaptionW() : std::u16string();
 }
 void TkxPDFFormPushButton::SetRolloverCaption(const std::u16string& AValue) {
-  if (auto* f = As<pdcore::TkxPDFormPushButton>()) f->SetRollOverCaption(Ansi(AValue));
+  if (auto* f = As<pdcore::TkxPDFormPushButton>()) f->SetRollOverCaption(AValue);
 }
 std::u16string TkxPDFFormPushButton::GetDownCaption() const {
   auto* f = As<pdcore::TkxPDFormPushButton>();
-  return f ? Wide(f->GetDownCaption()) : std::u16string();
+  return f ? f->GetDownCaptionW() : std::u16string();
 }
 void TkxPDFFormPushButton::SetDownCaption(const std::u16string& AValue) {
-  if (auto* f = As<pdcore::TkxPDFormPushButton>()) f->SetDownCaption(Ansi(AValue));
+  if (auto* f = As<pdcore::TkxPDFormPushButton>()) f->SetDownCaption(AValue);
 }
 
 TkxPushButtonAction TkxPDFFormPushButton::GetPushButtonAction() const {

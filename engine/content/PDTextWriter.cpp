@@ -24,8 +24,6 @@ namespace {
 // Of the font size: how far the first baseline lies below the given top.
 constexpr double kSimpleBaseline = 0.75;
 constexpr int32_t kTabBlanks = 8;
-// TJ adjustments smaller than this (thousandths of the size) are left out.
-constexpr double kAdjustEpsilon = 0.001;
 
 std::string Num(double AValue) { return FloatToStringLocale(AValue); }
 std::string Fixed3(double AValue) { return FloatToStrFLocale(AValue, rtl::ffFixed, 15, 3); }
@@ -33,11 +31,6 @@ std::string Fixed8(double AValue) { return FloatToStrFLocale(AValue, rtl::ffFixe
 std::string Ansi(const std::u16string& AText) { return WideStringToStringEx(AText, 1252); }
 double Radians(int32_t ADegrees) { return ADegrees * std::numbers::pi / 180.0; }
 bool Angled(int32_t AAngle) { return AAngle % 360 != 0; }
-
-void AppendHex4(std::string& AOut, uint32_t AValue) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) AOut += kDigits[(AValue >> shift) & 0xF];
-}
 
 std::string FontLine(const std::string& ATag, int32_t ASize) {
   return "/" + TkxPDName::GetEncodedName(ATag) + " " + IntegerToString(ASize) + " Tf\r\n";
@@ -59,87 +52,6 @@ std::string ClipText(const TkxPDRect* AClip) {
   const double y = std::min(AClip->GetTop(), AClip->GetBottom());
   return "q " + Num(x) + " " + Num(y) + " " + Num(std::fabs(AClip->GetRight() - AClip->GetLeft())) + " " +
          Num(std::fabs(AClip->GetBottom() - AClip->GetTop())) + " re W n\r\n";
-}
-
-// The shown string of glyphs in a composite font: each glyph's hexadecimal index,
-// with adjustments where its place differs from where /W leaves the pen, and a rise for
-// marks placed above or below. The glyphs stand where shaping put them (AOrder is the
-// visual order) but are shown in reading order, so that extractors that keep the order
-// of the content read right-to-left text as it was written.
-// A right-to-left cluster of several glyphs (a letter and its points) is marked with its
-// text as /ActualText, so that extractors that order by position keep it whole.
-// AGlyphs[i] is shown with ACIDs[i]; AOrder lists the ones to show; the clusters index AText.
-std::string GlyphShow(const std::u16string& AText, const std::vector<size_t>& AOrder,
-                      const std::vector<TkxGlyphInfo>& AGlyphs, const std::vector<uint16_t>& ACIDs,
-                      const TkxPDCIDFont& AFont, int32_t ASize) {
-  // Each glyph's place on the line, in glyph units.
-  std::vector<double> place(AGlyphs.size());
-  double x = 0;
-  for (size_t index : AOrder) {
-    place[index] = x + AGlyphs[index].GetXOffset();
-    x += AGlyphs[index].GetAdvance();
-  }
-  std::string out, array, hex;
-  double pending = 0;
-  double rise = 0;
-  auto flushAdjust = [&] {
-    if (std::fabs(pending) >= kAdjustEpsilon) {
-      if (!hex.empty()) array += "<" + hex + ">";
-      hex.clear();
-      array += " " + Num(std::round(pending * 1000) / 1000) + " ";
-    }
-    pending = 0;
-  };
-  auto closeArray = [&] {
-    if (!hex.empty()) array += "<" + hex + ">";
-    hex.clear();
-    if (!array.empty()) out += "[" + array + "] TJ\r\n";
-    array.clear();
-  };
-  double pen = 0;
-  const std::vector<size_t> reading = ReadingOrder(AOrder, AGlyphs);
-  size_t spanEnd = 0;  // past the last glyph of the marked cluster
-  for (size_t k = 0; k < reading.size(); ++k) {
-    const size_t index = reading[k];
-    const TkxGlyphInfo* glyph = &AGlyphs[index];
-    if (k >= spanEnd) {
-      size_t end = k + 1;
-      while (end < reading.size() && AGlyphs[reading[end]].GetCluster() == glyph->GetCluster()) ++end;
-      const size_t at = static_cast<size_t>(std::max(glyph->GetCluster(), 0));
-      const size_t length = static_cast<size_t>(std::max(glyph->GetClusterLength(), 0));
-      // The cluster's glyphs, in visual order, are AGlyphs[first, last].
-      const size_t first = std::min(index, reading[end - 1]), last = std::max(index, reading[end - 1]);
-      if (end - k > 1 && at + length <= AText.size() && RightToLeftCluster(AGlyphs, first, last + 1)) {
-        flushAdjust();
-        closeArray();
-        std::string actual = "<FEFF";
-        for (size_t c = at; c < at + length; ++c) AppendHex4(actual, AText[c]);
-        out += "/Span <</ActualText " + actual + ">>>BDC\r\n";
-        spanEnd = end;
-      }
-    }
-    if (glyph->GetYOffset() != rise) {
-      flushAdjust();
-      closeArray();
-      rise = glyph->GetYOffset();
-      out += Num(std::round(rise * ASize) / 1000) + " Ts\r\n";
-    }
-    const int32_t used = AFont.GetUsedWidth(ACIDs[index]);
-    pending += pen - place[index];
-    flushAdjust();
-    AppendHex4(hex, ACIDs[index]);
-    pen = place[index] + (used < 0 ? 0 : used);
-    if (k + 1 == spanEnd) {
-      closeArray();
-      out += "EMC\r\n";
-    }
-  }
-  // The pen ends where the line does.
-  pending += pen - x;
-  flushAdjust();
-  closeArray();
-  if (rise != 0) out += "0 Ts\r\n";
-  return out;
 }
 
 }  // namespace
@@ -531,7 +443,7 @@ void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& A
     for (const auto& line : lines) {
       for (size_t glyph : line) {
         out += "BT\r\n" + TextState(0, tag, s) + Num(x) + " " + Num(y) + " Td\r\n" +
-               GlyphShow(AText, {glyph}, AGlyphs, cids, *shown, s) + "ET\r\n";
+               ShowCompositeGlyphs(AText, {glyph}, AGlyphs, cids, *shown, s) + "ET\r\n";
         x += h * std::sin(a);
         y -= h * std::cos(a);
       }
@@ -540,7 +452,7 @@ void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& A
     double bx = x + s * std::sin(a), by = y - s * std::cos(a);
     for (const auto& line : lines) {
       if (!line.empty())
-        out += "BT\r\n" + TextState(0, tag, s) + TurnedMatrix(a, bx, by) + GlyphShow(AText, line, AGlyphs, cids, *shown, s) +
+        out += "BT\r\n" + TextState(0, tag, s) + TurnedMatrix(a, bx, by) + ShowCompositeGlyphs(AText, line, AGlyphs, cids, *shown, s) +
                "ET\r\n";
       bx += h * std::sin(a);
       by -= h * std::cos(a);
@@ -550,7 +462,7 @@ void TkxPDContentStream::TextOutEx(const std::u16string& AText, const TkxFont& A
     for (size_t i = 0; i < lines.size(); ++i) {
       if (i > 0) y -= s;
       if (lines[i].empty()) continue;
-      out += "BT\r\n" + TextState(0, tag, s) + Num(x) + " " + Num(y) + " Td\r\n" + GlyphShow(AText, lines[i], AGlyphs, cids, *shown, s) +
+      out += "BT\r\n" + TextState(0, tag, s) + Num(x) + " " + Num(y) + " Td\r\n" + ShowCompositeGlyphs(AText, lines[i], AGlyphs, cids, *shown, s) +
              "ET\r\n";
       out += Decorations(AFont, measure, x, y, advanceOf(lines[i]));
     }

@@ -16,6 +16,7 @@
 #include "engine/document/PDViewerPref.h"
 #include "engine/document/PDXFADocument.h"
 #include "engine/fonts/Font.h"
+#include "engine/interactive/PDFieldEntries.h"
 #include "engine/interactive/PDFormField.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseDoc.h"
@@ -396,6 +397,8 @@ void TkxPDCatalog::ProcessField(TkxPDFormField* AField, TkxPDBaseObject* ANode, 
   if (TkxPDString* title = StringValue(node->LookUp("T"))) {
     const std::string partial = DecodeTextStringAnsi(*title);
     AValues.FieldName = AValues.FieldName.empty() ? partial : AValues.FieldName + "." + partial;
+    const std::u16string decoded = DecodePDFTextString(*title);
+    AValues.FullName = AValues.FullName.empty() ? decoded : AValues.FullName + u"." + decoded;
   }
 
   TkxPDFormField* field = AField;
@@ -405,6 +408,7 @@ void TkxPDCatalog::ProcessField(TkxPDFormField* AField, TkxPDBaseObject* ANode, 
   if (!(AField && !named) && (node->LookUp("FT") || (AField && named))) {
     if (std::unique_ptr<TkxPDFormField> made = TkxPDFormField::MakeFormField(FParentDoc, this, node, AValues)) {
       made->SetFullQualifiedName(AValues.FieldName);
+      made->SetFullName(AValues.FullName);
       made->SetFont(GetDefaultAppearance(AValues.DAValue, AValues.FontDict));
       field = made.get();
       FFormFieldList.push_back(field);
@@ -477,8 +481,8 @@ void TkxPDCatalog::ForgetFormField(const TkxPDFormField* AField) { ForgetFormFie
 
 void TkxPDCatalog::ForgetFormFields(const std::unordered_set<const TkxPDFormField*>& AFields) {
   if (AFields.empty()) return;
-  std::erase_if(FFormFieldList, [&AFields](const TkxPDFormField* AField) { return AFields.count(AField) != 0; });
-  std::erase_if(FFieldByNumber, [&AFields](const auto& AEntry) { return AFields.count(AEntry.second) != 0; });
+  std::erase_if(FFormFieldList, [&](const TkxPDFormField* AField) { return AFields.count(AField) > 0; });
+  std::erase_if(FFieldByNumber, [&](const auto& AEntry) { return AFields.count(AEntry.second) > 0; });
 }
 
 // A field made by the walk is new: no scan of the list for it, which made reading a

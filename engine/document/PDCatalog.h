@@ -103,7 +103,7 @@ public:
   // Takes a removed field out of the field list and the look-up by dictionary; the
   // catalog keeps owning it, so whoever holds it may still use it.
   void ForgetFormField(const TkxPDFormField* AField);
-  // The same for several fields in one pass over the lists.
+  // The same for several fields, in one pass over the lists.
   void ForgetFormFields(const std::unordered_set<const TkxPDFormField*>& AFields);
   // The fields found by the last walk, in walk order (owned by the catalog).
   const std::vector<TkxPDFormField*>& GetFormFieldList() const { return FFormFieldList; }

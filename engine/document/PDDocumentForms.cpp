@@ -5,10 +5,12 @@
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDPage.h"
 #include "engine/interactive/AnnotResStrings.h"
+#include "engine/interactive/PDFieldEntries.h"
 #include "engine/interactive/PDPageAnnots.h"
 #include "engine/interactive/PDSignatureField.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDString.h"
 
 #include <utility>
 #include <vector>
@@ -39,10 +41,27 @@ TkxPDFormField* TkxPDDocument::GetFormFieldByRef(TkxPDBaseObject* AFormFieldRef)
   return FCatalog ? FCatalog->GetAcroFormField(AFormFieldRef) : nullptr;
 }
 
+namespace {
+
+// Whether the form has a top-level field named AName. A new field stands at the top of
+// the form, so its full name is its own name, and only top-level fields can have it.
+bool TopLevelNameTaken(TkxObject* ADoc, const std::u16string& AName) {
+  TkxPDArray* fields = LookUpArray(FormDictOf(ADoc), "Fields");
+  for (int32_t i = 0; fields && i < fields->GetLength(); ++i)
+    if (TkxPDDictionary* field = AsDictionary(fields->Get(i)))
+      if (auto* title = dynamic_cast<TkxPDString*>(field->LookUp("T")); title && DecodePDFTextString(*title) == AName)
+        return true;
+  return false;
+}
+
+}  // namespace
+
 void TkxPDDocument::AddFormField(TkxPDFormField* AFormField, int32_t APageNo) {
   TkxPDPage* page = GetPage(APageNo);
   if (!page) throw ExBadFormField(ErrFieldNoPage + std::to_string(APageNo));
   if (!AFormField) throw ExBadFormField(ErrFieldNoWriter);
+  if (const std::u16string name = AFormField->GetFieldNameW(); !name.empty() && TopLevelNameTaken(this, name))
+    throw ExBadFormField(ErrFieldNameTaken + AFormField->GetFieldName());
   page->AddFormField(*AFormField);
   FSignatureFieldKeys.Walked = false;
   if (auto* field = dynamic_cast<TkxPDSignatureField*>(AFormField); field && !field->GetSignature()->PFXFileName.empty())

@@ -50,7 +50,11 @@ std::unique_ptr<TkxPDBaseObject> FieldValue(TkxPDFormField& AField) {
   TkxPDBaseObject* stored = dict ? dict->LookUp("V") : nullptr;
   switch (AField.GetFormFieldType()) {
     case ftCheckBox:
-    case ftRadio: return TkxPDName::FromDecoded(rtl::WideToAnsi(AField.GetValue()));
+    case ftRadio: {
+      // A button without a value is off; an empty name is no state.
+      const std::string state = rtl::WideToAnsi(AField.GetValue());
+      return TkxPDName::FromDecoded(state.empty() ? "Off" : state);
+    }
     case ftListBox:
     case ftComboBox:
       // Several selected items stay several.
@@ -100,9 +104,7 @@ std::unique_ptr<TkxPDArray> TkxPDFDFDocument::CreateFieldsArray() {
       if (!field || field->GetFormFieldType() == ftButton || !written.insert(field).second) continue;
       auto entry = std::make_unique<TkxPDDictionary>();
       // The full name: partial names of fields below others are not unique.
-      const std::string name =
-          field->GetFullQualifiedName().empty() ? field->GetFieldName() : field->GetFullQualifiedName();
-      entry->Add("T", TextValue(rtl::AnsiToWide(name)));
+      entry->Add("T", TextValue(field->GetFullName()));
       if (std::unique_ptr<TkxPDBaseObject> value = FieldValue(*field)) entry->Add("V", std::move(value));
       fields->Add(std::move(entry));
     }

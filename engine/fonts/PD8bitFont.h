@@ -18,8 +18,9 @@ class TkxPDArray;
 
 using TkxCharWidthArray = std::array<double, 256>;
 
-// What the dictionary a simple font writes is made from: the description's name, style
-// and encoding (not its size or colour). Writers that share dictionaries key them by it.
+// What the dictionary a simple font writes is made from: the standard font that the
+// description's name writes, its style and encoding (not its size or colour). Writers
+// that share dictionaries key them by it.
 std::string WrittenFontDictKey(const TkxFont& ADescription);
 
 class TkxPD8bitFont : public TkxPDFont {

@@ -7,6 +7,7 @@
 #include "engine/fonts/FontProcessor.h"
 #include "engine/fonts/PD8bitFont.h"
 #include "engine/fonts/PDBuiltInFontMap.h"
+#include "engine/fonts/PDEncoding.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDDictionary.h"
@@ -35,6 +36,14 @@ const char* EncodingName(kxFont::TkxFontEncoding AEncoding) {
 
 }  // namespace
 
+namespace {
+
+// The standard fonts whose glyphs are no Latin text: written symbolic, with their own
+// built-in encoding (a named encoding would map their codes to glyphs they lack).
+bool SymbolicStandardFont(const std::string& AName) { return AName == "Symbol" || AName == "ZapfDingbats"; }
+
+}  // namespace
+
 void TkxPD8bitFont::PrepareWriting() {
   if (FWritingMeasure) return;
   FWritingMeasure = std::make_unique<TkxTextMeasure>(FFont);
@@ -42,7 +51,10 @@ void TkxPD8bitFont::PrepareWriting() {
   if (!metrics) metrics = TkxBuiltInFont::MakeBuiltInFont("Helvetica");
   if (!metrics) return;
   FName = FBaseFont = metrics->GetName();
-  FEncoding = metrics->FDefaultBaseEnc;
+  // The widths follow the encoding the dictionary declares; only the symbolic fonts
+  // keep their own, which no declared text encoding names.
+  const TkxEncodingArray* declared = FindEncoding(GetWrittenEncodingName());
+  FEncoding = declared && !SymbolicStandardFont(FName) ? *declared : metrics->FDefaultBaseEnc;
   const TkxPDRect& box = metrics->GetBBox();
   FFontBox.SetValues(box.GetLeft(), box.GetTop(), box.GetRight(), box.GetBottom());
   FAscent = metrics->GetAscent();
@@ -54,14 +66,6 @@ void TkxPD8bitFont::PrepareWriting() {
     FWidths[c] = w < 0 ? 0 : w;
   }
 }
-
-namespace {
-
-// The standard fonts whose glyphs are no Latin text: written symbolic, with their own
-// built-in encoding (a named encoding would map their codes to glyphs they lack).
-bool SymbolicStandardFont(const std::string& AName) { return AName == "Symbol" || AName == "ZapfDingbats"; }
-
-}  // namespace
 
 uint32_t TkxPD8bitFont::GetFontFlag() const {
   uint32_t flags =
@@ -95,7 +99,11 @@ double TkxPD8bitFont::GetPDFCharSpacing(const std::string& AText) {
 }
 
 std::string WrittenFontDictKey(const TkxFont& ADescription) {
-  return ADescription.GetName() + '\0' + std::to_string(ADescription.GetStyle().Bits()) + '\0' +
+  // By the standard font written, not the name asked for: "Arial" and "Helvetica" both
+  // write Helvetica, and one dictionary serves both.
+  std::unique_ptr<TkxBuiltInFont> metrics = TkxBuiltInFont::MakeBuiltInFont(ADescription.GetName());
+  const std::string written = metrics ? metrics->GetName() : std::string("Helvetica");
+  return written + '\0' + std::to_string(ADescription.GetStyle().Bits()) + '\0' +
          std::to_string(static_cast<int32_t>(ADescription.GetEncoding()));
 }
 

@@ -2,6 +2,7 @@
 // glyphs they show with their widths and texts, and the /W and ToUnicode CMap written
 // from them.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/document/PDObjectUtils.h"
@@ -15,6 +16,7 @@
 #include "engine/objects/PDName.h"
 #include "engine/objects/PDStream.h"
 #include "engine/objects/PDString.h"
+#include "engine/objects/kxMethods.h"
 #include "platform/fonts/FontFace.h"
 #include "platform/rtl/RtlMath.h"
 
@@ -28,6 +30,10 @@ constexpr size_t kMaxWidthRun = 500;
 constexpr size_t kMaxCMapSection = 100;
 // CIDs are two bytes; past the last one a glyph shows with a CID it has already.
 constexpr uint32_t kMaxCID = 0xFFFF;
+// TJ adjustments smaller than this (thousandths of the size) are left out.
+constexpr double kAdjustEpsilon = 0.001;
+
+std::string Num(double AValue) { return FloatToStringLocale(AValue); }
 
 // CFF outlines, whether this writer made the font (CIDType0) or read it back from the
 // dictionary (a /FontFile3 /OpenType program makes it CIDType0COT): their CIDs select
@@ -162,6 +168,80 @@ std::vector<size_t> ReadingOrder(const std::vector<size_t>& AOrder, const std::v
   for (const auto& cluster : clusters) order.insert(order.end(), cluster.second.begin(), cluster.second.end());
   return order;
 }
+
+std::string ShowCompositeGlyphs(const std::u16string& AText, const std::vector<size_t>& AOrder,
+                      const std::vector<TkxGlyphInfo>& AGlyphs, const std::vector<uint16_t>& ACIDs,
+                      const TkxPDCIDFont& AFont, int32_t ASize) {
+  // Each glyph's place on the line, in glyph units.
+  std::vector<double> place(AGlyphs.size());
+  double x = 0;
+  for (size_t index : AOrder) {
+    place[index] = x + AGlyphs[index].GetXOffset();
+    x += AGlyphs[index].GetAdvance();
+  }
+  std::string out, array, hex;
+  double pending = 0;
+  double rise = 0;
+  auto flushAdjust = [&] {
+    if (std::fabs(pending) >= kAdjustEpsilon) {
+      if (!hex.empty()) array += "<" + hex + ">";
+      hex.clear();
+      array += " " + Num(std::round(pending * 1000) / 1000) + " ";
+    }
+    pending = 0;
+  };
+  auto closeArray = [&] {
+    if (!hex.empty()) array += "<" + hex + ">";
+    hex.clear();
+    if (!array.empty()) out += "[" + array + "] TJ\r\n";
+    array.clear();
+  };
+  double pen = 0;
+  const std::vector<size_t> reading = ReadingOrder(AOrder, AGlyphs);
+  size_t spanEnd = 0;  // past the last glyph of the marked cluster
+  for (size_t k = 0; k < reading.size(); ++k) {
+    const size_t index = reading[k];
+    const TkxGlyphInfo* glyph = &AGlyphs[index];
+    if (k >= spanEnd) {
+      size_t end = k + 1;
+      while (end < reading.size() && AGlyphs[reading[end]].GetCluster() == glyph->GetCluster()) ++end;
+      const size_t at = static_cast<size_t>(std::max(glyph->GetCluster(), 0));
+      const size_t length = static_cast<size_t>(std::max(glyph->GetClusterLength(), 0));
+      // The cluster's glyphs, in visual order, are AGlyphs[first, last].
+      const size_t first = std::min(index, reading[end - 1]), last = std::max(index, reading[end - 1]);
+      if (end - k > 1 && at + length <= AText.size() && RightToLeftCluster(AGlyphs, first, last + 1)) {
+        flushAdjust();
+        closeArray();
+        std::string actual = "<FEFF";
+        for (size_t c = at; c < at + length; ++c) AppendHex4(actual, AText[c]);
+        out += "/Span <</ActualText " + actual + ">>>BDC\r\n";
+        spanEnd = end;
+      }
+    }
+    if (glyph->GetYOffset() != rise) {
+      flushAdjust();
+      closeArray();
+      rise = glyph->GetYOffset();
+      out += Num(std::round(rise * ASize) / 1000) + " Ts\r\n";
+    }
+    const int32_t used = AFont.GetUsedWidth(ACIDs[index]);
+    pending += pen - place[index];
+    flushAdjust();
+    AppendHex4(hex, ACIDs[index]);
+    pen = place[index] + (used < 0 ? 0 : used);
+    if (k + 1 == spanEnd) {
+      closeArray();
+      out += "EMC\r\n";
+    }
+  }
+  // The pen ends where the line does.
+  pending += pen - x;
+  flushAdjust();
+  closeArray();
+  if (rise != 0) out += "0 Ts\r\n";
+  return out;
+}
+
 
 TkxPDCIDFont::TkxPDCIDFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, const TkxFont& AFont,
                            const std::string& AFileName, int32_t AFaceIndex)

@@ -14,6 +14,7 @@
 namespace pdcore {
 
 class TkxGlyphInfo;
+class TkxPDCIDFont;
 
 // Whether the cluster of AGlyphs[AStart, AEnd) (shaped glyphs in visual order) lies in a
 // right-to-left run.
@@ -21,6 +22,18 @@ bool RightToLeftCluster(const std::vector<TkxGlyphInfo>& AGlyphs, size_t AStart,
 // AOrder (indices of AGlyphs in visual order) in reading order: clusters by their place in
 // the text, a right-to-left cluster's glyphs reversed (its letter before its marks).
 std::vector<size_t> ReadingOrder(const std::vector<size_t>& AOrder, const std::vector<TkxGlyphInfo>& AGlyphs);
+
+// The shown string of glyphs in a composite font: each glyph's hexadecimal index,
+// with adjustments where its place differs from where /W leaves the pen, and a rise for
+// marks placed above or below. The glyphs stand where shaping put them (AOrder is the
+// visual order) but are shown in reading order, so that extractors that keep the order
+// of the content read right-to-left text as it was written.
+// A right-to-left cluster of several glyphs (a letter and its points) is marked with its
+// text as /ActualText, so that extractors that order by position keep it whole.
+// AGlyphs[i] is shown with ACIDs[i]; AOrder lists the ones to show; the clusters index AText.
+std::string ShowCompositeGlyphs(const std::u16string& AText, const std::vector<size_t>& AOrder,
+                                const std::vector<TkxGlyphInfo>& AGlyphs, const std::vector<uint16_t>& ACIDs,
+                                const TkxPDCIDFont& AFont, int32_t ASize);
 
 // One CID of a written font: the glyph it shows, its width and the text it stands for.
 // A glyph that stands for different texts in different places (a consonant alone, and

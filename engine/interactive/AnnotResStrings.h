@@ -9,6 +9,7 @@ inline constexpr const char* ErrAnnotFileTooLarge = "The file is too large to em
 // ---- Form-field values
 inline constexpr const char* ErrFieldNoSuchState = "The value names no state of the button field: ";
 inline constexpr const char* ErrFieldNoSuchOption = "The value is none of the options of the choice field: ";
+inline constexpr const char* ErrFieldTooLong = "The value is longer than the text field's /MaxLen: ";
 inline constexpr const char* ErrFieldSignatureValue = "A signature field takes a signature, not a text value: ";
 
 // ---- The lines of a visible signature
@@ -23,5 +24,6 @@ inline constexpr const char* ErrFieldFormDamaged =
     "The interactive form is damaged (/AcroForm is no dictionary, or its /Fields no array)";
 inline constexpr const char* ErrFieldNoPage = "The document has no page ";
 inline constexpr const char* ErrFieldNoDocument = "The page belongs to no loaded document";
+inline constexpr const char* ErrFieldNameTaken = "A field of this full name exists already: ";
 
 }  // namespace pdcore

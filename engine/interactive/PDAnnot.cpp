@@ -61,7 +61,7 @@ double AnnotPageTop(TkxPDPage* APage) {
 }
 
 TkxPDAnnot::TkxPDAnnot()
-    : FRect(std::make_unique<TkxPDRect>()), FBorderWidth(kBlankBorderWidth) {}
+    : FRect(std::make_unique<TkxPDRect>()), FBorderWidth(kBlankBorderWidth), FOpacity(kxNewOpacity) {}
 
 TkxPDAnnot::TkxPDAnnot(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
     : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject, annotText, kxBoundOpacity) {}

@@ -65,7 +65,8 @@ struct TkxMadeAnnot {
 
 class TkxPDAnnot : public TkxPDElement {
 public:
-  // Blank: a rectangle with all four sides -1 (not set), border width 1, opacity 0.
+  // Blank: a rectangle with all four sides -1 (not set), border width 1, opaque
+  // (opacity 1).
   TkxPDAnnot();
   // Over an annotation dictionary that the object table owns; AParentDoc is the engine
   // document, AParentElement the page. Opacity 100.
@@ -142,13 +143,17 @@ public:
   void SetBorderStyle(TkxAnnotBorderStyle AValue);
   double GetBorderWidth();
   void SetBorderWidth(double AValue);
-  // Held in the object only; the page writers write it as /CA.
+  // Held in the object only; the page writers write it as /CA. Opacity is a fraction,
+  // 0 (transparent) to 1 (opaque); the writers clamp it to that range. Objects over a
+  // dictionary report 100 or 0 as their kind says (see the protected constructor).
   double GetOpacity() const { return FOpacity; }
   void SetOpacity(double AValue) { FOpacity = AValue; }
 
   // The opacities over a dictionary (see the protected constructor).
   static constexpr double kxBoundOpacity = 100.0;
   static constexpr double kxOwnFieldsOpacity = 0.0;
+  // New annotations are drawn opaque unless an opacity is set.
+  static constexpr double kxNewOpacity = 1.0;
 
 protected:
   // Over a dictionary, of kind AType, with opacity AOpacity: 100 for the kinds that run

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/document/PDCatalog.h"
 #include "engine/document/PDDocument.h"
@@ -30,26 +31,19 @@ void CollectKids(const TkxPDDictionary& ADict, TKeys& AKeys, int32_t ADepth) {
   }
 }
 
-// Removes from AArray every entry with a key of AKeys, and does the same in the /Kids
-// arrays of the entries that stay, down to the field-depth bound; AWalked stops /Kids
-// loops. AOwner is the dictionary that holds AArray, marked changed with it.
+// Removes from AArray every entry with a key of AKeys, in one pass, and does the same
+// in the /Kids arrays of the entries that stay, down to the field-depth bound; AWalked
+// stops /Kids loops. AOwner is the dictionary that holds AArray, marked changed with it.
 void RemoveEntries(TkxPDArray& AArray, TkxPDDictionary& AOwner, const TKeys& AKeys, TKeys& AWalked,
                    int32_t ADepth) {
-  bool removed = false;
-  for (int32_t i = AArray.GetLength() - 1; i >= 0; --i) {
-    TkxPDBaseObject* stored = AArray.GetRefObj(i);
-    if (AKeys.count(AnnotDictKey(stored))) {
-      AArray.Remove(i);
-      removed = true;
-      continue;
-    }
-    if (ADepth >= kxMaxFieldDepth || !AWalked.insert(AnnotDictKey(stored)).second) continue;
+  const int32_t removed =
+      AArray.RemoveIf([&](const TkxPDBaseObject* AStored) { return AKeys.count(AnnotDictKey(AStored)) > 0; });
+  if (removed > 0) AOwner.SetIsChanged(true);
+  if (ADepth >= kxMaxFieldDepth) return;
+  for (int32_t i = 0; i < AArray.GetLength(); ++i) {
+    if (!AWalked.insert(AnnotDictKey(AArray.GetRefObj(i))).second) continue;
     TkxPDDictionary* entry = AsDictionary(AArray.Get(i));
     if (TkxPDArray* kids = LookUpArray(entry, "Kids")) RemoveEntries(*kids, *entry, AKeys, AWalked, ADepth + 1);
-  }
-  if (removed) {
-    AArray.SetIsChanged(true);
-    AOwner.SetIsChanged(true);
   }
 }
 
@@ -76,43 +70,41 @@ void KeepDirectDictionary(TkxPDPage& APage, TkxPDAnnot& AAnnot) {
 
 }  // namespace
 
-void RemovePageFormField(TkxPDPage& APage, TkxPDFormField* AField) { RemovePageFormFields(APage, {AField}); }
-
-void RemovePageFormFields(TkxPDPage& APage, const std::vector<TkxPDFormField*>& AFields) {
+void RemovePageAnnots(TkxPDPage& APage, const std::vector<TkxPDAnnot*>& AAnnots) {
   auto* document = dynamic_cast<TkxPDDocument*>(APage.GetParentDoc());
   TkxPDCatalog* catalog = document ? document->GetCatalog() : nullptr;
-  TKeys fields, widgets;
-  std::unordered_set<const TkxPDFormField*> forgotten;
-  for (TkxPDFormField* field : AFields) {
-    TkxPDDictionary* dict = field ? field->GetDict() : nullptr;
-    if (!dict) continue;
-    // The widgets: the field itself when it is merged with its widget, and its kids.
-    fields.insert(AnnotDictKey(dict));
-    widgets.insert(AnnotDictKey(dict));
-    CollectKids(*dict, widgets, 0);
-    if (TkxPDPageAnnots* annots = APage.GetAnnots()) annots->Remove(field);
-    forgotten.insert(field);
-    if (document) document->ForgetSignatureField(field);
-    KeepDirectDictionary(APage, *field);
+  // The keys of what leaves /Fields (fields) and /Annots (widgets, annotations, kids),
+  // so that each array is walked once whatever the count.
+  TKeys fieldKeys, annotKeys;
+  std::unordered_set<const TkxPDAnnot*> listed;
+  std::unordered_set<const TkxPDFormField*> fields;
+  for (TkxPDAnnot* annot : AAnnots) {
+    TkxPDDictionary* dict = annot ? annot->GetDict() : nullptr;
+    auto* field = dynamic_cast<TkxPDFormField*>(annot);
+    // A field without a dictionary is nowhere to be taken from.
+    if (!annot || (field && !dict) || !listed.insert(annot).second) continue;
+    if (dict) {
+      if (field) fieldKeys.insert(AnnotDictKey(dict));
+      // A field's widgets: the field itself when it is merged with its widget, and its kids.
+      annotKeys.insert(AnnotDictKey(dict));
+      CollectKids(*dict, annotKeys, 0);
+    }
+    if (field) {
+      fields.insert(field);
+      if (document) document->ForgetSignatureField(field);
+    }
   }
-  if (fields.empty()) return;
-  if (catalog) catalog->ForgetFormFields(forgotten);
-  if (catalog) RemoveFromArrayOf(AsDictionary(catalog->GetAcroFormFieldDict()), "Fields", fields);
-  RemoveFromArrayOf(PageDictOf(APage), "Annots", widgets);
+  if (listed.empty()) return;
+  if (TkxPDPageAnnots* annots = APage.GetAnnots()) annots->Remove(listed);
+  if (catalog) catalog->ForgetFormFields(fields);
+  for (const TkxPDAnnot* annot : listed) KeepDirectDictionary(APage, *const_cast<TkxPDAnnot*>(annot));
+  if (catalog && !fieldKeys.empty())
+    RemoveFromArrayOf(AsDictionary(catalog->GetAcroFormFieldDict()), "Fields", fieldKeys);
+  RemoveFromArrayOf(PageDictOf(APage), "Annots", annotKeys);
 }
 
-void RemovePageAnnot(TkxPDPage& APage, TkxPDAnnot* AAnnot) {
-  if (!AAnnot) return;
-  if (auto* field = dynamic_cast<TkxPDFormField*>(AAnnot)) return RemovePageFormField(APage, field);
-  TkxPDDictionary* dict = AAnnot->GetDict();
-  TKeys keys;
-  if (dict) {
-    keys.insert(AnnotDictKey(dict));
-    CollectKids(*dict, keys, 0);
-  }
-  if (TkxPDPageAnnots* annots = APage.GetAnnots()) annots->Remove(AAnnot);
-  KeepDirectDictionary(APage, *AAnnot);
-  if (dict) RemoveFromArrayOf(PageDictOf(APage), "Annots", keys);
-}
+void RemovePageFormField(TkxPDPage& APage, TkxPDFormField* AField) { RemovePageAnnots(APage, {AField}); }
+
+void RemovePageAnnot(TkxPDPage& APage, TkxPDAnnot* AAnnot) { RemovePageAnnots(APage, {AAnnot}); }
 
 }  // namespace pdcore

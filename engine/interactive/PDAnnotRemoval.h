@@ -15,10 +15,10 @@ class TkxPDPage;
 
 // Nothing for a null field or one without a dictionary.
 void RemovePageFormField(TkxPDPage& APage, TkxPDFormField* AField);
-// Several fields of the page, as RemovePageFormField takes each, with one walk of the
-// form's /Fields tree and of the page's /Annots for all of them.
-void RemovePageFormFields(TkxPDPage& APage, const std::vector<TkxPDFormField*>& AFields);
 // A form field goes as RemovePageFormField takes it; nothing for a null annotation.
 void RemovePageAnnot(TkxPDPage& APage, TkxPDAnnot* AAnnot);
+// Several at once, each as the two above take it, with one pass over each list: the
+// work grows with the page's annotations, not with their square.
+void RemovePageAnnots(TkxPDPage& APage, const std::vector<TkxPDAnnot*>& AAnnots);
 
 }  // namespace pdcore

@@ -1,5 +1,8 @@
 #include "engine/interactive/PDAnnotWriter.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -72,6 +75,21 @@ std::string DefaultStyle(const TkxFont& AFont, TkxFreeTextAllign AAlign) {
          AFont.GetName() + ";text-align:" + kAligns[AAlign] + ";color:#" + hex;
 }
 
+// /DA of a free text, the /DS font, size and colour in operators: viewers that draw
+// the text themselves take it from here. The font is named by the standard resource
+// names viewers know without a resource dictionary.
+std::string DefaultAppearance(const TkxFont& AFont) {
+  std::string name = AFont.GetName();
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const char* tag = name.find("times") != std::string::npos     ? "TiRo"
+                    : name.find("courier") != std::string::npos ? "Cour"
+                                                                : "Helv";
+  const auto color = static_cast<uint32_t>(AFont.GetColor());
+  const uint32_t rgb = (color & kSystemColorMask) ? 0 : color;
+  return std::string("/") + tag + " " + IntegerToString(AFont.GetSize()) + " Tf " +
+         ColorToPDFColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF) + " rg";
+}
+
 // Numbers the dictionary, puts a reference to it into the page's /Annots and lists
 // the factory's object for it in the page's annotation list.
 void Insert(TkxPDPage& APage, std::unique_ptr<TkxPDDictionary> ADict) {
@@ -118,7 +136,8 @@ void TkxPDAnnotWriter::AddCommonAnnotEntries(TkxPDAnnot& AAnnot, TkxPDDictionary
   ADict.SetKeyValue("Rect", RealArray({rect.GetLeft(), top - rect.GetTop(), rect.GetRight(), top - rect.GetBottom()}));
   ADict.SetKeyValue("C", ColorArray(AAnnot.GetColor()));
   ADict.SetKeyValue("F", std::make_unique<TkxPDInteger>(static_cast<int32_t>(AAnnot.GetFlags().Bits() & kxAnnotFlagBits)));
-  ADict.SetKeyValue("CA", std::make_unique<TkxPDReal>(AAnnot.GetOpacity()));
+  const double opacity = AAnnot.GetOpacity();
+  ADict.SetKeyValue("CA", std::make_unique<TkxPDReal>(std::isfinite(opacity) ? std::clamp(opacity, 0.0, 1.0) : 1.0));
   ADict.SetKeyValue("Type", Name("Annot"));
   ADict.SetKeyValue("T", Literal(AAnnot.GetTitle()));
   ADict.SetKeyValue("NM", Literal(AAnnot.GetName()));
@@ -246,6 +265,7 @@ void TkxPDAnnotWriter::InsertFreeTextAnnot(TkxPDFreeTextAnnot& AAnnot) {
   const TkxFreeTextAllign align = AAnnot.GetTextAllign();
   dict->Add("Q", std::make_unique<TkxPDInteger>(static_cast<int32_t>(align)));
   dict->Add("DS", Literal(DefaultStyle(*AAnnot.GetFont(), align)));
+  dict->Add("DA", Literal(DefaultAppearance(*AAnnot.GetFont())));
   Insert(FPage, std::move(dict));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/fonts/PD8bitFont.h"
 #include "engine/document/PDPage.h"
 #include "engine/interactive/PDFieldContent.h"
+#include "engine/interactive/PDFieldUnicodeText.h"
 #include "engine/interactive/PDFieldWriter.h"
 #include "engine/interactive/PDFormCheckBox.h"
 #include "engine/interactive/PDFormComboBox.h"
@@ -78,28 +79,40 @@ struct TkxSharedFieldFont {
   TkxCharWidthArray Widths{};
 };
 
-// The shared text font of ADoc for ADescription under ATag, made on first use; nothing
-// when no dictionary can be made. The widths depend on the description alone, so they
+// The shared text font of ADoc for ADescription, made on first use under ATag; nothing
+// when no dictionary can be made. It is registered under the key of the content writer's
+// fonts that embed no program (field fonts never do), so that page text and fields in one
+// description share one dictionary. The widths depend on the description alone, so they
 // are kept for the process; documents may be filled in different threads.
 std::optional<TkxSharedFieldFont> SharedFieldFont(TkxPDBaseDoc& ADoc, const TkxFont& ADescription, const std::string& ATag) {
   static std::mutex guard;
   static std::unordered_map<std::string, TkxCharWidthArray> widths;
   const std::string description = WrittenFontDictKey(ADescription);
-  const std::string key = std::string("field") + '\0' + ATag + '\0' + description;
-  if (TkxPDDictionary* dict = ADoc.GetSharedFontDict(key)) {
+  const std::string key = std::string("writer") + '\0' + description + '\0';
+  TkxSharedFieldFont made;
+  bool measured = false;
+  {
     const std::lock_guard<std::mutex> lock(guard);
-    if (auto known = widths.find(description); known != widths.end()) return TkxSharedFieldFont{dict->GetObjNumber(), known->second};
+    if (auto known = widths.find(description); known != widths.end()) {
+      made.Widths = known->second;
+      measured = true;
+    }
   }
   TkxPD8bitFont font(&ADoc, nullptr, ADescription);
-  font.SetTag(ATag);
-  font.CreateFontDict();
-  TkxPDDictionary* dict = font.GetFontDict();
-  if (!dict) return std::nullopt;
-  ADoc.ShareFontDict(key, *dict);
-  TkxSharedFieldFont made{dict->GetObjNumber(), {}};
-  for (size_t c = 0; c < made.Widths.size(); ++c) made.Widths[c] = font.GetWrittenWidth(static_cast<uint8_t>(c));
-  const std::lock_guard<std::mutex> lock(guard);
-  widths.insert_or_assign(description, made.Widths);
+  if (!measured) {
+    for (size_t c = 0; c < made.Widths.size(); ++c) made.Widths[c] = font.GetWrittenWidth(static_cast<uint8_t>(c));
+    const std::lock_guard<std::mutex> lock(guard);
+    widths.insert_or_assign(description, made.Widths);
+  }
+  TkxPDDictionary* dict = ADoc.GetSharedFontDict(key);
+  if (!dict) {
+    font.SetTag(ATag);
+    font.CreateFontDict();
+    dict = font.GetFontDict();
+    if (!dict) return std::nullopt;
+    ADoc.ShareFontDict(key, *dict);
+  }
+  made.ObjNumber = dict->GetObjNumber();
   return made;
 }
 
@@ -126,10 +139,9 @@ TkxFieldLook FieldLook(TkxPDFormField& AField, std::string_view ADA) {
 // The text a kind shows for a state code (0 normal, 1 roll-over, 2 down for buttons).
 std::u16string ShownText(TkxPDFormField& AField, int32_t AState) {
   if (auto* button = dynamic_cast<TkxPDFormPushButton*>(&AField)) {
-    const std::string caption = AState == 2   ? button->GetDownCaption()
-                                : AState == 1 ? button->GetRollOverCaption()
-                                              : button->GetNormalCaption();
-    return rtl::AnsiToWide(caption);
+    return AState == 2   ? button->GetDownCaptionW()
+           : AState == 1 ? button->GetRollOverCaptionW()
+                         : button->GetNormalCaptionW();
   }
   // A password is never written into the file in the clear: its appearance shows stars.
   if (auto* text = dynamic_cast<TkxPDFormTextField*>(&AField); text && text->GetIsPasswordField())
@@ -155,6 +167,7 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
 
   std::string content;
   std::unique_ptr<TkxPDBaseObject> fontEntry;
+  std::unique_ptr<TkxFieldUnicodeText> unicode;
   if (symbol) {
     // The symbol's own font; its glyph is centred by the box, not measured.
     auto dingbats = std::make_unique<TkxPDDictionary>(ADoc);
@@ -178,18 +191,25 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
     const std::optional<TkxSharedFieldFont> font = SharedFieldFont(*ADoc, description, ALook.FontTag);
     if (!font) return nullptr;
     fontEntry = std::make_unique<TkxPDIndirectRef>(font->ObjNumber, 0);
-    const TkxFieldMeasure measure = [&widths = font->Widths](std::u16string_view AText, int32_t ASize) {
+    TkxFieldMeasure measure = [&widths = font->Widths](std::u16string_view AText, int32_t ASize) {
       double units = 0;
       for (const char c : rtl::WideToAnsi(AText)) units += widths[static_cast<uint8_t>(c)];
       return units * ASize / 1000;
     };
     const std::u16string text = signature ? std::u16string() : ShownText(AField, AState);
+    // Text the simple font cannot encode is shaped and shown in composite fonts.
+    TkxFieldLook look = ALook;
+    if (!TkxFieldUnicodeText::FitsCodePage(text)) {
+      unicode = std::make_unique<TkxFieldUnicodeText>(*ADoc, description);
+      measure = [&unicode](std::u16string_view AText, int32_t ASize) { return unicode->Width(AText, ASize); };
+      look.Show = [&unicode](std::u16string_view AText, int32_t ASize) { return unicode->Show(AText, ASize); };
+    }
     switch (kind) {
       case ftSignature: break;
-      case ftText: content = fieldcontent::TextField(w, h, ALook, text, AState == 0, measure); break;
+      case ftText: content = fieldcontent::TextField(w, h, look, text, AState == 0, measure); break;
       case ftComboBox:
-      case ftListBox: content = fieldcontent::ChoiceBox(w, h, ALook, text, kind == ftComboBox, measure); break;
-      default: content = fieldcontent::PushButton(w, h, ALook, text, measure); break;
+      case ftListBox: content = fieldcontent::ChoiceBox(w, h, look, text, kind == ftComboBox, measure); break;
+      default: content = fieldcontent::PushButton(w, h, look, text, measure); break;
     }
   }
 
@@ -214,6 +234,8 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
   procSet->Add(std::make_unique<TkxPDName>("Text"));
   auto fonts = std::make_unique<TkxPDDictionary>(ADoc);
   fonts->Add(ALook.FontTag, std::move(fontEntry));
+  if (unicode)
+    for (const auto& [tag, number] : unicode->GetFonts()) fonts->Add(tag, std::make_unique<TkxPDIndirectRef>(number, 0));
   auto resources = std::make_unique<TkxPDDictionary>(ADoc);
   resources->Add("ProcSet", std::move(procSet));
   resources->Add("Font", std::move(fonts));

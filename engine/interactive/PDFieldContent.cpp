@@ -61,7 +61,7 @@ std::string ShowLines(const std::vector<std::u16string>& ALines, double AW, doub
   double y = AFirstBaseline;
   for (const std::u16string& line : ALines) {
     const double x = LineX(AW, AMeasure(line, ASize), ALook.Justification);
-    out += "1 0 0 1 " + Num(x) + " " + Num(y) + " Tm " + Literal(line) + " Tj ";
+    out += "1 0 0 1 " + Num(x) + " " + Num(y) + " Tm " + (ALook.Show ? ALook.Show(line, ASize) : Literal(line) + " Tj ");
     y -= ASize;
   }
   return out + "ET";

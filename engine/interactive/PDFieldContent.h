@@ -13,6 +13,9 @@
 
 namespace pdcore {
 
+// The operators that show a text from the current text position at a font size.
+using TkxFieldShow = std::function<std::string(std::u16string_view AText, int32_t AFontSize)>;
+
 // How a field's appearance looks: colours, font and where its text goes.
 struct TkxFieldLook {
   TkxPDColorValue Background;
@@ -21,6 +24,9 @@ struct TkxFieldLook {
   int32_t FontSize = 12;        // points; 0 chooses one that fits
   std::string FontColor = "0 0 0";  // rg operands
   int32_t Justification = 0;    // 0 left, 1 centred, 2 right
+  // Shows text in other fonts than FontTag's (set after its Tf); unset: a literal
+  // string in FontTag's font.
+  TkxFieldShow Show;
 };
 
 // The width of a text in points at a font size of AFontSize.

@@ -90,7 +90,7 @@ std::unique_ptr<TkxPDDictionary> TkxPDFieldWriter::CreateRadioBtnDict(
   // The value is the item shown on, whether or not one must stay on.
   dict->Add("V", Name(selectedItem ? rtl::WideToAnsi(selectedItem->GetValue()) : std::string(kxOffState)));
   dict->Add("FT", Name("Btn"));
-  dict->Add("T", Literal(AField.GetFieldName()));
+  dict->Add("T", TextStringObject(AField.GetFieldNameW()));
   dict->Add("TU", Literal(AField.GetAltFieldName()));
   dict->Add("Kids", std::make_unique<TkxPDArray>(PageBaseDoc(FPage.GetParentDoc())));
   dict->Add("F", std::make_unique<TkxPDInteger>(SetWidgetFlagBits(AField).Annot));

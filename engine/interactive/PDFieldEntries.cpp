@@ -4,11 +4,15 @@
 
 #include "engine/document/PDEntryAccess.h"
 #include "engine/document/PDObjectUtils.h"
+#include "engine/fonts/PDAdobeGlyphList.h"
+#include "engine/fonts/PDEncoding.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
 #include "engine/objects/PDString.h"
+#include "engine/objects/kxMethods.h"
+#include "platform/rtl/CodePage.h"
 
 namespace pdcore {
 
@@ -76,6 +80,27 @@ std::unique_ptr<TkxPDString> TextStringObject(std::u16string_view AText) {
   });
   if (!plain) return std::make_unique<TkxPDString>(AText);
   return std::make_unique<TkxPDString>(std::string(AText.begin(), AText.end()), false);
+}
+
+std::u16string DecodePDFTextString(const TkxPDString& AString) {
+  std::string bytes = AString.GetString();
+  if (AString.IsHexString() && IsHex(bytes)) {
+    const Bytes raw = HexToByteArray(bytes);
+    bytes.assign(raw.begin(), raw.end());
+  }
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  if (bytes.size() >= 2 && byte(0) == 0xFE && byte(1) == 0xFF) return DecodeTextString(TkxPDString(bytes, false));
+  if (bytes.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF)
+    return rtl::Utf8ToWide(std::string_view(bytes).substr(3));
+  const TkxEncodingArray& names = PDFDocEncoding();
+  std::u16string text;
+  text.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const int32_t code = names[byte(i)].empty() ? 0 : GetScalarCode(names[byte(i)], false);
+    // Codes PDFDocEncoding leaves undefined keep their value.
+    text += static_cast<char16_t>(code > 0 && code <= 0xFFFF ? code : byte(i));
+  }
+  return text;
 }
 
 TkxPDDictionary* CatalogDictOf(TkxObject* AParentDoc) {

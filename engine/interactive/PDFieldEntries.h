@@ -37,6 +37,10 @@ std::unique_ptr<TkxPDArray> FieldColorArray(const TkxPDColorValue& AValue);
 // the byte-order mark.
 std::unique_ptr<TkxPDString> TextStringObject(std::u16string_view AText);
 
+// A text string as Unicode, as ISO 32000 reads it: UTF-16BE after FE FF, UTF-8 after
+// EF BB BF, else PDFDocEncoding (a hexadecimal string by its digits first).
+std::u16string DecodePDFTextString(const TkxPDString& AString);
+
 // The document's catalog dictionary and /AcroForm dictionary (AParentDoc an engine or
 // base document); null when absent.
 TkxPDDictionary* CatalogDictOf(TkxObject* AParentDoc);

@@ -270,7 +270,7 @@ void TkxPDFieldWriter::AddCommonWidgetEntries(TkxPDFormField& AField, TkxPDDicti
   ADict.Add("Rect", RealArray({placed.GetLeft(), placed.GetTop(), placed.GetRight(), placed.GetBottom()}));
   InsertBSDictEntries(AField, ADict);
   if (!ATitled) return;
-  ADict.Add("T", std::make_unique<TkxPDString>(AField.GetFieldName(), false));
+  ADict.Add("T", TextStringObject(AField.GetFieldNameW()));
   ADict.Add("TU", std::make_unique<TkxPDString>(AField.GetAltFieldName(), false));
 }
 
@@ -322,9 +322,9 @@ void TkxPDFieldWriter::InsertMKDictEntries(TkxPDFormField& AField, TkxPDDictiona
   AMK.Add("BC", FieldColorArray(AField.GetBorderColor()));
   AMK.Add("R", std::make_unique<TkxPDInteger>(kOrientationAngles[AField.GetOrientation()]));
   if (auto* button = dynamic_cast<TkxPDFormPushButton*>(&AField)) {
-    AMK.Add("AC", std::make_unique<TkxPDString>(button->GetDownCaption(), false));
-    AMK.Add("RC", std::make_unique<TkxPDString>(button->GetRollOverCaption(), false));
-    AMK.Add("CA", std::make_unique<TkxPDString>(button->GetNormalCaption(), false));
+    AMK.Add("AC", TextStringObject(button->GetDownCaptionW()));
+    AMK.Add("RC", TextStringObject(button->GetRollOverCaptionW()));
+    AMK.Add("CA", TextStringObject(button->GetNormalCaptionW()));
   } else if (auto* check = dynamic_cast<TkxPDFormCheckBox*>(&AField)) {
     AMK.Add("CA", std::make_unique<TkxPDString>(WrittenSymbolCharacter(check->GetSymbol()), false));
   }

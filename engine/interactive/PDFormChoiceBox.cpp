@@ -60,7 +60,8 @@ void TkxPDFormChoiceBox::ReadOptions() {
       shown = pair.GetLength() > 1 ? AsString(pair.Get(1)) : exported;
     }
     if (!exported || !shown) continue;
-    FItems.push_back({DecodeTextStringAnsi(*exported), DecodeTextStringAnsi(*shown), i});
+    FItems.push_back({DecodeTextStringAnsi(*exported), DecodeTextStringAnsi(*shown), i, DecodePDFTextString(*exported),
+                      DecodePDFTextString(*shown)});
   }
 }
 
@@ -84,6 +85,14 @@ std::string TkxPDFormChoiceBox::GetExportValue(int32_t AIndex) {
 int32_t TkxPDFormChoiceBox::GetOptionCount() {
   ReadOptions();
   return static_cast<int32_t>(FItems.size());
+}
+
+int32_t TkxPDFormChoiceBox::FindOption(const std::u16string& AValue) {
+  ReadOptions();
+  int32_t match = -1;
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i].DisplayW == AValue || FItems[i].ExportW == AValue) match = static_cast<int32_t>(i);
+  return match;
 }
 
 int32_t TkxPDFormChoiceBox::FindOption(const std::string& AValue) {
@@ -110,7 +119,7 @@ int32_t TkxPDFormChoiceBox::AddItem(const std::string& AItem) { return AddItem(A
 
 int32_t TkxPDFormChoiceBox::AddItem(const std::string& ADisplayValue, const std::string& AValue) {
   ReadOptions();
-  TkxChoiceOption option{AValue, ADisplayValue, -1};
+  TkxChoiceOption option{AValue, ADisplayValue, -1, rtl::AnsiToWide(AValue), rtl::AnsiToWide(ADisplayValue)};
   if (TkxPDDictionary* dict = GetDict()) {
     TkxPDArray& opt = OwnOpt();
     option.OptIndex = opt.GetLength();
@@ -131,6 +140,7 @@ void TkxPDFormChoiceBox::SetOptions(int32_t AIndex, const std::string& AValue) {
   }
   TkxChoiceOption& option = FItems[static_cast<size_t>(AIndex)];
   option.Export = option.Display = AValue;
+  option.ExportW = option.DisplayW = rtl::AnsiToWide(AValue);
   TkxPDDictionary* dict = GetDict();
   TkxPDArray* opt = LookUpArray(dict, "Opt");
   if (!opt || option.OptIndex < 0 || option.OptIndex >= opt->GetLength()) return;
@@ -148,7 +158,8 @@ void TkxPDFormChoiceBox::SortOptions() {
 
 void TkxPDFormChoiceBox::WriteValueEntries(TkxPDDictionary& ADict, const std::u16string& AValue) {
   const std::string value = rtl::WideToAnsi(AValue);
-  const int32_t match = FindOption(value);
+  // By the Unicode texts: options outside the code page would all read alike in it.
+  const int32_t match = FindOption(AValue);
   if (match < 0) {
     if (!AcceptsAnyValue()) throw ExBadFormField(std::string(ErrFieldNoSuchOption) + value);
     ADict.SetKeyValue("V", TextStringObject(AValue));

@@ -16,6 +16,9 @@ struct TkxChoiceOption {
   std::string Display;
   // The element of /Opt it was read from; -1 for options added in memory.
   int32_t OptIndex = -1;
+  // Export and Display as the text strings of /Opt read (Unicode), which values match.
+  std::u16string ExportW;
+  std::u16string DisplayW;
 };
 
 class TkxPDFormChoiceBox : public TkxPDFormField {
@@ -70,6 +73,7 @@ private:
   void ReadOptions();
   // The last option that AValue names; -1 for none.
   int32_t FindOption(const std::string& AValue);
+  int32_t FindOption(const std::u16string& AValue);
   // /Opt of the field, made when missing or of another kind.
   TkxPDArray& OwnOpt();
 

@@ -59,9 +59,17 @@ const std::string& TkxPDFormField::RefreshText(const char* AKey, std::string& AC
 
 std::string TkxPDFormField::GetFieldName() { return RefreshText("T", FFieldName); }
 
+std::u16string TkxPDFormField::GetFieldNameW() {
+  if (TkxPDDictionary* dict = GetDict())
+    if (auto* text = dynamic_cast<TkxPDString*>(dict->LookUp("T"))) return DecodePDFTextString(*text);
+  return rtl::AnsiToWide(FFieldName);
+}
+
+std::u16string TkxPDFormField::GetFullName() { return FFullName.empty() ? GetFieldNameW() : FFullName; }
+
 void TkxPDFormField::SetFieldName(const std::string& AValue) {
   FFieldName = AValue;
-  if (TkxPDDictionary* dict = GetDict()) dict->SetKeyValue("T", std::make_unique<TkxPDString>(AValue, false));
+  if (TkxPDDictionary* dict = GetDict()) dict->SetKeyValue("T", TextStringObject(rtl::AnsiToWide(AValue)));
   NoteNeedAppearances();
 }
 

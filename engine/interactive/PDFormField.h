@@ -97,7 +97,10 @@ public:
   // /T decoded (a hexadecimal string by its digits, FE FF text as UTF-16BE, both in the
   // 8-bit code page), and stored; without /T the stored name.
   std::string GetFieldName();
-  // Replaces /T by a literal string.
+  // /T as the text string it is (see DecodePDFTextString); without /T the stored name.
+  // Names leave the engine as Unicode through this, and lookups by name compare it.
+  std::u16string GetFieldNameW();
+  // Replaces /T by a text string of the name (8-bit code page).
   void SetFieldName(const std::string& AValue);
   // /TU, decoded like /T.
   std::string GetAltFieldName();
@@ -105,6 +108,10 @@ public:
   void SetAltFieldName(const std::string& AValue);
   const std::string& GetFullQualifiedName() const { return FFullQualifiedName; }
   void SetFullQualifiedName(const std::string& AValue) { FFullQualifiedName = AValue; }
+  // The full name in Unicode, the partial names decoded as text strings and joined by
+  // full stops; the own name when the form's walk gave none.
+  std::u16string GetFullName();
+  void SetFullName(const std::u16string& AValue) { FFullName = AValue; }
   // /DV as a string's text or a name's text.
   std::string GetDefaultValue();
   // An existing /DV keeps its kind (string or name); a missing one is added as a string.
@@ -226,6 +233,7 @@ protected:
   TkxAcroFieldPreferences FPreferences;
   bool FTransparent = false;
   std::string FFullQualifiedName;
+  std::u16string FFullName;
   TkxFormFieldTriggers FTriggers;
   TkxPDXFADocument* FXFA = nullptr;  // the catalog's
   bool FXFALookedUp = false;

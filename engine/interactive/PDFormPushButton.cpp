@@ -3,6 +3,7 @@
 #include "engine/document/PDEntryAccess.h"
 #include "engine/document/PDObjectUtils.h"
 #include "engine/objects/PDDictionary.h"
+#include "engine/interactive/PDFieldEntries.h"
 #include "engine/objects/PDString.h"
 
 namespace pdcore {
@@ -17,41 +18,45 @@ TkxPDFormPushButton::~TkxPDFormPushButton() = default;
 
 std::unique_ptr<TkxPDFormField> TkxPDFormPushButton::Clone() const { return std::make_unique<TkxPDFormPushButton>(); }
 
-void TkxPDFormPushButton::ReadCaption(TkxPDDictionary* AMK, const char* AKey, std::string& ACache) {
-  if (TkxPDBaseObject* caption = AMK ? AMK->LookUp(AKey) : nullptr; caption && caption->IsString())
-    ACache = DecodeTextStringAnsi(static_cast<TkxPDString&>(*caption));
+void TkxPDFormPushButton::ReadCaption(TkxPDDictionary* AMK, const char* AKey, std::u16string& ACache) {
+  if (auto* caption = AMK ? dynamic_cast<TkxPDString*>(AMK->LookUp(AKey)) : nullptr)
+    ACache = DecodePDFTextString(*caption);
 }
 
-std::string TkxPDFormPushButton::GetNormalCaption() {
+std::u16string TkxPDFormPushButton::GetNormalCaptionW() {
   ReadCaption(ReadableMK(), "CA", FNormalCaption);
   return FNormalCaption;
 }
 
-std::string TkxPDFormPushButton::GetRollOverCaption() {
+std::u16string TkxPDFormPushButton::GetRollOverCaptionW() {
   ReadCaption(ReadableMK(), "RC", FRollOverCaption);
   return FRollOverCaption;
 }
 
-std::string TkxPDFormPushButton::GetDownCaption() {
+std::u16string TkxPDFormPushButton::GetDownCaptionW() {
   ReadCaption(LookUpDict(GetDict(), "MK"), "AC", FDownCaption);
   return FDownCaption;
 }
 
-void TkxPDFormPushButton::WriteCaption(const char* AKey, const std::string& AValue) {
-  if (GetDict()) WriteLiteralEntry(&OwnMK(), AKey, AValue);
+void TkxPDFormPushButton::WriteCaption(const char* AKey, const std::u16string& AValue) {
+  if (!GetDict()) return;
+  TkxPDDictionary& mk = OwnMK();
+  mk.SetKeyValue(AKey, TextStringObject(AValue));
+  mk.SetIsChanged(true);
+  GetDict()->SetIsChanged(true);
 }
 
-void TkxPDFormPushButton::SetNormalCaption(const std::string& AValue) {
+void TkxPDFormPushButton::SetNormalCaption(const std::u16string& AValue) {
   FNormalCaption = AValue;
   WriteCaption("CA", AValue);
 }
 
-void TkxPDFormPushButton::SetRollOverCaption(const std::string& AValue) {
+void TkxPDFormPushButton::SetRollOverCaption(const std::u16string& AValue) {
   FRollOverCaption = AValue;
   WriteCaption("RC", AValue);
 }
 
-void TkxPDFormPushButton::SetDownCaption(const std::string& AValue) {
+void TkxPDFormPushButton::SetDownCaption(const std::u16string& AValue) {
   FDownCaption = AValue;
   WriteCaption("AC", AValue);
 }

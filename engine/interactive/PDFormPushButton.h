@@ -5,11 +5,13 @@
 #include <string>
 
 #include "engine/interactive/PDFormField.h"
+#include "platform/rtl/CodePage.h"
 
 namespace pdcore {
 
 // The caption buttons have until one is set.
 inline constexpr const char* kxDefaultButtonCaption = "Button";
+inline constexpr const char16_t* kxDefaultButtonCaptionW = u"Button";
 
 class TkxPDFormPushButton : public TkxPDFormField {
 public:
@@ -21,28 +23,35 @@ public:
 
   std::unique_ptr<TkxPDFormField> Clone() const override;
 
-  // /MK /CA and /MK /RC of the field, else of the first kid with /MK.
-  std::string GetNormalCaption();
-  std::string GetRollOverCaption();
+  // /MK /CA and /MK /RC of the field, else of the first kid with /MK, as text strings;
+  // the 8-bit forms in the code page.
+  std::string GetNormalCaption() { return rtl::WideToAnsi(GetNormalCaptionW()); }
+  std::string GetRollOverCaption() { return rtl::WideToAnsi(GetRollOverCaptionW()); }
+  std::u16string GetNormalCaptionW();
+  std::u16string GetRollOverCaptionW();
   // /MK /AC of the field itself.
-  std::string GetDownCaption();
-  // Write into the field's own /MK (made when missing); the appearance is rebuilt when
-  // the value is next set.
-  void SetNormalCaption(const std::string& AValue);
-  void SetRollOverCaption(const std::string& AValue);
-  void SetDownCaption(const std::string& AValue);
+  std::string GetDownCaption() { return rtl::WideToAnsi(GetDownCaptionW()); }
+  std::u16string GetDownCaptionW();
+  // Write text strings into the field's own /MK (made when missing); the appearance is
+  // rebuilt when the value is next set.
+  void SetNormalCaption(const std::string& AValue) { SetNormalCaption(rtl::AnsiToWide(AValue)); }
+  void SetRollOverCaption(const std::string& AValue) { SetRollOverCaption(rtl::AnsiToWide(AValue)); }
+  void SetDownCaption(const std::string& AValue) { SetDownCaption(rtl::AnsiToWide(AValue)); }
+  void SetNormalCaption(const std::u16string& AValue);
+  void SetRollOverCaption(const std::u16string& AValue);
+  void SetDownCaption(const std::u16string& AValue);
   // Nothing sets it: submission targets are the button's actions.
   const std::u16string& getSubmitURL() const { return FSubmitURL; }
   void SetSubmitURL(const std::u16string&) {}
 
 private:
   // The caption under AKey of AMK into ACache, when there.
-  static void ReadCaption(TkxPDDictionary* AMK, const char* AKey, std::string& ACache);
-  void WriteCaption(const char* AKey, const std::string& AValue);
+  static void ReadCaption(TkxPDDictionary* AMK, const char* AKey, std::u16string& ACache);
+  void WriteCaption(const char* AKey, const std::u16string& AValue);
 
-  std::string FNormalCaption = kxDefaultButtonCaption;
-  std::string FRollOverCaption = kxDefaultButtonCaption;
-  std::string FDownCaption = kxDefaultButtonCaption;
+  std::u16string FNormalCaption = kxDefaultButtonCaptionW;
+  std::u16string FRollOverCaption = kxDefaultButtonCaptionW;
+  std::u16string FDownCaption = kxDefaultButtonCaptionW;
   std::u16string FSubmitURL;
 };
 

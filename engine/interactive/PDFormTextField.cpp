@@ -1,6 +1,11 @@
 #include "engine/interactive/PDFormTextField.h"
 
+#include "engine/document/PDCatalog.h"
 #include "engine/document/PDEntryAccess.h"
+#include "engine/document/PDObjectUtils.h"
+#include "engine/interactive/AnnotResStrings.h"
+#include "engine/objects/PDDictionary.h"
+#include "platform/rtl/CodePage.h"
 
 namespace pdcore {
 
@@ -31,6 +36,23 @@ int32_t TkxPDFormTextField::GetMaxLength() {
 void TkxPDFormTextField::SetMaxLength(int32_t AValue) {
   FMaxLen = AValue;
   WriteIntegerEntry(GetDict(), "MaxLen", AValue);
+}
+
+void TkxPDFormTextField::WriteValueEntries(TkxPDDictionary& ADict, const std::u16string& AValue) {
+  // /MaxLen is inheritable: the nearest one counts.
+  int32_t limit = 0;
+  TkxPDDictionary* node = &ADict;
+  for (int32_t depth = 0; node && depth <= kxMaxFieldDepth; ++depth, node = LookUpDict(node, "Parent"))
+    if (ReadIntegerEntry(node, "MaxLen", limit)) break;
+  if (limit > 0) {
+    // Characters, not UTF-16 units: a character beyond the BMP counts once.
+    size_t characters = 0;
+    for (char16_t unit : AValue)
+      if (unit < 0xDC00 || unit > 0xDFFF) ++characters;
+    if (characters > static_cast<size_t>(limit))
+      throw ExBadFormField(ErrFieldTooLong + std::to_string(limit) + " < " + std::to_string(characters));
+  }
+  TkxPDFormField::WriteValueEntries(ADict, AValue);
 }
 
 }  // namespace pdcore

@@ -33,6 +33,10 @@ public:
   int32_t GetMaxLength();
   void SetMaxLength(int32_t AValue);
 
+protected:
+  // Refuses a value longer (in characters) than the /MaxLen the field has or inherits.
+  void WriteValueEntries(TkxPDDictionary& ADict, const std::u16string& AValue) override;
+
 private:
   void SetBit(int32_t ABit, bool& ACache, bool AValue) {
     ACache = AValue;

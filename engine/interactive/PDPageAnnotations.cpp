@@ -52,6 +52,11 @@ void TkxPDPage::RemoveAnnot(int32_t AAnnotIndex) {
 
 void TkxPDPage::RemoveAnnot(TkxPDAnnot* AAnnotObject) { RemovePageAnnot(*this, AAnnotObject); }
 
+// A copy: the caller may hand over the page's own list, which the removal changes.
+void TkxPDPage::RemoveAnnots(const std::vector<TkxPDAnnot*>& AAnnotObjects) {
+  RemovePageAnnots(*this, std::vector<TkxPDAnnot*>(AAnnotObjects));
+}
+
 // The resolutions and page rectangle are not used: every widget is drawn in a 72-dpi
 // state of its own, placed at its /Rect.
 void TkxPDPage::RenderAnnots(TkxPDExportDevice* AOutDev, double, double, TkxPDRect*) {

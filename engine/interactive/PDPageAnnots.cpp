@@ -6,6 +6,7 @@
 #include "engine/interactive/PDFormField.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
+#include "platform/rtl/CodePage.h"
 
 namespace pdcore {
 
@@ -75,10 +76,12 @@ TkxPDFormField* TkxPDPageAnnots::GetFormField(int32_t AIndex) {
   return FFields[static_cast<size_t>(AIndex - 1)];
 }
 
-TkxPDFormField* TkxPDPageAnnots::GetFormField(const std::string& AName) {
+TkxPDFormField* TkxPDPageAnnots::GetFormField(const std::string& AName) { return GetFormField(rtl::AnsiToWide(AName)); }
+
+TkxPDFormField* TkxPDPageAnnots::GetFormField(const std::u16string& AName) {
   if (!FRead) Read();
   for (TkxPDFormField* field : FFields)
-    if (field->GetFieldName() == AName) return field;
+    if (field->GetFieldNameW() == AName) return field;
   return nullptr;
 }
 
@@ -107,6 +110,16 @@ void TkxPDPageAnnots::Remove(const TkxPDAnnot* AAnnot) {
   FListed.erase(AnnotDictKey(AAnnot->GetBaseObject()));
   std::erase(FFields, AAnnot);
   std::erase(FAttachments, AAnnot);
+}
+
+void TkxPDPageAnnots::Remove(const std::unordered_set<const TkxPDAnnot*>& AAnnots) {
+  if (AAnnots.empty()) return;
+  const auto gone = [&](const auto* AAnnot) { return AAnnots.count(AAnnot) > 0; };
+  for (const TkxPDAnnot* annot : FAnnots)
+    if (gone(annot)) FListed.erase(AnnotDictKey(annot->GetBaseObject()));
+  std::erase_if(FAnnots, gone);
+  std::erase_if(FFields, gone);
+  std::erase_if(FAttachments, gone);
 }
 
 }  // namespace pdcore

@@ -42,8 +42,10 @@ public:
   int32_t GetFormFieldCount();
   // By index counted from 1 among the form fields; null outside 1 to GetFormFieldCount.
   TkxPDFormField* GetFormField(int32_t AIndex);
-  // The first field whose name equals AName byte for byte; null when none.
+  // The first field whose decoded name (GetFieldNameW) equals AName (8-bit code page,
+  // or Unicode); null when none.
   TkxPDFormField* GetFormField(const std::string& AName);
+  TkxPDFormField* GetFormField(const std::u16string& AName);
   // The page's file-attachment annotations, listed afresh from the annotation list.
   int32_t GetAttachmentCount();
   // By index counted from 0; null when the index is not below GetAttachmentCount.
@@ -54,6 +56,8 @@ public:
   TkxPDAnnot* Append(TkxPDBaseObject* AAnnotDict);
   // Takes AAnnot out of the list (it is not freed); nothing when it is not listed.
   void Remove(const TkxPDAnnot* AAnnot);
+  // Takes every object of AAnnots out of the list in one pass.
+  void Remove(const std::unordered_set<const TkxPDAnnot*>& AAnnots);
 
 private:
   void Read();

@@ -32,6 +32,12 @@ void TkxArray::Remove(int32_t AIndex) {
   if (AIndex >= 0 && AIndex < Length()) FElements.erase(FElements.begin() + AIndex);
 }
 
+int32_t TkxArray::RemoveIf(const std::function<bool(const TkxPDBaseObject*)>& APredicate) {
+  const size_t before = FElements.size();
+  std::erase_if(FElements, [&](const std::unique_ptr<TkxPDBaseObject>& AElement) { return APredicate(AElement.get()); });
+  return static_cast<int32_t>(before - FElements.size());
+}
+
 TkxPDBaseObject* TkxArray::Get(int32_t AIndex) const {
   TkxPDBaseObject* element = GetRefObj(AIndex);
   if (element && FParentDoc && element->IsIndirectRef()) return FParentDoc->GetObject(element->GetObjNumber());
@@ -71,6 +77,12 @@ void TkxPDArray::Insert(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex
 void TkxPDArray::Remove(int32_t AIndex) {
   FArray->Remove(AIndex);
   SetIsChanged(true);
+}
+
+int32_t TkxPDArray::RemoveIf(const std::function<bool(const TkxPDBaseObject*)>& APredicate) {
+  const int32_t removed = FArray->RemoveIf(APredicate);
+  if (removed > 0) SetIsChanged(true);
+  return removed;
 }
 
 void TkxPDArray::SetValue(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex) {

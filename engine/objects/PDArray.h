@@ -1,5 +1,6 @@
 #pragma once
 // PDF arrays and their element storage, which clones of an array share.
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -29,6 +30,10 @@ public:
   void Insert(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex);
   // Removes and frees one element; nothing outside the range.
   void Remove(int32_t AIndex);
+  // Removes and frees, in one pass, every element for which APredicate (given the
+  // element itself, references unresolved) is true; the others keep their order. The
+  // count removed.
+  int32_t RemoveIf(const std::function<bool(const TkxPDBaseObject*)>& APredicate);
   // The element, a reference resolved through the parent document; null outside the
   // range or when the referenced object cannot be had. The caller never frees it.
   TkxPDBaseObject* Get(int32_t AIndex) const;
@@ -57,6 +62,8 @@ public:
   void Add(std::unique_ptr<TkxPDBaseObject> AElement);
   void Insert(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex);
   void Remove(int32_t AIndex);
+  // See TkxArray::RemoveIf; marks the array changed when something went.
+  int32_t RemoveIf(const std::function<bool(const TkxPDBaseObject*)>& APredicate);
   // Replaces element AIndex (frees the old one); does not mark the array changed.
   void SetValue(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex);
 

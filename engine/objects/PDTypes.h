@@ -127,6 +127,7 @@ struct TkxCMYK {
 
 struct TkxFormFieldVals {
   std::string FieldName;
+  std::u16string FullName;  // FieldName with each partial name decoded as a text string
   std::string DAValue;
   std::string DefaultValue;
   TkxPDBaseObject* FontDict = nullptr;  // not owned: the /DR /Font dictionary of the form

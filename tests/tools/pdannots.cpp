@@ -33,12 +33,7 @@ constexpr int kExitFault = 3;
 }
 
 void RemoveAll(TkxPDPage& APage) {
-  TkxPDPageAnnots* annots = APage.GetAnnots();
-  // Each removal takes one object out of the list, so the list empties in its length.
-  for (int32_t left = annots ? annots->GetCount() : 0; left > 0; --left) {
-    APage.RemoveAnnot(0);
-    if (annots->GetCount() == 0) break;
-  }
+  if (TkxPDPageAnnots* annots = APage.GetAnnots()) APage.RemoveAnnots(annots->GetAnnots());
 }
 
 }  // namespace

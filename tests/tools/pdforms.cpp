@@ -2,9 +2,10 @@
 // once, on the first page that shows it), optionally gives every field a new value,
 // saves in full and exports the values as FDF.
 //
-//   pdforms IN [--password P] [--fill] [--out OUT] [--fdf FDF]
+//   pdforms IN [--password P] [--fill] [--set NAME=VALUE]... [--out OUT] [--fdf FDF]
 //
-// Lines: page|full name|kind|value|/Ff. --fill sets text fields to "Docforge é", switches
+// Lines: page|full name|kind|value|/Ff, in UTF-8. --set gives the field of that full
+// name (UTF-8) that value, in place of --fill's. --fill sets text fields to "Docforge é", switches
 // check boxes, selects the last option of radio groups and choice fields; a value the
 // field refuses is reported on its line ("refused: message") and is no failure.
 // Exit status: 0 on success; 2 when the file cannot be loaded, saved or exported (an
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/document/PDDocument.h"
@@ -33,7 +35,7 @@ constexpr int kExitFault = 3;
 constexpr const char* kKindNames[] = {"text", "checkbox", "radio", "button", "signature", "listbox", "combobox"};
 
 [[noreturn]] void Usage(const std::string& AProblem) {
-  std::fprintf(stderr, "pdforms: %s\nusage: pdforms IN [--password P] [--fill] [--out OUT] [--fdf FDF]\n",
+  std::fprintf(stderr, "pdforms: %s\nusage: pdforms IN [--password P] [--fill] [--set NAME=VALUE]... [--out OUT] [--fdf FDF]\n",
                AProblem.c_str());
   std::exit(kExitFailure);
 }
@@ -71,11 +73,17 @@ int main(int argc, char** argv) {
   const std::string in = argv[1];
   std::string out, fdf, password;
   bool fill = false;
+  std::unordered_map<std::u16string, std::u16string> sets;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--fill")
       fill = true;
-    else if (arg == "--out" && i + 1 < argc)
+    else if (arg == "--set" && i + 1 < argc) {
+      const std::string pair = argv[++i];
+      const size_t equals = pair.find('=');
+      if (equals == std::string::npos) Usage("--set wants NAME=VALUE");
+      sets[rtl::Utf8ToWide(pair.substr(0, equals))] = rtl::Utf8ToWide(pair.substr(equals + 1));
+    } else if (arg == "--out" && i + 1 < argc)
       out = argv[++i];
     else if (arg == "--fdf" && i + 1 < argc)
       fdf = argv[++i];
@@ -95,10 +103,13 @@ int main(int argc, char** argv) {
       for (int32_t i = 1; i <= page->GetFormFieldCount(); ++i) {
         TkxPDFormField* field = page->GetFormField(i);
         if (!field || !seen.insert(field).second) continue;
-        std::string line = std::to_string(number) + "|" + field->GetFullQualifiedName() + "|" +
+        const std::u16string name = field->GetFullName();
+        std::string line = std::to_string(number) + "|" + rtl::WideToUtf8(name) + "|" +
                            kKindNames[field->GetFormFieldType()] + "|" + rtl::WideToUtf8(field->GetValue()) + "|" +
                            std::to_string(field->GetFlag());
-        if (const std::u16string value = fill ? FillValue(*field) : u""; !value.empty()) {
+        const auto set = sets.find(name);
+        if (const std::u16string value = set != sets.end() ? set->second : fill ? FillValue(*field) : u"";
+            !value.empty()) {
           try {
             field->SetValue(value);
             line += "|filled " + rtl::WideToUtf8(value);

@@ -181,8 +181,8 @@ inline std::string Squeezed(const std::string& AText) {
 inline std::string PopplerText(const std::filesystem::path& APdf) {
   return Squeezed(ToolOutput({"pdftotext", "-q", "-enc", "UTF-8", APdf.string(), "-"}));
 }
-inline std::string MuPdfText(const std::filesystem::path& APdf) {
-  return Squeezed(ToolOutput({"mutool", "draw", "-q", "-F", "txt", "-o", "-", APdf.string(), "1"}));
+inline std::string MuPdfText(const std::filesystem::path& APdf, int APage = 1) {
+  return Squeezed(ToolOutput({"mutool", "draw", "-q", "-F", "txt", "-o", "-", APdf.string(), std::to_string(APage)}));
 }
 
 }  // namespace writertest

@@ -9,6 +9,7 @@
 #include "engine/interactive/PDSignatureField.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDString.h"
 #include "tests/engine/document/DocumentTestSupport.h"
 
 using namespace pdcore;
@@ -126,6 +127,37 @@ TEST(DocumentFormsTest, AddedFieldsJoinThePageAndAMissingPageChangesNothing) {
   EXPECT_EQ(added->GetFormFieldType(), ftSignature);
   EXPECT_EQ(doc->GetFormField(1, 3), added);
   EXPECT_EQ(doc->GetFormFieldByRef(added->GetBaseObject()), added);
+}
+
+// A new field's full name is its own: one that a field has already (terminal or not,
+// the name decoded as a text string) is refused, and nothing is added.
+TEST(DocumentFormsTest, ANewFieldMayNotRepeatAFullName) {
+  TempDir dir;
+  auto doc = LoadText(dir, "form.pdf", FormPdf());
+  // The check box's name as UTF-16: "Agree" all the same.
+  static_cast<TkxPDDictionary*>(doc->GetBaseDoc()->GetObject(8))
+      ->SetKeyValue("T", std::make_unique<TkxPDString>(std::string("\xFE\xFF\0A\0g\0r\0e\0e", 12), false));
+  TkxPDDictionary* form = static_cast<TkxPDDictionary*>(doc->GetCatalog()->GetAcroFormFieldDict());
+  const uint32_t last = doc->GetLastObjectNumber();
+  for (const char* taken : {"Name", "Agree", "Other"}) {
+    TkxPDSignatureField field;
+    field.SetFieldName(taken);
+    EXPECT_THROW(doc->AddFormField(&field, 1), ExBadFormField) << taken;
+  }
+  EXPECT_THROW(doc->AddSignature("", "", 1, TkxPDRect(0, 0, 0, 0), "Name", "", "", "", 0, {}, {}, nullptr),
+               ExBadFormField);
+  EXPECT_EQ(doc->GetLastObjectNumber(), last);
+  EXPECT_EQ(Length(form->LookUp("Fields")), 3);
+  EXPECT_EQ(doc->GetPage(1)->GetFormFieldCount(), 2);
+
+  // The second signature of one name is refused; another name is a new field.
+  doc->AddSignature("", "", 1, TkxPDRect(0, 0, 0, 0), "Signature1", "", "", "", 0, {}, {}, nullptr);
+  EXPECT_THROW(doc->AddSignature("", "", 1, TkxPDRect(0, 0, 0, 0), "Signature1", "", "", "", 0, {}, {}, nullptr),
+               ExBadFormField);
+  TkxPDSignatureField other;
+  other.SetFieldName("Name.Other");
+  doc->AddFormField(&other, 1);
+  EXPECT_EQ(Length(form->LookUp("Fields")), 5);
 }
 
 }  // namespace

@@ -148,4 +148,32 @@ TEST(FDFExportTest, PdftkFillsTheSourceWithTheExportedValues) {
   EXPECT_EQ(form.Qpdf.at("name")[0].Value, std::string("u:Zo\u00EB \u20AC"));
 }
 
+// A button without a value is off: /V /Off, never an empty name, which pdftk reads back.
+TEST(FDFExportTest, AButtonWithoutAValueIsOff) {
+  PD_SKIP_WITHOUT_TOOL("pdftk");
+  TempDir dir;
+  const std::string pdf = pagetest::BuildPdf({
+      "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R] >> >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 5 0 R] >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /T (Maybe) /Rect [10 40 30 60] /P 3 0 R "
+      "/AP << /N << /Yes 6 0 R /Off 6 0 R >> >> >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 49152 /T (Pick) /Rect [40 40 60 60] /P 3 0 R "
+      "/AP << /N << /a 6 0 R /Off 6 0 R >> >> >>",
+      "<< /Length 0 >>\nstream\n\nendstream",
+  });
+  auto doc = pagetest::LoadText(dir, "buttons.pdf", pdf);
+  const std::filesystem::path fdf = dir / "buttons.fdf";
+  ASSERT_TRUE(doc->ExportToFDF(fdf.string()));
+  const std::string text = ReadFile(fdf);
+  EXPECT_NE(text.find("<</T (Maybe) /V /Off >>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<</T (Pick) /V /Off >>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("/V /"), text.find("/V /Off")) << text;
+  const std::filesystem::path filled = dir / "filled.pdf";
+  const auto run =
+      testsupport::RunTool({"pdftk", (dir / "buttons.pdf").string(), "fill_form", fdf.string(), "output", filled.string()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_TRUE(std::filesystem::exists(filled));
+}
+
 }  // namespace

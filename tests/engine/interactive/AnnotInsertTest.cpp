@@ -28,6 +28,7 @@
 #include "engine/interactive/PDTextAnnot.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
+#include "tests/engine/content/WriterTestSupport.h"
 #include "tests/engine/interactive/AnnotTestSupport.h"
 
 using namespace pdcore;
@@ -140,7 +141,9 @@ std::vector<TInsertCase> Cases(TkxPDDocument& ADoc, const std::filesystem::path&
     a->GetFont()->SetStyle({fsBold});
     a->GetFont()->SetColor(0x0000FF);  // red in the low byte
     add(std::move(a), "FreeText",
-        {{"/Q", "0"}, {"/DS", "\"u:font:normal bold 12pt Arial;text-align:left;color:#FF0000\""}});
+        {{"/Q", "0"},
+         {"/DS", "\"u:font:normal bold 12pt Arial;text-align:left;color:#FF0000\""},
+         {"/DA", "\"u:/Helv 12 Tf 1.0000 0.0000 0.0000 rg\""}});
   }
   {
     auto a = Blank(std::make_unique<TkxPDCaretAnnot>(), 100, 50, 200, 80);
@@ -231,6 +234,69 @@ TEST(AnnotInsertTest, EveryWriterWritesItsDictionary) {
   std::multiset<std::string> expectedKinds;
   for (const TInsertCase& c : cases) expectedKinds.insert(c.Subtype);
   EXPECT_EQ(kinds, expectedKinds);
+}
+
+// Each kind on a page of its own, opaque as new annotations are: MuPDF and poppler
+// draw it (from its entries: none has an appearance stream) inside its rectangle, and
+// MuPDF reads the free text's text. Links show nothing of their own, and poppler draws
+// carets only from appearance streams.
+TEST(AnnotInsertTest, EveryKindWrittenIsDrawnInItsRectangle) {
+  PD_SKIP_WITHOUT_TOOL("pdftoppm");
+  PD_SKIP_WITHOUT_TOOL("mutool");
+  TempDir dir;
+  testsupport::WriteFile(dir / "attached.txt", "attached");
+  auto probe = annottest::PagesDoc(dir, {"/MediaBox [0 0 612 792]"});
+  std::vector<TInsertCase> cases = Cases(*probe, dir / "attached.txt");
+  auto doc = annottest::PagesDoc(dir, std::vector<std::string>(cases.size(), "/MediaBox [0 0 612 792]"));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    // The opacity a new annotation starts with.
+    cases[i].Annot->SetOpacity(TkxPDAnnot().GetOpacity());
+    if (auto* text = dynamic_cast<TkxPDFreeTextAnnot*>(cases[i].Annot.get())) text->SetContents("Boxed words");
+    // The shapes inside the rectangle.
+    if (auto* polygon = dynamic_cast<TkxPDPolygonAnnot*>(cases[i].Annot.get())) polygon->SetVertices("110,55,190,55,150,78");
+    if (auto* line = dynamic_cast<TkxPDLineAnnot*>(cases[i].Annot.get())) {
+      line->SetX1(110);
+      line->SetY1(65);
+      line->SetX2(190);
+      line->SetY2(65);
+    }
+    doc->GetPage(static_cast<int32_t>(i + 1))->InsertAnnotation(*cases[i].Annot);
+  }
+  const auto out = dir / "drawn.pdf";
+  annottest::SaveFull(*doc, out);
+  ASSERT_TRUE(pagetest::QpdfCheckClean(out));
+  // Pixels off white inside and outside the rectangle 100, 50, 200, 80 (with a margin
+  // for line endings and icons drawn over its edge).
+  auto ink = [](const annottest::TImage& AImage, bool AInside) {
+    int count = 0;
+    for (int y = 0; y < AImage.Height; ++y)
+      for (int x = 0; x < AImage.Width; ++x) {
+        const bool inside = x >= 100 && x < 200 && y >= 50 && y < 80;
+        const bool near = x >= 70 && x < 230 && y >= 20 && y < 110;
+        const uint8_t* p = AImage.At(x, y);
+        const bool marked = p[0] < 220 || p[1] < 220 || p[2] < 220;
+        count += marked && (AInside ? inside : !near);
+      }
+    return count;
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].Subtype);
+    if (cases[i].Subtype == "Link") continue;
+    const int page = static_cast<int>(i + 1);
+    std::vector<annottest::TImage> images = {annottest::MuRender(out, page, 72, dir)};
+    if (cases[i].Subtype != "Caret") images.push_back(annottest::Render(out, page, 72, dir));
+    for (const annottest::TImage& image : images) {
+      ASSERT_GT(image.Width, 0);
+      EXPECT_GT(ink(image, true), 10);
+      EXPECT_EQ(ink(image, false), 0);
+    }
+    if (cases[i].Subtype == "FreeText") {
+      const std::string text = writertest::ToolOutput(
+          {"mutool", "draw", "-q", "-F", "stext", "-o", "-", out.string(), std::to_string(page)});
+      EXPECT_NE(text.find("c=\"B\""), std::string::npos) << text;
+      EXPECT_NE(writertest::MuPdfText(out, page).find("Boxedwords"), std::string::npos);
+    }
+  }
 }
 
 // The pixel box pdftoppm draws at 72 dpi for a red square annotation at the top-down
@@ -374,8 +440,8 @@ TEST(AnnotInsertTest, DashedBordersAndOpacityAsHeld) {
     auto* bs = static_cast<TkxPDDictionary*>(dict->LookUp("BS"));
     EXPECT_EQ(bs->LookUp("D") != nullptr, i == 0);
     EXPECT_EQ(annots->GetAnnot(i)->GetBorderStyle(), styles[i]);
-    // A blank object's opacity, never set, is written as it is held: 0.
-    EXPECT_EQ(static_cast<TkxPDReal*>(dict->LookUp("CA"))->GetValue(), 0);
+    // A blank object's opacity, never set, is opaque.
+    EXPECT_EQ(static_cast<TkxPDReal*>(dict->LookUp("CA"))->GetValue(), 1);
     EXPECT_DOUBLE_EQ(annots->GetAnnot(i)->GetBorderWidth(), 1);
   }
   auto* dash = static_cast<TkxPDArray*>(static_cast<TkxPDDictionary*>(annots->GetAnnot(0)->GetDict()->LookUp("BS"))->LookUp("D"));

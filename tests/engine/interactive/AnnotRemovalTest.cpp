@@ -202,3 +202,44 @@ TEST_F(AnnotRemovalTest, RemovingByNameDeletesTheXfaNodes) {
 }
 
 }  // namespace
+
+// Several at once, fields and notes mixed, as one removal each would take them: A (listed
+// twice in /Annots), the field Name with its widgets on this page, and Street.
+TEST_F(AnnotRemovalTest, SeveralAtOnceAsEachAlone) {
+  TkxPDPageAnnots* annots = Page->GetAnnots();
+  TkxPDAnnot* a = annots->GetAnnot(0);
+  Page->RemoveAnnots({a, Page->GetFormField(1), Page->GetFormField(3), a});
+  EXPECT_EQ(Annots(), (std::vector<uint32_t>{6, 10, 18}));
+  EXPECT_EQ(Fields(), (std::vector<uint32_t>{10, 11, 15}));
+  EXPECT_EQ(Refs(Object(11), "Kids"), std::vector<uint32_t>{});
+  EXPECT_EQ(annots->GetCount(), 3);
+  EXPECT_EQ(Page->GetFormFieldCount(), 2);
+  ExpectSavesClean();
+}
+
+// A page of many links loses them all in one pass (bench/annots_bench.sh times 32,768).
+TEST(AnnotRemovalScaleTest, APageOfManyLinksLosesThemAll) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  constexpr uint32_t kLinks = 8192;
+  std::map<uint32_t, std::string> objects = {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                                             {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"}};
+  std::string annots;
+  for (uint32_t i = 0; i < kLinks; ++i) {
+    const uint32_t number = 4 + i;
+    objects[number] = "<< /Type /Annot /Subtype /Link /Rect [10 10 20 20] /A << /S /URI /URI (https://example.org/" +
+                      std::to_string(i) + ") >> >>";
+    annots += std::to_string(number) + " 0 R ";
+  }
+  objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + annots + "] >>";
+  TempDir dir;
+  auto doc = pagetest::LoadText(dir, "links.pdf", pagetest::BuildNumberedPdf(objects));
+  TkxPDPage* page = doc->GetPage(1);
+  ASSERT_EQ(page->GetAnnots()->GetCount(), static_cast<int32_t>(kLinks));
+  page->RemoveAnnots(page->GetAnnots()->GetAnnots());
+  EXPECT_EQ(page->GetAnnots()->GetCount(), 0);
+  const auto out = dir / "none.pdf";
+  annottest::SaveFull(*doc, out);
+  EXPECT_TRUE(pagetest::QpdfCheckClean(out));
+  auto again = pagetest::Load(out);
+  EXPECT_EQ(again->GetPage(1)->GetAnnots()->GetCount(), 0);
+}

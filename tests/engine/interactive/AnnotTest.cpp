@@ -312,7 +312,7 @@ TEST_F(AnnotTest, TextsAreDecodedAndWrittenBack) {
 TEST_F(AnnotTest, DefaultsOfBlankAndBoundObjects) {
   TkxPDSquareAnnot blank;
   EXPECT_DOUBLE_EQ(blank.GetBorderWidth(), 1.0);
-  EXPECT_DOUBLE_EQ(blank.GetOpacity(), 0.0);
+  EXPECT_DOUBLE_EQ(blank.GetOpacity(), 1.0);  // new annotations are opaque
   EXPECT_EQ(blank.GetDict(), nullptr);
   EXPECT_FALSE(blank.IsValid());
 

@@ -4,6 +4,7 @@
 // documents of blank pages with the boxes a test needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -164,16 +165,10 @@ struct TImage {
   const uint8_t* At(int AX, int AY) const { return &Rgb[(static_cast<size_t>(AY) * Width + AX) * 3]; }
 };
 
-// Page APage of the file as pdftoppm draws it at ADpi (its crop box, annotations
-// included).
-inline TImage Render(const std::filesystem::path& APath, int APage, int ADpi, const testsupport::TempDir& ADir) {
-  const std::filesystem::path base = ADir / ("render" + std::to_string(APage));
-  const testsupport::ToolResult result =
-      RunBounded({"pdftoppm", "-cropbox", "-r", std::to_string(ADpi), "-f", std::to_string(APage), "-l", std::to_string(APage),
-                  "-singlefile", APath.string(), base.string()});
+// A binary PPM (P6, 8 bits) as an image; empty when it is none.
+inline TImage ReadPpm(const std::filesystem::path& APath) {
   TImage image;
-  EXPECT_EQ(result.ExitCode, 0) << result.Output;
-  const std::string data = testsupport::ReadFile(base.string() + ".ppm");
+  const std::string data = testsupport::ReadFile(APath);
   std::istringstream in(data);
   std::string magic;
   int maxValue = 0;
@@ -184,6 +179,37 @@ inline TImage Render(const std::filesystem::path& APath, int APage, int ADpi, co
   image.Rgb.assign(data.begin() + static_cast<std::ptrdiff_t>(offset), data.end());
   if (image.Rgb.size() < static_cast<size_t>(image.Width) * image.Height * 3) return {};
   return image;
+}
+
+// Page APage of the file as pdftoppm draws it at ADpi (its crop box, annotations
+// included).
+inline TImage Render(const std::filesystem::path& APath, int APage, int ADpi, const testsupport::TempDir& ADir) {
+  const std::filesystem::path base = ADir / ("render" + std::to_string(APage));
+  const testsupport::ToolResult result =
+      RunBounded({"pdftoppm", "-cropbox", "-r", std::to_string(ADpi), "-f", std::to_string(APage), "-l", std::to_string(APage),
+                  "-singlefile", APath.string(), base.string()});
+  EXPECT_EQ(result.ExitCode, 0) << result.Output;
+  return ReadPpm(base.string() + ".ppm");
+}
+
+// The same page as MuPDF draws it (mutool draw, annotations included).
+inline TImage MuRender(const std::filesystem::path& APath, int APage, int ADpi, const testsupport::TempDir& ADir) {
+  const std::filesystem::path out = ADir / ("mudraw" + std::to_string(APage) + ".ppm");
+  const testsupport::ToolResult result = RunBounded(
+      {"mutool", "draw", "-q", "-r", std::to_string(ADpi), "-o", out.string(), APath.string(), std::to_string(APage)});
+  EXPECT_EQ(result.ExitCode, 0) << result.Output;
+  return ReadPpm(out);
+}
+
+// The pixels in a top-down box of AImage (clipped to it) darker than 90 in each channel.
+inline int DarkPixels(const TImage& AImage, int AL, int AT, int AR, int AB) {
+  int count = 0;
+  for (int y = std::max(AT, 0); y < std::min(AB, AImage.Height); ++y)
+    for (int x = std::max(AL, 0); x < std::min(AR, AImage.Width); ++x) {
+      const uint8_t* p = AImage.At(x, y);
+      count += p[0] < 90 && p[1] < 90 && p[2] < 90;
+    }
+  return count;
 }
 
 struct TPixelBox {

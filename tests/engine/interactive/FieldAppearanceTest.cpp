@@ -49,13 +49,7 @@ bool Light(const annottest::TImage& AImage, int AX, int AY) {
   return p[0] > 200 && p[1] > 200 && p[2] > 200;
 }
 
-// The number of dark pixels in a top-down box.
-int DarkPixels(const annottest::TImage& AImage, int AL, int AT, int AR, int AB) {
-  int count = 0;
-  for (int y = AT; y < AB; ++y)
-    for (int x = AL; x < AR; ++x) count += Dark(AImage, x, y);
-  return count;
-}
+using annottest::DarkPixels;
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include <regex>
 
 #include "engine/document/PDDocument.h"
+#include "engine/document/PDPage.h"
+#include "engine/fonts/Font.h"
 #include "engine/interactive/PDFieldContent.h"
 #include "engine/interactive/PDFormField.h"
 #include "tests/engine/document/PageTestSupport.h"
@@ -153,4 +155,36 @@ TEST(FieldFontSharingTest, DefaultAppearanceNumbersAreScannedInPlace) {
     EXPECT_EQ(fieldcontent::ParseDefaultAppearance(c.DA, size, color), c.Found) << c.DA;
     EXPECT_EQ(size, c.Size) << c.DA;
   }
+}
+
+// Page text and a filled field in Helvetica share one font dictionary, whose /Widths
+// give every WinAnsi character its width in the font's metrics (the URW font made to
+// Helvetica's widths, through the Adobe Glyph List): "Zoë Tester" keeps its space where
+// MuPDF places the glyphs (it read "ZoëTester" when the widths were taken in
+// StandardEncoding's order).
+TEST(FieldFontSharingTest, WrittenWidthsFollowTheDeclaredEncoding) {
+  PD_SKIP_WITHOUT_TOOL("mutool");
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  TempDir dir;
+  testsupport::WriteFile(dir / "form.pdf", ManyFieldsPdf());
+  auto doc = pagetest::Load(dir / "form.pdf");
+  doc->GetPage(1)->TextOut(u"Page text \u00E9\u00E4\u00FC\u00DF\u20AC\u2013", TkxFont("Arial", 12, TFontStyles(), 0),
+                           72, 20, wmHorizontal, 0);
+  for (int i = 0; i < kFieldsPerPage; ++i) doc->GetFormField(1, FieldName(0, i))->SetValue(u"Zo\u00EB Tester");
+  const std::filesystem::path saved = dir / "widths.pdf";
+  pagetest::SaveFull(*doc, saved);
+  ASSERT_EQ(roundtrip::QpdfCheck(saved), 0);
+  const testsupport::ToolResult widths = annottest::PythonRun("simple_font_widths.py", {saved.string()});
+  ASSERT_EQ(widths.ExitCode, 0) << widths.Output;
+  EXPECT_EQ(widths.Output, "fonts|1\n");
+
+  const std::filesystem::path shown = dir / "shown.pdf";
+  ASSERT_EQ(annottest::PythonRun("without_need_appearances.py", {saved.string(), shown.string()}).ExitCode, 0);
+  // MuPDF puts a blank between glyphs that stand apart: the text follows the widths.
+  const testsupport::ToolResult text =
+      annottest::RunBounded({"mutool", "draw", "-q", "-F", "txt", "-o", "-", shown.string(), "1"});
+  ASSERT_EQ(text.ExitCode, 0) << text.Output;
+  const std::string& line = text.Output;
+  EXPECT_NE(line.find("Zo\u00EB Tester"), std::string::npos) << line.substr(0, 400);
+  EXPECT_EQ(line.find("Zo\u00EBTester"), std::string::npos);
 }

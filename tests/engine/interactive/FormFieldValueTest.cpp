@@ -402,6 +402,40 @@ TEST(FormFieldValueTest, TextValuesAreTextStringsAndRebuildAppearances) {
   EXPECT_FALSE(blank.GetNeedAppearances());
 }
 
+// Options outside the code page are told apart by their Unicode texts (in the code page
+// both would read "?????").
+TEST(FormFieldValueTest, OptionsOutsideTheCodePageAreToldApart) {
+  TFixture f;
+  f.Object(11)->SetKeyValue("Opt", f.Parse("[<FEFF039103B803AE03BD03B1> <FEFF039C03CC03C303C703B1>]"));
+  TkxPDFormField& list = *f.Field("li");
+  list.SetValue(u"\u0391\u03B8\u03AE\u03BD\u03B1");
+  EXPECT_EQ(Entry(list.GetDict(), "I"), "[0]");
+  list.SetValue(u"\u039C\u03CC\u03C3\u03C7\u03B1");
+  EXPECT_EQ(Entry(list.GetDict(), "I"), "[1]");
+  EXPECT_EQ(list.GetValue(), u"\u039C\u03CC\u03C3\u03C7\u03B1");
+  EXPECT_THROW(list.SetValue(u"?????"), ExBadFormField);
+}
+
+// /MaxLen bounds a text value in characters, inherited from the parent field; a value
+// beyond it is refused and nothing changes.
+TEST(FormFieldValueTest, TextLongerThanMaxLenIsRefused) {
+  TFixture f;
+  f.Object(6)->SetKeyValue("MaxLen", f.Parse("4"));
+  f.Object(12)->SetKeyValue("MaxLen", f.Parse("3"));
+  TkxPDFormField& text = *f.Field("tx");
+  const std::string before = Entry(text.GetDict(), "V");
+  TkxPDBaseObject* appearance = text.GetDict()->LookUp("AP");
+  EXPECT_THROW(text.SetValue(u"fives"), ExBadFormField);
+  EXPECT_EQ(Entry(text.GetDict(), "V"), before);
+  EXPECT_EQ(text.GetDict()->LookUp("AP"), appearance);
+  text.SetValue(u"four");
+  EXPECT_EQ(text.GetValue(), u"four");
+  // A character beyond the BMP is one character.
+  f.Field("mw")->SetValue(u"a😀b");
+  EXPECT_THROW(f.Field("mw")->SetValue(u"abcd"), ExBadFormField);
+  EXPECT_EQ(f.Field("mw")->GetValue(), u"a😀b");
+}
+
 TEST(FormFieldValueTest, ButtonCaptions) {
   TFixture f;
   auto& button = f.As<TkxPDFormPushButton>("pb");

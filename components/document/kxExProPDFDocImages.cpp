@@ -1,0 +1,96 @@
+// Image export: pages as BMP, JPEG or TIFF files, or one multi-page TIFF.
+#include <filesystem>
+
+#include "components/document/kxAttachmentFiles.h"
+#include "components/document/kxExProPDFDoc.h"
+#include "engine/render/kxTiffProcessor.h"
+#include "platform/gfx/GfxEmf.h"
+#include "platform/gfx/GfxPicture.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/CodePage.h"
+
+namespace pdcomps {
+
+namespace {
+
+std::string ExportFolder(const std::u16string& ALocation) {
+  if (!ALocation.empty()) return rtl::WideToUtf8(ALocation);
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  return error ? std::string(".") : current.string();
+}
+
+std::string FolderEntry(const std::string& AFolder, const std::u16string& AName) {
+  return AFolder.back() == '/' ? AFolder + rtl::WideToUtf8(AName) : AFolder + "/" + rtl::WideToUtf8(AName);
+}
+
+void WriteBytes(const std::string& AFolder, const std::u16string& AName, const QByteArray& ABytes) {
+  ReplaceAttachmentFile(AFolder, AName, [&ABytes](const pdcore::TkxExtractWriter& AWrite) {
+    AWrite(ABytes.constData(), static_cast<size_t>(ABytes.size()));
+  });
+}
+
+}  // namespace
+
+QByteArray TkxExProPDFDocument::EmfOfPage(int32_t APageNumber, int32_t AXDPI, int32_t AYDPI) {
+  const std::unique_ptr<rtl::TMemoryStream> recording = GetMetaFile(APageNumber, AXDPI, AYDPI, 0);
+  QPicture picture;
+  const QByteArray bytes(reinterpret_cast<const char*>(recording->GetMemory()),
+                         static_cast<qsizetype>(recording->GetSize()));
+  if (!gfx::LoadPicture(bytes, picture)) return {};
+  return gfx::PictureToEmf(picture, AXDPI, AYDPI);
+}
+
+void TkxExProPDFDocument::SaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype,
+                                      const std::u16string& aLocation, const std::u16string& aFileNamePrefix,
+                                      const TkxImageProperties* aImageProperties) {
+  const TkxImageProperties defaults;
+  const TkxImageProperties& properties = aImageProperties ? *aImageProperties : defaults;
+  const TkxPageNumbers pages = GetPages(aPageRange, GetPageCount());
+  const std::string folder = ExportFolder(aLocation);
+  const bool tiff = aImagetype == itSinglePageTIFF || aImagetype == itMultiPageTIFF;
+  std::unique_ptr<pdcore::TkxTiffProcessor> tiffWriter;
+  if (tiff) {
+    tiffWriter = std::make_unique<pdcore::TkxTiffProcessor>();
+    tiffWriter->InitialiseTiff();
+  }
+  // Seen by the handler as it left them on the page before.
+  bool proceed = true, skip = false;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const int32_t page = pages[i];
+    std::u16string name = ImageFileName(aImagetype, aFileNamePrefix, GetFileName(), page);
+    // EMF files replay the page's recording; the others take its bitmap.
+    std::unique_ptr<QImage> bitmap;
+    QByteArray emf;
+    if (aImagetype == itEMF) {
+      emf = EmfOfPage(page, properties.GetxDPI(), properties.GetyDPI());
+      if (emf.isEmpty()) continue;
+    } else {
+      bitmap = GetBitmap(page, properties.GetxDPI(), properties.GetyDPI(), 0);
+      if (!bitmap || bitmap->isNull()) continue;
+    }
+    if (OnSaving) {
+      OnSaving(this, name, proceed, skip);
+      // Stopping ends the export at once; a multi-page TIFF keeps the pages it holds.
+      if (!proceed) break;
+    }
+    switch (aImagetype) {
+      case itBitmap:
+        WriteBytes(folder, name,
+                   BmpBytes(BitmapInFormat(*bitmap, properties.GetBMPpixelformat(), properties.GetBMPMonochrome())));
+        break;
+      case itJPEG:
+        WriteBytes(folder, name,
+                   JpegBytes(*bitmap, properties.GetJPEGpixelformat(), properties.GetJPEGCompressionQuality()));
+        break;
+      case itSinglePageTIFF: tiffWriter->CreateSinglePageTiff(*bitmap, FolderEntry(folder, name)); break;
+      case itMultiPageTIFF:
+        tiffWriter->CreateMultiPageTiff(*bitmap, FolderEntry(folder, name), static_cast<int32_t>(i), page);
+        break;
+      case itEMF: WriteBytes(folder, name, emf); break;
+    }
+  }
+  if (aImagetype == itMultiPageTIFF) tiffWriter->SaveMultiPageTiff();
+}
+
+}  // namespace pdcomps
