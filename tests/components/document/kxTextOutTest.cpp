@@ -110,6 +110,29 @@ TEST_F(TextOutTest, UnitsAreConvertedAndRestored) {
   EXPECT_FALSE(marktest::FindWord(words, "Odd").Text.empty());
 }
 
+// Search and replace writes its replacement through text out, over the masked hit.
+TEST(TextOutReplaceTest, SearchAndReplaceWritesTheReplacementAtTheHit) {
+  if (!testsupport::OracleAvailable("pdftotext")) return;
+  TempDir dir;
+  std::map<uint32_t, std::string> o;
+  o[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  o[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+  o[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> "
+         "/Contents 5 0 R >>";
+  o[4] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+  o[5] = pagetest::StreamObject("BT /F1 12 Tf 100 700 Td (cat dog) Tj ET");
+  const fs::path source = marktest::WriteFile(dir, "replace.pdf", pagetest::BuildNumberedPdf(o));
+  TkxPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(U(source), u""));
+  EXPECT_EQ(doc.SearchAndReplace(u"dog", u"<b>bird</b>", 1, {}), 1);
+  const fs::path out = dir / "replaced.pdf";
+  doc.SaveToFile(U(out), false, false);
+  const std::vector<marktest::TWord> words = marktest::Words(out, 1);
+  const marktest::TWord bird = marktest::FindWord(words, "bird");
+  ASSERT_FALSE(bird.Text.empty());
+  EXPECT_NEAR(bird.YMin, 792 - 700 - 12, 4);
+}
+
 TEST(TextOutNoDocumentTest, WalksTheTextWithoutWriting) {
   TkxPDFDocument doc;
   EXPECT_NO_THROW(doc.TextOut(u"<B>x</B></FONT></FONT>", 0, 0));
