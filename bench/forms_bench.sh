@@ -98,21 +98,7 @@ fill fill "$work/in.pdf" $((pages * per_page / 2))
 
 # The reportlab form at 1x and 4x.
 for scale in 1 4; do
-  "$python" - $((rl_pages * scale)) "$work/rl$scale.pdf" <<'PY'
-import sys
-from reportlab.lib.colors import black, white
-from reportlab.pdfgen import canvas
-pages, path = int(sys.argv[1]), sys.argv[2]
-c = canvas.Canvas(path, pagesize=(612, 792))
-style = dict(borderColor=black, fillColor=white, textColor=black, forceBorder=True)
-for p in range(pages):
-    for a in range(20):
-        column, row = divmod(a, 10)
-        c.acroForm.textfield(name="t%d_%d" % (p, a), value="v%d" % a, x=36 + column * 280, y=60 + row * 60,
-                             width=260, height=22, **style)
-    c.showPage()
-c.save()
-PY
+  "$python" "$bench_dir/reportlab_form.py" $((rl_pages * scale)) "$work/rl$scale.pdf"
 done
 fill "reportlab form, $((rl_pages * 20)) text fields" "$work/rl1.pdf" $((rl_pages * 20))
 ours1=$fill_ours peer1=$fill_peer

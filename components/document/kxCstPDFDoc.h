@@ -24,11 +24,13 @@
 #include "components/document/kxMeasurementUnits.h"
 #include "components/document/kxPDFClasses.h"
 #include "components/document/kxPDFExceptions.h"
+#include "components/document/kxPDFFonts.h"
 #include "components/document/kxPDFFormField.h"
 #include "components/document/kxPDFInfo.h"
 #include "components/document/kxPDFOutline.h"
 #include "components/document/kxPDFTypes.h"
 #include "components/document/kxPDFUtils.h"
+#include "components/document/kxPDFWatermarks.h"
 #include "components/document/kxPageRanges.h"
 #include "engine/objects/PDTypes.h"
 #include "platform/rtl/Set.h"
@@ -36,11 +38,13 @@
 class QImage;
 
 namespace rtl {
+class TMemoryStream;
 class TStream;
 class TSafeFileStream;
 }  // namespace rtl
 
 namespace pdcore {
+class TkxPDContentStream;
 class TkxPDDocument;
 class TkxPDPage;
 class TkxPDRect;
@@ -469,6 +473,66 @@ private:
   bool FLoadedFromFile = false;
   std::unique_ptr<rtl::TSafeFileStream> FOutputStream;
   std::u16string FOutputFilename;
+
+  // ==== Watermarks, placeholders and document fonts (kxCstPDFDocWatermarks.cpp,
+  // kxCstPDFDocPlaceholders.cpp, kxCstPDFDocFonts.cpp)
+public:
+  // Draws the template onto every page of the range (all pages without one), by its
+  // kind; a composite draws its templates in list order. Nothing without an engine
+  // document; range errors come before any page changes.
+  void InsertWatermark(const TkxWatermarkTemplate& Template);
+  void InsertWatermark(const TkxWatermarkTemplate& Template, const std::u16string& PageRange);
+  // The fonts of every page's resources, page by page (a font of several pages is listed
+  // for each), kept until the engine's fonts are freed; null without an engine document.
+  TkxPDFFontList* GetFontList();
+  // The fonts of one page (empty without resources); valid until the next GetFontList.
+  TkxPDFFontList* GetFontList(int32_t APageNo);
+  // Embeds the installed programs of the document's TrueType fonts that have none: those
+  // whose name (without spaces, hyphens, commas, "Bold" and "Italic") and style match,
+  // or all of them.
+  void EmbedUsedTrueTypeFonts(const std::u16string& AFontName, pdcore::TFontStyles AFontStyles);
+  void EmbedUsedTrueTypeFonts();
+
+  // Set while a form field is flattened whose edge lies beyond the page: text
+  // watermarks are then placed at the template's X + 20 and Y + 18 points.
+  bool FFlag = false;
+
+protected:
+  void AddTextWaterMark(const TkxTextWatermarkTemplate& ATemplate, int32_t APageNo);
+  void AddImageWaterMark(const TkxImageWatermarkTemplate& ATemplate, int32_t APageNo);
+  void AddLineWaterMark(const TkxLineWatermarkTemplate& ATemplate, int32_t APageNo);
+  void AddCurveWaterMark(const TkxCurveWaterMarkTemplate& ATemplate, int32_t APageNo);
+  void AddRectangleWaterMark(const TkxRectangleWatermarkTemplate& ATemplate, int32_t APageNo);
+  void AddCircleWaterMark(const TkxCircleWaterMarkTemplate& ATemplate, int32_t APageNo);
+  void AddEllipseWaterMark(const TkxEllipseWaterMarkTemplate& ATemplate, int32_t APageNo);
+  void AddPolygonWaterMark(const TkxPolygonWatermark& ATemplate, int32_t APageNo);
+  // The text with "<%PageNo%>", "<%TotPage%>", the date and time placeholders (any
+  // letter case) and, through OnCalcVariables, other "<%name%>" tokens replaced.
+  std::u16string ReplacePlaceHolders(const std::u16string& Text, int32_t PageNo);
+  // The installed program closest to Font; Data stays as it was when there is none.
+  void GetTrueTypeFontData(const TFont& Font, rtl::TMemoryStream& Data);
+  // One "name=value" line per installed family: the name without spaces, the name.
+  std::vector<std::u16string> GetFonts();
+
+  // Between these, overlay text watermarks go on drawing into the overlay stream the
+  // first of them made, as long as it is still its page's current stream: flattening a
+  // page's fields then adds one stream to the page, not one per field.
+  void BeginSharedOverlay() {
+    FShareOverlayStream = true;
+    FSharedOverlay = nullptr;
+  }
+  void EndSharedOverlay() {
+    FShareOverlayStream = false;
+    FSharedOverlay = nullptr;
+  }
+
+private:
+  void InsertWatermarkOnPage(const TkxWatermarkTemplate& ATemplate, int32_t APageNo);
+  bool FShareOverlayStream = false;
+  pdcore::TkxPDContentStream* FSharedOverlay = nullptr;
+  std::unique_ptr<TkxPDFFontList> FFontList;
+  std::weak_ptr<const void> FFontListAlive;
+  std::unique_ptr<TkxPDFFontList> FPageFontList;
 };
 
 }  // namespace pdcomps

@@ -12,12 +12,6 @@ TkxExPDFDocument::TkxExPDFDocument(QObject* AOwner) : TkxCustomPDFDocument(AOwne
 
 TkxExPDFDocument::~TkxExPDFDocument() = default;
 
-void TkxExPDFDocument::TextOut(const std::u16string&, const std::u16string&, double, double) {
-  RaiseNotAvailable(kxPDFResStrs::STextOut);
-}
-
-void TkxExPDFDocument::TextOut(const std::u16string&, double, double) { RaiseNotAvailable(kxPDFResStrs::STextOut); }
-
 void TkxExPDFDocument::SetXMLMetadata(const std::u16string& AXMLMetaData) {
   if (FPDDoc && FIsLoaded) FPDDoc->SetXMPMetadata(rtl::WideToUtf8(AXMLMetaData));
 }

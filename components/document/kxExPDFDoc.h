@@ -34,8 +34,13 @@ public:
   explicit TkxExPDFDocument(QObject* AOwner = nullptr);
   ~TkxExPDFDocument() override;
 
-  // Text out with mark-up and placeholders. Writing text needs the engine's font
-  // writing and page drawing: ENotAvailableError for now.
+  // Text out with mark-up and placeholders (kxExPDFDocTextOut.cpp): the text written on
+  // the pages of the range (all pages without one) at (XPos, YPos) in MeasurementUnit
+  // from the page's top left corner, in runs of one style that follow each other on one
+  // line. Tags, in any letter case: <B>, <I>, <U>, <S>, their closing tags, and <FONT>
+  // with SIZE, COLOR (a name or #RRGGBB), FACE (in double quotes) and CHARSET; a FONT
+  // tag starts from Arial 12 black with the current style. Other tags stay as text.
+  // rtl::EConvertError for a SIZE or COLOR that is no number (runs written before stay).
   virtual void TextOut(const std::u16string& HTMLStr, const std::u16string& PageRange, double XPos, double YPos);
   virtual void TextOut(const std::u16string& HTMLStr, double XPos, double YPos);
 
@@ -152,6 +157,7 @@ public:
   // non-empty ANewFileName replaces it (reduced like the document's names).
   TkxChangeAttachmentNameEvent OnAttachmentNameChange;
 
+
 private:
   // The wrapper AMake makes of the field of that number, or of the first of that name.
   template <typename TWrapper, typename TMake>
@@ -162,6 +168,36 @@ private:
   std::unique_ptr<TkxPDFFormField> MakePDFFormField(pdcore::TkxPDFormField& AField, int32_t APageNo);
   // The document's embedded files (the catalog's /EmbeddedFiles name tree).
   void SaveEmbeddedFiles(const std::string& AFolder, int32_t& ANameCounter);
+
+public:
+  // ==== Form flattening and FDF export (kxExPDFDocFlatten.cpp): nothing without an
+  // engine document. A flattened field's text (its value, a button's caption, the
+  // ZapfDingbats symbol of a checked box or of a radio group's chosen item) is drawn on
+  // its page where the field lies, unless the field is hidden, and the field is removed
+  // from the form and the page. Signature fields and unchecked boxes draw nothing.
+
+  // The field of that number; nothing when there is none.
+  void FlattenFormFields(int32_t FieldNo);
+  // The first field of that name in any ASCII letter case (EFieldNotFound when none has
+  // it): the same field is drawn and removed.
+  void FlattenFormFields(const std::u16string& FieldName);
+  // Every field of every page of the range, on each page from the last to the first.
+  void FlattenFormFieldsOnPage(const std::u16string& APageRange);
+  // The values of the document's fields as an FDF file.
+  void ExportFDFDataTo(const std::u16string& AFileName);
+
+protected:
+  // Draws one field's text (the field stays).
+  void FlattenFormField(TkxFormField& AField);
+  void FlattenFormFieldByPage(int32_t APageNo);
+
+private:
+  // Draws AText for AField in AFont within the field's edges (top-down points on the
+  // page as shown): X1 and X2 its sides, AUpper its upper edge.
+  void DrawFieldText(TkxFormField& AField, const std::u16string& AText, const TFont& AFont, double AX1, double AX2,
+                     double AUpper);
+  // Flattens and removes the engine field AField, the APageNo page's field AIndex.
+  void FlattenAndRemove(pdcore::TkxPDFormField& AField, int32_t APageNo, int32_t AIndex);
 };
 
 }  // namespace pdcomps

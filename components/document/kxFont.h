@@ -15,6 +15,8 @@ struct TFont {
   int32_t Size = pdcore::kxDefaultFontSize;
   TColor Color = clBlack;
   pdcore::TFontStyles Style;
+  // The character set of the class library's fonts (0: ANSI); carried, not used for output.
+  int32_t Charset = 0;
 };
 
 }  // namespace pdcomps

@@ -36,6 +36,14 @@ const char* EncodingName(kxFont::TkxFontEncoding AEncoding) {
 
 }  // namespace
 
+namespace {
+
+// The standard fonts whose glyphs are no Latin text: written symbolic, with their own
+// built-in encoding (a named encoding would map their codes to glyphs they lack).
+bool SymbolicStandardFont(const std::string& AName) { return AName == "Symbol" || AName == "ZapfDingbats"; }
+
+}  // namespace
+
 void TkxPD8bitFont::PrepareWriting() {
   if (FWritingMeasure) return;
   FWritingMeasure = std::make_unique<TkxTextMeasure>(FFont);
@@ -46,8 +54,7 @@ void TkxPD8bitFont::PrepareWriting() {
   // The widths follow the encoding the dictionary declares; only the symbolic fonts
   // keep their own, which no declared text encoding names.
   const TkxEncodingArray* declared = FindEncoding(GetWrittenEncodingName());
-  const bool symbolic = FName == "Symbol" || FName == "ZapfDingbats";
-  FEncoding = declared && !symbolic ? *declared : metrics->FDefaultBaseEnc;
+  FEncoding = declared && !SymbolicStandardFont(FName) ? *declared : metrics->FDefaultBaseEnc;
   const TkxPDRect& box = metrics->GetBBox();
   FFontBox.SetValues(box.GetLeft(), box.GetTop(), box.GetRight(), box.GetBottom());
   FAscent = metrics->GetAscent();
@@ -61,7 +68,8 @@ void TkxPD8bitFont::PrepareWriting() {
 }
 
 uint32_t TkxPD8bitFont::GetFontFlag() const {
-  uint32_t flags = FFont.GetName() == "Symbol" ? kFlagSymbolic : kFlagNonsymbolic;
+  uint32_t flags =
+      SymbolicStandardFont(FFont.GetName()) || SymbolicStandardFont(FName) ? kFlagSymbolic : kFlagNonsymbolic;
   const TkxFontProcessor* p = FWritingMeasure ? FWritingMeasure->GetProcessor() : nullptr;
   if (p && (p->GetFlag() & static_cast<int32_t>(kFlagFixedPitch))) flags |= kFlagFixedPitch;
   if (p && (p->GetFlag() & static_cast<int32_t>(kFlagSerif))) flags |= kFlagSerif;
@@ -131,7 +139,7 @@ void TkxPD8bitFont::CreateFontDict() {
   font->Add("Subtype", std::make_unique<TkxPDName>("TrueType"));
   font->Add("Name", std::make_unique<TkxPDName>(FTag));
   font->Add("BaseFont", std::make_unique<TkxPDName>(FName));
-  font->Add("Encoding", std::make_unique<TkxPDName>(GetWrittenEncodingName()));
+  if (!SymbolicStandardFont(FName)) font->Add("Encoding", std::make_unique<TkxPDName>(GetWrittenEncodingName()));
   font->Add("FirstChar", std::make_unique<TkxPDInteger>(kFirstWrittenCode));
   font->Add("LastChar", std::make_unique<TkxPDInteger>(kLastWrittenCode));
   font->Add("Widths", WrittenWidths());

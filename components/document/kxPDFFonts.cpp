@@ -1,0 +1,98 @@
+// Font wrappers and lists.
+#include "components/document/kxPDFFonts.h"
+
+#include <map>
+#include <tuple>
+
+#include "engine/fonts/PDFont.h"
+#include "engine/fonts/PDTextMeasure.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/RtlConsts.h"
+
+namespace pdcomps {
+
+pdcore::TkxFont EngineFont(const TFont& AFont) {
+  return pdcore::TkxFont(rtl::WideToAnsi(AFont.Name), AFont.Size, AFont.Style, AFont.Color);
+}
+
+namespace {
+
+// Measures made for descriptions without a program; dropped whole when they grow past
+// the bound, so that a long run over many sizes keeps a small cache.
+constexpr size_t kMaxCachedMeasures = 64;
+
+const pdcore::TkxTextMeasure& Measure(const pdcore::TkxFont& AFont, std::unique_ptr<pdcore::TkxTextMeasure>& AOwn) {
+  if (AFont.GetStream() || !AFont.GetFileName().empty()) {
+    AOwn = std::make_unique<pdcore::TkxTextMeasure>(AFont);
+    return *AOwn;
+  }
+  using TKey = std::tuple<std::string, int32_t, uint32_t>;
+  thread_local std::map<TKey, std::unique_ptr<pdcore::TkxTextMeasure>> cache;
+  const TKey key{AFont.GetName(), AFont.GetSize(), static_cast<uint32_t>(AFont.GetStyle().Bits())};
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    if (cache.size() >= kMaxCachedMeasures) cache.clear();
+    it = cache.emplace(key, std::make_unique<pdcore::TkxTextMeasure>(AFont)).first;
+  }
+  return *it->second;
+}
+
+}  // namespace
+
+double MeasuredWidth(const pdcore::TkxFont& AFont, const std::string& AText) {
+  std::unique_ptr<pdcore::TkxTextMeasure> own;
+  return Measure(AFont, own).Width(rtl::AnsiToWide(AText));
+}
+
+double MeasuredHeight(const pdcore::TkxFont& AFont) {
+  std::unique_ptr<pdcore::TkxTextMeasure> own;
+  return Measure(AFont, own).Height();
+}
+
+bool CanMeasure(const pdcore::TkxFont& AFont) {
+  std::unique_ptr<pdcore::TkxTextMeasure> own;
+  return Measure(AFont, own).GetError() == 0;
+}
+
+std::u16string TkxPDFFontObject::GetFontName() const {
+  const pdcore::TkxPDFont* font = GetPDFont();
+  return font ? rtl::AnsiToWide(font->GetName()) : std::u16string();
+}
+
+std::string TkxPDFFontObject::GetFontType() const {
+  static constexpr const char* kNames[] = {"UnknowType", "Type1",    "Type1C",    "Type1COT",
+                                           "Type3",      "TrueType", "TrueTypeOT", "CIDType0",
+                                           "CIDType0C",  "CIDType0COT", "CIDType2", "CIDType2OT"};
+  const pdcore::TkxPDFont* font = GetPDFont();
+  if (!font) return std::string();
+  const int32_t kind = static_cast<int32_t>(font->GetFontType());
+  return kind >= 0 && kind < static_cast<int32_t>(std::size(kNames)) ? kNames[kind] : std::string();
+}
+
+bool TkxPDFFontObject::GetIsBold() const { return GetPDFont() && GetPDFont()->IsBold(); }
+bool TkxPDFFontObject::GetIsItalic() const { return GetPDFont() && GetPDFont()->IsItalic(); }
+
+std::string TkxPDFFontObject::GetEncodingName() const {
+  return GetPDFont() ? GetPDFont()->GetEncodingName() : std::string();
+}
+
+std::string TkxPDFFontObject::GetBaseFont() const { return GetPDFont() ? GetPDFont()->GetBaseFont() : std::string(); }
+
+TkxFontEmbedding TkxPDFFontObject::GetEmbeddingType() const {
+  if (!GetPDFont()) return tfeNone;
+  switch (GetPDFont()->GetEmbeddingType()) {
+    case pdcore::etFull: return tfeFull;
+    case pdcore::etSubset: return tfeSubset;
+    default: return tfeNone;
+  }
+}
+
+TkxPDFFontObject* TkxPDFFontList::GetItem(int32_t AIndex) const {
+  if (AIndex < 0 || AIndex >= GetCount())
+    throw rtl::EListError(rtl::FormatMessage(rtl::consts::SListIndexError, {std::to_string(AIndex)}));
+  return FItems[static_cast<size_t>(AIndex)].get();
+}
+
+}  // namespace pdcomps
