@@ -1,10 +1,13 @@
-// libFuzzer target: font dictionaries. The input is split at NUL bytes into a simple
-// font's dictionary, a CIDFont's dictionary (the descendant of a Type 0 font), a
-// ToUnicode CMap, an embedded encoding CMap, a font program and the text to show. Both
+// libFuzzer target: font dictionaries. The input holds a simple font's dictionary, a
+// CIDFont's dictionary (the descendant of a Type 0 font), a ToUnicode CMap, an embedded
+// encoding CMap and a font program, each after its length (four bytes, little-endian;
+// a part longer than the input ends with it), and then the text to show. Lengths and not
+// separators, since TrueType and CFF programs are full of NUL bytes. Both
 // fonts refer to one descriptor (with the program) and a Type 3 glyph procedure; the
 // text is shown in both fonts as literal, hexadecimal and TJ strings into a device that
 // decodes every glyph, asks its Unicode text and its outline, and runs the procedures.
 // Every byte value is decoded through both fonts as well.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,14 +71,15 @@ std::string Document(const std::vector<std::string>& AParts) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   if (ASize > kMaxInput) return 0;
   std::vector<std::string> parts(kParts);
-  size_t part = 0;
-  for (size_t i = 0; i < ASize; ++i) {
-    if (AData[i] == 0 && part + 1 < kParts) {
-      ++part;
-      continue;
-    }
-    parts[part] += static_cast<char>(AData[i]);
+  size_t at = 0;
+  for (size_t part = 0; part + 1 < kParts && at < ASize; ++part) {
+    uint32_t length = 0;
+    for (size_t k = 0; k < 4 && at < ASize; ++k, ++at) length |= uint32_t{AData[at]} << (8 * k);
+    const size_t take = std::min<size_t>(length, ASize - at);
+    parts[part].assign(reinterpret_cast<const char*>(AData + at), take);
+    at += take;
   }
+  parts[kParts - 1].assign(reinterpret_cast<const char*>(AData + at), ASize - at);
   fuzzdoc::LoadAndRun(Document(parts), [](TkxPDDocument& ADoc) {
     testsupport::TTextDecodingDevice device(true);
     ADoc.DisplayPage(&device, 1, 72, 72, 0, false, true, false, false);
