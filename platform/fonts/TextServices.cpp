@@ -20,11 +20,14 @@ std::string FolderOf(const void* AAddress) {
   return path.substr(0, path.rfind('/') + 1);
 }
 
-// Looked for beside the engine library first (installed or built), then where the build
-// and the installation put it; the folders are fixed when the code is built, so nothing
-// in the environment chooses what is loaded.
+// Looked for beside the binary that holds this code (the engine library, installed or
+// built), in the library folder beside a program's own (a program that links this code
+// statically, installed anywhere), then where the build and the installation put it. The
+// folders are fixed when the code is built or follow from where it lies, so nothing in
+// the environment chooses what is loaded.
 const TTextServices* Load() {
-  const std::string folders[] = {FolderOf(reinterpret_cast<const void*>(&TextServices)),
+  const std::string own = FolderOf(reinterpret_cast<const void*>(&TextServices));
+  const std::string folders[] = {own, own.empty() ? own : own + "../" PD_TEXT_LIBRARY_LIBDIR "/",
                                  PD_TEXT_LIBRARY_BUILD_DIR "/", PD_TEXT_LIBRARY_INSTALL_DIR "/"};
   for (const std::string& folder : folders) {
     if (folder.empty()) continue;
