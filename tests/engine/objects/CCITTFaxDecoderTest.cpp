@@ -335,7 +335,7 @@ TEST(CCITTFaxDecoder, GroupFourRowsOnByteBoundaries) {
 // flags, Columns + 16), then the data.
 TEST(CCITTFaxDecoder, FuzzFindingsDecodeSafely) {
   // Beside this file (PD_SOURCE_DIR does not reach the tests through CTest yet).
-  std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "fixtures/images";
+  std::filesystem::path dir = codectest::FixturesDir() / "images";
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
     if (name.rfind("ccitt_", 0) != 0) continue;

@@ -11,14 +11,15 @@
 
 #include "engine/objects/kxStream.h"
 #include "platform/rtl/Classes.h"
+#include "tests/support/TestSupport.h"
 
 namespace codectest {
 
-// The codec fixtures beside these tests; found from this header's own path, so that
-// the tests find them from any working directory.
-inline std::filesystem::path FixtureDir(const char* ACodec) {
-  return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "codecs" / ACodec;
-}
+// The fixtures beside these tests, found through the source folder the build names (a
+// compiler cache may make __FILE__ relative to the build folder).
+inline std::filesystem::path FixturesDir() { return testsupport::SourceDir() / "tests/engine/objects/fixtures"; }
+
+inline std::filesystem::path FixtureDir(const char* ACodec) { return FixturesDir() / "codecs" / ACodec; }
 
 // A source stream over a copy of AData; whoever takes it owns it.
 inline pdcore::TkxStream* NewSource(const std::string& AData) {

@@ -447,7 +447,7 @@ namespace {
 // then the JPEG data. Each must decode to nothing or to a whole number of rows.
 TEST(DCTDecoder, FuzzFindingsDecodeSafely) {
   // Beside this file (PD_SOURCE_DIR does not reach the tests through CTest yet).
-  std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "fixtures/images";
+  std::filesystem::path dir = codectest::FixturesDir() / "images";
   int seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
