@@ -101,3 +101,6 @@ foreach(_demo formsdemo finddemo)
   endif()
 endforeach()
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/samples/" DESTINATION "${CMAKE_INSTALL_DATADIR}/docforge/samples")
+
+# The text services library that pdcore loads on first use, beside it (no program links it).
+install(TARGETS pdcore-text LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")

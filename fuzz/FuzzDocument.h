@@ -1,16 +1,23 @@
 #pragma once
 // The fuzz targets' documents: objects 1 … n in order with a classic cross-reference
 // table, the catalog first; loading such a file or the fuzz input itself, saving it in
-// full into memory, and steps that may raise the engine's or the platform's exceptions
-// (normal for hostile input).
+// full into memory, and steps that may raise the exceptions bad input raises (normal for
+// hostile input). Any other exception (an index outside a list, an abstract call, a null
+// argument) is a programming error and goes on to the fuzzer.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/document/PDDocument.h"
+#include "engine/fonts/FontEngineExceptions.h"
+#include "platform/crypto/CryptoErrors.h"
+#include "platform/fonts/FontFace.h"
+#include "platform/gfx/GfxConsts.h"
+#include "platform/image/BmpReader.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exception.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace fuzzdoc {
 
@@ -36,11 +43,30 @@ inline std::string Document(const std::vector<std::string>& AObjects) {
   return pdf;
 }
 
+// The engine's own exceptions and the parse, conversion and decoding errors of the layers
+// below it: what damaged input may raise.
+inline bool IsInputError(const rtl::Exception& AError) {
+  namespace fe = pdcore::kxFontEngine;
+  if (dynamic_cast<const fe::EArgumentNilException*>(&AError) || dynamic_cast<const fe::ENullReferenceException*>(&AError))
+    return false;
+  return dynamic_cast<const pdcore::EDocforge*>(&AError) || dynamic_cast<const rtl::EConvertError*>(&AError) ||
+         dynamic_cast<const rtl::EStreamError*>(&AError) || dynamic_cast<const fe::TkxXFEException*>(&AError) ||
+         dynamic_cast<const fonts::EFontError*>(&AError) || dynamic_cast<const xml::EXMLDocError*>(&AError) ||
+         dynamic_cast<const crypto::ECryptoError*>(&AError) || dynamic_cast<const gfx::EGfxError*>(&AError) ||
+         dynamic_cast<const image::EBmpError*>(&AError);
+}
+
+// Called in a handler of rtl::Exception: passes a programming error on.
+inline void Tolerate(const rtl::Exception& AError) {
+  if (!IsInputError(AError)) throw;
+}
+
 template <class F>
 void Guarded(F AStep) {
   try {
     AStep();
-  } catch (const rtl::Exception&) {
+  } catch (const rtl::Exception& e) {
+    Tolerate(e);
   }
 }
 
@@ -51,7 +77,8 @@ inline bool Load(pdcore::TkxPDDocument& ADoc, rtl::TMemoryStream& AInput, const 
   AInput.SetPosition(0);
   try {
     ADoc.LoadDocument(&AInput, false, false);
-  } catch (const rtl::Exception&) {
+  } catch (const rtl::Exception& e) {
+    Tolerate(e);
     return false;
   }
   return true;
@@ -77,7 +104,8 @@ void LoadAndRun(const std::string& APdf, TRun ARun) {
   try {
     doc.LoadDocument(&input, false, false);
     ARun(doc);
-  } catch (const rtl::Exception&) {
+  } catch (const rtl::Exception& e) {
+    Tolerate(e);
   }
 }
 

@@ -34,7 +34,8 @@ void WalkPage(TkxPDPage& APage) {
   (void)APage.GetRotate();
   try {
     (void)APage.GetDuration();
-  } catch (const rtl::Exception&) {
+  } catch (const rtl::Exception& e) {
+    fuzzdoc::Tolerate(e);
   }
   (void)APage.GetActions();
   (void)APage.GetContents();

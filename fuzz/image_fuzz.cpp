@@ -53,7 +53,8 @@ public:
       rtl::TMemoryStream file;
       TkxOutFormat format = ofBMP;
       AImage.SaveToStream(file, true, format);
-    } catch (const rtl::Exception&) {
+    } catch (const rtl::Exception& e) {
+      fuzzdoc::Tolerate(e);
     }
   }
 };

@@ -7,6 +7,7 @@
 #include "engine/objects/PDStream.h"
 #include "engine/objects/PDXRef.h"
 #include "engine/objects/kxStream.h"
+#include "fuzz/FuzzDocument.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exception.h"
 
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     Walk(doc);
     Save(doc, false);
     Save(doc, true);
-  } catch (const rtl::Exception&) {
+  } catch (const rtl::Exception& e) {
+    fuzzdoc::Tolerate(e);
   }
   return 0;
 }

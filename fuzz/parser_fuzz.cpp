@@ -12,6 +12,7 @@
 #include "engine/objects/PDStream.h"
 #include "engine/objects/PDXRef.h"
 #include "engine/objects/kxStream.h"
+#include "fuzz/FuzzDocument.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exception.h"
 
@@ -49,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
       if (object->IsEOF()) break;
       Drain(*object);
     }
-  } catch (const rtl::Exception&) {
+  } catch (const rtl::Exception& e) {
+    fuzzdoc::Tolerate(e);
     // Errors of the stream layer and the codecs are reported to callers as exceptions.
   }
   return 0;

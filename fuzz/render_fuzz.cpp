@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
       RenderToBitmap(doc, page, 1, dpi, dpi, 0, true, false, false);
       if (page.isNull()) __builtin_trap();
     }
-  } catch (const rtl::Exception&) {
+  } catch (const rtl::Exception& e) {
+    fuzzdoc::Tolerate(e);
   }
   return 0;
 }

@@ -20,13 +20,6 @@ namespace pdcore {
 
 namespace {
 
-// New resource names draw on the process's pseudo-random generator, seeded once when
-// the library is loaded.
-const bool kRandomSeeded = [] {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
-  return true;
-}();
-
 // The first token of the header is read up to this many bytes; a file without a
 // delimiter near its start has no usable header.
 constexpr int32_t kMaxHeaderToken = 1024;

@@ -44,7 +44,11 @@ public:
       int depth = 0;
       for (; FPos < FSize; ++FPos) {
         if (FData[FPos] == '\\') {
-          ++FPos;
+          // A backslash escapes the next byte; as the text's last byte it escapes nothing.
+#ifndef PDCORE_PLANTED_FAULT
+          if (FPos + 1 < FSize)
+#endif
+            ++FPos;
           continue;
         }
         if (FData[FPos] == '(') ++depth;

@@ -76,7 +76,7 @@ void FreeSlow(void* ABlock, std::size_t ASize) noexcept {
   block->Next = list.Head;
   list.Head = block;
   ++list.Count;
-  Poison(block, ClassSize(k));
+  Poison(reinterpret_cast<char*>(block) + kLinkBytes, ClassSize(k) - kLinkBytes);
 }
 
 }  // namespace ObjectPool

@@ -68,6 +68,10 @@ extern constinit thread_local TThreadCache GCache __attribute__((tls_model("init
 // Under the address sanitizer a block that waits on a free list, or in an arena chunk
 // for its first use, is off limits until it is handed out, so that a use after free of
 // a pooled object is still reported.
+//
+// A cached block keeps its link word readable: the leak checker ignores pointers in
+// poisoned memory, and would take every block after the list's head for a leak.
+inline constexpr std::size_t kLinkBytes = sizeof(TFreeBlock);
 inline void Poison(void* ABlock, std::size_t ASize) noexcept {
 #ifdef PD_POOL_SANITIZED
   ASAN_POISON_MEMORY_REGION(ABlock, ASize);

@@ -8,8 +8,6 @@
 #include FT_OUTLINE_H
 #include FT_CID_H
 
-#include <hb.h>
-
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -17,6 +15,7 @@
 #include <map>
 
 #include "platform/fonts/FontConsts.h"
+#include "platform/fonts/TextServices.h"
 
 namespace fonts {
 
@@ -113,7 +112,7 @@ rtl::RefPtr<TFontFace> TFontFace::LoadFromMemory(std::vector<uint8_t> AData, int
 }
 
 TFontFace::~TFontFace() {
-  if (FShapingFont) hb_font_destroy(static_cast<hb_font_t*>(FShapingFont));
+  if (FShapingFont) TextServices().DestroyShapingFont(FShapingFont);
   if (FFace) {
     std::lock_guard<std::mutex> guard(FreeTypeLock());
     FT_Done_Face(AsFace(FFace));
@@ -486,17 +485,8 @@ uint32_t TFontFace::GlyphCID(uint32_t AGlyph) const {
 
 void* TFontFace::ShapingFont() const {
   std::call_once(FShapingOnce, [this] {
-    // HarfBuzz reads the same bytes FreeType opened, without a copy: the face outlives it.
-    hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(FFileBytes.data()),
-                                     static_cast<unsigned>(FFileBytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    // fontconfig gives the named instance of a variable font in the index's high half.
-    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(FFaceIndex) & 0xFFFF);
-    hb_font_t* font = hb_font_create(face);
-    hb_font_set_scale(font, FMetrics.UnitsPerEm, FMetrics.UnitsPerEm);
-    if ((FFaceIndex >> 16) > 0) hb_font_set_var_named_instance(font, static_cast<unsigned>(FFaceIndex >> 16) - 1);
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
-    FShapingFont = font;
+    FShapingFont =
+        TextServices().CreateShapingFont(FFileBytes.data(), FFileBytes.size(), FFaceIndex, FMetrics.UnitsPerEm);
   });
   return FShapingFont;
 }

@@ -26,7 +26,12 @@ void ItemizeText(std::u16string_view AText, std::vector<TTextItem>& AItems, std:
 
 // The code point at AIndex of a UTF-16 text, AIndex moved past it; a lone surrogate
 // stands for itself.
-char32_t NextCodePoint(std::u16string_view AText, size_t& AIndex);
+inline char32_t NextCodePoint(std::u16string_view AText, size_t& AIndex) {
+  const char32_t c = AText[AIndex++];
+  if (c >= 0xD800 && c < 0xDC00 && AIndex < AText.size() && AText[AIndex] >= 0xDC00 && AText[AIndex] < 0xE000)
+    return 0x10000 + ((c - 0xD800) << 10) + (AText[AIndex++] - 0xDC00);
+  return c;
+}
 
 // Code points that no font draws (controls, format characters, default ignorables),
 // which never ask for another font.

@@ -10,6 +10,7 @@
 #include "engine/fonts/FontEngineExceptions.h"
 #include "tests/engine/fonts/FontEngineFixtures.h"
 #include "tests/engine/fonts/FontEngineTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace fonttest;
 
@@ -54,6 +55,18 @@ TEST(FontEngineRobustnessTest, NamedFixturesEndWithErrorsNeverACrash) {
   for (int i = 0; i < 200; ++i) CsInt(overfull, 7);
   overfull.push_back(8);
   EXPECT_EQ(Exercise(Cff({Cs({14}), overfull})), 1);  // stack overflow
+}
+
+// Programs that once made a reader step past its buffer, kept with the fuzz seeds (under
+// the sanitizer build an overrun fails here); each still loads.
+TEST(FontEngineRobustnessTest, FuzzRegressionsLoad) {
+  const fs::path dir = testsupport::SourceDir() / "fuzz/regressions/font_type1";
+  size_t count = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_EQ(Exercise(ReadBytes(entry.path())), 1) << entry.path();
+    ++count;
+  }
+  EXPECT_GE(count, 2u);
 }
 
 TEST(FontEngineRobustnessTest, PrefixesAndChangedBytesOfRealPrograms) {

@@ -90,13 +90,6 @@ std::vector<UScriptCode> ResolvedScripts(std::u16string_view AText, std::vector<
 
 }  // namespace
 
-char32_t NextCodePoint(std::u16string_view AText, size_t& AIndex) {
-  const char32_t c = AText[AIndex++];
-  if (c >= 0xD800 && c < 0xDC00 && AIndex < AText.size() && AText[AIndex] >= 0xDC00 && AText[AIndex] < 0xE000)
-    return 0x10000 + ((c - 0xD800) << 10) + (AText[AIndex++] - 0xDC00);
-  return c;
-}
-
 bool IsInvisibleCodePoint(char32_t ACodePoint) {
   const auto c = static_cast<UChar32>(ACodePoint);
   const auto category = static_cast<UCharCategory>(u_charType(c));

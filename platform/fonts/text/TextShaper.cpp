@@ -1,8 +1,8 @@
-#include "platform/fonts/TextShaper.h"
+#include "platform/fonts/text/TextLibrary.h"
 
 #include <hb.h>
 
-namespace fonts {
+namespace fonts::text {
 
 namespace {
 
@@ -19,11 +19,26 @@ hb_buffer_t* ThreadBuffer() {
 
 }  // namespace
 
-void ShapeText(const TFontFace& AFace, std::u16string_view AText, size_t AStart, size_t ALength, bool ARightToLeft,
+void* CreateShapingFont(const uint8_t* AData, size_t ASize, int AFaceIndex, int AUnitsPerEm) {
+  // HarfBuzz reads the same bytes FreeType opened, without a copy: the face outlives it.
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(AData), static_cast<unsigned>(ASize),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(AFaceIndex) & 0xFFFF);
+  hb_font_t* font = hb_font_create(face);
+  hb_font_set_scale(font, AUnitsPerEm, AUnitsPerEm);
+  if ((AFaceIndex >> 16) > 0) hb_font_set_var_named_instance(font, static_cast<unsigned>(AFaceIndex >> 16) - 1);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  return font;
+}
+
+void DestroyShapingFont(void* AFont) { hb_font_destroy(static_cast<hb_font_t*>(AFont)); }
+
+void ShapeText(void* AFont, std::u16string_view AText, size_t AStart, size_t ALength, bool ARightToLeft,
                uint32_t AScript, std::vector<TShapedGlyph>& AGlyphs) {
   AGlyphs.clear();
   if (ALength == 0 || AStart > AText.size() || ALength > AText.size() - AStart) return;
-  auto* font = static_cast<hb_font_t*>(AFace.ShapingFont());
+  auto* font = static_cast<hb_font_t*>(AFont);
   hb_buffer_t* buffer = ThreadBuffer();
   hb_buffer_reset(buffer);
   hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(AText.data()), static_cast<int>(AText.size()),
@@ -51,13 +66,13 @@ void ShapeText(const TFontFace& AFace, std::u16string_view AText, size_t AStart,
   }
 }
 
-bool GlyphInkExtents(const TFontFace& AFace, uint32_t AGlyph, int32_t& AXBearing, int32_t& AWidth) {
+bool GlyphInkExtents(void* AFont, uint32_t AGlyph, int32_t& AXBearing, int32_t& AWidth) {
   hb_glyph_extents_t extents{};
   AXBearing = AWidth = 0;
-  if (!hb_font_get_glyph_extents(static_cast<hb_font_t*>(AFace.ShapingFont()), AGlyph, &extents)) return false;
+  if (!hb_font_get_glyph_extents(static_cast<hb_font_t*>(AFont), AGlyph, &extents)) return false;
   AXBearing = extents.x_bearing;
   AWidth = extents.width;
   return true;
 }
 
-}  // namespace fonts
+}  // namespace fonts::text
