@@ -18,10 +18,13 @@ endforeach()
 # The libraries' interfaces name the source folder while building, the installed
 # headers once installed.
 set(_pd_exported pdcore pdplatform pd_warnings)
-if(TARGET pdcomps)
-  list(APPEND _pd_exported pdcomps)
-endif()
-foreach(_target pdcore pdplatform pdcomps)
+# The document component draws through the rendering library, which goes with it.
+foreach(_target pdcore-render pdcomps)
+  if(TARGET ${_target})
+    list(APPEND _pd_exported ${_target})
+  endif()
+endforeach()
+foreach(_target pdcore pdplatform pdcore-render pdcomps)
   if(TARGET ${_target})
     set_property(TARGET ${_target} PROPERTY INTERFACE_INCLUDE_DIRECTORIES
                  "$<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>" "$<INSTALL_INTERFACE:${PD_INSTALL_INCLUDEDIR}>")

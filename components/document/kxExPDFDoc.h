@@ -17,6 +17,7 @@
 #include "components/document/kxPDFNoteAnnotations.h"
 #include "components/document/kxPDFShapeAnnotations.h"
 #include "components/document/kxXMPWriter.h"
+#include "engine/objects/kxWidestrings.h"
 
 namespace pdcomps {
 
@@ -127,6 +128,24 @@ public:
                     const std::string& Reason, const std::string& Location, const std::string& ContactInfo,
                     int32_t PageNumber, const std::string& FieldName, const TkxRect& FieldBounds,
                     TkxDisplayTextOptions DisplayTextOptions, TColor BackgroundColor, const TFont* Font);
+
+  // ---- Text extraction (kxExPDFDocText.cpp): one entry per text line, in the order
+  // the text export device gives them; WysiwygSpacing keeps the page's horizontal
+  // layout. Null without an engine document; range errors (GetPages) before anything
+  // is extracted.
+
+  std::unique_ptr<pdcore::TkxWideStringList> ExtractTextFromPage(int32_t PageNo, bool WysiwygSpacing);
+  // The range's pages one after another; PageBreak adds a line of one form feed after
+  // each page.
+  std::unique_ptr<pdcore::TkxWideStringList> ExtractText(const std::u16string& FromPages, bool WysiwygSpacing,
+                                                         bool PageBreak);
+  std::unique_ptr<pdcore::TkxWideStringList> ExtractText(const std::u16string& APageRange, bool PageBreak);
+  std::unique_ptr<pdcore::TkxWideStringList> ExtractText(int32_t FromPage, int32_t ToPage, bool WysiwygSpacing,
+                                                         bool PageBreak);
+  // The range's lines, formatted, as UTF-16LE without byte-order mark, each ended by
+  // CR LF; PageBreak puts a line "Page N" before each page. The file is replaced; a
+  // failing page leaves it holding the pages before. No file without a document.
+  void SaveAsText(const std::u16string& FileName, const std::u16string& APageRange, bool PageBreak);
 
   // Called for each attachment of a page with the name it is to be saved under; a
   // non-empty ANewFileName replaces it (reduced like the document's names).
