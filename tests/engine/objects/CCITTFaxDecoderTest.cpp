@@ -334,8 +334,7 @@ TEST(CCITTFaxDecoder, GroupFourRowsOnByteBoundaries) {
 // Inputs the fuzz target found, kept in its format: four bytes of parameters (K, the
 // flags, Columns + 16), then the data.
 TEST(CCITTFaxDecoder, FuzzFindingsDecodeSafely) {
-  // Beside this file (PD_SOURCE_DIR does not reach the tests through CTest yet).
-  std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "fixtures/images";
+  const std::filesystem::path dir = testsupport::SourceDir() / "tests/engine/objects/fixtures/images";
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
     if (name.rfind("ccitt_", 0) != 0) continue;

@@ -11,13 +11,13 @@
 
 #include "engine/objects/kxStream.h"
 #include "platform/rtl/Classes.h"
+#include "tests/support/TestSupport.h"
 
 namespace codectest {
 
-// The codec fixtures beside these tests; found from this header's own path, so that
-// the tests find them from any working directory.
+// The codec fixtures beside these tests, in the source folder the build names.
 inline std::filesystem::path FixtureDir(const char* ACodec) {
-  return std::filesystem::path(__FILE__).parent_path() / "fixtures" / "codecs" / ACodec;
+  return testsupport::SourceDir() / "tests/engine/objects/fixtures/codecs" / ACodec;
 }
 
 // A source stream over a copy of AData; whoever takes it owns it.

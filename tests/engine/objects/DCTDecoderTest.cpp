@@ -446,8 +446,7 @@ namespace {
 // Inputs the fuzz target found, kept in its format: one byte choosing ColorTransform,
 // then the JPEG data. Each must decode to nothing or to a whole number of rows.
 TEST(DCTDecoder, FuzzFindingsDecodeSafely) {
-  // Beside this file (PD_SOURCE_DIR does not reach the tests through CTest yet).
-  std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "fixtures/images";
+  const std::filesystem::path dir = testsupport::SourceDir() / "tests/engine/objects/fixtures/images";
   int seen = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();

@@ -23,7 +23,6 @@ namespace {
 
 fs::path FixtureDir() {
   fs::path dir = testsupport::SourceDir() / "tests/engine/objects/fixtures/loadsave";
-  if (!fs::is_directory(dir)) dir = fs::path(__FILE__).parent_path() / "fixtures/loadsave";
   return dir;
 }
 

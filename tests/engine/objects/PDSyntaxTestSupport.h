@@ -79,7 +79,6 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& AInfo) {
 // source folder is not passed in the environment).
 inline std::filesystem::path ParserFixtureDir() {
   std::filesystem::path dir = testsupport::SourceDir() / "tests/engine/objects/fixtures/parser";
-  if (!std::filesystem::is_directory(dir)) dir = std::filesystem::path(__FILE__).parent_path() / "fixtures/parser";
   return dir;
 }
 

@@ -199,10 +199,7 @@ class PDXRefProducers : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!testsupport::OracleAvailable("qpdf") || !testsupport::OracleAvailable("timeout")) return;
-    // Beside this file's folder when the source folder is not passed in.
-    fs::path script = testsupport::SourceDir() / "tests/corpus/make-corpus.sh";
-    if (!fs::exists(script))
-      script = fs::path(__FILE__).parent_path().parent_path().parent_path() / "corpus/make-corpus.sh";
+    const fs::path script = testsupport::SourceDir() / "tests/corpus/make-corpus.sh";
     if (!fs::exists(script)) return;
     Dir = std::make_unique<testsupport::TempDir>();
     testsupport::RunTool({"bash", script.string(), Dir->Path().string()});
