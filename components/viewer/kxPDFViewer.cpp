@@ -3,6 +3,8 @@
 #include "components/viewer/kxPDFViewer.h"
 
 #include <QKeyEvent>
+#include <QMenu>
+#include <QRubberBand>
 #include <QScreen>
 #include <QSettings>
 #include <QWheelEvent>
@@ -57,9 +59,13 @@ void TkxCachingOptions::SetDocumentCount(int32_t AValue) {
 
 TkxPDFViewer::TkxPDFViewer(QWidget* AParent) : TkxScrollingPanel(AParent) {
   FPageManager = std::make_unique<TkxPageManager>(static_cast<IkxPageManagerHost&>(*this));
+  FSearchHighlighter = std::make_unique<TkxHighlightWidget>();
+  FSearchHighlighter->hide();
   setAttribute(Qt::WA_NoSystemBackground, false);
   QPalette palette = viewport()->palette();
+  // clGray around and between the pages.
   palette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+  palette.setColor(QPalette::Base, QColor(0x80, 0x80, 0x80));
   viewport()->setPalette(palette);
   viewport()->setAutoFillBackground(true);
   setFrameShape(QFrame::NoFrame);
@@ -83,6 +89,8 @@ TkxPDFViewer::~TkxPDFViewer() {
   FRenderingPool.reset();
   if (FDocument) FDocument->UnRegisterLinkedControl(this);
   FPageManager->DestroyPages();
+  FSelectedRegions.clear();
+  FHighlightedRegions.clear();
 }
 
 // ---- Linking
@@ -436,17 +444,13 @@ void TkxPDFViewer::PageKeyUp(TkxPageSurface& /*ASurface*/, QKeyEvent& AEvent) {
 }
 
 void TkxPDFViewer::mousePressEvent(QMouseEvent* AEvent) {
+  // A press beside the pages drops the selection and the search hit.
   TkxScrollingPanel::mousePressEvent(AEvent);
+  ClearSelectedRegions();
+  ClearInternalHighlightRegions();
   setFocus(Qt::MouseFocusReason);
 }
 
-void TkxPDFViewer::PageMouseDown(TkxPageSurface& ASurface, QMouseEvent& /*AEvent*/) {
-  ASurface.setFocus(Qt::MouseFocusReason);
-}
-
-void TkxPDFViewer::PageMouseMove(TkxPageSurface&, QMouseEvent&) {}
-
-void TkxPDFViewer::PageMouseUp(TkxPageSurface&, QMouseEvent&) {}
 
 // ---- Cache settings
 

@@ -12,10 +12,14 @@
 
 #include "components/document/kxPDFTypes.h"
 #include "components/viewer/kxPageManager.h"
+#include "components/viewer/kxRegions.h"
 #include "components/viewer/kxScrollingPanel.h"
 #include "components/viewer/kxViewerDocument.h"
 #include "components/viewer/kxViewerTypes.h"
 
+class QMenu;
+class QPicture;
+class QRubberBand;
 class QSettings;
 
 namespace pdcomps {
@@ -27,6 +31,21 @@ class TkxRenderingQueue;
 using TkxViewerPageChangeEvent = std::function<void(TkxPDFViewer* Sender, TPageIndex CurrentPageIndex)>;
 using TkxViewerZoomChangeEvent = std::function<void(TkxPDFViewer* Sender, double Zoom)>;
 using TkxViewerNotifyEvent = std::function<void(TkxPDFViewer* Sender)>;
+using TkxViewerMouseActivityEvent =
+    std::function<void(TkxPDFViewer* Sender, Qt::KeyboardModifiers Shift, Qt::MouseButtons Buttons,
+                       TkxViewerMouseActivity MouseActivity, int32_t PageNumber, int32_t X, int32_t Y,
+                       int32_t SelectionWidth, int32_t SelectionHeight)>;
+using TkxViewerMarqueeSelectEvent =
+    std::function<void(TkxPDFViewer* Sender, Qt::KeyboardModifiers Shift, const TRect& RegionRect, QFont& LabelFont,
+                       TColor& LabelColor, std::u16string& LabelText, TPageIndex PageNumber)>;
+using TkxViewerRegionMouseActivityEvent =
+    std::function<void(TkxPDFViewer* Sender, Qt::KeyboardModifiers Shift, TkxViewerMouseActivity MouseActivity,
+                       int32_t PageNumber, int32_t X, int32_t Y, TkxRegion* RegionObj, QObject* AssociatedObj)>;
+// Rect: Left and Top the corner in page space, Right and Bottom the width and height.
+using TkxBeforeSnapshotEvent =
+    std::function<void(TkxPDFViewer* Sender, int32_t PageNumber, const TRect& Rect, bool& UserHandled)>;
+// The printer component is not part of this build; printing calls name it only.
+class TkxPDFPrinter;
 
 // The display resolution of a viewer.
 class TkxDisplaySettings {
@@ -139,6 +158,49 @@ public:
   TkxViewerNotifyEvent OnChange;
   TkxViewerPageChangeEvent OnPageChange;
   TkxViewerZoomChangeEvent OnZoomChange;
+  TkxViewerMouseActivityEvent OnMouseActivity;
+  TkxViewerMarqueeSelectEvent OnMarqueeSelect;
+  TkxViewerRegionMouseActivityEvent OnRegionMouseActivity;
+  TkxBeforeSnapshotEvent BeforeSnapshot;
+  TkxBeforeSnapshotEvent AfterSnapshot;
+
+  // ---- Regions (page space)
+  const TkxSelectedRegionList& GetSelectedRegions() const { return FSelectedRegions; }
+  const TkxHighlightedRegionList& GetHighlightedRegions() const { return FHighlightedRegions; }
+  int32_t GetSelectedRegionsCount() const { return static_cast<int32_t>(FSelectedRegions.size()); }
+  int32_t HighlightRegion(const TRect& ARegion, TPageIndex APageIndex, const std::u16string& AHint,
+                          TColor AHighlightColor, bool AInteractive, QObject* AAssociatedObj, bool ATransparent);
+  // Shows the search hit; with AGotoRegion its top comes two borders below the view's top.
+  void InternalHighlightRegion(const TRect& ARegion, TPageIndex APageIndex, bool AGotoRegion);
+  void ClearHighlightRegions();
+  void ClearSelectedRegions();
+  void ClearInternalHighlightRegions();
+  void ClearAllRegions() override;
+  TkxHighlightWidget& GetSearchHighlighter() { return *FSearchHighlighter; }
+
+  // ---- The default menu, printing and the current view
+  QMenu* GetDefaultMenu();
+  void SetDefaultMenu(QMenu*) {}
+  // The application's popup menu (not owned); the surfaces show the default menu without one.
+  QMenu* GetPopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(QMenu* AValue) { FPopupMenu = AValue; }
+  // Printing goes through the printer component, which is not in this build: these raise
+  // ENotAvailableError, and leave the document's MeasurementUnit as it was.
+  virtual void PrintDoc(bool AShowPrintDialog);
+  virtual void PrintDoc(TkxPDFPrinter* APrinter);
+  void PrintCurrentView(TkxPDFPrinter* APrinter);
+  // What is visible of the live pages, in page space, one under the other.
+  QSize GetCurrentViewImageSize();
+  void DrawCurrentView(QPainter& ACanvas, const QSize& ASize);
+  // The caller owns the picture.
+  std::unique_ptr<QPicture> GetCurrentViewMetafile();
+  // Saves the current page as an image next to AFileName (the prefix), as the document's
+  // image export names it; not in this build: ENotAvailableError.
+  void ExportToImage(const std::u16string& AFileName, int AImageType);
+  // A surface is going: overlays placed on it are detached so they can come back.
+  void SurfaceDestroying(TkxPageSurface& ASurface);
+  // The menu's tool items checked after the mode.
+  void UpdateViewerModeOnPopupMenu();
 
   // ---- Commands
   void First();
@@ -221,6 +283,7 @@ private:
   void DoOnZoomChange() override;
   std::unique_ptr<IkxPageSurface> CreatePageSurface(TPageIndex APage) override;
   void LiveSurfacesChanged() override;
+  void UpdateWidgets(IkxPageSurface& ASurface) override;
   void StartBackgroundRendering() override;
   void StopBackgroundRendering() override;
   void Activated(IkxPageSurface* AFirst) override;
@@ -233,6 +296,17 @@ private:
   void SetCacheFolder(const std::u16string& AFolderPath);
   void SetCacheDocumentCount(int32_t AValue);
   void ApplyModeCursor();
+  TkxRegion& CreateRegion(std::unique_ptr<TkxRegion> ARegion, std::unique_ptr<TkxHighlightWidget> AWidget,
+                          const TRect& ARect, TPageIndex APageIndex, const std::u16string& AHint, TColor AColor,
+                          bool ARectIsActual, bool AInteractive, QObject* AAssociatedObj, bool ATransparent,
+                          TShapeType AShape);
+  // Puts an overlay on its page's live surface (or nowhere) at its page-space place.
+  void ResetWidgetBounds(TkxHighlightWidget& AWidget, bool AInteractive);
+  void DoOnMouseActivity(Qt::KeyboardModifiers AShift, Qt::MouseButtons AButtons, TPageIndex APage);
+  void Lasso(TkxPageSurface& ASurface, const QPoint& APoint, bool AFinal);
+  void MarqueeRegion(TkxPageSurface& ASurface, Qt::KeyboardModifiers AShift);
+  void Snapshot(TkxPageSurface& ASurface);
+  void SetModeCursor(int ASlot, TkxPageSurface* ASurface);
 
   std::unique_ptr<TkxPageManager> FPageManager;
   TkxViewerDocument* FDocument = nullptr;
@@ -260,6 +334,23 @@ private:
   TShapeType FHighlightRegionShape = stRectangle;
   TColor FSearchHighlightColor = clGray;
   std::unique_ptr<TkxRenderingQueue> FRenderingPool;
+  TkxSelectedRegionList FSelectedRegions;
+  TkxHighlightedRegionList FHighlightedRegions;
+  std::unique_ptr<TkxHighlightWidget> FSearchHighlighter;
+  // Snapshot-mode overlays and plain clicks in select mode belong to no list: they live
+  // until their page's surface goes.
+  std::vector<std::unique_ptr<TkxRegion>> FLooseRegions;
+  // Mouse state, in surface pixels of the page under the mouse.
+  QPoint FMouseOrigin;
+  QPoint FMouseDest;
+  TkxViewerMouseActivity FMouseActivity = vmaMoving;
+  Qt::MouseButton FPrevButton = Qt::NoButton;
+  bool FMarqueeDrawOn = false;
+  // The highlight-drag shape (a child of its surface) and the marquee band.
+  QWidget* FHighLighter = nullptr;
+  QRubberBand* FRubberBand = nullptr;
+  std::unique_ptr<QMenu> FDefaultMenu;
+  QMenu* FPopupMenu = nullptr;
 };
 
 }  // namespace pdcomps

@@ -17,7 +17,7 @@ TkxPageSurface::TkxPageSurface(TkxPDFViewer& AViewer, TPageIndex APage)
   setMouseTracking(true);
 }
 
-TkxPageSurface::~TkxPageSurface() = default;
+TkxPageSurface::~TkxPageSurface() { FViewer.SurfaceDestroying(*this); }
 
 void TkxPageSurface::Place(const TRect& ABounds, TkxRotationAngle AAngle) {
   SetRotationAngle(AAngle);
@@ -38,11 +38,28 @@ void TkxPageSurface::SetRotationAngle(TkxRotationAngle AValue) {
   FRotationAngle = AValue;
 }
 
-void TkxPageSurface::SetPageEMF(QByteArray APicture, bool AFailed) {
+void TkxPageSurface::SetPageEMF(QByteArray APicture, bool AFailed, const QImage& APlayed, TkxRotationAngle AAngle) {
   FPageEMF = std::move(APicture);
   FRenderFailed = AFailed;
   FRedraw = true;
+  if (!AFailed && !APlayed.isNull() && AAngle == FRotationAngle && APlayed.size() == size() * devicePixelRatioF()) {
+    FBitmap = APlayed;
+    FRedraw = false;
+    ++FPlayCount;
+  }
   update();
+}
+
+QImage TkxPageSurface::PlayPicture(const QByteArray& APicture, const QSize& ASize, qreal ARatio,
+                                   TkxRotationAngle AAngle) {
+  QImage image(ASize * ARatio, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
+  image.setDevicePixelRatio(ARatio);
+  QPainter painter(&image);
+  // Pictures play at the page's displayed size: images in them are scaled smoothly.
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+  TkxViewerDocument::RenderImageToCanvas(painter, APicture, ASize.width(), ASize.height(), RotationDegrees(AAngle));
+  return image;
 }
 
 void TkxPageSurface::ObtainPicture() {
@@ -67,17 +84,17 @@ void TkxPageSurface::ObtainPicture() {
 
 void TkxPageSurface::RebuildImage() {
   FRedraw = false;
-  const qreal ratio = devicePixelRatioF();
-  FBitmap = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-  if (FBitmap.isNull()) return;
-  FBitmap.setDevicePixelRatio(ratio);
-  QPainter painter(&FBitmap);
   if (FRenderFailed || !FPageEMF || FPageEMF->isEmpty()) {
+    const qreal ratio = devicePixelRatioF();
+    FBitmap = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    if (FBitmap.isNull()) return;
+    FBitmap.setDevicePixelRatio(ratio);
+    QPainter painter(&FBitmap);
     painter.fillRect(rect(), Qt::white);
     if (FRenderFailed) PaintErrorMark(painter);
     return;
   }
-  TkxViewerDocument::RenderImageToCanvas(painter, *FPageEMF, width(), height(), RotationDegrees(FRotationAngle));
+  FBitmap = PlayPicture(*FPageEMF, size(), devicePixelRatioF(), FRotationAngle);
   ++FPlayCount;
 }
 

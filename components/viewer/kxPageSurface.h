@@ -29,8 +29,11 @@ public:
   bool HasPicture() const { return FPageEMF.has_value(); }
   const std::optional<QByteArray>& GetPageEMF() const { return FPageEMF; }
   // Stores a picture (AFailed: the render failed, the page shows the error mark) and
-  // repaints.
-  void SetPageEMF(QByteArray APicture, bool AFailed);
+  // repaints. APlayed, when not null, is the picture already played for AAngle at the
+  // surface's size (by the rendering thread); it is kept when the surface still has them.
+  void SetPageEMF(QByteArray APicture, bool AFailed, const QImage& APlayed = {}, TkxRotationAngle AAngle = ra0);
+  // The picture played into an image of ASize device-independent pixels at ARatio.
+  static QImage PlayPicture(const QByteArray& APicture, const QSize& ASize, qreal ARatio, TkxRotationAngle AAngle);
   bool GetRenderFailed() const { return FRenderFailed; }
   // The next paint plays the picture again.
   void MarkRedraw() { FRedraw = true; }

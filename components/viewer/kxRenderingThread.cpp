@@ -73,7 +73,11 @@ void TkxRenderingThread::Execute() {
     TPageIndex page = 0;
     if (!Synchronize([&] {
           surface = FQueue.Pop();
-          if (surface) page = surface->GetConnectedPage();
+          if (!surface) return;
+          page = surface->GetConnectedPage();
+          FTargetSize = surface->size();
+          FTargetRatio = surface->devicePixelRatioF();
+          FTargetAngle = surface->GetRotationAngle();
         }))
       break;
     if (!surface) {
@@ -91,19 +95,25 @@ void TkxRenderingThread::Execute() {
       FOutStream.clear();
       FOutFailed = true;
     }
+    // Playing needs no document: it runs here, outside the lock.
+    FOutImage = FOutFailed || FOutStream.isEmpty()
+                    ? QImage()
+                    : TkxPageSurface::PlayPicture(FOutStream, FTargetSize, FTargetRatio, FTargetAngle);
     if (!Synchronize([&] { DoVisualDraw(surface, page); })) break;
   }
   FOutStream.clear();
+  FOutImage = QImage();
 }
 
 void TkxRenderingThread::DoVisualDraw(TkxPageSurface* ASurface, TPageIndex APage) {
   // The surface may have gone with a rebuild of the live surfaces: it is compared, never
   // used, until it is found live again for its page.
   if (!FStop && ASurface == FQueue.GetViewer().GetPageSurfaceOf(APage))
-    ASurface->SetPageEMF(std::move(FOutStream), FOutFailed);
+    ASurface->SetPageEMF(std::move(FOutStream), FOutFailed, FOutImage, FTargetAngle);
   else
     FQueue.NoteDropped();
   FOutStream = QByteArray();
+  FOutImage = QImage();
   FreeToRender = true;
 }
 

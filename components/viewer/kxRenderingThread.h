@@ -7,7 +7,9 @@
 // user-interface thread runs the call. Its only other work is the document's
 // GetMetaFile, which takes the one viewer document lock like every viewer call into a
 // document. Stopping joins the worker within one render plus a wake-up.
+#include <QImage>
 #include <QObject>
+#include <QSize>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -52,6 +54,12 @@ private:
   bool FreeToRender = true;
   QByteArray FOutStream;
   bool FOutFailed = false;
+  // The popped surface's size and turn, and the picture played for them here, off the
+  // user-interface thread.
+  QSize FTargetSize;
+  qreal FTargetRatio = 1;
+  TkxRotationAngle FTargetAngle = ra0;
+  QImage FOutImage;
   // The synchronised call under way.
   std::mutex FSyncMutex;
   std::condition_variable FSyncCondition;

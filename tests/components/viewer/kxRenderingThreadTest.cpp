@@ -84,7 +84,9 @@ TEST(RenderingThread, StoppingWhileAPageRendersJoinsAfterThatPage) {
     release.join();
     EXPECT_LT(took, 1300ms) << destroy;
     EXPECT_EQ(f.Document.RenderCount(), 1) << destroy;
-    if (!destroy) EXPECT_EQ(f.Viewer->GetPageManager().GetVisiblePageCount(), 0u);
+    if (!destroy) {
+      EXPECT_EQ(f.Viewer->GetPageManager().GetVisiblePageCount(), 0u);
+    }
   }
 }
 

@@ -1,0 +1,451 @@
+// The viewer's regions, mouse tools, default menu, printing and the current view.
+#include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPicture>
+#include <QRubberBand>
+
+#include "components/document/kxPDFExceptions.h"
+#include "components/viewer/kxPDFViewer.h"
+#include "components/viewer/kxPageSurface.h"
+#include "components/viewer/kxViewerCursors.h"
+
+namespace pdcomps {
+
+namespace {
+
+TRect Normalized(const TPoint& A, const TPoint& B) {
+  return {std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y)};
+}
+
+QRect ToQRect(const TRect& R) { return QRect(QPoint(R.Left, R.Top), QPoint(R.Right - 1, R.Bottom - 1)); }
+
+// Keeps the document's measurement unit across a print: printing works in its own unit
+// and gives the caller's setting back, however it ends.
+class TkxMeasurementUnitKeeper {
+public:
+  explicit TkxMeasurementUnitKeeper(TkxViewerDocument* ADocument)
+      : FDocument(ADocument), FUnit(ADocument ? ADocument->GetMeasurementUnit() : muPixels) {}
+  ~TkxMeasurementUnitKeeper() {
+    if (FDocument) FDocument->SetMeasurementUnit(FUnit);
+  }
+  TkxMeasurementUnitKeeper(const TkxMeasurementUnitKeeper&) = delete;
+  TkxMeasurementUnitKeeper& operator=(const TkxMeasurementUnitKeeper&) = delete;
+
+private:
+  TkxViewerDocument* FDocument;
+  TkxMeasurementUnit FUnit;
+};
+
+}  // namespace
+
+// ---- Regions
+
+TkxRegion& TkxPDFViewer::CreateRegion(std::unique_ptr<TkxRegion> ARegion, std::unique_ptr<TkxHighlightWidget> AWidget,
+                                      const TRect& ARect, TPageIndex APageIndex, const std::u16string& AHint,
+                                      TColor AColor, bool ARectIsActual, bool AInteractive, QObject* AAssociatedObj,
+                                      bool ATransparent, TShapeType AShape) {
+  TkxHighlightWidget& widget = *AWidget;
+  widget.Transparent = ATransparent;
+  widget.Shape = AShape;
+  widget.BrushColor = AColor;
+  widget.SetHint(AHint);
+  widget.AssociatedObj = AAssociatedObj;
+  widget.OnMouse = [this](TkxHighlightWidget& AOverlay, QMouseEvent& AEvent, TkxViewerMouseActivity AActivity) {
+    if (OnRegionMouseActivity && AOverlay.AssociatedRgn)
+      OnRegionMouseActivity(this, AEvent.modifiers(), AActivity, AOverlay.PageIndex, AEvent.position().toPoint().x(),
+                            AEvent.position().toPoint().y(), AOverlay.AssociatedRgn, AOverlay.AssociatedObj);
+  };
+  if (ARectIsActual) {
+    widget.ActualBoundsRect = ARect;
+  } else {
+    const TPoint a = GetActualPoint({ARect.Left, ARect.Top}, APageIndex);
+    const TPoint b = GetActualPoint({ARect.Right, ARect.Bottom}, APageIndex);
+    widget.ActualBoundsRect = {a.X, a.Y, b.X, b.Y};
+  }
+  widget.PageIndex = APageIndex;
+  ARegion->FRegionHighlighter = std::move(AWidget);
+  ARegion->FInteractive = AInteractive;
+  ARegion->FTransparent = ATransparent;
+  widget.AssociatedRgn = ARegion.get();
+  ResetWidgetBounds(widget, AInteractive);
+  TkxRegion& region = *ARegion;
+  // The caller moves the region into its list.
+  FLooseRegions.push_back(std::move(ARegion));
+  return region;
+}
+
+void TkxPDFViewer::ResetWidgetBounds(TkxHighlightWidget& AWidget, bool AInteractive) {
+  AWidget.SetInteractive(AInteractive);
+  TkxPageSurface* surface = GetPageSurfaceOf(AWidget.PageIndex);
+  if (!surface) {
+    AWidget.hide();
+    AWidget.setParent(nullptr);
+    return;
+  }
+  const TRect& r = AWidget.ActualBoundsRect;
+  const TPoint a = GetTransformedPoint({r.Left, r.Top}, AWidget.PageIndex);
+  const TPoint b = GetTransformedPoint({r.Right, r.Bottom}, AWidget.PageIndex);
+  if (AWidget.parentWidget() != surface) AWidget.setParent(surface);
+  AWidget.setGeometry(ToQRect(Normalized(a, b)));
+  AWidget.show();
+  AWidget.raise();
+}
+
+namespace {
+
+// Moves the region just made from the loose ones into a list.
+void Adopt(std::vector<std::unique_ptr<TkxRegion>>& ALoose, std::vector<std::unique_ptr<TkxRegion>>& AList) {
+  AList.push_back(std::move(ALoose.back()));
+  ALoose.pop_back();
+}
+
+}  // namespace
+
+int32_t TkxPDFViewer::HighlightRegion(const TRect& ARegion, TPageIndex APageIndex, const std::u16string& AHint,
+                                      TColor AHighlightColor, bool AInteractive, QObject* AAssociatedObj,
+                                      bool ATransparent) {
+  CreateRegion(std::make_unique<TkxHighlightedRegion>(), std::make_unique<TkxHighlightWidget>(), ARegion, APageIndex,
+               AHint, AHighlightColor, true, AInteractive, AAssociatedObj, ATransparent, stRectangle);
+  Adopt(FLooseRegions, FHighlightedRegions);
+  return static_cast<int32_t>(FHighlightedRegions.size()) - 1;
+}
+
+void TkxPDFViewer::InternalHighlightRegion(const TRect& ARegion, TPageIndex APageIndex, bool AGotoRegion) {
+  FPageManager->ShowSearchRegion(ARegion, APageIndex);
+  ClearSelectedRegions();
+  FSearchHighlighter->ActualBoundsRect = ARegion;
+  FSearchHighlighter->PageIndex = APageIndex;
+  FSearchHighlighter->BrushColor = FSearchHighlightColor;
+  FSearchHighlighter->Transparent = true;
+  ResetWidgetBounds(*FSearchHighlighter, false);
+  if (AGotoRegion) GoToPage(APageIndex, ARegion.Top, ARegion.Left);
+}
+
+void TkxPDFViewer::ClearHighlightRegions() { FHighlightedRegions.clear(); }
+
+void TkxPDFViewer::ClearSelectedRegions() { FSelectedRegions.clear(); }
+
+void TkxPDFViewer::ClearInternalHighlightRegions() {
+  FSearchHighlighter->hide();
+  FSearchHighlighter->setParent(nullptr);
+  FPageManager->HideSearchRegion();
+}
+
+void TkxPDFViewer::ClearAllRegions() {
+  delete FHighLighter;
+  FHighLighter = nullptr;
+  FSelectedRegions.clear();
+  FHighlightedRegions.clear();
+}
+
+void TkxPDFViewer::UpdateWidgets(IkxPageSurface& ASurface) {
+  if (!IsAllReadyToView()) return;
+  const TPageIndex page = ASurface.GetConnectedPage();
+  if (FPageManager->GetShowSearchRegion() && FSearchHighlighter->PageIndex == page)
+    ResetWidgetBounds(*FSearchHighlighter, false);
+  for (auto* list : {&FSelectedRegions, &FHighlightedRegions})
+    for (const auto& region : *list)
+      if (region->GetPageIndex() == page) ResetWidgetBounds(region->GetRegionHighlighter(), region->GetInteractive());
+}
+
+void TkxPDFViewer::SurfaceDestroying(TkxPageSurface& ASurface) {
+  if (FHighLighter && FHighLighter->parentWidget() == &ASurface) FHighLighter = nullptr;
+  if (FRubberBand && FRubberBand->parentWidget() == &ASurface) FRubberBand = nullptr;
+  // Overlays survive their surface and come back with the page.
+  auto detach = [&](TkxHighlightWidget& AWidget) {
+    if (AWidget.parentWidget() == &ASurface) {
+      AWidget.hide();
+      AWidget.setParent(nullptr);
+    }
+  };
+  detach(*FSearchHighlighter);
+  for (auto* list : {&FSelectedRegions, &FHighlightedRegions})
+    for (const auto& region : *list) detach(region->GetRegionHighlighter());
+  // A loose overlay goes with its surface.
+  std::erase_if(FLooseRegions, [&](const std::unique_ptr<TkxRegion>& ARegion) {
+    detach(ARegion->GetRegionHighlighter());
+    return ARegion->GetPageIndex() == ASurface.GetConnectedPage();
+  });
+}
+
+// ---- Mouse
+
+void TkxPDFViewer::SetModeCursor(int ASlot, TkxPageSurface* ASurface) {
+  const QCursor cursor = ModeCursor(ASlot);
+  setCursor(cursor);
+  if (ASurface) ASurface->setCursor(cursor);
+}
+
+void TkxPDFViewer::DoOnMouseActivity(Qt::KeyboardModifiers AShift, Qt::MouseButtons AButtons, TPageIndex APage) {
+  if (APage < 1 || APage > static_cast<int32_t>(FPageManager->GetPageProps().size())) return;
+  const TPoint a = GetActualPoint({FMouseOrigin.x(), FMouseOrigin.y()}, APage);
+  const TPoint b = GetActualPoint({FMouseDest.x(), FMouseDest.y()}, APage);
+  if (OnMouseActivity)
+    OnMouseActivity(this, AShift, AButtons, FMouseActivity, APage, a.X, a.Y, std::abs(b.X - a.X), std::abs(b.Y - a.Y));
+}
+
+void TkxPDFViewer::PageMouseDown(TkxPageSurface& ASurface, QMouseEvent& AEvent) {
+  ASurface.setFocus(Qt::MouseFocusReason);
+  if (AEvent.button() == Qt::RightButton) {
+    // The popup menu opens on the press, with the tools checked after the mode.
+    UpdateViewerModeOnPopupMenu();
+    QMenu* menu = FPopupMenu ? FPopupMenu : GetDefaultMenu();
+    menu->popup(AEvent.globalPosition().toPoint());
+    return;
+  }
+  FMouseActivity = vmaButtonDown;
+  FMouseOrigin = FMouseDest = AEvent.position().toPoint();
+  UpdateViewerModeOnPopupMenu();
+  ClearInternalHighlightRegions();
+  FPrevButton = AEvent.button();
+  // Ctrl adds to the selection.
+  if (!(AEvent.modifiers() & Qt::ControlModifier) && FViewerMode != vmHighlight) ClearSelectedRegions();
+  if (FViewerMode == vmSelect || FViewerMode == vmSnapshot || FViewerMode == vmHighlight) FMarqueeDrawOn = true;
+  if (FViewerMode == vmHand) SetModeCursor(2, &ASurface);
+  DoOnMouseActivity(AEvent.modifiers(), AEvent.buttons(), ASurface.GetConnectedPage());
+}
+
+void TkxPDFViewer::PageMouseMove(TkxPageSurface& ASurface, QMouseEvent& AEvent) {
+  const QPoint p = AEvent.position().toPoint();
+  if (AEvent.buttons() != Qt::NoButton) {
+    if (FViewerMode == vmHand) {
+      // Moves of more than two pixels scroll; slower drags do not.
+      const QPoint& o = FMouseOrigin;
+      const QPoint& last = FMouseDest;
+      if ((last.y() < o.y() && last.y() - p.y() > 2) || p.y() - last.y() > 2)
+        FPageManager->ScrollViewer(GetVScrollPos() + (o.y() - last.y()), 1);
+      if ((last.x() < o.x() && last.x() - p.x() > 2) || p.x() - last.x() > 2) {
+        SetHScrollPos(GetHScrollPos() + (o.x() - last.x()));
+        FPageManager->ScrollViewer(GetVScrollPos(), 1);
+      }
+    } else if (FViewerMode != vmZoom) {
+      Lasso(ASurface, p, false);
+    }
+    FMouseActivity = vmaSelecting;
+    FMouseDest = p;
+  } else {
+    FMouseActivity = vmaMoving;
+    FMouseOrigin = FMouseDest = p;
+  }
+  DoOnMouseActivity(AEvent.modifiers(), AEvent.buttons(), ASurface.GetConnectedPage());
+}
+
+void TkxPDFViewer::Lasso(TkxPageSurface& ASurface, const QPoint& APoint, bool AFinal) {
+  FMouseDest = APoint;
+  const QRect band = QRect(FMouseOrigin, APoint).normalized();
+  if (FViewerMode == vmHighlight) {
+    if (!FHighLighter) {
+      FHighLighter = new QWidget(&ASurface);
+      FHighLighter->setAttribute(Qt::WA_TransparentForMouseEvents);
+      QPalette palette = FHighLighter->palette();
+      QColor colour = ToQColor(FHighLightRegionColor);
+      colour.setAlpha(110);
+      palette.setColor(QPalette::Window, colour);
+      FHighLighter->setPalette(palette);
+      FHighLighter->setAutoFillBackground(true);
+    }
+    if (FHighLighter->parentWidget() != &ASurface) FHighLighter->setParent(&ASurface);
+    FHighLighter->setGeometry(band);
+    FHighLighter->show();
+    return;
+  }
+  if (!FRubberBand || FRubberBand->parentWidget() != &ASurface) {
+    delete FRubberBand;
+    FRubberBand = new QRubberBand(QRubberBand::Rectangle, &ASurface);
+  }
+  if (AFinal) {
+    FRubberBand->hide();
+    return;
+  }
+  FRubberBand->setGeometry(band);
+  FRubberBand->show();
+}
+
+void TkxPDFViewer::PageMouseUp(TkxPageSurface& ASurface, QMouseEvent& AEvent) {
+  if (AEvent.button() == Qt::RightButton) return;
+  const TPageIndex page = ASurface.GetConnectedPage();
+  FMouseActivity = vmaButtonUp;
+  DoOnMouseActivity(AEvent.modifiers(), AEvent.buttons(), page);
+  if (FViewerMode == vmHighlight) {
+    delete FHighLighter;
+    FHighLighter = nullptr;
+  }
+  if (FViewerMode == vmZoom && FPrevButton == Qt::LeftButton) {
+    if (AEvent.modifiers() & Qt::ControlModifier)
+      ZoomOut();
+    else
+      ZoomIn();
+    DoOnZoomChange();
+  }
+  if (FViewerMode == vmHand) SetModeCursor(1, &ASurface);
+  if (!FMarqueeDrawOn) return;
+  FMarqueeDrawOn = false;
+  Lasso(ASurface, AEvent.position().toPoint(), true);
+  DoOnMouseActivity(AEvent.modifiers(), AEvent.buttons() | AEvent.button(), page);
+  MarqueeRegion(ASurface, AEvent.modifiers());
+  if (FViewerMode == vmSnapshot && FPrevButton == Qt::LeftButton) Snapshot(ASurface);
+  FMouseActivity = vmaButtonUp;
+}
+
+void TkxPDFViewer::MarqueeRegion(TkxPageSurface& ASurface, Qt::KeyboardModifiers AShift) {
+  const TPageIndex page = ASurface.GetConnectedPage();
+  const TRect r{FMouseOrigin.x(), FMouseOrigin.y(), FMouseDest.x(), FMouseDest.y()};
+  const bool moved = FMouseOrigin != FMouseDest;
+  if (FViewerMode == vmSelect || FViewerMode == vmSnapshot) {
+    TkxRegion& region = CreateRegion(std::make_unique<TkxSelectedRegion>(),
+                                     std::make_unique<TkxRegionSelectionWidget>(), r, page, u"", FSelectedRegionColor,
+                                     false, true, nullptr, true, stRectangle);
+    if (FViewerMode != vmSelect || !moved) return;
+    std::u16string label =
+        sRegionSelectorLabelPrefix + QString::number(FSelectedRegions.size() + 1).toStdU16String();
+    Adopt(FLooseRegions, FSelectedRegions);
+    TColor labelColour = region.GetRegionHighlighter().LabelColor;
+    if (OnMarqueeSelect)
+      OnMarqueeSelect(this, AShift, r, region.GetRegionHighlighter().LabelFont, labelColour, label, page);
+  } else if (FViewerMode == vmHighlight && moved) {
+    update();
+    CreateRegion(std::make_unique<TkxSelectedRegion>(), std::make_unique<TkxRegionSelectionWidget>(), r, page, u"",
+                 FHighLightRegionColor, false, false, nullptr, true, FHighlightRegionShape);
+    Adopt(FLooseRegions, FHighlightedRegions);
+  }
+}
+
+void TkxPDFViewer::Snapshot(TkxPageSurface& ASurface) {
+  const TPageIndex page = ASurface.GetConnectedPage();
+  const TPoint a = GetActualPoint({FMouseOrigin.x(), FMouseOrigin.y()}, page);
+  const TPoint b = GetActualPoint({FMouseDest.x(), FMouseDest.y()}, page);
+  const TRect corner = Normalized(a, b);
+  // Left and Top the corner, Right and Bottom the width and height.
+  const TRect rect{corner.Left, corner.Top, corner.Right - corner.Left, corner.Bottom - corner.Top};
+  bool handled = false;
+  if (BeforeSnapshot) BeforeSnapshot(this, page, rect, handled);
+  if (!handled && FDocument) {
+    const QImage part = FDocument->RenderToClipBoard(page, rect);
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(part);
+  }
+  if (AfterSnapshot) AfterSnapshot(this, page, rect, handled);
+}
+
+// ---- The default menu
+
+QMenu* TkxPDFViewer::GetDefaultMenu() {
+  if (FDefaultMenu) return FDefaultMenu.get();
+  FDefaultMenu = std::make_unique<QMenu>();
+  auto* tools = new QActionGroup(FDefaultMenu.get());
+  const std::pair<const char*, TkxViewerMode> modes[] = {{"Select Tool", vmSelect},
+                                                         {"Hand Tool", vmHand},
+                                                         {"Zoom Tool", vmZoom},
+                                                         {"Snapshot Tool", vmSnapshot},
+                                                         {"Highlight Tool", vmHighlight}};
+  for (const auto& [caption, mode] : modes) {
+    QAction* action = FDefaultMenu->addAction(caption);
+    action->setCheckable(true);
+    tools->addAction(action);
+    QObject::connect(action, &QAction::triggered, this, [this, action, mode = mode] {
+      SetViewerMode(mode);
+      action->setChecked(true);
+    });
+  }
+  FDefaultMenu->addSeparator();
+  QObject::connect(FDefaultMenu->addAction("Reset Viewer"), &QAction::triggered, this, [this] {
+    ClearAllRegions();
+    SetZoomType(sztActualSize);
+    SetRotationAngle(ra0);
+    Update();
+  });
+  QObject::connect(FDefaultMenu->addAction("Rotate Clockwise"), &QAction::triggered, this,
+                   [this] { RotateClockwise90(); });
+  QObject::connect(FDefaultMenu->addAction("Zoom in"), &QAction::triggered, this, [this] { ZoomIn(); });
+  QObject::connect(FDefaultMenu->addAction("Zoom out"), &QAction::triggered, this, [this] { ZoomOut(); });
+  FDefaultMenu->addSeparator();
+  QObject::connect(FDefaultMenu->addAction("Print"), &QAction::triggered, this, [this] { PrintDoc(true); });
+  FDefaultMenu->addAction("Export to Image");
+  return FDefaultMenu.get();
+}
+
+void TkxPDFViewer::UpdateViewerModeOnPopupMenu() {
+  if (FPopupMenu) return;
+  const TkxViewerMode order[] = {vmSelect, vmHand, vmZoom, vmSnapshot, vmHighlight};
+  const QList<QAction*> actions = GetDefaultMenu()->actions();
+  for (int i = 0; i < 5; ++i) actions[i]->setChecked(FViewerMode == order[i]);
+}
+
+// ---- Printing and the current view
+
+void TkxPDFViewer::PrintDoc(bool /*AShowPrintDialog*/) { PrintDoc(static_cast<TkxPDFPrinter*>(nullptr)); }
+
+void TkxPDFViewer::PrintDoc(TkxPDFPrinter* /*APrinter*/) {
+  TkxMeasurementUnitKeeper keep(FDocument);
+  RaiseNotAvailable("Printing");
+}
+
+void TkxPDFViewer::PrintCurrentView(TkxPDFPrinter* /*APrinter*/) {
+  TkxMeasurementUnitKeeper keep(FDocument);
+  std::unique_ptr<QPicture> view = GetCurrentViewMetafile();
+  RaiseNotAvailable("Printing");
+}
+
+void TkxPDFViewer::ExportToImage(const std::u16string& /*AFileName*/, int /*AImageType*/) {
+  RaiseNotAvailable("Image export");
+}
+
+namespace {
+
+// The part of a live surface inside the view, in the surface's own pixels.
+QRect VisiblePart(TkxPageSurface& ASurface, const QWidget& AViewport) {
+  return ASurface.geometry().intersected(AViewport.rect()).translated(-ASurface.pos());
+}
+
+}  // namespace
+
+QSize TkxPDFViewer::GetCurrentViewImageSize() {
+  int width = 0, height = 0;
+  for (size_t i = 0; i < FPageManager->GetVisiblePageCount(); ++i) {
+    auto& surface = static_cast<TkxPageSurface&>(FPageManager->GetVisiblePage(i));
+    const QRect part = VisiblePart(surface, *viewport());
+    if (part.isEmpty()) continue;
+    const TRect r = GetOriginalRect({part.left(), part.top(), part.right() + 1, part.bottom() + 1},
+                                    surface.GetConnectedPage());
+    if (r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0) continue;
+    if (height != 0) height += FBorderWidth;
+    width = std::max(width, r.Right);
+    height += r.Bottom - r.Top;
+  }
+  return {width, height};
+}
+
+void TkxPDFViewer::DrawCurrentView(QPainter& ACanvas, const QSize& ASize) {
+  int y = 0;
+  for (size_t i = 0; i < FPageManager->GetVisiblePageCount(); ++i) {
+    auto& surface = static_cast<TkxPageSurface&>(FPageManager->GetVisiblePage(i));
+    const QRect part = VisiblePart(surface, *viewport());
+    if (part.isEmpty() || !FDocument) continue;
+    const TPageIndex page = surface.GetConnectedPage();
+    const TRect a = GetOriginalRect({part.left(), part.top(), part.right() + 1, part.bottom() + 1}, page);
+    const TRect whole = GetOriginalRect({0, 0, surface.width(), surface.height()}, page);
+    surface.MarkRedraw();
+    ACanvas.save();
+    // The page point (A.Left, A.Top) lands at ((width - A.Right) / 2, y).
+    ACanvas.translate((ASize.width() - a.Right) / 2 - a.Left, y - a.Top);
+    ACanvas.setClipRect(QRect(a.Left, a.Top, a.Right - a.Left, a.Bottom - a.Top));
+    FDocument->RenderToDC(ACanvas, std::abs(whole.Right - whole.Left), std::abs(whole.Bottom - whole.Top), page, 72,
+                          72, 0, true, false);
+    ACanvas.restore();
+    y += a.Bottom - a.Top + FBorderWidth;
+  }
+}
+
+std::unique_ptr<QPicture> TkxPDFViewer::GetCurrentViewMetafile() {
+  auto picture = std::make_unique<QPicture>();
+  const QSize size = GetCurrentViewImageSize();
+  picture->setBoundingRect(QRect(QPoint(0, 0), size));
+  QPainter painter(picture.get());
+  DrawCurrentView(painter, size);
+  return picture;
+}
+
+}  // namespace pdcomps
