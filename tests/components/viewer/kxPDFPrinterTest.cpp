@@ -13,6 +13,7 @@
 #include "components/document/kxPDFDoc.h"
 #include "components/viewer/kxDeviceMode.h"
 #include "components/viewer/kxPDFPrinter.h"
+#include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxServiceStatus.h"
 #include "tests/legacy/ui/QtTestApp.h"
 #include "tests/platform/gfx/GfxOracle.h"
@@ -318,6 +319,18 @@ TEST_F(PrintJobTest, APagePicturePrintsItsCopies) {
   Printer.SetCopies(3);
   Printer.PrintDoc(&bytes);
   EXPECT_EQ(PrintedPages(), (std::vector<int>{2, 2, 2}));
+}
+
+TEST_F(PrintJobTest, TheViewerPrintsItsDocumentOnTheGivenPrinter) {
+  TkxPDFViewer viewer;
+  viewer.SetPDFDocument(&Document);
+  Document.SetMeasurementUnit(muInches);
+  Printer.SetPrintRange(prPageNums);
+  Printer.SetFromPage(6);
+  Printer.SetToPage(7);
+  viewer.PrintDoc(&Printer);
+  EXPECT_EQ(PrintedPages(), (std::vector<int>{6, 7}));
+  EXPECT_EQ(Document.GetMeasurementUnit(), muInches);
 }
 
 TEST_F(PrintJobTest, NothingPrintsWithoutALoadedDocument) {
