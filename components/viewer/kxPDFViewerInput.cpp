@@ -144,6 +144,7 @@ void TkxPDFViewer::ClearAllRegions() {
 }
 
 void TkxPDFViewer::UpdateWidgets(IkxPageSurface& ASurface) {
+  static_cast<TkxPageSurface&>(ASurface).UpdateWidgets();
   if (!IsAllReadyToView()) return;
   const TPageIndex page = ASurface.GetConnectedPage();
   if (FPageManager->GetShowSearchRegion() && FSearchHighlighter->PageIndex == page)
