@@ -64,6 +64,14 @@ void TkxViewerFormWidget::leaveEvent(QEvent* AEvent) {
   DoOnMouseLeave(this);
 }
 
+void TkxViewerFormWidget::mousePressEvent(QMouseEvent* AEvent) {
+  const QPoint at = AEvent->position().toPoint();
+  DoOnMouseDown(this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
+  AEvent->accept();
+}
+
+void TkxViewerFormWidget::mouseReleaseEvent(QMouseEvent* AEvent) { AEvent->accept(); }
+
 void TkxViewerFormWidget::DoOnMouseEnter(QObject*) {
   Pen().setWidth(1);
   update();
@@ -168,7 +176,12 @@ TkxEdit::TkxEdit(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* A
   Brush().setColor(ToQColor(HighlightColor()));
 }
 
-TkxEdit::~TkxEdit() { delete Input.data(); }
+TkxEdit::~TkxEdit() {
+  // An input still open when its page goes keeps what the user typed: its focus-out
+  // comes too late, from a control already half destroyed.
+  if (Input && Input->isVisible()) SetFormValue(Input);
+  delete Input.data();
+}
 
 void TkxEdit::DoOnMouseEnter(QObject* ASender) {
   TkxViewerFormWidget::DoOnMouseEnter(ASender);
@@ -207,6 +220,10 @@ void TkxEdit::ApplyFont() {
 
 void TkxEdit::ActivateInput() {
   auto* field = dynamic_cast<TkxPDFFormTextField*>(GetFormField());
+  // The field being left writes its value first: the same field may show on another
+  // page, and this input must start from what the user just typed there.
+  if (QWidget* focused = QApplication::focusWidget(); focused && dynamic_cast<TkxEditInput*>(focused))
+    focused->clearFocus();
   if (!Input) {
     Input = new TkxEditInput(parentWidget());
     Input->hide();

@@ -66,6 +66,9 @@ protected:
   TColor TextColor() const;
   void enterEvent(QEnterEvent* AEvent) override;
   void leaveEvent(QEvent* AEvent) override;
+  // A click on a field is the field's: the page beneath does not take the focus.
+  void mousePressEvent(QMouseEvent* AEvent) override;
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
 
   TkxPDFViewer* FViewer = nullptr;
   TkxPageSurface* FPageSurface = nullptr;
