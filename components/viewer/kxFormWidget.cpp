@@ -514,28 +514,9 @@ void TkxRadioGroup::UpdateWidget() {
     if (item) item->UpdateWidget();
 }
 
-// ---- List boxes
-
-TkxListBox::TkxListBox(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
-    : TkxViewerFormWidget(APageElement, AOwner, AViewer) {
-  Brush().setColor(ToQColor(HighlightColor()));
-  Pen().setStyle(Qt::SolidLine);
-  ActivateInput();
-}
-
-TkxListBox::~TkxListBox() { delete Input.data(); }
+// ---- Lists and drop-downs
 
 namespace {
-
-template <typename TInput>
-void ColourInput(TInput& AInput, TColor ABackground, TColor AText) {
-  QPalette palette = AInput.palette();
-  palette.setColor(QPalette::Base, ToQColor(ABackground));
-  palette.setColor(QPalette::Button, ToQColor(ABackground));
-  palette.setColor(QPalette::Text, ToQColor(AText));
-  palette.setColor(QPalette::ButtonText, ToQColor(AText));
-  AInput.setPalette(palette);
-}
 
 QRect StoredBounds(const TkxRect& ARect) {
   return {Rounded(std::min(ARect.Left, ARect.Right)), Rounded(std::min(ARect.Top, ARect.Bottom)),
@@ -544,13 +525,57 @@ QRect StoredBounds(const TkxRect& ARect) {
 
 }  // namespace
 
+template <typename TInput>
+bool TkxChoiceFormWidget<TInput>::MakeInput() {
+  if (Input) return false;
+  Input = new TInput(parentWidget());
+  Input->hide();
+  Input->setGeometry(StoredBounds(GetRect()));
+  Input->setEnabled(!IsReadOnly());
+  Input->setFocusPolicy(Qt::StrongFocus);
+  Input->OnClick = [this](QObject*) { DoFocusChange(); };
+  Input->OnExit = [this](QObject* ASender) { SetFormValue(ASender); };
+  Input->OnKeyDown = [this](QObject* ASender, int& AKey, Qt::KeyboardModifiers AShift) {
+    DoKeyDown(ASender, AKey, AShift);
+  };
+  return true;
+}
+
+template <typename TInput>
+void TkxChoiceFormWidget<TInput>::ColourInput() {
+  QPalette palette = Input->palette();
+  for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button})
+    palette.setColor(role, ToQColor(HighlightColor()));
+  for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
+    palette.setColor(role, ToQColor(TextColor()));
+  Input->setPalette(palette);
+}
+
+template <typename TInput>
+void TkxChoiceFormWidget<TInput>::SetFocus() {
+  if (CanFocus()) Input->setFocus(Qt::OtherFocusReason);
+  DoFocusChange();
+}
+
+template <typename TInput>
+void TkxChoiceFormWidget<TInput>::UpdateWidget() {
+  TkxViewerFormWidget::UpdateWidget();
+  if (!Input) return;
+  Input->setGeometry(geometry());
+  Input->raise();
+  ColourInput();
+}
+
+TkxListBox::TkxListBox(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxChoiceFormWidget(APageElement, AOwner, AViewer) {
+  Brush().setColor(ToQColor(HighlightColor()));
+  Pen().setStyle(Qt::SolidLine);
+  ActivateInput();
+}
+
 void TkxListBox::ActivateInput() {
-  auto* field = dynamic_cast<TkxPDFFormListBox*>(GetFormField());
-  if (!Input) {
-    Input = new TkxListInput(parentWidget());
-    Input->hide();
-    Input->setGeometry(StoredBounds(GetRect()));
-    if (field) {
+  if (MakeInput()) {
+    if (auto* field = dynamic_cast<TkxPDFFormListBox*>(GetFormField())) {
       for (int32_t i = 0; i < field->GetOptionCount(); ++i)
         Input->addItem(QString::fromStdU16String(field->GetOptions(i)));
       Input->setSelectionMode(field->GetIsMultiSelect() ? QAbstractItemView::MultiSelection
@@ -558,27 +583,15 @@ void TkxListBox::ActivateInput() {
       const QString value = QString::fromStdU16String(field->GetValue());
       const QList<QListWidgetItem*> found = Input->findItems(value, Qt::MatchExactly);
       Input->clearSelection();
-      if (!value.isEmpty() && !found.isEmpty()) Input->setCurrentItem(found.first());
-      else Input->setCurrentRow(-1);
-      Input->setEnabled(!field->GetReadOnly());
+      if (!value.isEmpty() && !found.isEmpty())
+        Input->setCurrentItem(found.first());
+      else
+        Input->setCurrentRow(-1);
     }
-    Input->setFocusPolicy(Qt::StrongFocus);
     Input->setFrameShape(QFrame::NoFrame);
-    Input->OnClick = [this](QObject*) { DoFocusChange(); };
-    Input->OnExit = [this](QObject* ASender) { SetFormValue(ASender); };
-    Input->OnKeyDown = [this](QObject* ASender, int& AKey, Qt::KeyboardModifiers AShift) {
-      DoKeyDown(ASender, AKey, AShift);
-    };
     Input->show();
   }
-  ColourInput(*Input, HighlightColor(), TextColor());
-}
-
-bool TkxListBox::CanFocus() const { return Input && Input->isEnabled() && Input->isVisible(); }
-
-void TkxListBox::SetFocus() {
-  if (CanFocus()) Input->setFocus(Qt::OtherFocusReason);
-  DoFocusChange();
+  ColourInput();
 }
 
 void TkxListBox::SetFormValue(QObject*) {
@@ -595,30 +608,13 @@ void TkxListBox::SetFormValue(QObject*) {
   }
   // An unchanged choice is not written again.
   if (field->GetValue() == value) return;
-  bool written = false;
-  if (rows.size() == 1)
-    written = WriteField([&] { field->SetSelectedItemIndex(rows.front()); });
-  else
-    written = WriteField([&] { field->SetSelectedItems(rows); });
-  if (written) DoValueChange();
+  if (WriteField([&] { field->SetSelectedItems(rows); })) DoValueChange();
 }
-
-void TkxListBox::UpdateWidget() {
-  TkxViewerFormWidget::UpdateWidget();
-  if (!Input) return;
-  Input->setGeometry(geometry());
-  Input->raise();
-  ColourInput(*Input, HighlightColor(), TextColor());
-}
-
-// ---- Combo boxes
 
 TkxComboBox::TkxComboBox(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
-    : TkxViewerFormWidget(APageElement, AOwner, AViewer) {
+    : TkxChoiceFormWidget(APageElement, AOwner, AViewer) {
   ActivateInput();
 }
-
-TkxComboBox::~TkxComboBox() { delete Input.data(); }
 
 void TkxComboBox::DoOnMouseEnter(QObject* ASender) {
   TkxViewerFormWidget::DoOnMouseEnter(ASender);
@@ -631,35 +627,17 @@ void TkxComboBox::DoOnMouseLeave(QObject* ASender) {
 }
 
 void TkxComboBox::ActivateInput() {
-  auto* field = dynamic_cast<TkxPDFFormComboBox*>(GetFormField());
-  if (!Input) {
-    Input = new TkxComboInput(parentWidget());
-    Input->hide();
-    Input->setGeometry(StoredBounds(GetRect()));
-    if (field) {
+  if (MakeInput()) {
+    if (auto* field = dynamic_cast<TkxPDFFormComboBox*>(GetFormField())) {
       for (int32_t i = 0; i < field->GetOptionCount(); ++i)
         Input->addItem(QString::fromStdU16String(field->GetOptions(i)));
       Input->setCurrentIndex(Input->findText(QString::fromStdU16String(field->GetValue()), Qt::MatchExactly));
-      Input->setEnabled(!field->GetReadOnly());
     }
-    Input->setFocusPolicy(Qt::StrongFocus);
-    Input->OnClick = [this](QObject*) { DoFocusChange(); };
-    Input->OnExit = [this](QObject* ASender) { SetFormValue(ASender); };
     Input->OnMouseEnter = [this](QObject* ASender) { DoOnMouseEnter(ASender); };
     Input->OnMouseLeave = [this](QObject* ASender) { DoOnMouseLeave(ASender); };
-    Input->OnKeyDown = [this](QObject* ASender, int& AKey, Qt::KeyboardModifiers AShift) {
-      DoKeyDown(ASender, AKey, AShift);
-    };
     Input->show();
   }
-  ColourInput(*Input, HighlightColor(), TextColor());
-}
-
-bool TkxComboBox::CanFocus() const { return Input && Input->isEnabled() && Input->isVisible(); }
-
-void TkxComboBox::SetFocus() {
-  if (CanFocus()) Input->setFocus(Qt::OtherFocusReason);
-  DoFocusChange();
+  ColourInput();
 }
 
 void TkxComboBox::SetFormValue(QObject*) {
@@ -670,13 +648,8 @@ void TkxComboBox::SetFormValue(QObject*) {
   if (WriteField([&] { field->SetValue(text); })) DoValueChange();
 }
 
-void TkxComboBox::UpdateWidget() {
-  TkxViewerFormWidget::UpdateWidget();
-  if (!Input) return;
-  Input->setGeometry(geometry());
-  Input->raise();
-  ColourInput(*Input, HighlightColor(), TextColor());
-}
+template class TkxChoiceFormWidget<TkxListInput>;
+template class TkxChoiceFormWidget<TkxComboInput>;
 
 // ---- Registration
 

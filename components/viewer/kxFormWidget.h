@@ -161,38 +161,44 @@ private:
   std::vector<QPointer<TkxRadioItem>> Input;
 };
 
-class TkxListBox : public TkxViewerFormWidget {
+// A field edited in a list or drop-down that is made with the widget, stays visible
+// over it and writes its choice when the focus leaves it.
+template <typename TInput>
+class TkxChoiceFormWidget : public TkxViewerFormWidget {
+public:
+  TkxChoiceFormWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+      : TkxViewerFormWidget(APageElement, AOwner, AViewer) {}
+  ~TkxChoiceFormWidget() override { delete Input.data(); }
+  bool CanFocus() const override { return Input && Input->isEnabled() && Input->isVisible(); }
+  void SetFocus() override;
+  // The common placement; the input takes the widget's bounds.
+  void UpdateWidget() override;
+  TInput* GetInput() const { return Input; }
+
+protected:
+  // Makes the input over the stored rectangle, read-only fields disabled, with the
+  // events every choice input reports; true when it was made now.
+  bool MakeInput();
+  void ColourInput();
+  QPointer<TInput> Input;
+};
+
+class TkxListBox : public TkxChoiceFormWidget<TkxListInput> {
 public:
   TkxListBox(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
-  ~TkxListBox() override;
   void ActivateInput() override;
-  bool CanFocus() const override;
-  void SetFocus() override;
-  void UpdateWidget() override;
   // The picked option (any, the first included) when it differs from the field's value;
   // a multi-select list writes all its selected options.
   void SetFormValue(QObject* ASender) override;
-  TkxListInput* GetInput() const { return Input; }
-
-private:
-  QPointer<TkxListInput> Input;
 };
 
-class TkxComboBox : public TkxViewerFormWidget {
+class TkxComboBox : public TkxChoiceFormWidget<TkxComboInput> {
 public:
   TkxComboBox(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
-  ~TkxComboBox() override;
   void DoOnMouseEnter(QObject* ASender) override;
   void DoOnMouseLeave(QObject* ASender) override;
   void ActivateInput() override;
-  bool CanFocus() const override;
-  void SetFocus() override;
-  void UpdateWidget() override;
   void SetFormValue(QObject* ASender) override;
-  TkxComboInput* GetInput() const { return Input; }
-
-private:
-  QPointer<TkxComboInput> Input;
 };
 
 // The form widgets of the standard registry, in their fixed order.

@@ -366,3 +366,22 @@ TEST_F(FormFilling, ComboWritesAChosenOptionAndNothingWithoutOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FormFilling, HiddenFieldsAndViewersWithoutInteractiveFormsGetNoWidgets) {
+  Field(1, "name")->SetAdditionalPreferences(TkxAdditionalPreferences{afpHidden});
+  Field(1, "agree")->SetAdditionalPreferences(TkxAdditionalPreferences{afpInvisible});
+  Rebuild(1);
+  EXPECT_EQ(Widget<TkxEdit>(1, "name"), nullptr);
+  EXPECT_EQ(Widget<TkxCheckBox>(1, "agree"), nullptr);
+  ASSERT_TRUE(Widget<TkxEdit>(1, "notes"));
+  // Focus skips the hidden field: the first text field is now "notes".
+  Surface(1)->FocusFirst();
+  EXPECT_EQ(Surface(1)->GetCurrentWidget(), Widget<TkxEdit>(1, "notes"));
+  Viewer->SetInteractiveForms(false);
+  Rebuild(1);
+  EXPECT_EQ(Surface(1)->GetWidgetList().GetCount(), 0);
+}
+
+}  // namespace
