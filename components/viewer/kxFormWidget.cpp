@@ -10,6 +10,7 @@
 #include "components/document/kxPDFFormField.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageSurface.h"
+#include "components/viewer/kxPushButton.h"
 #include "components/viewer/kxRegions.h"
 #include "components/viewer/kxWidgetManager.h"
 #include "engine/document/PDRect.h"
@@ -656,6 +657,7 @@ template class TkxChoiceFormWidget<TkxComboInput>;
 void RegisterStandardFormWidgets(TkxWidgetManager& AManager) {
   AManager.RegisterFormWidget(WidgetClassOf<TkxEdit>(), FormFieldClassOf<TkxPDFFormTextField>());
   AManager.RegisterFormWidget(WidgetClassOf<TkxCheckBox>(), FormFieldClassOf<TkxPDFFormCheckBox>());
+  AManager.RegisterFormWidget(WidgetClassOf<TkxPushButton>(), FormFieldClassOf<TkxPDFFormPushButton>());
   AManager.RegisterFormWidget(WidgetClassOf<TkxRadioGroup>(), FormFieldClassOf<TkxPDFFormRadioButton>());
   AManager.RegisterFormWidget(WidgetClassOf<TkxListBox>(), FormFieldClassOf<TkxPDFFormListBox>());
   AManager.RegisterFormWidget(WidgetClassOf<TkxComboBox>(), FormFieldClassOf<TkxPDFFormComboBox>());

@@ -21,6 +21,7 @@
 #include "components/viewer/kxFormWidget.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageSurface.h"
+#include "components/viewer/kxPushButton.h"
 #include "tests/components/document/ComponentTestSupport.h"
 #include "tests/components/viewer/ViewerTestSupport.h"
 #include "tests/engine/interactive/FormTestSupport.h"
@@ -382,6 +383,43 @@ TEST_F(FormFilling, HiddenFieldsAndViewersWithoutInteractiveFormsGetNoWidgets) {
   Viewer->SetInteractiveForms(false);
   Rebuild(1);
   EXPECT_EQ(Surface(1)->GetWidgetList().GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormFilling, PushButtonsShowTheirCaptionsAndReportPressesOnly) {
+  Viewer->GoToPage(2);
+  ASSERT_TRUE(pdcomps::testing::WaitFor([&] { return Widget<TkxPushButton>(2, "go") != nullptr; }));
+  TkxPushButton* go = Widget<TkxPushButton>(2, "go");
+  TColorButton* button = go->GetButton();
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->text(), "Go");
+  EXPECT_EQ(button->geometry(), go->geometry());
+  // An empty roll-over caption: hovering keeps the normal one.
+  static_cast<TkxPDFFormPushButton*>(Field(2, "go"))->SetRolloverCaption(u"");
+  go->DoOnMouseEnter(button);
+  EXPECT_EQ(button->text(), "Go");
+  go->DoOnMouseLeave(button);
+  static_cast<TkxPDFFormPushButton*>(Field(2, "go"))->SetRolloverCaption(u"Press");
+  go->DoOnMouseEnter(button);
+  EXPECT_EQ(button->text(), "Press");
+  go->DoOnMouseLeave(button);
+  EXPECT_EQ(button->text(), "Go");
+  std::vector<std::string> activities;
+  Viewer->OnFormMouseActivity = [&](TkxPDFViewer*, Qt::KeyboardModifiers, TkxFormMouseActivity AActivity, int32_t,
+                                    int32_t, int32_t, TkxPDFFormField* AField) {
+    activities.push_back(std::string(AActivity == fmaClick ? "click:" : AActivity == fmaExit ? "exit:" : "enter:") +
+                         Name(AField));
+  };
+  Log.clear();
+  QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+  QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+  EXPECT_EQ(Log, (std::vector<std::string>{"focus:go"}));
+  ASSERT_GE(activities.size(), 2u);
+  const std::vector<std::string> last(activities.end() - 2, activities.end());
+  EXPECT_EQ(last, (std::vector<std::string>{"click:go", "exit:go"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "components/viewer/kxFormWidget.h"
+#include "components/viewer/kxPushButton.h"
 #include "components/viewer/kxViewerWidgets.h"
 #include "components/viewer/kxWidgetManager.h"
 #include "tests/legacy/ui/QtTestApp.h"
@@ -149,12 +150,13 @@ TEST(WidgetManager, InitRegistersTheStandardWidgetsOnceInTheirOrder) {
   ASSERT_NE(WidgetManager, nullptr);
   EXPECT_EQ(Entries(*WidgetManager), (TPairs{{typeid(TkxEdit), typeid(TkxPDFFormTextField)},
                                              {typeid(TkxCheckBox), typeid(TkxPDFFormCheckBox)},
+                                             {typeid(TkxPushButton), typeid(TkxPDFFormPushButton)},
                                              {typeid(TkxRadioGroup), typeid(TkxPDFFormRadioButton)},
                                              {typeid(TkxListBox), typeid(TkxPDFFormListBox)},
                                              {typeid(TkxComboBox), typeid(TkxPDFFormComboBox)}}));
   // The free functions reach the same registry.
   RegisterFormWidget(WidgetClassOf<W1>(), FormFieldClassOf<TFieldC>());
-  EXPECT_EQ(WidgetManager->LookupFormField(FormFieldClassOf<TFieldC>()), 5);
+  EXPECT_EQ(WidgetManager->LookupFormField(FormFieldClassOf<TFieldC>()), 6);
   ShutdownWidgetManager();
   RegisterTextWidget(WidgetClassOf<W3>());
   ASSERT_NE(WidgetManager, nullptr);
