@@ -50,10 +50,10 @@ void TkxPageSurface::CreateWidgets() {
     FFormsGathered = false;
     GetForms();
   }
-  if (FViewer.GetInteractiveAnnots()) {
-    FAnnotList.reset();
+  // Without InteractiveAnnots no annotation keeps a widget.
+  FAnnotList.reset();
+  if (FViewer.GetInteractiveAnnots())
     if (TkxExPDFDocument* document = FormDocument(FViewer)) FAnnotList = document->GetAnnotations(FConnectedPage);
-  }
   if (!WidgetManager) return;
   if (FAnnotList)
     for (int32_t i = 0; i < FAnnotList->GetCount(); ++i)

@@ -1,5 +1,6 @@
 #include "components/viewer/kxWidgetManager.h"
 
+#include "components/viewer/kxAnnotWidget.h"
 #include "components/viewer/kxFormWidget.h"
 
 namespace pdcomps {
@@ -69,6 +70,7 @@ void InitWidgetManager() {
   if (StandardWidgetsRegistered) return;
   StandardWidgetsRegistered = true;
   RegisterStandardFormWidgets(manager);
+  RegisterStandardAnnotWidgets(manager);
 }
 
 void ShutdownWidgetManager() {

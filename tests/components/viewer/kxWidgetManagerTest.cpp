@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "components/document/kxPDFLinkAnnotation.h"
+#include "components/document/kxPDFNoteAnnotations.h"
+#include "components/document/kxPDFShapeAnnotations.h"
+#include "components/viewer/kxAnnotWidget.h"
 #include "components/viewer/kxFormWidget.h"
 #include "components/viewer/kxPushButton.h"
 #include "components/viewer/kxViewerWidgets.h"
@@ -154,6 +158,14 @@ TEST(WidgetManager, InitRegistersTheStandardWidgetsOnceInTheirOrder) {
                                              {typeid(TkxRadioGroup), typeid(TkxPDFFormRadioButton)},
                                              {typeid(TkxListBox), typeid(TkxPDFFormListBox)},
                                              {typeid(TkxComboBox), typeid(TkxPDFFormComboBox)}}));
+  // The second square and circle widgets replace the first in place.
+  const auto& annots = WidgetManager->GetAnnotRegistry();
+  TPairs annotEntries;
+  for (size_t i = 0; i < annots.GetCount(); ++i) annotEntries.emplace_back(annots.WidgetAt(i).Type, annots.DocumentAt(i).Type);
+  EXPECT_EQ(annotEntries, (TPairs{{typeid(TkxSquareAnnotation), typeid(TkxPDFSquareAnnotation)},
+                                  {typeid(TkxLinkAnnotWidget), typeid(TkxPDFLinkAnnotation)},
+                                  {typeid(TkxFreeTextAnnotWidget), typeid(TkxPDFFreeTextAnnotation)},
+                                  {typeid(TkxCircleAnnotation), typeid(TkxPDFCircleAnnotation)}}));
   // The free functions reach the same registry.
   RegisterFormWidget(WidgetClassOf<W1>(), FormFieldClassOf<TFieldC>());
   EXPECT_EQ(WidgetManager->LookupFormField(FormFieldClassOf<TFieldC>()), 6);
