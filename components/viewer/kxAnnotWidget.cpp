@@ -23,7 +23,6 @@ namespace pdcomps {
 
 namespace {
 
-int Rounded(double AValue) { return static_cast<int>(rtl::PascalRound(AValue)); }
 
 class TDesktopLinkOpener : public IkxLinkOpener {
 public:
@@ -81,7 +80,7 @@ TkxAnnotWidget::TkxAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, T
   setCursor(Qt::PointingHandCursor);
   if (TkxPDFAnnotation* annotation = GetAnnotation()) {
     Brush() = QBrush(ToQColor(annotation->GetBackgroundColor()));
-    auto px = [](double APoints) { return static_cast<double>(Rounded(ConvertToMU(muPixels, APoints))); };
+    auto px = [](double APoints) { return static_cast<double>(RoundPixel(ConvertToMU(muPixels, APoints))); };
     SetRect({px(annotation->GetRectLeft()), px(annotation->GetRectTop()), px(annotation->GetRectRight()),
              px(annotation->GetRectBottom())});
   }
@@ -92,7 +91,7 @@ void TkxAnnotWidget::SetHint(const std::u16string& AHint) { setToolTip(QString::
 void TkxAnnotWidget::UpdateWidget() {
   TkxPDFAnnotation* annotation = GetAnnotation();
   if (!annotation) return;
-  auto px = [](double APoints) { return std::abs(Rounded(ConvertToMU(muPixels, APoints))); };
+  auto px = [](double APoints) { return std::abs(RoundPixel(ConvertToMU(muPixels, APoints))); };
   TPoint p1{px(annotation->GetRectLeft()), px(annotation->GetRectTop())};
   TPoint p2{px(annotation->GetRectRight()), px(annotation->GetRectBottom())};
   if (FPageSurface && FViewer) {

@@ -22,7 +22,6 @@ namespace pdcomps {
 
 namespace {
 
-int Rounded(double AValue) { return static_cast<int>(rtl::PascalRound(AValue)); }
 
 // What a box is short of before it counts as full, in pixels.
 constexpr int cFullMargin = 50;
@@ -139,12 +138,12 @@ TkxRect TkxViewerFormWidget::PlacedRect() const {
       FViewer && FViewer->GetViewerDocument() ? FViewer->GetViewerDocument()->GetComponent() : nullptr;
   const TkxRect c = document ? document->GetPageCropBox(page, muPixels) : TkxRect{};
   const TkxRect r = field->GetRect();
-  TPoint p1{Rounded(r.Left - c.Left), Rounded(r.Top + c.Top)};
-  TPoint p2{Rounded(r.Right - c.Left), Rounded(r.Bottom + c.Top)};
+  TPoint p1{RoundPixel(r.Left - c.Left), RoundPixel(r.Top + c.Top)};
+  TPoint p2{RoundPixel(r.Right - c.Left), RoundPixel(r.Bottom + c.Top)};
   if (field->GetRotationAngle() == 90 && document) {
     const TkxPageSize s = document->GetPageSize(page, muPixels);
-    p1 = {Rounded(s.Width - r.Top), Rounded(r.Right)};
-    p2 = {p1.X + Rounded(r.Top - r.Bottom), Rounded(p1.Y + r.Left - r.Right)};
+    p1 = {RoundPixel(s.Width - r.Top), RoundPixel(r.Right)};
+    p2 = {p1.X + RoundPixel(r.Top - r.Bottom), RoundPixel(p1.Y + r.Left - r.Right)};
   }
   if (FPageSurface && FViewer) {
     p1 = FViewer->GetTransformedPoint(p1, page);
@@ -159,7 +158,7 @@ int TkxViewerFormWidget::FieldFontPixelSize() const {
   const double dpi = FViewer ? FViewer->GetDisplaySettings().GetResDPIEffective() : CPixelsPerInch;
   const int points = field ? field->GetFont().Size : 0;
   // An automatic size (0) fills most of a single line.
-  if (points <= 0) return std::max(6, Rounded(std::min(height(), 40) * 0.6));
+  if (points <= 0) return std::max(6, RoundPixel(std::min(height(), 40) * 0.6));
   return std::max(1, static_cast<int>(points * dpi / 72.0 * zoom));
 }
 
@@ -204,8 +203,8 @@ void TkxEdit::DoOnMouseDown(QObject* ASender, Qt::MouseButton AButton, Qt::Keybo
 void TkxEdit::PlaceInput() {
   // The input sits 2 pixels inside the widget on every side.
   const TkxRect& r = GetRect();
-  Input->setGeometry(Rounded(std::min(r.Left, r.Right)) + 2, Rounded(std::min(r.Top, r.Bottom)) + 2,
-                     Rounded(std::abs(r.Right - r.Left)) - 4, Rounded(std::abs(r.Top - r.Bottom)) - 4);
+  Input->setGeometry(RoundPixel(std::min(r.Left, r.Right)) + 2, RoundPixel(std::min(r.Top, r.Bottom)) + 2,
+                     RoundPixel(std::abs(r.Right - r.Left)) - 4, RoundPixel(std::abs(r.Top - r.Bottom)) - 4);
 }
 
 void TkxEdit::ApplyFont() {
@@ -400,7 +399,7 @@ void TkxCheckBox::paintEvent(QPaintEvent* AEvent) {
   Brush().setColor(ToQColor(HighlightColor()));
   if (!Checked) return;
   QPainter painter(this);
-  painter.setFont(SymbolFont(Rounded(width() * 0.7)));
+  painter.setFont(SymbolFont(RoundPixel(width() * 0.7)));
   painter.setPen(isEnabled() ? ToQColor(TextColor()) : palette().color(QPalette::Disabled, QPalette::Text));
   painter.drawText(rect(), Qt::AlignCenter, QString::fromStdU16String(FCheckSymbol));
 }
@@ -442,7 +441,7 @@ void TkxRadioItem::UpdateWidget() {
   auto* item = std::get_if<pdcore::TkxPDAnnot*>(&GetPageElement());
   pdcore::TkxPDRect* rect = item && *item ? (*item)->GetRect() : nullptr;
   if (!rect) return;
-  auto px = [](double APoints) { return std::abs(Rounded(ConvertToMU(muPixels, APoints))); };
+  auto px = [](double APoints) { return std::abs(RoundPixel(ConvertToMU(muPixels, APoints))); };
   TPoint p1{px(rect->GetLeft()), px(rect->GetTop())};
   TPoint p2{px(rect->GetRight()), px(rect->GetBottom())};
   const TPageIndex page = FPageSurface ? FPageSurface->GetConnectedPage() : (FParent ? FParent->GetPageNum() : 1);
@@ -450,12 +449,12 @@ void TkxRadioItem::UpdateWidget() {
       FViewer && FViewer->GetViewerDocument() ? FViewer->GetViewerDocument()->GetComponent() : nullptr;
   if (document) {
     const TkxRect c = document->GetPageCropBox(page, muPixels);
-    p1 = {Rounded(p1.X - c.Left), Rounded(p1.Y + c.Top)};
-    p2 = {Rounded(p2.X - c.Left), Rounded(p2.Y + c.Top)};
+    p1 = {RoundPixel(p1.X - c.Left), RoundPixel(p1.Y + c.Top)};
+    p2 = {RoundPixel(p2.X - c.Left), RoundPixel(p2.Y + c.Top)};
     if (!(*item)->GetPage()) {
       const double h = document->GetPageSize(page, muPixels).Height;
-      p1.Y = Rounded(h - p1.Y);
-      p2.Y = Rounded(h - p2.Y);
+      p1.Y = RoundPixel(h - p1.Y);
+      p2.Y = RoundPixel(h - p2.Y);
     }
   }
   if (FPageSurface && FViewer) {
@@ -471,7 +470,7 @@ void TkxRadioItem::paintEvent(QPaintEvent* AEvent) {
   const TkxPDFFormCheckboxSymbol style = FParent ? FParent->GetSymbol() : pfcsCircle;
   if (!FChecked && style != pfcsCircle) return;
   QPainter painter(this);
-  painter.setFont(SymbolFont(Rounded(std::min(width(), height()) * 0.8)));
+  painter.setFont(SymbolFont(RoundPixel(std::min(width(), height()) * 0.8)));
   painter.setPen(ToQColor(TextColor()));
   const std::u16string symbol = FChecked ? RadioSymbol(style) : std::u16string(cRadioRingSymbol);
   painter.drawText(rect(), Qt::AlignCenter, QString::fromStdU16String(symbol));
@@ -520,8 +519,8 @@ void TkxRadioGroup::UpdateWidget() {
 namespace {
 
 QRect StoredBounds(const TkxRect& ARect) {
-  return {Rounded(std::min(ARect.Left, ARect.Right)), Rounded(std::min(ARect.Top, ARect.Bottom)),
-          Rounded(std::abs(ARect.Right - ARect.Left)), Rounded(std::abs(ARect.Top - ARect.Bottom))};
+  return {RoundPixel(std::min(ARect.Left, ARect.Right)), RoundPixel(std::min(ARect.Top, ARect.Bottom)),
+          RoundPixel(std::abs(ARect.Right - ARect.Left)), RoundPixel(std::abs(ARect.Top - ARect.Bottom))};
 }
 
 }  // namespace

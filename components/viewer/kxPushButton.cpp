@@ -15,7 +15,6 @@ namespace pdcomps {
 
 namespace {
 
-int Rounded(double AValue) { return static_cast<int>(rtl::PascalRound(AValue)); }
 QColor BtnFace() { return QApplication::palette().color(QPalette::Button); }
 
 }  // namespace
@@ -120,8 +119,8 @@ TkxPushButton::TkxPushButton(TkxWidgetElement APageElement, QWidget* AOwner, Tkx
   FButton->SetBackColor(face);
   FButton->SetHoverColor(face);
   const TkxRect& r = GetRect();
-  FButton->setGeometry(Rounded(std::min(r.Left, r.Right)) + 2, Rounded(std::min(r.Top, r.Bottom)) + 2,
-                       Rounded(std::abs(r.Right - r.Left)) - 4, Rounded(std::abs(r.Top - r.Bottom)) - 4);
+  FButton->setGeometry(RoundPixel(std::min(r.Left, r.Right)) + 2, RoundPixel(std::min(r.Top, r.Bottom)) + 2,
+                       RoundPixel(std::abs(r.Right - r.Left)) - 4, RoundPixel(std::abs(r.Top - r.Bottom)) - 4);
   FButton->OnMouseEnter = [this](QObject* ASender) { DoOnMouseEnter(ASender); };
   FButton->OnMouseLeave = [this](QObject* ASender) { DoOnMouseLeave(ASender); };
   FButton->OnMouseDown = [this](QObject* ASender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX,

@@ -12,12 +12,6 @@
 
 namespace pdcomps {
 
-namespace {
-
-int Rounded(double AValue) { return static_cast<int>(rtl::PascalRound(AValue)); }
-
-}  // namespace
-
 TkxPDFViewerWidget::TkxPDFViewerWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer*)
     : QWidget(AOwner), FPageElement(APageElement), FPen(Qt::black, 1, Qt::SolidLine), FBrush(Qt::white) {}
 
@@ -25,8 +19,8 @@ TkxPDFViewerWidget::~TkxPDFViewerWidget() = default;
 
 void TkxPDFViewerWidget::SetRect(const TkxRect& AValue) {
   const double left = std::min(AValue.Left, AValue.Right), top = std::min(AValue.Top, AValue.Bottom);
-  setGeometry(Rounded(left), Rounded(top), Rounded(std::max(AValue.Left, AValue.Right) - left),
-              Rounded(std::max(AValue.Top, AValue.Bottom) - top));
+  setGeometry(RoundPixel(left), RoundPixel(top), RoundPixel(std::max(AValue.Left, AValue.Right) - left),
+              RoundPixel(std::max(AValue.Top, AValue.Bottom) - top));
   FRect = AValue;
 }
 

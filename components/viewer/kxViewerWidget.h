@@ -13,6 +13,7 @@
 
 #include "components/document/kxPDFUtils.h"
 #include "components/viewer/kxViewerTypes.h"
+#include "platform/rtl/RtlMath.h"
 
 namespace pdcore {
 class TkxPDAnnot;
@@ -26,6 +27,9 @@ class TkxPDFPageElement;
 class TkxPDFViewer;
 
 enum TkxWidgetType { wtNone, wtForm, wtAnnot };
+
+// Widgets round to whole pixels with halves to the even neighbour.
+inline int RoundPixel(double AValue) { return static_cast<int>(rtl::PascalRound(AValue)); }
 
 // What a widget stands for (not owned): a form field, an annotation, a page element, or
 // for a radio item the engine's widget.
