@@ -294,6 +294,9 @@ public:
   // Reads 0; writing i makes option i the value.
   int32_t GetSelectedItemIndex() const { return 0; }
   void SetSelectedItemIndex(int32_t AValue);
+  // A multi-select list's choice of several options (ascending indexes): the first
+  // is written as SetSelectedItemIndex does, then /V and /I list all of them.
+  void SetSelectedItems(const std::vector<int32_t>& AIndexes);
 };
 
 // The values of a signature field's /V as a plain snapshot.

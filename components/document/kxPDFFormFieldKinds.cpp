@@ -12,6 +12,10 @@
 #include "engine/interactive/PDFormRadioButton.h"
 #include "engine/interactive/PDFormTextField.h"
 #include "engine/interactive/PDSignatureField.h"
+#include "engine/objects/PDArray.h"
+#include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDBaseObject.h"
+#include "engine/objects/PDString.h"
 #include "platform/rtl/CodePage.h"
 
 namespace pdcomps {
@@ -276,6 +280,22 @@ void TkxPDFFormListBox::SetIsMultiSelect(bool AValue) {
 void TkxPDFFormListBox::SetSelectedItemIndex(int32_t AValue) {
   auto* f = As<pdcore::TkxPDFormListBox>();
   if (f && AValue >= 0 && AValue < f->GetOptionCount()) f->SetValue(Wide(f->GetOptions(AValue)));
+}
+void TkxPDFFormListBox::SetSelectedItems(const std::vector<int32_t>& AIndexes) {
+  auto* f = As<pdcore::TkxPDFormListBox>();
+  if (!f || AIndexes.empty()) return;
+  SetSelectedItemIndex(AIndexes.front());
+  pdcore::TkxPDDictionary* dict = f->GetDict();
+  if (AIndexes.size() == 1 || !dict) return;
+  auto values = std::make_unique<pdcore::TkxPDArray>();
+  auto indexes = std::make_unique<pdcore::TkxPDArray>();
+  for (const int32_t i : AIndexes) {
+    if (i < 0 || i >= f->GetOptionCount()) continue;
+    values->Add(std::make_unique<pdcore::TkxPDString>(f->GetExportValue(i), false));
+    indexes->Add(std::make_unique<pdcore::TkxPDInteger>(i));
+  }
+  dict->SetKeyValue("V", std::move(values));
+  dict->SetKeyValue("I", std::move(indexes));
 }
 
 // ---- Signature

@@ -14,6 +14,7 @@
 #include "components/viewer/kxMouseWheelRectifier.h"
 #include "components/viewer/kxPDFCacheManager.h"
 #include "components/viewer/kxPageSurface.h"
+#include "components/viewer/kxWidgetManager.h"
 #include "components/viewer/kxViewerCursors.h"
 #include "components/viewer/kxRenderingThread.h"
 #include "platform/rtl/RtlMath.h"
@@ -82,6 +83,8 @@ TkxPDFViewer::TkxPDFViewer(QWidget* AParent) : TkxScrollingPanel(AParent) {
   FCachingOption = std::make_unique<TkxCachingOptions>(*this);
   FCachingOption->SetEnabled(true);
   EnsurePDFCacheManager();
+  // The standard page widgets, registered once per process.
+  InitWidgetManager();
 }
 
 TkxPDFViewer::~TkxPDFViewer() {
@@ -212,6 +215,7 @@ void TkxPDFViewer::DoOnZoomChange() {
 std::unique_ptr<IkxPageSurface> TkxPDFViewer::CreatePageSurface(TPageIndex APage) {
   auto surface = std::make_unique<TkxPageSurface>(*this, APage);
   surface->setCursor(ModeCursor(cCursors[FViewerMode]));
+  surface->CreateWidgets();
   surface->show();
   return surface;
 }

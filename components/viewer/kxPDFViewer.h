@@ -44,6 +44,12 @@ using TkxViewerRegionMouseActivityEvent =
 // Rect: Left and Top the corner in page space, Right and Bottom the width and height.
 using TkxBeforeSnapshotEvent =
     std::function<void(TkxPDFViewer* Sender, int32_t PageNumber, const TRect& Rect, bool& UserHandled)>;
+class TkxPDFFormField;
+// The form widgets' events: X and Y are the mouse position on the screen.
+using TkxFormMouseActivityEvent =
+    std::function<void(TkxPDFViewer* Sender, Qt::KeyboardModifiers Shift, TkxFormMouseActivity MouseActivity,
+                       int32_t PageNumber, int32_t X, int32_t Y, TkxPDFFormField* FormField)>;
+using TkxFormFieldEvent = std::function<void(TkxPDFViewer* Sender, TkxPDFFormField* FormField)>;
 // The printer component is not part of this build; printing calls name it only.
 class TkxPDFPrinter;
 
@@ -163,6 +169,9 @@ public:
   TkxViewerRegionMouseActivityEvent OnRegionMouseActivity;
   TkxBeforeSnapshotEvent BeforeSnapshot;
   TkxBeforeSnapshotEvent AfterSnapshot;
+  TkxFormMouseActivityEvent OnFormMouseActivity;
+  TkxFormFieldEvent OnFormFieldFocus;
+  TkxFormFieldEvent OnFormFieldValueChanged;
 
   // ---- Regions (page space)
   const TkxSelectedRegionList& GetSelectedRegions() const { return FSelectedRegions; }

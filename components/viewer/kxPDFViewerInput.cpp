@@ -11,6 +11,7 @@
 #include <QRubberBand>
 
 #include "components/document/kxPDFExceptions.h"
+#include "components/viewer/kxPDFPrinter.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageSurface.h"
 #include "components/viewer/kxViewerCursors.h"
@@ -145,6 +146,7 @@ void TkxPDFViewer::ClearAllRegions() {
 }
 
 void TkxPDFViewer::UpdateWidgets(IkxPageSurface& ASurface) {
+  static_cast<TkxPageSurface&>(ASurface).UpdateWidgets();
   if (!IsAllReadyToView()) return;
   const TPageIndex page = ASurface.GetConnectedPage();
   if (FPageManager->GetShowSearchRegion() && FSearchHighlighter->PageIndex == page)
@@ -379,17 +381,51 @@ void TkxPDFViewer::UpdateViewerModeOnPopupMenu() {
 
 // ---- Printing and the current view
 
-void TkxPDFViewer::PrintDoc(bool /*AShowPrintDialog*/) { PrintDoc(static_cast<TkxPDFPrinter*>(nullptr)); }
+namespace {
 
-void TkxPDFViewer::PrintDoc(TkxPDFPrinter* /*APrinter*/) {
-  TkxMeasurementUnitKeeper keep(FDocument);
-  RaiseNotAvailable("Printing");
+// A printer made for one call, set up as the viewer prints without a printer of the
+// caller's: fitted to the paper, turned as the view is.
+std::unique_ptr<TkxPDFPrinter> TemporaryPrinter(TkxRotationAngle AAngle, bool AAutoRotate) {
+  auto printer = std::make_unique<TkxPDFPrinter>();
+  printer->SetScaling(psFitPage);
+  printer->SetAutoRotate(AAutoRotate);
+  printer->SetRotationAngle(AAngle);
+  return printer;
 }
 
-void TkxPDFViewer::PrintCurrentView(TkxPDFPrinter* /*APrinter*/) {
+TkxExProPDFDocument* PrintableDocument(TkxCustomPDFDocument* ADocument) {
+  auto* document = dynamic_cast<TkxExProPDFDocument*>(ADocument);
+  if (!document) RaiseNotAvailable("Printing");
+  return document;
+}
+
+}  // namespace
+
+void TkxPDFViewer::PrintDoc(bool AShowPrintDialog) {
+  TkxMeasurementUnitKeeper keep(FDocument);
+  std::unique_ptr<TkxPDFPrinter> printer = TemporaryPrinter(GetRotationAngle(), true);
+  printer->SetShowSetupDialog(AShowPrintDialog);
+  printer->SetPDFDocument(PrintableDocument(GetPDFDocument()));
+  printer->PrintDoc();
+}
+
+void TkxPDFViewer::PrintDoc(TkxPDFPrinter* APrinter) {
+  TkxMeasurementUnitKeeper keep(FDocument);
+  std::unique_ptr<TkxPDFPrinter> temporary = APrinter ? nullptr : TemporaryPrinter(GetRotationAngle(), false);
+  TkxPDFPrinter& printer = APrinter ? *APrinter : *temporary;
+  printer.SetPDFDocument(PrintableDocument(GetPDFDocument()));
+  printer.PrintDoc();
+}
+
+void TkxPDFViewer::PrintCurrentView(TkxPDFPrinter* APrinter) {
   TkxMeasurementUnitKeeper keep(FDocument);
   std::unique_ptr<QPicture> view = GetCurrentViewMetafile();
-  RaiseNotAvailable("Printing");
+  std::unique_ptr<TkxPDFPrinter> temporary = APrinter ? nullptr : TemporaryPrinter(GetRotationAngle(), false);
+  TkxPDFPrinter& printer = APrinter ? *APrinter : *temporary;
+  printer.SetPDFDocument(PrintableDocument(GetPDFDocument()));
+  if (!view) return;
+  const QByteArray bytes(view->data(), static_cast<qsizetype>(view->size()));
+  printer.PrintDoc(&bytes);
 }
 
 void TkxPDFViewer::ExportToImage(const std::u16string& AFileName, TkxImageType AImageType) {

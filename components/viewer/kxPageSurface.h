@@ -6,12 +6,17 @@
 // an error mark. Mouse and key events go to the viewer.
 #include <QImage>
 #include <QWidget>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "components/viewer/kxPageManager.h"
+#include "components/viewer/kxViewerWidget.h"
 
 namespace pdcomps {
 
+class TkxAnnotationList;
+class TkxPDFFormField;
 class TkxPDFViewer;
 
 class TkxPageSurface : public QWidget, public IkxPageSurface {
@@ -42,6 +47,23 @@ public:
   // The off-screen image, as the next paint would show it (built when stale).
   QImage GrabPage();
 
+  // ---- Widgets (kxPageSurfaceWidgets.cpp)
+  // Builds the page's widgets through the widget manager, in focus order: contents,
+  // annotations, then the visible form fields (with InteractiveForms).
+  void CreateWidgets();
+  // Gathers the form fields of the page once.
+  void GetForms();
+  // Places every widget over its element for the view's zoom and rotation.
+  void UpdateWidgets();
+  const TkxViewerWidgetList& GetWidgetList() const { return FWidgetList; }
+  const std::vector<std::unique_ptr<TkxPDFFormField>>& GetFormList() const { return FFormList; }
+  TkxPDFViewerWidget* GetCurrentWidget() const { return FCurrentWidget; }
+  // The focus moves among the page's text fields, and on to the neighbouring pages.
+  void FocusFirst();
+  void FocusLast();
+  void FocusNext(TkxPDFViewerWidget* AWidget);
+  void FocusPrior(TkxPDFViewerWidget* AWidget);
+
 protected:
   void paintEvent(QPaintEvent* AEvent) override;
   void mousePressEvent(QMouseEvent* AEvent) override;
@@ -68,6 +90,12 @@ private:
   bool FReplaceCacheEntry = false;
   QImage FBitmap;
   int FPlayCount = 0;
+  // The widgets go before the field and annotation objects they stand for.
+  std::vector<std::unique_ptr<TkxPDFFormField>> FFormList;
+  bool FFormsGathered = false;
+  std::unique_ptr<TkxAnnotationList> FAnnotList;
+  TkxViewerWidgetList FWidgetList;
+  TkxPDFViewerWidget* FCurrentWidget = nullptr;
 };
 
 }  // namespace pdcomps

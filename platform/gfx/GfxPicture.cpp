@@ -35,6 +35,17 @@ bool LoadPicture(const QByteArray& AData, QPicture& APicture) {
   return !APicture.isNull() && !APicture.boundingRect().isEmpty();
 }
 
+void DrawPicture(QPainter& APainter, int32_t AX, int32_t AY, const QPicture& APicture) {
+  const QPaintDevice* device = APainter.device();
+  APainter.save();
+  APainter.translate(AX, AY);
+  if (device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+    APainter.scale(static_cast<double>(APicture.logicalDpiX()) / device->logicalDpiX(),
+                   static_cast<double>(APicture.logicalDpiY()) / device->logicalDpiY());
+  APainter.drawPicture(0, 0, APicture);
+  APainter.restore();
+}
+
 void ReplayPicture(QPainter& APainter, const QPicture& APicture, int32_t AAngle, int32_t AWidth, int32_t AHeight) {
   if (AWidth < 1 || AHeight < 1) return;
   APainter.save();
@@ -53,7 +64,7 @@ void ReplayPicture(QPainter& APainter, const QPicture& APicture, int32_t AAngle,
     place.translate(-(frame.x() + frame.width() / 2.0), -(frame.y() + frame.height() / 2.0));
     APainter.setWorldTransform(place, true);
     APainter.setClipRect(frame, Qt::IntersectClip);
-    APainter.drawPicture(0, 0, APicture);
+    DrawPicture(APainter, 0, 0, APicture);
   }
   APainter.restore();
 }

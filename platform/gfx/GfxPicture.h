@@ -34,6 +34,10 @@ private:
 // Reads a recording back; false for bytes that are not an intact picture.
 bool LoadPicture(const QByteArray& AData, QPicture& APicture);
 
+// Draws the picture at (AX, AY), one unit of its frame to one unit of the painter's
+// space on any device (Qt would scale it by the device's resolution over 96 dpi).
+void DrawPicture(QPainter& APainter, int32_t AX, int32_t AY, const QPicture& APicture);
+
 // Fills (0, 0, AWidth, AHeight) of the painter's space white and draws the picture into
 // it, turned clockwise by AAngle degrees (0, ±90, ±180, ±270) and scaled so that its
 // turned frame fills the rectangle. With any other angle only the white is drawn. The

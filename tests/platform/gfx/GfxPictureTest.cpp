@@ -92,6 +92,37 @@ TEST(GfxPicture, OtherAnglesDrawOnlyWhite) {
   EXPECT_EQ(image.pixel(20, 15), qRgb(200, 0, 0));
 }
 
+// A printer or an image of another resolution gets the same pixels: the frame fills the
+// rectangle whatever the device's dots per inch.
+TEST(GfxPicture, ReplayIgnoresTheDevicesResolution) {
+  gfx::TPictureRecorder recorder(40, 30);
+  recorder.GetGraphics().FillDeviceRect({0, 0, 20, 30}, gfx::TColor::FromRgb(200, 0, 0));
+  QPicture picture;
+  ASSERT_TRUE(gfx::LoadPicture(recorder.Finish(), picture));
+  for (const int dpi : {72, 96, 300, 600}) {
+    QImage image(80, 60, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    {
+      QPainter painter(&image);
+      gfx::ReplayPicture(painter, picture, 0, 80, 60);
+    }
+    EXPECT_EQ(image.pixel(38, 30), qRgb(200, 0, 0)) << dpi;
+    EXPECT_EQ(image.pixel(42, 30), qRgb(255, 255, 255)) << dpi;
+    QImage placed(80, 60, QImage::Format_RGB32);
+    placed.fill(Qt::white);
+    placed.setDotsPerMeterX(image.dotsPerMeterX());
+    placed.setDotsPerMeterY(image.dotsPerMeterY());
+    {
+      QPainter painter(&placed);
+      gfx::DrawPicture(painter, 10, 5, picture);
+    }
+    EXPECT_EQ(placed.pixel(29, 34), qRgb(200, 0, 0)) << dpi;
+    EXPECT_EQ(placed.pixel(31, 20), qRgb(255, 255, 255)) << dpi;
+    EXPECT_EQ(placed.pixel(9, 20), qRgb(255, 255, 255)) << dpi;
+  }
+}
+
 TEST(GfxPicture, DamagedBytesAreRefused) {
   gfx::TPictureRecorder recorder(40, 30);
   recorder.GetGraphics().FillDeviceRect({0, 0, 40, 30}, gfx::cWhite);

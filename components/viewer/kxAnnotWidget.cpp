@@ -1,0 +1,229 @@
+#include "components/viewer/kxAnnotWidget.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrlQuery>
+#include <cmath>
+
+#include "components/document/kxPDFActions.h"
+#include "components/document/kxPDFDestination.h"
+#include "components/document/kxPDFLinkAnnotation.h"
+#include "components/document/kxPDFNoteAnnotations.h"
+#include "components/document/kxPDFShapeAnnotations.h"
+#include "components/viewer/kxPDFViewer.h"
+#include "components/viewer/kxPageSurface.h"
+#include "components/viewer/kxRegions.h"
+#include "components/viewer/kxWidgetManager.h"
+#include "platform/rtl/RtlMath.h"
+
+namespace pdcomps {
+
+namespace {
+
+
+class TDesktopLinkOpener : public IkxLinkOpener {
+public:
+  bool Confirm(const std::u16string& AQuestion) override {
+    return QMessageBox::question(QApplication::activeWindow(), QString(), QString::fromStdU16String(AQuestion)) ==
+           QMessageBox::Yes;
+  }
+  void OpenUrl(const QUrl& AUrl) override { QDesktopServices::openUrl(AUrl); }
+};
+
+std::unique_ptr<IkxLinkOpener>& OpenerHolder() {
+  static std::unique_ptr<IkxLinkOpener> holder = std::make_unique<TDesktopLinkOpener>();
+  return holder;
+}
+
+}  // namespace
+
+IkxLinkOpener& LinkOpener() { return *OpenerHolder(); }
+
+std::unique_ptr<IkxLinkOpener> SetLinkOpener(std::unique_ptr<IkxLinkOpener> AOpener) {
+  std::unique_ptr<IkxLinkOpener> previous = std::move(OpenerHolder());
+  OpenerHolder() = AOpener ? std::move(AOpener) : std::make_unique<TDesktopLinkOpener>();
+  return previous;
+}
+
+std::optional<QUrl> SafeLinkUrl(const std::u16string& AUri) {
+  const QString text = QString::fromStdU16String(AUri).trimmed();
+  for (const QChar c : text)
+    if (c.category() == QChar::Other_Control) return std::nullopt;
+  const QUrl url(text, QUrl::StrictMode);
+  if (!url.isValid()) return std::nullopt;
+  const QString scheme = url.scheme().toLower();
+  if (scheme == "http" || scheme == "https") {
+    if (url.host().isEmpty()) return std::nullopt;
+    return url;
+  }
+  if (scheme != "mailto") return std::nullopt;
+  QUrl mail;
+  mail.setScheme("mailto");
+  mail.setPath(url.path());
+  const QUrlQuery query(url);
+  QUrlQuery kept;
+  for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+    const QString k = key.toLower();
+    if (k == "to" || k == "cc" || k == "subject" || k == "body") kept.addQueryItem(k, value);
+  }
+  if (!kept.isEmpty()) mail.setQuery(kept);
+  return mail;
+}
+
+// ---- The base
+
+TkxAnnotWidget::TkxAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxPDFViewerWidget(APageElement, AOwner, AViewer), FViewer(AViewer), FPageSurface(dynamic_cast<TkxPageSurface*>(AOwner)) {
+  setCursor(Qt::PointingHandCursor);
+  if (TkxPDFAnnotation* annotation = GetAnnotation()) {
+    Brush() = QBrush(ToQColor(annotation->GetBackgroundColor()));
+    auto px = [](double APoints) { return static_cast<double>(RoundPixel(ConvertToMU(muPixels, APoints))); };
+    SetRect({px(annotation->GetRectLeft()), px(annotation->GetRectTop()), px(annotation->GetRectRight()),
+             px(annotation->GetRectBottom())});
+  }
+}
+
+void TkxAnnotWidget::SetHint(const std::u16string& AHint) { setToolTip(QString::fromStdU16String(AHint)); }
+
+void TkxAnnotWidget::UpdateWidget() {
+  TkxPDFAnnotation* annotation = GetAnnotation();
+  if (!annotation) return;
+  auto px = [](double APoints) { return std::abs(RoundPixel(ConvertToMU(muPixels, APoints))); };
+  TPoint p1{px(annotation->GetRectLeft()), px(annotation->GetRectTop())};
+  TPoint p2{px(annotation->GetRectRight()), px(annotation->GetRectBottom())};
+  if (FPageSurface && FViewer) {
+    p1 = FViewer->GetTransformedPoint(p1, FPageSurface->GetConnectedPage());
+    p2 = FViewer->GetTransformedPoint(p2, FPageSurface->GetConnectedPage());
+  }
+  SetRect({static_cast<double>(p1.X), static_cast<double>(p1.Y), static_cast<double>(p2.X), static_cast<double>(p2.Y)});
+  update();
+}
+
+void TkxAnnotWidget::paintEvent(QPaintEvent* AEvent) {
+  if (!FMask) {
+    TkxPDFViewerWidget::paintEvent(AEvent);
+    return;
+  }
+  // A widget has nothing beneath it to combine with: a translucent brush tints the page
+  // as the mask mode does.
+  const QBrush brush = Brush();
+  if (brush.style() != Qt::NoBrush) {
+    QColor colour = brush.color();
+    colour.setAlpha(90);
+    Brush().setColor(colour);
+  }
+  TkxPDFViewerWidget::paintEvent(AEvent);
+  Brush() = brush;
+}
+
+// ---- The first set
+
+TkxSquareAnnotWidget::TkxSquareAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxAnnotWidget(APageElement, AOwner, AViewer) {
+  SetShape(stRectangle);
+  SetMaskPen(true);
+  if (auto* square = dynamic_cast<TkxPDFSquareAnnotation*>(GetAnnotation())) {
+    Brush().setColor(ToQColor(square->GetRectangleInteriorColor()));
+    SetHint(square->GetContents());
+  }
+}
+
+TkxCircleAnnotWidget::TkxCircleAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxAnnotWidget(APageElement, AOwner, AViewer) {
+  SetShape(stEllipse);
+  SetMaskPen(true);
+  if (auto* circle = dynamic_cast<TkxPDFCircleAnnotation*>(GetAnnotation())) {
+    Brush().setColor(ToQColor(circle->GetCircleInteriorColor()));
+    SetHint(circle->GetContents());
+  }
+}
+
+TkxLinkAnnotWidget::TkxLinkAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxAnnotWidget(APageElement, AOwner, AViewer) {
+  SetShape(stRectangle);
+  SetMaskPen(true);
+  Pen().setStyle(Qt::NoPen);
+  Brush().setStyle(Qt::NoBrush);
+  if (TkxPDFAnnotation* annotation = GetAnnotation()) SetHint(annotation->GetAnnotTitle());
+}
+
+void TkxLinkAnnotWidget::mouseReleaseEvent(QMouseEvent* AEvent) {
+  TkxAnnotWidget::mouseReleaseEvent(AEvent);
+  if (AEvent->button() == Qt::LeftButton && rect().contains(AEvent->position().toPoint())) DoOnClick(this);
+}
+
+void TkxLinkAnnotWidget::DoOnClick(QObject*) {
+  auto* link = dynamic_cast<TkxPDFLinkAnnotation*>(GetAnnotation());
+  if (!link || !FViewer) return;
+  if (TkxPDFDestination* destination = link->GetDestination()) {
+    FViewer->GoToPage(destination->GetPageNo(), 0, 0);
+    return;
+  }
+  TkxPDFAction* action = link->GetAction();
+  if (auto* go = dynamic_cast<TkxPDFGoToAction*>(action)) {
+    FViewer->GoToPage(go->GetPageNo(), 0, 0);
+    return;
+  }
+  auto* uri = dynamic_cast<TkxPDFURIAction*>(action);
+  if (!uri) return;
+  const std::optional<QUrl> url = SafeLinkUrl(uri->GetURI());
+  if (!url) return;
+  const std::u16string shown = url->toDisplayString().toStdU16String();
+  std::u16string question = sOpenLinkQuestion;
+  question.replace(question.find(u"%s"), 2, shown);
+  if (LinkOpener().Confirm(question)) LinkOpener().OpenUrl(*url);
+}
+
+TkxFreeTextAnnotWidget::TkxFreeTextAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxAnnotWidget(APageElement, AOwner, AViewer) {
+  SetShape(stRectangle);
+  SetMaskPen(true);
+  Pen().setStyle(Qt::NoPen);
+  Brush().setStyle(Qt::NoBrush);
+  if (auto* text = dynamic_cast<TkxPDFFreeTextAnnotation*>(GetAnnotation())) {
+    Pen().setColor(ToQColor(text->GetBorderColor()));
+    FContent = text->GetContents();
+  }
+}
+
+void TkxFreeTextAnnotWidget::paintEvent(QPaintEvent* AEvent) {
+  TkxAnnotWidget::paintEvent(AEvent);
+  QPainter painter(this);
+  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, QString::fromStdU16String(FContent));
+}
+
+// ---- The second set
+
+TkxSquareAnnotation::TkxSquareAnnotation(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxAnnotWidget(APageElement, AOwner, AViewer) {
+  SetShape(stRectangle);
+  SetMaskPen(true);
+  Pen().setWidth(2);
+  Brush().setColor(ToQColor(clYellow));
+  if (TkxPDFAnnotation* annotation = GetAnnotation()) SetHint(annotation->GetContents());
+}
+
+TkxCircleAnnotation::TkxCircleAnnotation(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxAnnotWidget(APageElement, AOwner, AViewer) {
+  SetShape(stCircle);
+  Brush().setColor(Qt::white);
+  if (TkxPDFAnnotation* annotation = GetAnnotation()) {
+    Pen().setColor(ToQColor(annotation->GetBackgroundColor()));
+    SetHint(annotation->GetContents());
+  }
+}
+
+void RegisterStandardAnnotWidgets(TkxWidgetManager& AManager) {
+  AManager.RegisterAnnotWidget(WidgetClassOf<TkxSquareAnnotWidget>(), AnnotClassOf<TkxPDFSquareAnnotation>());
+  AManager.RegisterAnnotWidget(WidgetClassOf<TkxLinkAnnotWidget>(), AnnotClassOf<TkxPDFLinkAnnotation>());
+  AManager.RegisterAnnotWidget(WidgetClassOf<TkxFreeTextAnnotWidget>(), AnnotClassOf<TkxPDFFreeTextAnnotation>());
+  AManager.RegisterAnnotWidget(WidgetClassOf<TkxCircleAnnotWidget>(), AnnotClassOf<TkxPDFCircleAnnotation>());
+  // The second set replaces the first in place.
+  AManager.RegisterAnnotWidget(WidgetClassOf<TkxSquareAnnotation>(), AnnotClassOf<TkxPDFSquareAnnotation>());
+  AManager.RegisterAnnotWidget(WidgetClassOf<TkxCircleAnnotation>(), AnnotClassOf<TkxPDFCircleAnnotation>());
+}
+
+}  // namespace pdcomps

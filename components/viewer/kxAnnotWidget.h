@@ -1,0 +1,105 @@
+#pragma once
+// Annotation widgets: laid over a rendered annotation when the viewer's
+// InteractiveAnnots is on. They show the annotation's contents as a hint, tint or outline
+// its area, and follow links. A link's web or mail address opens only after the user
+// confirms it, and only for http, https and mailto; a mail link keeps only its to, cc,
+// subject and body. File attachments get no widget yet.
+#include <QUrl>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "components/viewer/kxViewerWidget.h"
+
+namespace pdcomps {
+
+class TkxPageSurface;
+class TkxWidgetManager;
+
+// What opens a link's address; tests and applications may put their own in place.
+class IkxLinkOpener {
+public:
+  virtual ~IkxLinkOpener() = default;
+  // Shows AQuestion; true when the user agrees.
+  virtual bool Confirm(const std::u16string& AQuestion) = 0;
+  virtual void OpenUrl(const QUrl& AUrl) = 0;
+};
+IkxLinkOpener& LinkOpener();
+// Puts AOpener in place (null restores the desktop one) and returns the previous one.
+std::unique_ptr<IkxLinkOpener> SetLinkOpener(std::unique_ptr<IkxLinkOpener> AOpener);
+
+// The address a link may open: an http or https URL with a host, or a mailto URL cut
+// down to its recipients and its cc, subject and body; none for anything else.
+std::optional<QUrl> SafeLinkUrl(const std::u16string& AUri);
+
+inline constexpr char16_t sOpenLinkQuestion[] = u"Open this address?\n\n%s";
+
+class TkxAnnotWidget : public TkxPDFViewerWidget {
+public:
+  TkxAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
+  // Over the annotation's rectangle for the view's zoom and rotation.
+  void UpdateWidget() override;
+  TkxPDFViewer* GetViewer() const { return FViewer; }
+  TkxPageSurface* GetPageSurface() const { return FPageSurface; }
+  TkxPDFAnnotation* GetAnnotation() const { return PageElementAs<TkxPDFAnnotation>(); }
+
+protected:
+  void SetHint(const std::u16string& AHint);
+  // What the shape draws is combined with the page beneath, so a light brush tints it.
+  void SetMaskPen(bool AValue) { FMask = AValue; }
+  void paintEvent(QPaintEvent* AEvent) override;
+
+  TkxPDFViewer* FViewer = nullptr;
+  TkxPageSurface* FPageSurface = nullptr;
+
+private:
+  bool FMask = false;
+};
+
+class TkxSquareAnnotWidget : public TkxAnnotWidget {
+public:
+  TkxSquareAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
+};
+
+class TkxCircleAnnotWidget : public TkxAnnotWidget {
+public:
+  TkxCircleAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
+};
+
+class TkxLinkAnnotWidget : public TkxAnnotWidget {
+public:
+  TkxLinkAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
+  // Goes to the destination, else to the go-to action's page, else opens a safe address
+  // after confirmation.
+  void DoOnClick(QObject* ASender);
+
+protected:
+  void mouseReleaseEvent(QMouseEvent* AEvent) override;
+};
+
+class TkxFreeTextAnnotWidget : public TkxAnnotWidget {
+public:
+  TkxFreeTextAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
+
+protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+
+private:
+  std::u16string FContent;
+};
+
+// The second set, which replaces the square and circle widgets of the first.
+class TkxSquareAnnotation : public TkxAnnotWidget {
+public:
+  TkxSquareAnnotation(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
+};
+
+class TkxCircleAnnotation : public TkxAnnotWidget {
+public:
+  TkxCircleAnnotation(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
+};
+
+// The annotation widgets of the standard registry, in their fixed order.
+void RegisterStandardAnnotWidgets(TkxWidgetManager& AManager);
+
+}  // namespace pdcomps

@@ -1,0 +1,665 @@
+#include "components/viewer/kxFormWidget.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <cmath>
+
+#include "components/document/kxCstPDFDoc.h"
+#include "components/document/kxPDFFormField.h"
+#include "components/viewer/kxPDFViewer.h"
+#include "components/viewer/kxPageSurface.h"
+#include "components/viewer/kxPushButton.h"
+#include "components/viewer/kxRegions.h"
+#include "components/viewer/kxWidgetManager.h"
+#include "engine/document/PDRect.h"
+#include "engine/interactive/PDFormRadioButton.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/RtlMath.h"
+
+namespace pdcomps {
+
+namespace {
+
+
+// What a box is short of before it counts as full, in pixels.
+constexpr int cFullMargin = 50;
+
+const std::u16string cCheckBoxSymbols[] = {u"\u2713", u"\u25CF", u"\u2717", u"\u25C6", u"\u25A0", u"\u2605"};
+
+// Writes into the field; a value the document refuses leaves the field as it was and
+// raises no event (the user's text stays in the input).
+bool WriteField(const std::function<void()>& AWrite) {
+  try {
+    AWrite();
+    return true;
+  } catch (const rtl::Exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+const std::u16string& CheckBoxSymbol(TkxPDFFormCheckboxSymbol AStyle) { return cCheckBoxSymbols[AStyle]; }
+const std::u16string& RadioSymbol(TkxPDFFormCheckboxSymbol AStyle) { return cCheckBoxSymbols[AStyle]; }
+
+// ---- The common base
+
+TkxViewerFormWidget::TkxViewerFormWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxPDFViewerWidget(APageElement, AOwner, AViewer),
+      FViewer(AViewer),
+      FPageSurface(dynamic_cast<TkxPageSurface*>(AOwner)) {
+  setCursor(Qt::IBeamCursor);
+  setMouseTracking(true);
+}
+
+void TkxViewerFormWidget::enterEvent(QEnterEvent* AEvent) {
+  TkxPDFViewerWidget::enterEvent(AEvent);
+  DoOnMouseEnter(this);
+}
+
+void TkxViewerFormWidget::leaveEvent(QEvent* AEvent) {
+  TkxPDFViewerWidget::leaveEvent(AEvent);
+  DoOnMouseLeave(this);
+}
+
+void TkxViewerFormWidget::mousePressEvent(QMouseEvent* AEvent) {
+  const QPoint at = AEvent->position().toPoint();
+  DoOnMouseDown(this, AEvent->button(), AEvent->modifiers(), at.x(), at.y());
+  AEvent->accept();
+}
+
+void TkxViewerFormWidget::mouseReleaseEvent(QMouseEvent* AEvent) { AEvent->accept(); }
+
+void TkxViewerFormWidget::DoOnMouseEnter(QObject*) {
+  Pen().setWidth(1);
+  update();
+}
+
+void TkxViewerFormWidget::DoOnMouseLeave(QObject*) {
+  Pen().setWidth(0);
+  update();
+}
+
+void TkxViewerFormWidget::DoOnMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers AShift, int, int) {
+  if (FViewer) {
+    FViewer->ClearInternalHighlightRegions();
+    FViewer->ClearHighlightRegions();
+    FViewer->ClearSelectedRegions();
+  }
+  DoFocusChange();
+  DoViewerMouseActivity(AShift, fmaClick);
+}
+
+void TkxViewerFormWidget::DoKeyDown(QObject*, int& AKey, Qt::KeyboardModifiers AShift) {
+  if (AKey != Qt::Key_Tab && AKey != Qt::Key_Backtab) return;
+  const bool back = AKey == Qt::Key_Backtab || (AShift & Qt::ShiftModifier);
+  AKey = 0;
+  if (!FPageSurface) return;
+  if (back)
+    FPageSurface->FocusPrior(this);
+  else
+    FPageSurface->FocusNext(this);
+}
+
+void TkxViewerFormWidget::DoKeyPress(QObject*, QChar& AKey) {
+  if (AKey == u'\t') AKey = QChar();
+}
+
+void TkxViewerFormWidget::DoViewerMouseActivity(Qt::KeyboardModifiers AShift, TkxFormMouseActivity AActivity) {
+  if (!FViewer || !FViewer->OnFormMouseActivity) return;
+  const QPoint at = QCursor::pos();
+  FViewer->OnFormMouseActivity(FViewer, AShift, AActivity, FPageSurface ? FPageSurface->GetConnectedPage() : 0, at.x(),
+                               at.y(), GetFormField());
+}
+
+void TkxViewerFormWidget::DoFocusChange() {
+  if (FViewer && FViewer->OnFormFieldFocus) FViewer->OnFormFieldFocus(FViewer, GetFormField());
+}
+
+void TkxViewerFormWidget::DoValueChange() {
+  if (FViewer && FViewer->OnFormFieldValueChanged) FViewer->OnFormFieldValueChanged(FViewer, GetFormField());
+}
+
+bool TkxViewerFormWidget::IsReadOnly() const {
+  const TkxPDFFormField* field = GetFormField();
+  return field && field->GetReadOnly();
+}
+
+TColor TkxViewerFormWidget::HighlightColor() const { return FViewer ? FViewer->GetFormHighlightColor() : clSkyBlue; }
+TColor TkxViewerFormWidget::TextColor() const { return FViewer ? FViewer->GetFormTextColor() : clBlack; }
+
+TkxRect TkxViewerFormWidget::PlacedRect() const {
+  TkxPDFFormField* field = GetFormField();
+  if (!field) return GetRect();
+  const TPageIndex page = FPageSurface ? FPageSurface->GetConnectedPage() : field->GetPageNum();
+  TkxCustomPDFDocument* document =
+      FViewer && FViewer->GetViewerDocument() ? FViewer->GetViewerDocument()->GetComponent() : nullptr;
+  const TkxRect c = document ? document->GetPageCropBox(page, muPixels) : TkxRect{};
+  const TkxRect r = field->GetRect();
+  TPoint p1{RoundPixel(r.Left - c.Left), RoundPixel(r.Top + c.Top)};
+  TPoint p2{RoundPixel(r.Right - c.Left), RoundPixel(r.Bottom + c.Top)};
+  if (field->GetRotationAngle() == 90 && document) {
+    const TkxPageSize s = document->GetPageSize(page, muPixels);
+    p1 = {RoundPixel(s.Width - r.Top), RoundPixel(r.Right)};
+    p2 = {p1.X + RoundPixel(r.Top - r.Bottom), RoundPixel(p1.Y + r.Left - r.Right)};
+  }
+  if (FPageSurface && FViewer) {
+    p1 = FViewer->GetTransformedPoint(p1, page);
+    p2 = FViewer->GetTransformedPoint(p2, page);
+  }
+  return {static_cast<double>(p1.X), static_cast<double>(p1.Y), static_cast<double>(p2.X), static_cast<double>(p2.Y)};
+}
+
+int TkxViewerFormWidget::FieldFontPixelSize() const {
+  TkxPDFFormField* field = GetFormField();
+  const double zoom = FViewer ? FViewer->GetZoom() / 100.0 : 1.0;
+  const double dpi = FViewer ? FViewer->GetDisplaySettings().GetResDPIEffective() : CPixelsPerInch;
+  const int points = field ? field->GetFont().Size : 0;
+  // An automatic size (0) fills most of a single line.
+  if (points <= 0) return std::max(6, RoundPixel(std::min(height(), 40) * 0.6));
+  return std::max(1, static_cast<int>(points * dpi / 72.0 * zoom));
+}
+
+void TkxViewerFormWidget::UpdateWidget() {
+  SetRect(PlacedRect());
+  update();
+}
+
+void TkxViewerFormWidget::SetFormValue(QObject*) {}
+
+// ---- Text fields
+
+TkxEdit::TkxEdit(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxViewerFormWidget(APageElement, AOwner, AViewer) {
+  Brush().setColor(ToQColor(HighlightColor()));
+}
+
+TkxEdit::~TkxEdit() {
+  // An input still open when its page goes keeps what the user typed: its focus-out
+  // comes too late, from a control already half destroyed.
+  if (Input && Input->isVisible()) SetFormValue(Input);
+  delete Input.data();
+}
+
+void TkxEdit::DoOnMouseEnter(QObject* ASender) {
+  TkxViewerFormWidget::DoOnMouseEnter(ASender);
+  DoViewerMouseActivity(Qt::ShiftModifier, fmaEnter);
+  Pen().setStyle(Qt::SolidLine);
+}
+
+void TkxEdit::DoOnMouseLeave(QObject* ASender) {
+  TkxViewerFormWidget::DoOnMouseLeave(ASender);
+  DoViewerMouseActivity(Qt::ShiftModifier, fmaExit);
+  Pen().setStyle(Qt::NoPen);
+}
+
+void TkxEdit::DoOnMouseDown(QObject* ASender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX, int AY) {
+  TkxViewerFormWidget::DoOnMouseDown(ASender, AButton, AShift, AX, AY);
+  ActivateInput();
+}
+
+void TkxEdit::PlaceInput() {
+  // The input sits 2 pixels inside the widget on every side.
+  const TkxRect& r = GetRect();
+  Input->setGeometry(RoundPixel(std::min(r.Left, r.Right)) + 2, RoundPixel(std::min(r.Top, r.Bottom)) + 2,
+                     RoundPixel(std::abs(r.Right - r.Left)) - 4, RoundPixel(std::abs(r.Top - r.Bottom)) - 4);
+}
+
+void TkxEdit::ApplyFont() {
+  TkxPDFFormField* field = GetFormField();
+  QFont font = Input->font();
+  if (field) font.setFamily(QString::fromStdU16String(field->GetFont().Name));
+  font.setPixelSize(FieldFontPixelSize());
+  Input->setFont(font);
+  QPalette palette = Input->palette();
+  palette.setColor(QPalette::Text, ToQColor(TextColor()));
+  Input->setPalette(palette);
+}
+
+void TkxEdit::ActivateInput() {
+  auto* field = dynamic_cast<TkxPDFFormTextField*>(GetFormField());
+  // The field being left writes its value first: the same field may show on another
+  // page, and this input must start from what the user just typed there.
+  if (QWidget* focused = QApplication::focusWidget(); focused && dynamic_cast<TkxEditInput*>(focused))
+    focused->clearFocus();
+  if (!Input) {
+    Input = new TkxEditInput(parentWidget());
+    Input->hide();
+    PlaceInput();
+    if (field) {
+      Input->SetMaxLength(field->GetMaxLength());
+      std::u16string value = field->GetValue();
+      if (value.empty() && !field->GetDefaultValue().empty()) value = field->GetDefaultValue();
+      Input->setPlainText(QString::fromStdU16String(value));
+      const bool multiline = field->GetIsMultiline();
+      if (multiline && field->GetIsDoNotScroll()) {
+        Input->SetScroll(true);
+      } else {
+        Input->setLineWrapMode(multiline ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+      }
+      Input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      Input->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      const TkxPDFFieldJustification justification = field->GetJustification();
+      Input->SetAlignment(justification == fjCentered         ? Qt::AlignHCenter
+                          : justification == fjRightJustified ? Qt::AlignRight
+                                                              : Qt::AlignLeft);
+      Input->setEnabled(!field->GetReadOnly());
+    }
+    Input->setFrameShape(QFrame::Box);
+    Input->OnMouseEnter = [this](QObject* ASender) { DoOnMouseEnter(ASender); };
+    Input->OnMouseLeave = [this](QObject* ASender) { DoOnMouseLeave(ASender); };
+    Input->OnKeyDown = [this](QObject* ASender, int& AKey, Qt::KeyboardModifiers AShift) {
+      DoKeyDown(ASender, AKey, AShift);
+    };
+    Input->OnKeyPress = [this](QObject* ASender, QChar& AKey) { CalcLinesOnKeyPressEvent(ASender, AKey); };
+    Input->OnExit = [this](QObject* ASender) { DoOnExit(ASender); };
+    Input->moveCursor(QTextCursor::End);
+  }
+  ApplyFont();
+  Input->show();
+  Input->raise();
+  if (Input->isEnabled()) {
+    Input->setFocus(Qt::OtherFocusReason);
+    DoFocusChange();
+  }
+}
+
+void TkxEdit::CalcLinesOnKeyPressEvent(QObject* ASender, QChar& AKey) {
+  DoKeyPress(ASender, AKey);
+  if (AKey.isNull() || !Input) return;
+  auto* field = dynamic_cast<TkxPDFFormTextField*>(GetFormField());
+  if (!field) return;
+  const bool enter = AKey == u'\r' || AKey == u'\n';
+  if (enter && !field->GetIsMultiline()) {
+    AKey = QChar();
+    return;
+  }
+  if (field->GetIsDoNotScroll()) {
+    if (GetLineHeight(*Input) < height() - cFullMargin) return;
+    // A full field takes no character that would not fit on the caret's line; editing
+    // keys (Backspace and the like) still work.
+    QString line = Input->textCursor().block().text();
+    const bool fits = !enter && CanCharFitInLine(*Input) &&
+                      QFontMetrics(Input->font()).horizontalAdvance(line + AKey) < Input->width() - cFullMargin;
+    if (fits || (!enter && !AKey.isPrint())) return;
+    AKey = QChar();
+    QApplication::beep();
+    return;
+  }
+  if (field->GetIsMultiline()) {
+    const bool full = GetLineHeight(*Input) >= height() - cFullMargin;
+    Input->setVerticalScrollBarPolicy(full ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  }
+}
+
+void TkxEdit::SetFormValue(QObject*) {
+  TkxPDFFormField* field = GetFormField();
+  if (!field || !Input || IsReadOnly()) return;
+  const std::u16string text = Input->toPlainText().toStdU16String();
+  if (field->GetValue() == text) return;
+  if (WriteField([&] { field->SetValue(text); })) DoValueChange();
+}
+
+void TkxEdit::DoOnExit(QObject* ASender) {
+  SetFormValue(ASender);
+  if (Input) Input->hide();
+  update();
+}
+
+void TkxEdit::UpdateWidget() {
+  TkxViewerFormWidget::UpdateWidget();
+  Brush().setColor(ToQColor(HighlightColor()));
+  if (Input) {
+    PlaceInput();
+    ApplyFont();
+    Input->update();
+  }
+  update();
+}
+
+void TkxEdit::paintEvent(QPaintEvent* AEvent) {
+  TkxPDFViewerWidget::paintEvent(AEvent);
+  TkxPDFFormField* field = GetFormField();
+  if (!field || (Input && Input->isVisible())) return;
+  QPainter painter(this);
+  painter.setPen(ToQColor(TextColor()));
+  QFont font(QString::fromStdU16String(field->GetFont().Name));
+  font.setPixelSize(FieldFontPixelSize());
+  painter.setFont(font);
+  auto* text = dynamic_cast<TkxPDFFormTextField*>(field);
+  const bool multiline = text && text->GetIsMultiline();
+  const QRect box = multiline ? QRect(8, 3, width() - 15 - 8, height() - 10 - 3) : QRect(8, 3, width() - 8, height() - 3);
+  const QString value = QString::fromStdU16String(field->GetValue());
+  switch (field->GetJustification()) {
+    case fjCentered: painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, value); break;
+    case fjRightJustified: painter.drawText(box, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, value); break;
+    default: {
+      QRect used;
+      painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, value, &used);
+      // A value cut at the bottom shows a "+".
+      if (used.height() > height()) painter.drawText(box, Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine, "+");
+    }
+  }
+}
+
+// ---- Check boxes
+
+TkxCheckBox::TkxCheckBox(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxViewerFormWidget(APageElement, AOwner, AViewer) {
+  SetShape(stSquare);
+  setCursor(Qt::ArrowCursor);
+  Pen().setStyle(Qt::SolidLine);
+  Pen().setWidth(0);
+  if (auto* field = dynamic_cast<TkxPDFFormCheckBox*>(GetFormField())) {
+    FCheckSymbol = CheckBoxSymbol(field->GetSymbol());
+    Checked = field->GetChecked();
+    const TColor background = field->GetBackgroundColor();
+    Brush().setColor(ToQColor(background ? background : HighlightColor()));
+  }
+}
+
+void TkxCheckBox::DoOnMouseEnter(QObject* ASender) {
+  TkxViewerFormWidget::DoOnMouseEnter(ASender);
+  Pen().setWidth(2);
+  DoFocusChange();
+  DoViewerMouseActivity(Qt::ShiftModifier, fmaEnter);
+}
+
+void TkxCheckBox::DoOnMouseLeave(QObject* ASender) {
+  TkxViewerFormWidget::DoOnMouseLeave(ASender);
+  Pen().setWidth(1);
+  DoViewerMouseActivity(Qt::ShiftModifier, fmaExit);
+}
+
+void TkxCheckBox::DoOnMouseDown(QObject* ASender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX,
+                                int AY) {
+  TkxViewerFormWidget::DoOnMouseDown(ASender, AButton, AShift, AX, AY);
+  auto* field = dynamic_cast<TkxPDFFormCheckBox*>(GetFormField());
+  if (!field || IsReadOnly()) return;
+  const bool checked = !Checked;
+  if (!WriteField([&] { field->SetChecked(checked); })) return;
+  Checked = checked;
+  DoValueChange();
+  update();
+}
+
+void TkxCheckBox::mouseReleaseEvent(QMouseEvent* AEvent) {
+  TkxViewerFormWidget::mouseReleaseEvent(AEvent);
+  // The click.
+  if (AEvent->button() == Qt::LeftButton && rect().contains(AEvent->position().toPoint())) DoFocusChange();
+}
+
+void TkxCheckBox::UpdateWidget() { TkxViewerFormWidget::UpdateWidget(); }
+
+void TkxCheckBox::paintEvent(QPaintEvent* AEvent) {
+  TkxPDFViewerWidget::paintEvent(AEvent);
+  // From the next paint on the box shows the form colour.
+  Brush().setColor(ToQColor(HighlightColor()));
+  if (!Checked) return;
+  QPainter painter(this);
+  painter.setFont(SymbolFont(RoundPixel(width() * 0.7)));
+  painter.setPen(isEnabled() ? ToQColor(TextColor()) : palette().color(QPalette::Disabled, QPalette::Text));
+  painter.drawText(rect(), Qt::AlignCenter, QString::fromStdU16String(FCheckSymbol));
+}
+
+// ---- Radio groups and their items
+
+TkxRadioItem::TkxRadioItem(pdcore::TkxPDAnnot* APageElement, TkxPDFFormRadioButton* ARadioParent, int AIndex,
+                           QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxViewerFormWidget(APageElement, AOwner, AViewer), FIndex(AIndex), FParent(ARadioParent) {
+  SetShape(ARadioParent && ARadioParent->GetSymbol() == pfcsCircle ? stCircle : stRectangle);
+  Brush().setColor(ToQColor(HighlightColor()));
+  Brush().setStyle(Qt::NoBrush);
+  Pen().setStyle(Qt::NoPen);
+  setCursor(Qt::ArrowCursor);
+  setParent(AOwner);
+  FChecked = ARadioParent && AIndex == ARadioParent->GetSelectedItemIndex();
+  UpdateWidget();
+}
+
+TkxPDFFormField* TkxRadioItem::GetFormField() const { return FParent; }
+
+void TkxRadioItem::DoOnMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers AShift, int, int) {
+  if (!FParent) return;
+  if (FChecked) {
+    // A checked item cannot be switched off by clicking it.
+    if (FParent->GetAtleastOneSelectedItem() || FParent->GetSelectedItemIndex() == FIndex) return;
+    FChecked = false;
+  } else if (!IsReadOnly()) {
+    if (!WriteField([&] { FParent->SetSelectedItemIndex(FIndex); })) return;
+    FChecked = true;
+    if (RadioGroup) RadioGroup->SetFormValue(this);
+  }
+  update();
+  DoFocusChange();
+  DoViewerMouseActivity(AShift, fmaClick);
+}
+
+void TkxRadioItem::UpdateWidget() {
+  auto* item = std::get_if<pdcore::TkxPDAnnot*>(&GetPageElement());
+  pdcore::TkxPDRect* rect = item && *item ? (*item)->GetRect() : nullptr;
+  if (!rect) return;
+  auto px = [](double APoints) { return std::abs(RoundPixel(ConvertToMU(muPixels, APoints))); };
+  TPoint p1{px(rect->GetLeft()), px(rect->GetTop())};
+  TPoint p2{px(rect->GetRight()), px(rect->GetBottom())};
+  const TPageIndex page = FPageSurface ? FPageSurface->GetConnectedPage() : (FParent ? FParent->GetPageNum() : 1);
+  TkxCustomPDFDocument* document =
+      FViewer && FViewer->GetViewerDocument() ? FViewer->GetViewerDocument()->GetComponent() : nullptr;
+  if (document) {
+    const TkxRect c = document->GetPageCropBox(page, muPixels);
+    p1 = {RoundPixel(p1.X - c.Left), RoundPixel(p1.Y + c.Top)};
+    p2 = {RoundPixel(p2.X - c.Left), RoundPixel(p2.Y + c.Top)};
+    if (!(*item)->GetPage()) {
+      const double h = document->GetPageSize(page, muPixels).Height;
+      p1.Y = RoundPixel(h - p1.Y);
+      p2.Y = RoundPixel(h - p2.Y);
+    }
+  }
+  if (FPageSurface && FViewer) {
+    p1 = FViewer->GetTransformedPoint(p1, page);
+    p2 = FViewer->GetTransformedPoint(p2, page);
+  }
+  SetRect({static_cast<double>(p1.X), static_cast<double>(p1.Y), static_cast<double>(p2.X), static_cast<double>(p2.Y)});
+  update();
+}
+
+void TkxRadioItem::paintEvent(QPaintEvent* AEvent) {
+  TkxPDFViewerWidget::paintEvent(AEvent);
+  const TkxPDFFormCheckboxSymbol style = FParent ? FParent->GetSymbol() : pfcsCircle;
+  if (!FChecked && style != pfcsCircle) return;
+  QPainter painter(this);
+  painter.setFont(SymbolFont(RoundPixel(std::min(width(), height()) * 0.8)));
+  painter.setPen(ToQColor(TextColor()));
+  const std::u16string symbol = FChecked ? RadioSymbol(style) : std::u16string(cRadioRingSymbol);
+  painter.drawText(rect(), Qt::AlignCenter, QString::fromStdU16String(symbol));
+}
+
+TkxRadioGroup::TkxRadioGroup(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxViewerFormWidget(APageElement, AOwner, AViewer) {
+  SetShape(stRoundSquare);
+  Brush().setStyle(Qt::NoBrush);
+  Pen().setStyle(Qt::NoPen);
+  auto* field = dynamic_cast<TkxPDFFormRadioButton*>(GetFormField());
+  auto* engine = field ? dynamic_cast<pdcore::TkxPDFormRadioButton*>(field->GetPDFormField()) : nullptr;
+  if (field) Input.resize(static_cast<size_t>(std::max(0, field->GetItemCount())));
+  for (size_t i = 0; engine && i < Input.size(); ++i) {
+    pdcore::TkxPDRadioItem* item = engine->GetRadioItem(static_cast<int32_t>(i));
+    if (!item) continue;
+    Input[i] = new TkxRadioItem(item, field, static_cast<int>(i), AOwner, AViewer);
+    Input[i]->RadioGroup = this;
+    Input[i]->show();
+  }
+  setVisible(false);
+}
+
+TkxRadioGroup::~TkxRadioGroup() {
+  for (const QPointer<TkxRadioItem>& item : Input) delete item.data();
+}
+
+void TkxRadioGroup::SetFormValue(QObject*) {
+  auto* field = dynamic_cast<TkxPDFFormRadioButton*>(GetFormField());
+  const int selected = field ? field->GetSelectedItemIndex() : -1;
+  for (const QPointer<TkxRadioItem>& item : Input)
+    if (item && item->GetIndex() != selected) {
+      item->SetChecked(false);
+      item->update();
+    }
+  DoValueChange();
+}
+
+void TkxRadioGroup::UpdateWidget() {
+  for (const QPointer<TkxRadioItem>& item : Input)
+    if (item) item->UpdateWidget();
+}
+
+// ---- Lists and drop-downs
+
+namespace {
+
+QRect StoredBounds(const TkxRect& ARect) {
+  return {RoundPixel(std::min(ARect.Left, ARect.Right)), RoundPixel(std::min(ARect.Top, ARect.Bottom)),
+          RoundPixel(std::abs(ARect.Right - ARect.Left)), RoundPixel(std::abs(ARect.Top - ARect.Bottom))};
+}
+
+}  // namespace
+
+template <typename TInput>
+bool TkxChoiceFormWidget<TInput>::MakeInput() {
+  if (Input) return false;
+  Input = new TInput(parentWidget());
+  Input->hide();
+  Input->setGeometry(StoredBounds(GetRect()));
+  Input->setEnabled(!IsReadOnly());
+  Input->setFocusPolicy(Qt::StrongFocus);
+  Input->OnClick = [this](QObject*) { DoFocusChange(); };
+  Input->OnExit = [this](QObject* ASender) { SetFormValue(ASender); };
+  Input->OnKeyDown = [this](QObject* ASender, int& AKey, Qt::KeyboardModifiers AShift) {
+    DoKeyDown(ASender, AKey, AShift);
+  };
+  return true;
+}
+
+template <typename TInput>
+void TkxChoiceFormWidget<TInput>::ColourInput() {
+  QPalette palette = Input->palette();
+  for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button})
+    palette.setColor(role, ToQColor(HighlightColor()));
+  for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText})
+    palette.setColor(role, ToQColor(TextColor()));
+  Input->setPalette(palette);
+}
+
+template <typename TInput>
+void TkxChoiceFormWidget<TInput>::SetFocus() {
+  if (CanFocus()) Input->setFocus(Qt::OtherFocusReason);
+  DoFocusChange();
+}
+
+template <typename TInput>
+void TkxChoiceFormWidget<TInput>::UpdateWidget() {
+  TkxViewerFormWidget::UpdateWidget();
+  if (!Input) return;
+  Input->setGeometry(geometry());
+  Input->raise();
+  ColourInput();
+}
+
+TkxListBox::TkxListBox(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxChoiceFormWidget(APageElement, AOwner, AViewer) {
+  Brush().setColor(ToQColor(HighlightColor()));
+  Pen().setStyle(Qt::SolidLine);
+  ActivateInput();
+}
+
+void TkxListBox::ActivateInput() {
+  if (MakeInput()) {
+    if (auto* field = dynamic_cast<TkxPDFFormListBox*>(GetFormField())) {
+      for (int32_t i = 0; i < field->GetOptionCount(); ++i)
+        Input->addItem(QString::fromStdU16String(field->GetOptions(i)));
+      Input->setSelectionMode(field->GetIsMultiSelect() ? QAbstractItemView::MultiSelection
+                                                        : QAbstractItemView::SingleSelection);
+      const QString value = QString::fromStdU16String(field->GetValue());
+      const QList<QListWidgetItem*> found = Input->findItems(value, Qt::MatchExactly);
+      Input->clearSelection();
+      if (!value.isEmpty() && !found.isEmpty())
+        Input->setCurrentItem(found.first());
+      else
+        Input->setCurrentRow(-1);
+    }
+    Input->setFrameShape(QFrame::NoFrame);
+    Input->show();
+  }
+  ColourInput();
+}
+
+void TkxListBox::SetFormValue(QObject*) {
+  auto* field = dynamic_cast<TkxPDFFormListBox*>(GetFormField());
+  if (!field || !Input || IsReadOnly()) return;
+  std::vector<int32_t> rows;
+  for (int i = 0; i < Input->count(); ++i)
+    if (Input->item(i)->isSelected()) rows.push_back(i);
+  if (rows.empty()) return;
+  std::u16string value;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i) value += u'\n';
+    value += field->GetOptions(rows[i]);
+  }
+  // An unchanged choice is not written again.
+  if (field->GetValue() == value) return;
+  if (WriteField([&] { field->SetSelectedItems(rows); })) DoValueChange();
+}
+
+TkxComboBox::TkxComboBox(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxChoiceFormWidget(APageElement, AOwner, AViewer) {
+  ActivateInput();
+}
+
+void TkxComboBox::DoOnMouseEnter(QObject* ASender) {
+  TkxViewerFormWidget::DoOnMouseEnter(ASender);
+  DoViewerMouseActivity(Qt::ShiftModifier, fmaEnter);
+}
+
+void TkxComboBox::DoOnMouseLeave(QObject* ASender) {
+  TkxViewerFormWidget::DoOnMouseLeave(ASender);
+  DoViewerMouseActivity(Qt::ShiftModifier, fmaExit);
+}
+
+void TkxComboBox::ActivateInput() {
+  if (MakeInput()) {
+    if (auto* field = dynamic_cast<TkxPDFFormComboBox*>(GetFormField())) {
+      for (int32_t i = 0; i < field->GetOptionCount(); ++i)
+        Input->addItem(QString::fromStdU16String(field->GetOptions(i)));
+      Input->setCurrentIndex(Input->findText(QString::fromStdU16String(field->GetValue()), Qt::MatchExactly));
+    }
+    Input->OnMouseEnter = [this](QObject* ASender) { DoOnMouseEnter(ASender); };
+    Input->OnMouseLeave = [this](QObject* ASender) { DoOnMouseLeave(ASender); };
+    Input->show();
+  }
+  ColourInput();
+}
+
+void TkxComboBox::SetFormValue(QObject*) {
+  TkxPDFFormField* field = GetFormField();
+  if (!field || !Input || IsReadOnly() || Input->currentIndex() < 0) return;
+  const std::u16string text = Input->currentText().toStdU16String();
+  if (text == field->GetValue()) return;
+  if (WriteField([&] { field->SetValue(text); })) DoValueChange();
+}
+
+template class TkxChoiceFormWidget<TkxListInput>;
+template class TkxChoiceFormWidget<TkxComboInput>;
+
+// ---- Registration
+
+void RegisterStandardFormWidgets(TkxWidgetManager& AManager) {
+  AManager.RegisterFormWidget(WidgetClassOf<TkxEdit>(), FormFieldClassOf<TkxPDFFormTextField>());
+  AManager.RegisterFormWidget(WidgetClassOf<TkxCheckBox>(), FormFieldClassOf<TkxPDFFormCheckBox>());
+  AManager.RegisterFormWidget(WidgetClassOf<TkxPushButton>(), FormFieldClassOf<TkxPDFFormPushButton>());
+  AManager.RegisterFormWidget(WidgetClassOf<TkxRadioGroup>(), FormFieldClassOf<TkxPDFFormRadioButton>());
+  AManager.RegisterFormWidget(WidgetClassOf<TkxListBox>(), FormFieldClassOf<TkxPDFFormListBox>());
+  AManager.RegisterFormWidget(WidgetClassOf<TkxComboBox>(), FormFieldClassOf<TkxPDFFormComboBox>());
+}
+
+}  // namespace pdcomps

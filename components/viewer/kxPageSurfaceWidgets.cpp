@@ -1,0 +1,144 @@
+// A page surface's widgets: building them through the widget manager, and the focus
+// order among the page's text fields and on to the neighbouring pages.
+#include <QPointer>
+#include <QTimer>
+
+#include "components/document/kxExPDFDoc.h"
+#include "components/viewer/kxFormWidget.h"
+#include "components/viewer/kxPDFViewer.h"
+#include "components/viewer/kxPageSurface.h"
+#include "components/viewer/kxWidgetManager.h"
+#include "platform/rtl/RtlMath.h"
+
+namespace pdcomps {
+
+namespace {
+
+TkxExPDFDocument* FormDocument(TkxPDFViewer& AViewer) {
+  TkxViewerDocument* document = AViewer.GetViewerDocument();
+  return document ? dynamic_cast<TkxExPDFDocument*>(document->GetComponent()) : nullptr;
+}
+
+// A focus target: a form widget of a text field.
+bool IsFocusTarget(const TkxPDFViewerWidget* AWidget) {
+  if (!AWidget || AWidget->GetWidgetType() != wtForm) return false;
+  const auto* widget = static_cast<const TkxViewerFormWidget*>(AWidget);
+  return widget->GetFormField() && widget->GetFormField()->GetFieldType() == ftText;
+}
+
+}  // namespace
+
+void TkxPageSurface::GetForms() {
+  if (FFormsGathered) return;
+  FFormsGathered = true;
+  TkxExPDFDocument* document = FormDocument(FViewer);
+  if (!document) return;
+  const int32_t count = document->GetFormFieldCount();
+  for (int32_t number = 1; number <= count; ++number) {
+    std::unique_ptr<TkxPDFFormField> field = document->GetPDFFormField(number);
+    if (field && field->GetPageNum() == FConnectedPage) FFormList.push_back(std::move(field));
+  }
+}
+
+void TkxPageSurface::CreateWidgets() {
+  const bool forms = FViewer.GetInteractiveForms();
+  FCurrentWidget = nullptr;
+  // The old widgets go before the objects they stand for.
+  FWidgetList.Clear();
+  if (forms) {
+    FFormList.clear();
+    FFormsGathered = false;
+    GetForms();
+  }
+  // Without InteractiveAnnots no annotation keeps a widget.
+  FAnnotList.reset();
+  if (FViewer.GetInteractiveAnnots())
+    if (TkxExPDFDocument* document = FormDocument(FViewer)) FAnnotList = document->GetAnnotations(FConnectedPage);
+  if (!WidgetManager) return;
+  if (FAnnotList)
+    for (int32_t i = 0; i < FAnnotList->GetCount(); ++i)
+      if (auto widget = WidgetManager->CreateAnnotWidget(this, &FViewer, FAnnotList->GetAnnotation(i)))
+        FWidgetList.Add(std::move(widget));
+  if (!forms) return;
+  for (const std::unique_ptr<TkxPDFFormField>& field : FFormList) {
+    const TkxAdditionalPreferences preferences = field->GetAdditionalPreferences();
+    if (preferences.Contains(afpInvisible) || preferences.Contains(afpHidden)) continue;
+    if (auto widget = WidgetManager->CreateFormWidget(this, &FViewer, field.get())) {
+      widget->show();
+      FWidgetList.Add(std::move(widget));
+    }
+  }
+}
+
+void TkxPageSurface::UpdateWidgets() {
+  for (int32_t i = 0; i < FWidgetList.GetCount(); ++i) FWidgetList.GetItem(i)->UpdateWidget();
+}
+
+void TkxPageSurface::FocusFirst() {
+  for (int32_t i = 0; i < FWidgetList.GetCount(); ++i) {
+    TkxPDFViewerWidget* widget = FWidgetList.GetItem(i);
+    if (!IsFocusTarget(widget)) continue;
+    widget->ActivateInput();
+    FCurrentWidget = widget;
+    FViewer.GoToPage(FConnectedPage, static_cast<int32_t>(rtl::PascalRound(widget->y() - 100.0)), 0);
+    return;
+  }
+}
+
+void TkxPageSurface::FocusLast() {
+  for (int32_t i = FWidgetList.GetCount() - 1; i >= 0; --i) {
+    TkxPDFViewerWidget* widget = FWidgetList.GetItem(i);
+    if (!IsFocusTarget(widget)) continue;
+    widget->ActivateInput();
+    FCurrentWidget = widget;
+    return;
+  }
+}
+
+void TkxPageSurface::FocusNext(TkxPDFViewerWidget* AWidget) {
+  const int32_t at = FWidgetList.IndexOf(AWidget);
+  if (at < 0) return;
+  for (int32_t i = at + 1; i < FWidgetList.GetCount(); ++i) {
+    TkxPDFViewerWidget* widget = FWidgetList.GetItem(i);
+    if (!IsFocusTarget(widget)) continue;
+    widget->ActivateInput();
+    FCurrentWidget = widget;
+    return;
+  }
+  TkxViewerDocument* document = FViewer.GetViewerDocument();
+  if (!document || FConnectedPage >= document->GetPageCount()) {
+    FocusFirst();
+    return;
+  }
+  // The move to the next page waits for the key event to finish: it may free this
+  // surface and the widget whose input has the key.
+  QPointer<TkxPDFViewer> viewer(&FViewer);
+  const TPageIndex next = FConnectedPage + 1;
+  QTimer::singleShot(0, &FViewer, [viewer, next] {
+    if (!viewer) return;
+    viewer->GoToPage(next);
+    if (TkxPageSurface* surface = viewer->GetPageSurfaceOf(next)) surface->FocusFirst();
+  });
+}
+
+void TkxPageSurface::FocusPrior(TkxPDFViewerWidget* AWidget) {
+  const int32_t at = FWidgetList.IndexOf(AWidget);
+  if (at < 0) return;
+  for (int32_t i = at - 1; i >= 0; --i) {
+    TkxPDFViewerWidget* widget = FWidgetList.GetItem(i);
+    if (!IsFocusTarget(widget)) continue;
+    widget->ActivateInput();
+    FCurrentWidget = widget;
+    return;
+  }
+  if (FConnectedPage <= 1) return;
+  QPointer<TkxPDFViewer> viewer(&FViewer);
+  const TPageIndex prior = FConnectedPage - 1;
+  QTimer::singleShot(0, &FViewer, [viewer, prior] {
+    if (!viewer) return;
+    viewer->GoToPage(prior);
+    if (TkxPageSurface* surface = viewer->GetPageSurfaceOf(prior)) surface->FocusLast();
+  });
+}
+
+}  // namespace pdcomps
