@@ -121,6 +121,16 @@ TkxBaseFontHandler::~TkxBaseFontHandler() {
 
 std::string TkxBaseFontHandler::GetFontName() { throw rtl::EAbstractError(); }
 
+bool TkxBaseFontHandler::HasOutlines() {
+  // Enough glyphs to pass a subset's .notdef and spaces.
+  constexpr int32_t kProbedGlyphs = 32;
+  const int32_t count = GetGlyphCount();
+  for (int32_t glyph = 0; glyph < count && glyph < kProbedGlyphs; ++glyph)
+    if (const TkxGlyphDrawingData* outline = GetUnitOutlineForGlyphIndex(glyph); outline && !outline->Empty())
+      return true;
+  return false;
+}
+
 bool TkxBaseFontHandler::Check(rtl::TStream* AStream) {
   FStream = AStream;
   return false;

@@ -39,6 +39,14 @@ bool TkxTTFHandler::Check(rtl::TStream* AStream, uint32_t AOffset) {
   FData = StreamBytes(AStream, FOwnedBytes);
   if (FData.Size() == 0) return false;
   try {
+    // A collection: the face's table directory, whose tables lie after it.
+    if (AOffset == 0 && FData.Size() >= 16 && std::memcmp(FData.Data(), "ttcf", 4) == 0) {
+      const uint32_t faces = FData.U32(8);
+      const uint32_t offset = FData.U32(12 + 4 * size_t{FFaceIndex < faces ? FFaceIndex : 0});
+      if (offset == 0 || offset >= FData.Size()) return false;
+      FTTCOffset = offset;
+      FData = FData.Sub(offset, FData.Size() - offset);
+    }
     FTableDirectory = ReadTableDirectory(FData);
   } catch (const EStreamError&) {
     return false;
@@ -135,6 +143,11 @@ std::string TkxTTFHandler::NameOf(uint16_t ANameID) const {
   return {};
 }
 
+bool TkxTTFHandler::HasOutlines() {
+  if (!FCFF && (!FHeadTable || FHeadTable->FUnitsPerEm < 16 || FHeadTable->FUnitsPerEm > 16384)) return false;
+  return TkxBaseFontHandler::HasOutlines();
+}
+
 double TkxTTFHandler::GetUnitsPerEm() {
   if (FCFF) return FCFF->GetUnitsPerEm();
   return FHeadTable && FHeadTable->FUnitsPerEm ? FHeadTable->FUnitsPerEm : 1000.0;
@@ -206,15 +219,21 @@ void TkxTTFHandler::EnsureGlyfInfos() {
   for (int32_t id = 0; id < FMaxpTable->FNumOfGlyphs; ++id) {
     TkxTrueTypeGlyfInfo info = GetGlyfInfo(id);
     FGlyfIdNameDictionary[id] = info.FName;
+    FGlyphIdsByName.emplace(info.FName, id);
     FGlyfInfoDictionary.emplace(id, std::move(info));
   }
 }
 
 int32_t TkxTTFHandler::GetGlyphID(const std::string& AGlyphName) {
+  // CFF outlines name their glyphs in the charset (the post table of such fonts
+  // usually has no names).
+  if (FCFF) {
+    const int32_t glyph = FCFF->GlyphIndexOfName(AGlyphName);
+    if (glyph > 0) return glyph;
+  }
   EnsureGlyfInfos();
-  for (const auto& [id, info] : FGlyfInfoDictionary)
-    if (info.FName == AGlyphName) return id;
-  return 0;
+  const auto it = FGlyphIdsByName.find(AGlyphName);
+  return it == FGlyphIdsByName.end() ? 0 : it->second;
 }
 
 std::map<int32_t, std::string> TkxTTFHandler::GetGlyphIdNameDict() {

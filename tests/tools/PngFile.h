@@ -1,6 +1,6 @@
 #pragma once
-// PNG files of page images written the quick way: 8-bit RGB, no row filter, the fastest
-// deflate level. The drivers' pages are for comparison, not for keeping, and the
+// PNG files of page images written the quick way: 8-bit RGB, no row filter, deflate
+// blocks stored as they are. The drivers' pages are for comparison, not for keeping, and the
 // general-purpose writer spends nearly all of a page's time choosing filters.
 #include <zlib.h>
 
@@ -45,7 +45,9 @@ inline bool WriteRgb(const QImage& AImage, const std::string& APath) {
   header.insert(header.end(), {8, 2, 0, 0, 0});
   Chunk(file.get(), "IHDR", header);
   z_stream z{};
-  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
+  // Stored, not compressed: the pages are read back at once and thrown away, and even
+  // the fastest search costs more than drawing them (the peers' PPM files are as large).
+  if (deflateInit(&z, Z_NO_COMPRESSION) != Z_OK) return false;
   std::vector<uint8_t> row(static_cast<size_t>(w) * 3 + 1), out(1 << 16), idat;
   for (int y = 0; y <= h; ++y) {
     const bool last = y == h;
