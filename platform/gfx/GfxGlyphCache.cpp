@@ -13,7 +13,7 @@ constexpr int cPhases = 4;
 // Glyphs larger than this (device pixels a side) are filled as outlines; the cache keeps
 // at most this many pixels, then starts afresh.
 constexpr int cMaxGlyphSide = 256;
-constexpr size_t cMaxCachePixels = size_t{16} << 20;
+constexpr size_t cMaxCachePixels = size_t{1} << 20;
 
 }  // namespace
 
