@@ -124,6 +124,8 @@ void TkxTTFHandler::ReadTables() {
         FCFFStream = std::make_unique<rtl::TMemoryStream>();
         FCFFStream->Write(b.Data(), static_cast<int64_t>(b.Size()));
         auto cff = std::make_unique<TkxType1CFFHandler>();
+        // CID-keyed too: the CJK faces are OpenType over CID-keyed CFF.
+        cff->SetIsCID(true);
         try {
           if (cff->Check(FCFFStream.get())) FCFF = std::move(cff);
         } catch (const TkxXFEException&) {

@@ -194,6 +194,8 @@ TEST_F(RenderFaults, Substitutes) {
                                 {"symbol", kBoth},
                                 {"zapfdingbats", kBoth},
                                 {"helvetica-oblique", kBoth},
+                                // MuPDF draws its own serif face for any Japanese font.
+                                {"japanese-cid", {TView::Poppler, TView::Pdfium}},
                                 {"widths-scaled", kBoth},
                             });
 }

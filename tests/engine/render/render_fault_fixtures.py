@@ -79,6 +79,14 @@ def one_page(path, content, resources="<< >>", extras="/MediaBox [0 0 200 200]",
     pdf.write(path, [pdf.page(content, resources, extras)], tree_extras)
 
 
+def square_type3(pdf, procedure="0 0 1000 1000 re f", width=1000):
+    """A Type 3 font whose one glyph, a, runs the procedure after d1 over a unit square."""
+    proc = pdf.stream("", "1000 0 0 0 1000 1000 d1 " + procedure)
+    return pdf.add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+                   "/CharProcs << /a %d 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 "
+                   "/Widths [%d] >>" % (proc, width))
+
+
 # ---- pages
 
 BARS = "0.1 0.2 0.75 rg 20 20 60 160 re f 0.85 0.1 0.1 rg 100 60 80 40 re f "
@@ -123,11 +131,7 @@ def pages(out):
     one_page(os.path.join(out, "unbalanced-q-form.pdf"), "/F Do " + BARS, build=form)
 
     def type3(pdf):
-        proc = pdf.stream("", "1000 0 0 0 1000 1000 d1 q 0 0 300 300 re W n 0 0 1000 1000 re f")
-        font = pdf.add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
-                       "/CharProcs << /a %d 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 "
-                       "/Widths [1000] >>" % proc)
-        return "<< /Font << /T3 %d 0 R >> >>" % font
+        return "<< /Font << /T3 %d 0 R >> >>" % square_type3(pdf, "q 0 0 300 300 re W n 0 0 1000 1000 re f")
     one_page(os.path.join(out, "unbalanced-q-type3.pdf"), "0 0 0 rg BT /T3 20 Tf 150 170 Td (a) Tj ET " + BARS,
              build=type3)
 
@@ -150,20 +154,12 @@ def gstate(out):
              "/L gs 0.1 0.2 0.75 RG 20 30 m 180 30 l S 20 80 m 100 170 l 180 80 l S", build=lines)
 
     def font(pdf):
-        proc = pdf.stream("", "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f")
-        t3 = pdf.add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
-                     "/CharProcs << /a %d 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 "
-                     "/Widths [1200] >>" % proc)
-        gs = pdf.add("<< /Type /ExtGState /Font [%d 0 R 30] >>" % t3)
+        gs = pdf.add("<< /Type /ExtGState /Font [%d 0 R 30] >>" % square_type3(pdf, width=1200))
         return "<< /ExtGState << /G %d 0 R >> >>" % gs
     one_page(os.path.join(out, "gs-font.pdf"), "0.85 0.1 0.1 rg BT /G gs 20 40 Td (aaaa) Tj ET", build=font)
 
     def invisible(pdf):
-        proc = pdf.stream("", "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f")
-        t3 = pdf.add("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
-                     "/CharProcs << /a %d 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 "
-                     "/Widths [1000] >>" % proc)
-        return "<< /Font << /T3 %d 0 R >> >>" % t3
+        return "<< /Font << /T3 %d 0 R >> >>" % square_type3(pdf)
     one_page(os.path.join(out, "invisible-type3.pdf"),
              "0 0 0 rg BT /T3 40 Tf 3 Tr 10 120 Td (aaaa) Tj 0 Tr 0 -100 Td (a) Tj ET", build=invisible)
 
@@ -434,6 +430,18 @@ def substitutes(out):
     one_page(os.path.join(out, "zapfdingbats.pdf"), "0 0 0 rg BT /F 40 Tf 6 140 Td (34567) Tj 0 -60 Td (HIJK) Tj ET",
              build=standard("ZapfDingbats", encoding=""))
     one_page(os.path.join(out, "helvetica-oblique.pdf"), text_page(), build=standard("Helvetica-Oblique"))
+    # A Japanese CID font that is not embedded: an installed face of the language.
+    def mincho(pdf):
+        descriptor = pdf.add("<< /Type /FontDescriptor /FontName /MS-Gothic /Flags 4 /FontBBox [0 -140 1000 880] "
+                             "/ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >>")
+        cid = pdf.add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /MS-Gothic /CIDSystemInfo << /Registry (Adobe) "
+                      "/Ordering (Japan1) /Supplement 6 >> /FontDescriptor %d 0 R /DW 1000 >>" % descriptor)
+        font = pdf.add("<< /Type /Font /Subtype /Type0 /BaseFont /MS-Gothic /Encoding /UniJIS-UCS2-H "
+                       "/DescendantFonts [%d 0 R] >>" % cid)
+        return "<< /Font << /F %d 0 R >> >>" % font
+    text = "\u65e5\u672c\u8a9e\u306e\u6587\u5b57"
+    codes = "<" + "".join("%04X" % ord(ch) for ch in text) + ">"
+    one_page(os.path.join(out, "japanese-cid.pdf"), "0 0 0 rg BT /F 30 Tf 10 110 Td %s Tj ET" % codes, build=mincho)
     # Glyphs of another design drawn to the PDF's widths: wide ones, so that unscaled glyphs would overlap.
     def wide(pdf):
         widths = [380] * 95
