@@ -185,7 +185,8 @@ TEST_F(RenderFaults, FontPrograms) {
                           {"empty-glyph-name-type1", kBoth},
                           {"ttc-in-fontfile2", kBoth},
                           {"font-without-outlines", kBoth},
-                          {"symbolic-without-encoding", kBoth},
+                          // Without /Widths either: poppler leaves the glyphs no advance.
+                          {"symbolic-without-encoding", {TView::MuPdf, TView::Pdfium}},
                       });
 }
 

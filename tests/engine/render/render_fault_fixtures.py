@@ -240,9 +240,11 @@ def simple_font(pdf, subtype, base, descriptor_extras, widths, first=32, encodin
     descriptor = pdf.add("<< /Type /FontDescriptor /FontName /%s /Flags %d /FontBBox [-200 -300 1200 1000] "
                          "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 %s >>"
                          % (base, flags, descriptor_extras))
-    return pdf.add("<< /Type /Font /Subtype /%s /BaseFont /%s /FirstChar %d /LastChar %d /Widths [%s] %s "
-                   "/FontDescriptor %d 0 R >>" % (subtype, base, first, first + len(widths) - 1,
-                                                  " ".join("%g" % w for w in widths), encoding, descriptor))
+    # No widths at all: the program's own advances hold.
+    metrics = ("/FirstChar %d /LastChar %d /Widths [%s]" % (first, first + len(widths) - 1,
+                                                            " ".join("%g" % w for w in widths))) if widths else ""
+    return pdf.add("<< /Type /Font /Subtype /%s /BaseFont /%s %s %s /FontDescriptor %d 0 R >>"
+                   % (subtype, base, metrics, encoding, descriptor))
 
 
 def winansi_widths(by_code, scale=1.0):
@@ -406,13 +408,10 @@ def fonts(out):
                                                            "/FontFile2 %d 0 R" % program, winansi_widths(by_code))
     one_page(os.path.join(out, "font-without-outlines.pdf"), text_page(), build=no_outlines)
 
-    symbol_codes, _ = afm_widths("StandardSymbolsPS")
-
     def symbolic(pdf):
         program = type1_program(pdf, "StandardSymbolsPS")
-        widths = [symbol_codes.get(code, 0) for code in range(32, 127)]
         return "<< /Font << /F %d 0 R >> >>" % simple_font(pdf, "Type1", "StandardSymbolsPS",
-                                                           "/FontFile %d 0 R" % program, widths, encoding="", flags=4)
+                                                           "/FontFile %d 0 R" % program, [], encoding="", flags=4)
     one_page(os.path.join(out, "symbolic-without-encoding.pdf"),
              "0 0 0 rg BT /F 44 Tf 6 140 Td (abgdp) Tj 0 -60 Td (WXYZ) Tj ET", build=symbolic)
 
