@@ -48,15 +48,22 @@ const QImage* TGlyphCache::Get(const void* AKey, const TPath& APath, const QTran
       const QPoint corner(static_cast<int>(std::floor(bounds.left())) - 1, static_cast<int>(std::floor(bounds.top())) - 1);
       const QSize size(static_cast<int>(std::ceil(bounds.right())) + 1 - corner.x(),
                        static_cast<int>(std::ceil(bounds.bottom())) + 1 - corner.y());
-      entry.Image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-      entry.Image.fill(Qt::transparent);
+      if (!FPainter) {
+        FScratch = QImage(cMaxGlyphSide + 2, cMaxGlyphSide + 2, QImage::Format_ARGB32_Premultiplied);
+        FPainter = std::make_unique<QPainter>(&FScratch);
+        FPainter->setRenderHint(QPainter::Antialiasing);
+        FPainter->setPen(Qt::NoPen);
+      }
+      const QRect area(QPoint(0, 0), size);
+      FPainter->setCompositionMode(QPainter::CompositionMode_Source);
+      FPainter->resetTransform();
+      FPainter->fillRect(area, Qt::transparent);
+      FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+      FPainter->setBrush(AColor.ToQt());
+      FPainter->setTransform(placed * QTransform::fromTranslate(-corner.x(), -corner.y()));
+      FPainter->drawPath(path);
+      entry.Image = FScratch.copy(area);
       entry.Offset = corner;
-      QPainter painter(&entry.Image);
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(AColor.ToQt());
-      painter.setTransform(placed * QTransform::fromTranslate(-corner.x(), -corner.y()));
-      painter.drawPath(path);
       FPixels += static_cast<size_t>(size.width()) * static_cast<size_t>(size.height());
     }
     found = FEntries.emplace(key, std::move(entry)).first;

@@ -4,8 +4,10 @@
 // drawn a few dozen distinct glyphs at a time. Only for painters that paint into images
 // (a recorded picture keeps the outlines).
 #include <QImage>
+#include <QPainter>
 #include <QTransform>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/gfx/GfxPath.h"
@@ -37,6 +39,10 @@ private:
   };
   std::unordered_map<TKey, TEntry, THash> FEntries;
   size_t FPixels = 0;
+  // Glyphs are filled here and copied out: one painter for all, as a painter's start-up
+  // costs more than filling a glyph.
+  QImage FScratch;
+  std::unique_ptr<QPainter> FPainter;
 };
 
 }  // namespace gfx
