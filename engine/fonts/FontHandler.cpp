@@ -122,10 +122,10 @@ TkxBaseFontHandler::~TkxBaseFontHandler() {
 std::string TkxBaseFontHandler::GetFontName() { throw rtl::EAbstractError(); }
 
 bool TkxBaseFontHandler::HasOutlines() {
-  // Enough glyphs to pass a subset's .notdef and spaces.
-  constexpr int32_t kProbedGlyphs = 32;
+  // Up to the first glyph that draws: subsets may keep empty glyphs at the places of the
+  // ones they left out, so that the first glyph drawn can come late.
   const int32_t count = GetGlyphCount();
-  for (int32_t glyph = 0; glyph < count && glyph < kProbedGlyphs; ++glyph)
+  for (int32_t glyph = 0; glyph < count; ++glyph)
     if (const TkxGlyphDrawingData* outline = GetUnitOutlineForGlyphIndex(glyph); outline && !outline->Empty())
       return true;
   return false;

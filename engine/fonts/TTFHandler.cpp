@@ -146,8 +146,13 @@ std::string TkxTTFHandler::NameOf(uint16_t ANameID) const {
 }
 
 bool TkxTTFHandler::HasOutlines() {
-  if (!FCFF && (!FHeadTable || FHeadTable->FUnitsPerEm < 16 || FHeadTable->FUnitsPerEm > 16384)) return false;
-  return TkxBaseFontHandler::HasOutlines();
+  if (FCFF) return TkxBaseFontHandler::HasOutlines();
+  if (!FHeadTable || FHeadTable->FUnitsPerEm < 16 || FHeadTable->FUnitsPerEm > 16384) return false;
+  // A glyph record within the glyf table is enough; its outline is built when drawn.
+  TkxFontBytes glyph;
+  for (int32_t id = 0; id < GetGlyphCount(); ++id)
+    if (GlyphBytes(id, glyph)) return true;
+  return false;
 }
 
 double TkxTTFHandler::GetUnitsPerEm() {

@@ -185,6 +185,7 @@ TEST_F(RenderFaults, FontPrograms) {
                           {"empty-glyph-name-type1", kBoth},
                           {"ttc-in-fontfile2", kBoth},
                           {"font-without-outlines", kBoth},
+                          {"subset-with-empty-first-glyphs", kBoth},
                           // Without /Widths either: poppler leaves the glyphs no advance.
                           {"symbolic-without-encoding", {TView::MuPdf, TView::Pdfium}},
                       });

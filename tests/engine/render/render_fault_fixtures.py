@@ -394,6 +394,24 @@ def fonts(out):
                                                            "/FontFile2 %d 0 R" % program, widths)
     one_page(os.path.join(out, "ttc-in-fontfile2.pdf"), text_page(), build=collection)
 
+    # A subset that keeps every glyph's place, its first glyph records empty: it still
+    # draws its own glyphs.
+    def kept_places(pdf):
+        font = TTFont(DEJAVU_SERIF)
+        options = subset.Options()
+        options.retain_gids = True
+        subsetter = subset.Subsetter(options)
+        subsetter.populate(text="Hamburgefons")
+        subsetter.subset(font)
+        buffer = io.BytesIO()
+        font.save(buffer)
+        program = pdf.stream("/Length1 %d" % len(buffer.getvalue()), buffer.getvalue())
+        cmap, upem = font.getBestCmap(), font["head"].unitsPerEm
+        widths = [font["hmtx"][cmap[c]][0] * 1000 / upem if c in cmap else 0 for c in range(32, 127)]
+        return "<< /Font << /F %d 0 R >> >>" % simple_font(pdf, "TrueType", "LiberationSans",
+                                                           "/FontFile2 %d 0 R" % program, widths)
+    one_page(os.path.join(out, "subset-with-empty-first-glyphs.pdf"), text_page(), build=kept_places)
+
     def no_outlines(pdf):
         font = TTFont(LIBERATION)
         options = subset.Options()
