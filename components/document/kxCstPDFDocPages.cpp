@@ -72,8 +72,10 @@ TkxRect TkxCustomPDFDocument::ConvertBox(const pdcore::TkxPDRect* ABox, TkxMeasu
 TkxPageSize TkxCustomPDFDocument::GetPageSize(int32_t PageNo, TkxMeasurementUnit MMUnit) const {
   if (!FPDDoc) return {};
   pdcore::TkxPDPage* page = CheckedPage(PageNo);
-  const pdcore::TkxPageSize points = page->GetPageSize();
-  TkxPageSize size{ConvertToMU(MMUnit, points.Width), ConvertToMU(MMUnit, points.Height)};
+  // The page's visible area, its user units taken to points.
+  const pdcore::TkxPageSize units = page->GetPageSize();
+  const double unit = page->GetUserUnit();
+  TkxPageSize size{ConvertToMU(MMUnit, units.Width * unit), ConvertToMU(MMUnit, units.Height * unit)};
   const int32_t turn = QuarterTurn(page->GetRotate());
   if (turn == 90 || turn == 270) std::swap(size.Width, size.Height);
   return size;

@@ -126,7 +126,18 @@ void TkxPDContentStream::DispalyObject(TkxPDExportDevice* AExportDev, TkxPDState
   TkxPDStream* stream = GetStream();
   if (!stream || !stream->GetStream()) return;
   TkxContentRunScope scope(stream);
-  Run();
+  try {
+    Run();
+  } catch (...) {
+    UnwindSaves();
+    throw;
+  }
+  UnwindSaves();
+}
+
+void TkxPDContentStream::UnwindSaves() {
+  FIgnoredSaves = 0;
+  while (FState && FState != FRootState && FState->HasSaves()) RestoreState();
 }
 
 void TkxPDContentStream::Run() {

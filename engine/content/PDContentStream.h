@@ -22,6 +22,7 @@ class TkxContentReader;
 class TkxPDFont;
 class TkxPDExportDevice;
 class TkxPDForm;
+class TkxPDGState;
 class TkxPDRect;
 class TkxPDPage;
 class TkxPDResource;
@@ -303,6 +304,11 @@ private:
   void Paint(bool AClose, bool AFill, bool AEvenOdd, bool AStroke);
   void SaveState();
   void RestoreState();
+  // Restores the saves a nested run (a form, a glyph procedure) left open, so that
+  // their clips and matrices end with it, as the peers do.
+  void UnwindSaves();
+  // The entries of an ExtGState that its operators also set: line parameters, dash, font.
+  void ApplyGStateEntries(TkxPDGState& AGState);
   // Has the device draw AForm; an error inside the form ends the form only.
   void DrawForm(TkxPDForm* AForm);
   TkxOperandStack& Operands();

@@ -7,9 +7,20 @@
 #include "engine/content/PDState.h"
 #include "engine/content/PDXObject.h"
 #include "engine/document/PDResource.h"
+#include "engine/content/PDContentObjects.h"
+#include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
 
 namespace pdcore {
+
+namespace {
+
+double NumberOf(const TkxPDBaseObject& ANumber) {
+  return ANumber.IsInteger() ? static_cast<const TkxPDInteger&>(ANumber).GetValue()
+                             : static_cast<const TkxPDReal&>(ANumber).GetValue();
+}
+
+}  // namespace
 
 void TkxPDContentStream::SaveState() {
   if (FState->GetSaveLevel() >= kxMaxSaveNesting) {
@@ -90,6 +101,11 @@ void TkxPDContentStream::OpSetExtGState(const TkxArgumentList& Args, int32_t) {
   const double fillAlpha = gstate->GetNonStrokeAlpha();
   if (fillAlpha != kxAlphaAbsent) FState->SetFillOpacity(fillAlpha);
   FExportDev->UpdateFillOpacity(FState);
+  ApplyGStateEntries(*gstate);
+  if (gstate->GetSMaskIsNone()) {
+    FExportDev->ClearSoftMask(FState);
+    return;
+  }
   auto* mask = static_cast<TkxPDDictionary*>(gstate->GetSMask());
   TkxPDBaseObject* group = mask ? mask->LookUp("G") : nullptr;
   if (!group) return;
@@ -102,6 +118,49 @@ void TkxPDContentStream::OpSetExtGState(const TkxArgumentList& Args, int32_t) {
   FState->SetGSSMaskOwned(true);
   DrawForm(form);
   FState->SetGSSMaskOwned(wasMask);
+}
+
+void TkxPDContentStream::ApplyGStateEntries(TkxPDGState& AGState) {
+  TkxPDDictionary* dict = AGState.GetDict();
+  if (!dict) return;
+  // The line parameters and the font take effect as their operators do.
+  double value = 0;
+  if (DictNumber(dict, "LW", value)) {
+    FState->SetLineWidth(value);
+    FExportDev->UpdateLineWidth(FState);
+  }
+  if (DictNumber(dict, "LC", value)) {
+    FState->SetLineCap(static_cast<int32_t>(value));
+    FExportDev->UpdateLineCap(FState);
+  }
+  if (DictNumber(dict, "LJ", value)) {
+    FState->SetLineJoin(static_cast<int32_t>(value));
+    FExportDev->UpdateLineJoin(FState);
+  }
+  if (DictNumber(dict, "ML", value)) {
+    FState->SetMiterLimit(value);
+    FExportDev->UpdateMiterLimit(FState);
+  }
+  if (TkxPDBaseObject* entry = dict->LookUp("D"); entry && entry->IsArray()) {
+    auto* pair = static_cast<TkxPDArray*>(entry);
+    TkxPDBaseObject* lengths = pair->GetLength() == 2 ? pair->Get(0) : nullptr;
+    TkxPDBaseObject* phase = pair->GetLength() == 2 ? pair->Get(1) : nullptr;
+    if (lengths && lengths->IsArray() && phase && phase->IsNumber()) {
+      TkxDashArray dash;
+      auto* list = static_cast<TkxPDArray*>(lengths);
+      for (int32_t i = 0; i < list->GetLength(); ++i)
+        if (TkxPDBaseObject* length = list->Get(i); length && length->IsNumber())
+          dash.push_back(static_cast<float>(NumberOf(*length)));
+      FState->SetLineDash(dash, static_cast<int32_t>(dash.size()), NumberOf(*phase));
+      FExportDev->UpdateLineDash(FState);
+    }
+  }
+  double size = FState->GetFontSize();
+  if (TkxPDFont* font = AGState.GetFont(size)) {
+    FState->SetFont(font);
+    FState->SetFontSize(size);
+    FFontChanged = true;
+  }
 }
 
 void TkxPDContentStream::OpBeginMarkedContent(const TkxArgumentList&, int32_t) {}

@@ -94,10 +94,12 @@ void TkxPDContentStream::ShowType3Glyphs(const std::string& ABytes) {
   // Glyph space to text space at the current point: font matrix, size and scaling, rise.
   const TkxPDMatrix sizing(fontSize * scaling, 0, 0, fontSize, 0, FState->GetRise());
   const std::unique_ptr<TkxPDMatrix> glyphToText = sizing.PreMultiply(fontMatrix);
+  // Invisible text (render mode 3) runs no procedures; its glyphs still advance.
+  const bool invisible = FState->GetRender() == 3;
   TkxShownChar shown;
   for (size_t pos = 0; pos < ABytes.size(); ++pos) {
     font.DecodeChar(data, ABytes.size(), pos, shown);
-    if (TkxPDStream* proc = font.GetProgramFailed() ? nullptr : font.GetCharProc(data[pos])) {
+    if (TkxPDStream* proc = invisible || font.GetProgramFailed() ? nullptr : font.GetCharProc(data[pos])) {
       const TkxPDMatrix at(1, 0, 0, 1, FState->GetCurX(), FState->GetCurY());
       const std::unique_ptr<TkxPDMatrix> textToUser = FState->GetTextMatrix().PreMultiply(at);
       RunCharProc(font, *proc, *textToUser->PreMultiply(*glyphToText));

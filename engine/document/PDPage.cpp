@@ -191,13 +191,6 @@ void TkxPDPage::SetCropBox(double ALeft, double ATop, double ARight, double ABot
   SetOwnBox("CropBox", FCropBox, FIsInheritedCropBox, ALeft, ATop, ARight, ABottom);
 }
 
-TkxPageSize TkxPDPage::GetPageSize() {
-  TkxPDRect* box = GetCropBox();
-  if (!box) box = GetMediaBox();
-  if (!box) return {kxDefaultPageWidth, kxDefaultPageHeight};
-  return {std::fabs(box->GetRight() - box->GetLeft()), std::fabs(box->GetBottom() - box->GetTop())};
-}
-
 int32_t TkxPDPage::GetRotate() {
   TkxPDDictionary* dict = GetPageDict();
   TkxPDBaseObject* entry = dict ? dict->LookUp("Rotate") : nullptr;
@@ -239,11 +232,8 @@ void TkxPDPage::MakeBox(double AHDPI, double AVDPI, int32_t ARotate, bool AUseMe
                         int32_t ASliceX, int32_t ASliceY, int32_t ASliceW, int32_t ASliceH, TkxPDRect* ABox,
                         bool& ACrop) {
   if (!ABox) return;
-  TkxPDRect* chosen = AUseMediaBox ? GetMediaBox() : GetCropBox();
-  if (!chosen) chosen = GetMediaBox();
-  // A page without boxes renders as the default page size.
-  TkxPDRect fallback(0, 0, kxDefaultPageWidth, kxDefaultPageHeight);
-  const TkxPDRect& r = chosen ? *chosen : fallback;
+  const std::unique_ptr<TkxPDRect> chosen = GetVisibleBox(AUseMediaBox);
+  const TkxPDRect& r = *chosen;
   if (ASliceW < 0 || ASliceH < 0) {
     ABox->Assign(&r);
     if (!AUseMediaBox) ACrop = true;
@@ -429,15 +419,19 @@ void TkxPDPage::DisplaySlice(TkxPDExportDevice* AOutDev, double AHDPI, double AV
   int32_t rotate = ARotate % 360 + GetRotate() % 360;
   if (rotate >= 360) rotate -= 360;
   if (rotate < 0) rotate += 360;
+  // The page's numbers are user units: the resolution takes them to points.
+  const double unit = GetUserUnit();
   TkxPDRect box;
   bool crop = ACrop;
-  MakeBox(AHDPI, AVDPI, rotate, AUseMediaBox, AOutDev->GetUpsideDown(), ASliceX, ASliceY, ASliceW, ASliceH, &box,
-          crop);
-  if (TkxPDContents* contents = GetContents()) {
-    TkxPDRect* clip = GetCropBox();
-    if (!clip) clip = GetMediaBox();
-    contents->Display(AOutDev, AHDPI, AVDPI, FPageNum, rotate, &box, clip, ARenderAnnots);
-  }
+  MakeBox(AHDPI * unit, AVDPI * unit, rotate, AUseMediaBox, AOutDev->GetUpsideDown(), ASliceX, ASliceY, ASliceW,
+          ASliceH, &box, crop);
+  const std::unique_ptr<TkxPDRect> clip = GetVisibleBox(AUseMediaBox);
+  // A page without /Contents is drawn as one whose contents are empty: a white page
+  // with its annotations.
+  TkxPDContents none(FParentDoc, this, nullptr);
+  TkxPDContents* contents = GetContents();
+  (contents ? contents : &none)->Display(AOutDev, AHDPI * unit, AVDPI * unit, FPageNum, rotate, &box, clip.get(),
+                                         ARenderAnnots);
 }
 
 // ---- Actions, transition and thumbnail

@@ -92,7 +92,13 @@ public:
   // Rewrites the page's own box, or gives the page a box of its own.
   void SetMediaBox(double ALeft, double ATop, double ARight, double ABottom);
   void SetCropBox(double ALeft, double ATop, double ARight, double ABottom);
-  // Of the crop box, else the media box, else 612 x 792; never swapped for rotation.
+  // The area the page shows (PDPageBoxes.cpp): the crop box within the media box; the
+  // media box alone with AUseMediaBox or when the crop box leaves none of it; 612 x 792
+  // for a media box that is missing or has no area. Ordered sides, in the page's units.
+  std::unique_ptr<TkxPDRect> GetVisibleBox(bool AUseMediaBox = false);
+  // /UserUnit: points per unit of the page's numbers (1 when absent or out of range).
+  double GetUserUnit();
+  // The visible box's width and height in the page's units; never swapped for rotation.
   TkxPageSize GetPageSize();
   double GetPageWidth() { return GetPageSize().Width; }
   double GetPageHeight() { return GetPageSize().Height; }

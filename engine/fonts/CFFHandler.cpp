@@ -169,8 +169,7 @@ std::unique_ptr<TkxCFFDataLayout> TkxType1CFFHandler::ParseFont(int32_t AIndex) 
       {"StrokeWidth", {"StrokeWidth", 0}}};
   for (const auto& [key, op] : numbers) font->AddValueToTopDictOfPrimitives(key, Number(top, op.first, op.second));
   const TkxCFFDictEntry* matrix = top.GetEntry("FontMatrix");
-  font->AddValueToTopDictOfObjects("FontMatrix",
-                                   matrix ? matrix->FOperands : std::vector<double>{0.001, 0, 0, 0.001, 0, 0});
+  font->AddValueToTopDictOfObjects("FontMatrix", matrix ? matrix->FOperands : kxDefaultFontMatrix);
   const TkxCFFDictEntry* bbox = top.GetEntry("FontBBox");
   font->AddValueToTopDictOfObjects("FontBBox", bbox ? bbox->FOperands : std::vector<double>{0, 0, 0, 0});
   if (const TkxCFFDictEntry* xuid = top.GetEntry("XUID")) font->AddValueToTopDictOfObjects("XUID", xuid->FOperands);
@@ -231,9 +230,11 @@ std::unique_ptr<TkxCFFDataLayout> TkxType1CFFHandler::ParseFont(int32_t AIndex) 
       TkxByteArrayReader fdReader(p, n);
       const TkxCFFData fd = R::ReadDictData(fdReader);
       TkxCFFFontDict dict;
+      // A Font DICT's matrix comes before the Top DICT's, not in place of it.
+      const std::vector<double>& topMatrix = matrix ? matrix->FOperands : kxDefaultFontMatrix;
       const TkxCFFDictEntry* fdMatrix = fd.GetEntry("FontMatrix");
-      if (fdMatrix && i == 0) font->AddValueToTopDictOfObjects("FontMatrix", fdMatrix->FOperands);
-      dict.FUnitsPerEm = UnitsPerEmOf(fdMatrix ? fdMatrix->FOperands : font->FTopDictOfObjects["FontMatrix"]);
+      dict.FMatrix = fdMatrix ? ConcatFontMatrices(fdMatrix->FOperands, topMatrix) : topMatrix;
+      if (i == 0) font->AddValueToTopDictOfObjects("FontMatrix", dict.FMatrix);
       if (const TkxCFFDictEntry* priv = fd.GetEntry("Private"); priv && priv->FOperands.size() >= 2)
         ReadPrivate(fdReader, priv->FOperands[0], priv->FOperands[1], nullptr, &dict);
       font->FFontDicts.push_back(std::move(dict));
@@ -336,13 +337,17 @@ const TkxGlyphDrawingData* TkxType1CFFHandler::GetUnitOutlineForGlyphIndex(int32
     context.IsCFF = true;
     context.GlobalSubrs = f->FGlobalsubrindex;
     context.LocalSubrs = &f->FLocalsubrindex;
-    double scale = 1.0;
+    // Outlines come out through the glyph's whole font matrix, in the units of an em of
+    // the font's first matrix.
+    const std::vector<double>* glyphMatrix = nullptr;
     if (f->FIsCID) {
       const TkxCFFFontDict& fd = f->FFontDicts[f->FFDSelect[AGlyphIndex]];
       context.LocalSubrs = &fd.FLocalsubrindex;
-      // Outlines come out in the units of the font's first matrix.
-      scale = Units_per_em() / fd.FUnitsPerEm;
+      glyphMatrix = &fd.FMatrix;
+    } else if (auto it = f->FTopDictOfObjects.find("FontMatrix"); it != f->FTopDictOfObjects.end()) {
+      glyphMatrix = &it->second;
     }
+    const TkxUnitMap map = glyphMatrix ? UnitMapOf(*glyphMatrix, Units_per_em()) : TkxUnitMap{};
     context.StandardGlyph = [this, f](int32_t ACode, const uint8_t*& AData, size_t& ASize) {
       const int32_t glyph = GlyphIndexOfName(StandardEncodingName(ACode));
       return glyph >= 0 && f->FCharStrings.Span(glyph, AData, ASize);
@@ -352,7 +357,7 @@ const TkxGlyphDrawingData* TkxType1CFFHandler::GetUnitOutlineForGlyphIndex(int32
     try {
       if (f->FCharStrings.Span(AGlyphIndex, cs, size)) {
         TkxType1Glyphs glyphs(context);
-        TkxOutlineSink sink(out, scale);
+        TkxOutlineSink sink(out, map);
         glyphs.Run(cs, size, sink);
       }
     } catch (const TkxXFEException&) {
@@ -381,7 +386,9 @@ const TkxGlyphDrawingData* TkxType1CFFHandler::GetOutlineForGlyphID(int32_t AGly
                                                                     TkxFontEncoding AEncoding) {
   const TkxCFFDataLayout* f = FirstFont();
   if (!f) return GetOutlineForGlyphName({}, AFontsize, Adpi, AEncoding);
-  const int32_t glyph = f->FCFFCharset.GetGlyph(AGlyphId);
+  // A CID-keyed charset holds CIDs; a bare font under a CIDFontType0 takes the CID as
+  // the glyph index.
+  const int32_t glyph = f->FIsCID ? f->FCFFCharset.GetGlyph(AGlyphId) : AGlyphId < GetGlyphCount() ? AGlyphId : -1;
   if (glyph <= 0) return GetOutlineForGlyphName({}, AFontsize, Adpi, AEncoding);
   return ScaleOut(GetUnitOutlineForGlyphIndex(glyph), AFontsize, Adpi);
 }

@@ -140,6 +140,8 @@ double ReadRealNumber(TkxByteArrayReader& AReader) {
     text += kNibbles[lo];
     if (text.size() > kMaxRealDigits) throw EArgumentException(SFontDataDamaged);
   }
+  // A real without digits (nothing but its end, or a sign) is 0, as other readers take it.
+  if (text.find_first_of("0123456789") == std::string::npos) return 0;
   try {
     return StringToFloatLocale(text);
   } catch (const rtl::EConvertError&) {

@@ -145,7 +145,8 @@ TkxCFFEncoding ReadEncoding(TkxByteArrayReader& AReader, const std::vector<int32
 struct TkxCFFFontDict {
   TkxCFFIndex FLocalsubrindex;
   double FDefaultWidthX = 0, FNominalWidthX = 0;
-  double FUnitsPerEm = 1000;  // from its FontMatrix
+  // Its FontMatrix after the Top DICT's: the whole map of its glyphs into text space.
+  std::vector<double> FMatrix{0.001, 0, 0, 0.001, 0, 0};
 };
 
 using TkxCFFValue = std::variant<double, bool, std::string>;

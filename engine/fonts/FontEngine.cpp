@@ -70,10 +70,20 @@ TkxBaseFontHandler* TkxFontEngine::CreateFontFromStream(rtl::TStream* AStream) {
   return nullptr;
 }
 
-TkxBaseFontHandler* TkxFontEngine::CreateFontFromFile(const std::string& AFileName) {
+TkxBaseFontHandler* TkxFontEngine::CreateFontFromFile(const std::string& AFileName, uint32_t AFaceIndex) {
   auto memory = std::make_unique<rtl::TMemoryStream>();
   memory->LoadFromFile(AFileName);
-  TkxBaseFontHandler* handler = CreateFontFromStream(memory.get());
+  TkxBaseFontHandler* handler = nullptr;
+  if (AFaceIndex > 0) {
+    // Only collections have faces after the first: the TrueType reader takes them.
+    auto collection = std::make_unique<TkxTTFHandler>();
+    collection->SetFaceIndex(AFaceIndex);
+    if (collection->Check(memory.get())) {
+      FFontHandlers.push_back(std::move(collection));
+      handler = FFontHandlers.back().get();
+    }
+  }
+  if (!handler) handler = CreateFontFromStream(memory.get());
   if (handler) {
     memory.release();
     handler->SetFreeStream(true);

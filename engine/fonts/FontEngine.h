@@ -41,7 +41,8 @@ public:
   // accepts but cannot read raises a TkxXFEException descendant.
   TkxBaseFontHandler* CreateFontFromStream(rtl::TStream* AStream);
   // Loads the file into memory that the handler owns; nil when no reader accepts it.
-  TkxBaseFontHandler* CreateFontFromFile(const std::string& AFileName);
+  // AFaceIndex chooses the face of a TrueType collection.
+  TkxBaseFontHandler* CreateFontFromFile(const std::string& AFileName, uint32_t AFaceIndex = 0);
   void FreeFontHandlers() { FFontHandlers.clear(); }
   size_t GetHandlerCount() const { return FFontHandlers.size(); }
 

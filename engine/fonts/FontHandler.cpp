@@ -121,6 +121,16 @@ TkxBaseFontHandler::~TkxBaseFontHandler() {
 
 std::string TkxBaseFontHandler::GetFontName() { throw rtl::EAbstractError(); }
 
+bool TkxBaseFontHandler::HasOutlines() {
+  // Up to the first glyph that draws: subsets may keep empty glyphs at the places of the
+  // ones they left out, so that the first glyph drawn can come late.
+  const int32_t count = GetGlyphCount();
+  for (int32_t glyph = 0; glyph < count; ++glyph)
+    if (const TkxGlyphDrawingData* outline = GetUnitOutlineForGlyphIndex(glyph); outline && !outline->Empty())
+      return true;
+  return false;
+}
+
 bool TkxBaseFontHandler::Check(rtl::TStream* AStream) {
   FStream = AStream;
   return false;

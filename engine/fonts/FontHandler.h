@@ -114,6 +114,9 @@ public:
   virtual const TkxGlyphDrawingData* GetUnitOutlineForGlyphName(const std::string& AGlyphName);
   // Font units per em of the unit outlines.
   virtual double GetUnitsPerEm() = 0;
+  // Some glyph of the program has an outline: a program that a reader accepts but that
+  // draws nothing (its glyph data cut off) is no better than none.
+  virtual bool HasOutlines();
 
   rtl::TStream* GetStream() const { return FStream; }
   bool GetFreeStream() const { return FFreeStream; }

@@ -13,6 +13,7 @@
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
 #include "engine/objects/PDStream.h"
+#include "platform/fonts/FontFace.h"
 
 namespace pdcore {
 
@@ -224,6 +225,8 @@ void TkxPD8bitFont::ReadWidths(const TkxBuiltInFont* AMetrics) {
     }
     return;
   }
+  // A program without /Widths and not of a standard font: its own advances.
+  if (!AMetrics && FHasProgramRef && ProgramWidths()) return;
   std::unique_ptr<TkxBuiltInFont> substitute;
   if (!AMetrics) {
     const int base = IsFixedWidth() ? 0 : IsSerif() ? 8 : 4;
@@ -235,6 +238,36 @@ void TkxPD8bitFont::ReadWidths(const TkxBuiltInFont* AMetrics) {
     const double width = StandardWidth(*AMetrics, FEncoding[c]);
     if (width >= 0) FWidths[c] = width * 0.001;
   }
+}
+
+bool TkxPD8bitFont::ProgramWidths() {
+  rtl::TStream* program = GetEmbeddedFontStream();
+  const int64_t size = program ? program->GetSize() : 0;
+  if (size <= 0 || static_cast<size_t>(size) > kxMaxFontProgramSize) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  const int64_t saved = program->GetPosition();
+  program->SetPosition(0);
+  bytes.resize(static_cast<size_t>(std::max<int64_t>(program->Read(bytes.data(), size), 0)));
+  program->SetPosition(saved);
+  rtl::RefPtr<fonts::TFontFace> face;
+  try {
+    face = fonts::TFontFace::LoadFromMemory(std::move(bytes));
+  } catch (const std::exception&) {
+    return false;  // a program no reader takes: the standard widths stand in
+  }
+  const double perEm = face->Metrics().UnitsPerEm > 0 ? 1.0 / face->Metrics().UnitsPerEm : 0.001;
+  bool any = false;
+  for (size_t c = 0; c < FWidths.size(); ++c) {
+    // By the code's name, else (a symbolic font on the program's own encoding) through
+    // the program's character map.
+    const uint32_t glyph = FEncoding[c].empty() ? face->CharmapGlyphIndex(static_cast<uint32_t>(c))
+                                                : face->GlyphIndexByName(FEncoding[c]);
+    if (glyph) {
+      FWidths[c] = face->AdvanceWidth(glyph) * perEm;
+      any = true;
+    }
+  }
+  return any;
 }
 
 // ---- Decoding

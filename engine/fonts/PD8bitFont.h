@@ -89,6 +89,9 @@ private:
   void ReadEncoding(const TkxBuiltInFont* AMetrics);
   void ReadDifferences(const TkxPDArray& ADifferences);
   void ReadWidths(const TkxBuiltInFont* AMetrics);
+  // The widths of the codes' glyphs in the embedded program, for a font without
+  // /Widths; false when the program gives none.
+  bool ProgramWidths();
   // The code a device draws for the byte (the four-way rule of the font's kind).
   int32_t DrawnCode(uint8_t AByte) const;
   // Fills FDrawnCodes and FCharNames once the encoding is known.

@@ -39,6 +39,11 @@ bool TkxPDGlyphSource::SelectFont(TkxPDFont& AFont, const std::string& ATag) {
   } else {
     try {
       FHandler = CreateHandler(*program);
+      // Accepted but drawing nothing: the font falls back as if no reader took it.
+      if (FHandler && !FHandler->HasOutlines()) {
+        AFont.SetProgramFailed();
+        FHandler = nullptr;
+      }
     } catch (const std::exception&) {
       AFont.SetProgramFailed();
       FHandler = nullptr;

@@ -39,6 +39,14 @@ bool TkxTTFHandler::Check(rtl::TStream* AStream, uint32_t AOffset) {
   FData = StreamBytes(AStream, FOwnedBytes);
   if (FData.Size() == 0) return false;
   try {
+    // A collection: the face's table directory, whose tables lie after it.
+    if (AOffset == 0 && FData.Size() >= 16 && std::memcmp(FData.Data(), "ttcf", 4) == 0) {
+      const uint32_t faces = FData.U32(8);
+      const uint32_t offset = FData.U32(12 + 4 * size_t{FFaceIndex < faces ? FFaceIndex : 0});
+      if (offset == 0 || offset >= FData.Size()) return false;
+      FTTCOffset = offset;
+      FData = FData.Sub(offset, FData.Size() - offset);
+    }
     FTableDirectory = ReadTableDirectory(FData);
   } catch (const EStreamError&) {
     return false;
@@ -116,6 +124,8 @@ void TkxTTFHandler::ReadTables() {
         FCFFStream = std::make_unique<rtl::TMemoryStream>();
         FCFFStream->Write(b.Data(), static_cast<int64_t>(b.Size()));
         auto cff = std::make_unique<TkxType1CFFHandler>();
+        // CID-keyed too: the CJK faces are OpenType over CID-keyed CFF.
+        cff->SetIsCID(true);
         try {
           if (cff->Check(FCFFStream.get())) FCFF = std::move(cff);
         } catch (const TkxXFEException&) {
@@ -133,6 +143,16 @@ std::string TkxTTFHandler::NameOf(uint16_t ANameID) const {
   for (const TkxTrueTypeNameRecord& r : FNameTable->FNameRecords)
     if ((r.FPlatformID == 0 || r.FPlatformID == 3) && r.FNameID == ANameID) return r.FData;
   return {};
+}
+
+bool TkxTTFHandler::HasOutlines() {
+  if (FCFF) return TkxBaseFontHandler::HasOutlines();
+  if (!FHeadTable || FHeadTable->FUnitsPerEm < 16 || FHeadTable->FUnitsPerEm > 16384) return false;
+  // A glyph record within the glyf table is enough; its outline is built when drawn.
+  TkxFontBytes glyph;
+  for (int32_t id = 0; id < GetGlyphCount(); ++id)
+    if (GlyphBytes(id, glyph)) return true;
+  return false;
 }
 
 double TkxTTFHandler::GetUnitsPerEm() {
@@ -206,15 +226,21 @@ void TkxTTFHandler::EnsureGlyfInfos() {
   for (int32_t id = 0; id < FMaxpTable->FNumOfGlyphs; ++id) {
     TkxTrueTypeGlyfInfo info = GetGlyfInfo(id);
     FGlyfIdNameDictionary[id] = info.FName;
+    FGlyphIdsByName.emplace(info.FName, id);
     FGlyfInfoDictionary.emplace(id, std::move(info));
   }
 }
 
 int32_t TkxTTFHandler::GetGlyphID(const std::string& AGlyphName) {
+  // CFF outlines name their glyphs in the charset (the post table of such fonts
+  // usually has no names).
+  if (FCFF) {
+    const int32_t glyph = FCFF->GlyphIndexOfName(AGlyphName);
+    if (glyph > 0) return glyph;
+  }
   EnsureGlyfInfos();
-  for (const auto& [id, info] : FGlyfInfoDictionary)
-    if (info.FName == AGlyphName) return id;
-  return 0;
+  const auto it = FGlyphIdsByName.find(AGlyphName);
+  return it == FGlyphIdsByName.end() ? 0 : it->second;
 }
 
 std::map<int32_t, std::string> TkxTTFHandler::GetGlyphIdNameDict() {

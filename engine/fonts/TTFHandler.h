@@ -5,6 +5,7 @@
 // OpenType program draws its glyphs through the CFF reader over its "CFF " table.
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ public:
   std::string GetFontName() override { return NameOf(6); }
   bool Check(rtl::TStream* AStream) override;
   bool Check(rtl::TStream* AStream, uint32_t AOffset);
+  // The face a TrueType collection is read at (0 unless set before Check; a face the
+  // collection lacks reads as face 0).
+  void SetFaceIndex(uint32_t AIndex) { FFaceIndex = AIndex; }
   const TkxGlyphDrawingData* GetOutlineForGlyphName(const std::string& AGlyphName, float AFontsize, int32_t Adpi,
                                                     TkxFontEncoding AEncoding) override;
   const TkxGlyphDrawingData* GetOutlineForCharCode(int32_t ACharCode, float AFontsize, int32_t Adpi,
@@ -47,6 +51,9 @@ public:
     return id > 0 ? GetUnitOutlineForGlyphIndex(id) : nullptr;
   }
   double GetUnitsPerEm() override;
+  // Also false for an em of fewer than 16 or more than 16384 units, which no glyph can
+  // be scaled by.
+  bool HasOutlines() override;
 
   // The outline at AFontsize * Adpi / 72 per em, or nil; ACanAddShape ends each contour
   // of a simple glyph with otAddShape.
@@ -193,12 +200,14 @@ private:
   TkxBytes FOwnedBytes;
   TkxFontBytes FData;
   uint32_t FTTCOffset = 0;
+  uint32_t FFaceIndex = 0;
   TkxFontType FTypeOfFont = ftTrueType;
   TkxTrueTypeTableDirectory FTableDirectory;
   std::unique_ptr<TkxTrueTypeCmapTable> FCmapTable;
   std::unique_ptr<TkxTrueTypeMaxpTable> FMaxpTable;
   std::map<int32_t, TkxTrueTypeGlyfInfo> FGlyfInfoDictionary;
   std::map<int32_t, std::string> FGlyfIdNameDictionary;
+  std::unordered_map<std::string, int32_t> FGlyphIdsByName;  // the lowest glyph of each name
   bool FGlyfInfosMade = false;
   int64_t FGlyfTableOffset = -1;
   TkxFontBytes FGlyf;

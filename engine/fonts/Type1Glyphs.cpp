@@ -22,21 +22,40 @@ constexpr int kTransientSlots = 32;
 
 // ---- Outline sink
 
+TkxUnitMap UnitMapOf(const std::vector<double>& AMatrix, double AUnitsPerEm) {
+  if (AMatrix.size() < 6) return {};
+  for (size_t i = 0; i < 6; ++i)
+    if (!std::isfinite(AMatrix[i])) return {};
+  const double u = AUnitsPerEm;
+  const TkxUnitMap map{AMatrix[0] * u, AMatrix[1] * u, AMatrix[2] * u, AMatrix[3] * u, AMatrix[4] * u, AMatrix[5] * u};
+  const double det = map.A * map.D - map.B * map.C;
+  return std::isfinite(det) && std::fabs(det) > 1e-9 ? map : TkxUnitMap{};
+}
+
+std::vector<double> ConcatFontMatrices(const std::vector<double>& AFirst, const std::vector<double>& ASecond) {
+  if (AFirst.size() < 6) return ASecond;
+  if (ASecond.size() < 6) return AFirst;
+  const std::vector<double>& a = AFirst;
+  const std::vector<double>& b = ASecond;
+  return {a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3], a[2] * b[0] + a[3] * b[2], a[2] * b[1] + a[3] * b[3],
+          a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5]};
+}
+
 void TkxOutlineSink::MoveTo(double AX, double AY) {
-  FX = FSX = AX * FScale;
-  FY = FSY = -AY * FScale;
+  FX = FSX = X(AX, AY);
+  FY = FSY = Y(AX, AY);
   FOut.MoveTo(FX, FY);
 }
 
 void TkxOutlineSink::LineTo(double AX, double AY) {
-  const double x = AX * FScale, y = -AY * FScale;
+  const double x = X(AX, AY), y = Y(AX, AY);
   FOut.LineTo(FX, FY, x, y);
   FX = x, FY = y;
 }
 
 void TkxOutlineSink::CurveTo(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3) {
-  const double x = AX3 * FScale, y = -AY3 * FScale;
-  FOut.CurveTo(FX, FY, AX1 * FScale, -AY1 * FScale, AX2 * FScale, -AY2 * FScale, x, y);
+  const double x = X(AX3, AY3), y = Y(AX3, AY3);
+  FOut.CurveTo(FX, FY, X(AX1, AY1), Y(AX1, AY1), X(AX2, AY2), Y(AX2, AY2), x, y);
   FX = x, FY = y;
 }
 

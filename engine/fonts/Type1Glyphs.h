@@ -19,17 +19,37 @@ namespace pdcore::kxFontEngine {
 using TkxCharstringSink = TkxGlyphPathSink;
 
 // Builds the outline form in font units, y pointing down.
+// A font matrix as a map of font units into units of which AUnitsPerEm make an em
+// (x' = A x + C y + E, y' = B x + D y + F): the identity for [1/upem 0 0 1/upem 0 0], a
+// slant, a narrower or wider em otherwise. The identity for matrices that are not six
+// finite numbers or flatten the glyphs.
+struct TkxUnitMap {
+  double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
+};
+TkxUnitMap UnitMapOf(const std::vector<double>& AMatrix, double AUnitsPerEm);
+// The matrix of AFirst followed by ASecond (glyph space through both).
+std::vector<double> ConcatFontMatrices(const std::vector<double>& AFirst, const std::vector<double>& ASecond);
+// What a font without /FontMatrix takes.
+inline const std::vector<double> kxDefaultFontMatrix{0.001, 0, 0, 0.001, 0, 0};
+
 class TkxOutlineSink : public TkxCharstringSink {
 public:
-  explicit TkxOutlineSink(TkxGlyphDrawingData& AOut, double AScale = 1.0) : FOut(AOut), FScale(AScale) {}
+  explicit TkxOutlineSink(TkxGlyphDrawingData& AOut, double AScale = 1.0) : FOut(AOut) {
+    FMap.A = FMap.D = AScale;
+  }
+  TkxOutlineSink(TkxGlyphDrawingData& AOut, const TkxUnitMap& AMap) : FOut(AOut), FMap(AMap) {}
   void MoveTo(double AX, double AY) override;
   void LineTo(double AX, double AY) override;
   void CurveTo(double AX1, double AY1, double AX2, double AY2, double AX3, double AY3) override;
   void ClosePath() override;
 
 private:
+  // Font units to outline units, y turned down.
+  double X(double AX, double AY) const { return FMap.A * AX + FMap.C * AY + FMap.E; }
+  double Y(double AX, double AY) const { return -(FMap.B * AX + FMap.D * AY + FMap.F); }
+
   TkxGlyphDrawingData& FOut;
-  double FScale;
+  TkxUnitMap FMap;
   double FX = 0, FY = 0, FSX = 0, FSY = 0;
 };
 

@@ -327,14 +327,15 @@ void TkxType1PFBHandler::ReadPrivate(const uint8_t* AData, size_t ASize) {
       }
     } else if (t == "/CharStrings" && FGlyphNames.empty()) {
       for (std::string_view e = s.Peek(); !e.empty() && e[0] != '/' && e != "end"; e = s.Peek()) s.Next();
-      while (s.Peek().size() > 1 && s.Peek()[0] == '/') {
+      // A glyph without a name (/ 12 RD ...) is skipped; the glyphs after it still count.
+      while (!s.Peek().empty() && s.Peek()[0] == '/') {
         const std::string name(s.Next().substr(1));
         int64_t length;
         const uint8_t* bytes;
         if (!s.Int(length) || length < 0) break;
         s.Next();  // RD or -|
         if (!s.Binary(static_cast<size_t>(length), bytes)) break;
-        if (FCharStringsDict.emplace(name, static_cast<int32_t>(FGlyphNames.size())).second) {
+        if (!name.empty() && FCharStringsDict.emplace(name, static_cast<int32_t>(FGlyphNames.size())).second) {
           FGlyphNames.push_back(name);
           FCharStrings.push_back(plain(bytes, static_cast<size_t>(length)));
         }
@@ -460,7 +461,7 @@ const TkxGlyphDrawingData* TkxType1PFBHandler::GetUnitOutlineForGlyphIndex(int32
     try {
       if (cs.size() > skip) {
         TkxType1Glyphs glyphs(context);
-        TkxOutlineSink sink(out);
+        TkxOutlineSink sink(out, UnitMapOf(FFontMatrix, Units_per_em()));
         glyphs.Run(cs.data() + skip, cs.size() - skip, sink);
       }
     } catch (const TkxXFEException&) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/content/PDSeparationColorSpace.h"
 #include "engine/content/PDState.h"
 #include "engine/render/PDImageDevMask.h"
 #include "engine/render/RenderLimits.h"
@@ -27,6 +28,12 @@ gfx::TColor ColorOf(const TkxRGB& ARGB, double AAlpha) {
   const int64_t alpha = std::clamp<int64_t>(rtl::PascalRound(AAlpha), 0, 255);
   return gfx::TColor::FromArgb(static_cast<uint8_t>(alpha), ComponentByte(ARGB.R), ComponentByte(ARGB.G),
                                ComponentByte(ARGB.B));
+}
+
+// A Separation or DeviceN space of the colorant /None paints nothing.
+bool NonMarking(const TkxPDColorSpace* ASpace) {
+  const auto* tint = dynamic_cast<const TkxPDTintColorSpace*>(ASpace);
+  return tint && tint->IsNonMarking();
 }
 
 double Opacity255(double AValue) { return std::isfinite(AValue) ? std::clamp(AValue, 0.0, 1.0) * 255 : 255; }
@@ -188,13 +195,13 @@ void TkxPDImageDevice::UpdateLineWidth(TkxPDState* AState) { FPen.Width = AState
 void TkxPDImageDevice::UpdateFillColor(TkxPDState* AState) {
   TkxRGB rgb;
   AState->GetFillRGB(rgb);
-  FFillColor = ColorOf(rgb, FFillOpacity);
+  FFillColor = ColorOf(rgb, NonMarking(AState->GetFillColorSpace()) ? 0 : FFillOpacity);
 }
 
 void TkxPDImageDevice::UpdateStrokeColor(TkxPDState* AState) {
   TkxRGB rgb;
   AState->GetStrokeRGB(rgb);
-  FPen.Color = ColorOf(rgb, FStrokeOpacity);
+  FPen.Color = ColorOf(rgb, NonMarking(AState->GetStrokeColorSpace()) ? 0 : FStrokeOpacity);
 }
 
 void TkxPDImageDevice::UpdateFillOpacity(TkxPDState* AState) {

@@ -21,6 +21,7 @@
 #include "engine/fonts/PDGlyphSource.h"
 #include "engine/objects/kxTypes.h"
 #include "platform/gfx/GfxGraphics.h"
+#include "platform/fonts/FontFace.h"
 #include "platform/gfx/GfxPicture.h"
 
 namespace rtl {
@@ -65,6 +66,8 @@ public:
   void UpdateStrokeColor(TkxPDState* AState) override;
   void UpdateFillOpacity(TkxPDState* AState) override;
   void UpdateStrokeOpacity(TkxPDState* AState) override;
+  // /SMask /None: the mask set in this state ends, its content composed as it stands.
+  void ClearSoftMask(TkxPDState* AState) override;
   void Stroke(TkxPDState* AState) override;
   void Fill(TkxPDState* AState) override;
   void EvenOddFill(TkxPDState* AState) override;
@@ -119,6 +122,9 @@ private:
   // Fills AArea (user space, under the world transform in force) with the shading, or
   // the whole clip for a null area.
   void PaintShading(TkxPDShadingPattern& AShading, const TkxPDMatrix& AShadingCTM, const gfx::TPath* AArea);
+  // A stencil mask image filled with a pattern: the pattern through the mask's coverage.
+  void PaintStencilPattern(TkxPDState& AState, TkxPDPattern& APattern, const gfx::TImageView& AMask,
+                           const gfx::TMatrix& AToDevice, bool ASmooth);
   // Runs a form with its space as the patterns' space.
   void RunForm(TkxPDState& AState, TkxPDForm& AForm);
   // Soft masks (PDImageDevObjects.cpp).
@@ -128,7 +134,9 @@ private:
 
   // Text (PDImageDevText.cpp).
   void SelectSystemFont(TkxPDFont& AFont);
-  const kxFontEngine::TkxGlyphDrawingData* SystemGlyph(TkxPDFont& AFont);
+  // The glyph of the current character in the installed font, and its advance in
+  // thousandths of an em (0 when unknown).
+  const kxFontEngine::TkxGlyphDrawingData* SystemGlyph(TkxPDFont& AFont, double& AAdvance);
   const gfx::TPath& GlyphPath(const kxFontEngine::TkxGlyphDrawingData& AData);
 
   rtl::TStream* FImage = nullptr;
@@ -157,9 +165,16 @@ private:
   TkxPDGlyphSource FGlyphs;
   bool FFontHasProgram = false;
   kxFontEngine::TkxFontEngine FSystemEngine;
-  std::unordered_map<std::string, kxFontEngine::TkxBaseFontHandler*> FSystemHandlers;
-  kxFontEngine::TkxBaseFontHandler* FSystemHandler = nullptr;
+  // An installed font standing in: its outlines through the font engine, its advances
+  // (to fit the glyphs into the PDF's widths) through the platform face.
+  struct TSystemFont {
+    kxFontEngine::TkxBaseFontHandler* Handler = nullptr;
+    rtl::RefPtr<fonts::TFontFace> Face;
+  };
+  std::unordered_map<std::string, TSystemFont> FSystemHandlers;  // by file and face
+  const TSystemFont* FSystemFont = nullptr;
   std::unordered_map<const kxFontEngine::TkxGlyphDrawingData*, gfx::TPath> FGlyphPaths;
+  gfx::TGlyphCache FGlyphCache;  // the glyphs of FGlyphPaths as images
   gfx::TPath FTextClip;  // device space: the glyphs of the text object that clip
   bool FTextClipPending = false;
 };

@@ -14,6 +14,9 @@ namespace pdcore {
 
 void TkxPDImageDevice::DrawImage(TkxPDState* AState, TkxPDImage* AImage) {
   if (!FGraphics || !AState || !AImage) return;
+  // JPEG 2000 data is not decoded here: its coded bytes are no samples, and the image
+  // is left out like any that cannot be decoded.
+  if (AImage->GetImageType() == stJPX) return;
   AImage->SetState(AState);
   try {
     AImage->SaveToBitmap(FImageBits);
@@ -25,11 +28,44 @@ void TkxPDImageDevice::DrawImage(TkxPDState* AState, TkxPDImage* AImage) {
                              static_cast<int32_t>(FImageBits.GetStride()), gfx::TPixelFormat::Bgra};
   // The unit square with the image's first row at its top, as PDF places it.
   const gfx::TMatrix toDevice = gfx::TMatrix{1, 0, 0, -1, 0, 1}.Then(UserToDevice(*AState));
-  FGraphics->SetWorldTransform(toDevice);
   // Smoothed where the picture shrinks, sharp squares where it grows (as the peers draw).
   const bool shrinks = std::hypot(toDevice.M11, toDevice.M12) < view.Width ||
                        std::hypot(toDevice.M21, toDevice.M22) < view.Height;
+  if (AImage->GetImageMask() && !AImage->GetHasColorKeyMask())
+    if (TkxPDPattern* pattern = PatternOf(AState->GetFillColorSpace(), AState->GetFillPattern())) {
+      PaintStencilPattern(*AState, *pattern, view, toDevice, shrinks);
+      return;
+    }
+  FGraphics->SetWorldTransform(toDevice);
   FGraphics->DrawImage(view, {0, 0, 1, 1}, shrinks, FFillOpacity / 255);
+}
+
+void TkxPDImageDevice::PaintStencilPattern(TkxPDState& AState, TkxPDPattern& APattern, const gfx::TImageView& AMask,
+                                           const gfx::TMatrix& AToDevice, bool ASmooth) {
+  // The pattern is painted over the image's square into a layer that takes the
+  // stencil's coverage as its alpha.
+  gfx::TPageBitmap mask(FPixelWidth, FPixelHeight), content(FPixelWidth, FPixelHeight);
+  {
+    std::unique_ptr<gfx::TGraphics> graphics = mask.BeginPaint();
+    graphics->SetAntiAlias(FAllowAntiAlias);
+    graphics->SetWorldTransform(AToDevice);
+    graphics->DrawImage(AMask, {0, 0, 1, 1}, ASmooth, 1);
+  }
+  {
+    std::unique_ptr<gfx::TGraphics> graphics = content.BeginPaint();
+    graphics->SetAntiAlias(FAllowAntiAlias);
+    TDiversion diversion(*this, *graphics);
+    UseUserSpace(AState);
+    gfx::TPath square(gfx::TFillMode::Winding);
+    square.MoveTo(0, 0);
+    square.LineTo(1, 0);
+    square.LineTo(1, 1);
+    square.LineTo(0, 1);
+    square.CloseFigure();
+    PaintPattern(AState, &APattern, square);
+  }
+  content.ApplyAlphaMask(mask);
+  content.DrawOnto(*FGraphics);
 }
 
 void TkxPDImageDevice::DrawFormXObject(TkxPDState* AState, TkxPDForm* AForm) {
@@ -88,6 +124,12 @@ void TkxPDImageDevice::EndSoftMask() {
   FGraphics = layer->Below;
   layer->Content.ApplyLuminosityMask(layer->Mask);
   layer->Content.DrawOnto(*FGraphics);
+}
+
+void TkxPDImageDevice::ClearSoftMask(TkxPDState* /*AState*/) {
+  // Masks begun in outer states hold the graphics that states saved since then restore:
+  // those end with their states.
+  while (!FMasks.empty() && FMasks.back()->Depth >= FStateStack.size()) EndSoftMask();
 }
 
 void TkxPDImageDevice::EndSoftMasksAbove(size_t ADepth) {

@@ -10,7 +10,9 @@
 
 #include "engine/content/PDState.h"
 #include "engine/fonts/GlyphDrawingData.h"
+#include "engine/fonts/PDCIDFont.h"
 #include "engine/fonts/PDFont.h"
+#include "engine/fonts/PDStdFontMap.h"
 #include "engine/render/PDImageDev.h"
 #include "platform/fonts/FontMatch.h"
 
@@ -56,44 +58,75 @@ std::string FamilyOf(std::string AName) {
   return AName;
 }
 
+// The language whose glyphs a character collection holds, for the installed font that
+// stands in for a CID font that is not embedded.
+std::string CollectionLanguage(const std::string& ACollection) {
+  static constexpr std::pair<const char*, const char*> kLanguages[] = {
+      {"Adobe-Japan1", "ja"}, {"Adobe-GB1", "zh-cn"}, {"Adobe-CNS1", "zh-tw"}, {"Adobe-Korea1", "ko"}};
+  for (const auto& [collection, language] : kLanguages)
+    if (ACollection.starts_with(collection)) return language;
+  return {};
+}
+
 }  // namespace
 
 void TkxPDImageDevice::UpdateFont(TkxPDState* AState) {
   TkxPDFont* font = AState ? AState->GetFont() : nullptr;
-  FSystemHandler = nullptr;
+  FSystemFont = nullptr;
   FFontHasProgram = font && FGlyphs.SelectFont(*font, font->GetTag());
   if (font && !FFontHasProgram) SelectSystemFont(*font);
 }
 
 void TkxPDImageDevice::SelectSystemFont(TkxPDFont& AFont) {
-  const std::string name = AFont.GetName().empty() ? AFont.GetEmbeddedFontName() : AFont.GetName();
+  std::string name = AFont.GetName().empty() ? AFont.GetEmbeddedFontName() : AFont.GetName();
+  // A standard font goes by its own name, whose installed faces match its design.
+  if (const TkxStdFontMapEntry* standard = FindStdFontAlias(name)) name = standard->ProperName;
   fonts::TFontRequest request;
   request.Family = FamilyOf(name);
   request.Bold = AFont.IsBold() || Contains(name, "bold") || Contains(name, "black");
   request.Italic = AFont.IsItalic() || Contains(name, "italic") || Contains(name, "oblique");
   request.FixedPitch = AFont.IsFixedWidth();
+  if (const auto* cid = dynamic_cast<const TkxPDCIDFont*>(&AFont)) request.Language = CollectionLanguage(cid->GetCollection());
   fonts::TFontMatch match;
   if (!fonts::FindFont(request, match)) return;
-  const auto [entry, added] = FSystemHandlers.try_emplace(match.FileName, nullptr);
+  const auto [entry, added] =
+      FSystemHandlers.try_emplace(match.FileName + "#" + std::to_string(match.FaceIndex), TSystemFont{});
   if (added) {
+    const auto face = static_cast<uint32_t>(std::max(match.FaceIndex, 0));
     try {
-      entry->second = FSystemEngine.CreateFontFromFile(match.FileName);
+      entry->second.Handler = FSystemEngine.CreateFontFromFile(match.FileName, face);
     } catch (const std::exception&) {
-      entry->second = nullptr;  // an installed file no reader takes draws nothing
+      entry->second.Handler = nullptr;  // an installed file no reader takes draws nothing
+    }
+    try {
+      entry->second.Face = fonts::TFontFace::Load(match.FileName, match.FaceIndex);
+    } catch (const std::exception&) {
+      entry->second.Face = {};  // its glyphs keep their own widths
     }
   }
-  FSystemHandler = entry->second;
+  FSystemFont = &entry->second;
 }
 
-const TkxGlyphDrawingData* TkxPDImageDevice::SystemGlyph(TkxPDFont& AFont) {
-  if (!FSystemHandler) return nullptr;
+const TkxGlyphDrawingData* TkxPDImageDevice::SystemGlyph(TkxPDFont& AFont, double& AAdvance) {
+  AAdvance = 0;
+  if (!FSystemFont || !FSystemFont->Handler) return nullptr;
+  kxFontEngine::TkxBaseFontHandler& handler = *FSystemFont->Handler;
+  const fonts::TFontFace* face = FSystemFont->Face.Get();
+  const double perEm = face && face->Metrics().UnitsPerEm > 0 ? 1000.0 / face->Metrics().UnitsPerEm : 0;
   const TkxShownChar& shown = AFont.GetCurrentChar();
-  if (FSystemHandler->GetFontType() == kxFontEngine::ftType1 && shown.CharName && !shown.CharName->empty())
-    return FSystemHandler->GetOutlineForGlyphName(*shown.CharName, kGlyphSize, 72, kxFontEngine::TkxFontEncoding::None);
+  // By the glyph's name first: the symbol faces that stand in for Symbol and
+  // ZapfDingbats name every glyph but give many no Unicode value.
+  if (shown.CharName && !shown.CharName->empty())
+    if (const TkxGlyphDrawingData* named =
+            handler.GetOutlineForGlyphName(*shown.CharName, kGlyphSize, 72, kxFontEngine::TkxFontEncoding::None);
+        named && !named->Empty()) {
+      if (face) AAdvance = face->AdvanceWidth(face->GlyphIndexByName(*shown.CharName)) * perEm;
+      return named;
+    }
   std::u16string text;
   const int32_t unicode = AFont.GetUnicode(shown.RawCode, text) && !text.empty() ? text[0] : int32_t(shown.RawCode);
-  return FSystemHandler->GetOutlineForCharCode(unicode, kGlyphSize, 72,
-                                               kxFontEngine::TkxFontEncoding::Microsoft_Unicode_BMPonly);
+  if (face) AAdvance = face->AdvanceWidth(face->GlyphIndex(static_cast<char32_t>(unicode))) * perEm;
+  return handler.GetOutlineForCharCode(unicode, kGlyphSize, 72, kxFontEngine::TkxFontEncoding::Microsoft_Unicode_BMPonly);
 }
 
 const gfx::TPath& TkxPDImageDevice::GlyphPath(const TkxGlyphDrawingData& AData) {
@@ -112,6 +145,7 @@ void TkxPDImageDevice::DrawChar(TkxPDState* AState, double X, double Y, double /
   if (mode == 3) return;
   TkxPDFont& font = *AState->GetFont();
   const TkxGlyphDrawingData* data = nullptr;
+  double narrow = 1;  // an installed glyph wider than the PDF's width is drawn narrower
   if (FFontHasProgram && !font.GetProgramFailed()) {
     data = FGlyphs.GetGlyphOutline(kGlyphSize, 72);
   } else {
@@ -120,7 +154,10 @@ void TkxPDImageDevice::DrawChar(TkxPDState* AState, double X, double Y, double /
       FFontHasProgram = false;
       SelectSystemFont(font);
     }
-    data = SystemGlyph(font);
+    double advance = 0;
+    data = SystemGlyph(font, advance);
+    const double width = font.GetCurrentChar().Dx * 1000;
+    if (advance > 0 && width > 0 && width < advance) narrow = width / advance;
   }
   if (!data) return;
   const gfx::TPath& glyph = GlyphPath(*data);
@@ -128,7 +165,7 @@ void TkxPDImageDevice::DrawChar(TkxPDState* AState, double X, double Y, double /
   const double size = AState->GetFontSize() / kGlyphSize;
   const TkxPDMatrix& tm = AState->GetTextMatrix();
   // Glyph space (y down) to text space, then the text matrix.
-  const gfx::TMatrix glyphToUser = gfx::TMatrix{size * AState->GetHorizScaling(), 0, 0, -size, X,
+  const gfx::TMatrix glyphToUser = gfx::TMatrix{size * AState->GetHorizScaling() * narrow, 0, 0, -size, X,
                                                 Y + AState->GetRise()}
                                        .Then({tm.GetM11(), tm.GetM12(), tm.GetM21(), tm.GetM22(), tm.GetDx(), tm.GetDy()});
   UseUserSpace(*AState);
@@ -138,7 +175,7 @@ void TkxPDImageDevice::DrawChar(TkxPDState* AState, double X, double Y, double /
     if (TkxPDPattern* pattern = PatternOf(AState->GetFillColorSpace(), AState->GetFillPattern()))
       PaintPattern(*AState, pattern, glyph.Transformed(glyphToUser));
     else
-      FGraphics->FillPath(glyph, gfx::TBrush(FFillColor), glyphToUser);
+      FGraphics->FillGlyph(FGlyphCache, &glyph, glyph, FFillColor, glyphToUser);
   }
   if (strokes) FGraphics->StrokePath(glyph.Transformed(glyphToUser), StrokePen(*AState));
   if (mode >= 4) {

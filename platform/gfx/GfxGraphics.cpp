@@ -161,6 +161,24 @@ void TGraphics::FillPath(const TPath& APath, const TBrush& ABrush, const TMatrix
   FPainter->setWorldTransform(saved);
 }
 
+void TGraphics::FillGlyph(TGlyphCache& ACache, const void* AKey, const TPath& APath, TColor AColor,
+                          const TMatrix& APathToUser) {
+  if (APath.IsEmpty() || !CanDraw() || AColor.A == 0) return;
+  QPaintDevice* device = FPainter->device();
+  if (device && device->devType() == QInternal::Image && FPainter->testRenderHint(QPainter::Antialiasing) &&
+      FPainter->opacity() == 1 && FPainter->compositionMode() == QPainter::CompositionMode_SourceOver) {
+    const QTransform saved = FPainter->worldTransform();
+    QPoint at;
+    if (const QImage* image = ACache.Get(AKey, APath, APathToUser.ToQt() * saved, AColor, at)) {
+      FPainter->setWorldTransform(QTransform());
+      FPainter->drawImage(at, *image);
+      FPainter->setWorldTransform(saved);
+      return;
+    }
+  }
+  FillPath(APath, TBrush(AColor), APathToUser);
+}
+
 TPath TGraphics::StrokeCentre(const TPath& APath, const TPen& APen, const TMatrix& AToDevice) {
   if (APen.IsDashed()) return CutDashes(APath, APen, AToDevice, GetClipBounds(), FDashBudget);
   // The widest the pen can be on the device, whatever the direction.

@@ -15,6 +15,7 @@
 
 #include "platform/gfx/GfxBrush.h"
 #include "platform/gfx/GfxConsts.h"
+#include "platform/gfx/GfxGlyphCache.h"
 #include "platform/gfx/GfxImage.h"
 #include "platform/gfx/GfxPath.h"
 #include "platform/gfx/GfxPen.h"
@@ -74,6 +75,10 @@ public:
   // The same with the path in a space of its own that APathToUser places (glyph outlines
   // kept in font units, for instance), without saving a state around it.
   void FillPath(const TPath& APath, const TBrush& ABrush, const TMatrix& APathToUser);
+  // The same in a solid colour for a glyph outline that comes again and again (AKey
+  // names it for as long as ACache lives): on an antialiased painter into an image, as
+  // the glyph's image out of ACache.
+  void FillGlyph(TGlyphCache& ACache, const void* AKey, const TPath& APath, TColor AColor, const TMatrix& APathToUser);
   void StrokePath(const TPath& APath, const TPen& APen, const TMatrix& APathToUser);
   // Paints the brush, placed in user space, over the whole clip.
   void FillClip(const TBrush& ABrush);

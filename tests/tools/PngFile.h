@@ -1,6 +1,6 @@
 #pragma once
-// PNG files of page images written the quick way: 8-bit RGB, no row filter, the fastest
-// deflate level. The drivers' pages are for comparison, not for keeping, and the
+// PNG files of page images written the quick way: 8-bit RGB, no row filter, deflate
+// blocks stored as they are. The drivers' pages are for comparison, not for keeping, and the
 // general-purpose writer spends nearly all of a page's time choosing filters.
 #include <zlib.h>
 
@@ -18,18 +18,22 @@ inline void PutBe32(std::vector<uint8_t>& AOut, uint32_t AValue) {
   for (int shift = 24; shift >= 0; shift -= 8) AOut.push_back(static_cast<uint8_t>(AValue >> shift));
 }
 
-inline void Chunk(std::FILE* AFile, const char* AType, const std::vector<uint8_t>& AData) {
+inline void Chunk(std::FILE* AFile, const char* AType, const uint8_t* AData, size_t ASize) {
   std::vector<uint8_t> head;
-  PutBe32(head, static_cast<uint32_t>(AData.size()));
+  PutBe32(head, static_cast<uint32_t>(ASize));
   head.insert(head.end(), AType, AType + 4);
   uLong crc = crc32(0, reinterpret_cast<const Bytef*>(AType), 4);
   // zlib takes a null buffer as a request for the initial value.
-  if (!AData.empty()) crc = crc32(crc, AData.data(), static_cast<uInt>(AData.size()));
+  if (ASize) crc = crc32(crc, AData, static_cast<uInt>(ASize));
   std::vector<uint8_t> tail;
   PutBe32(tail, static_cast<uint32_t>(crc));
   std::fwrite(head.data(), 1, head.size(), AFile);
-  if (!AData.empty()) std::fwrite(AData.data(), 1, AData.size(), AFile);
+  if (ASize) std::fwrite(AData, 1, ASize, AFile);
   std::fwrite(tail.data(), 1, tail.size(), AFile);
+}
+
+inline void Chunk(std::FILE* AFile, const char* AType, const std::vector<uint8_t>& AData) {
+  Chunk(AFile, AType, AData.data(), AData.size());
 }
 
 // False when the file cannot be written.
@@ -45,8 +49,11 @@ inline bool WriteRgb(const QImage& AImage, const std::string& APath) {
   header.insert(header.end(), {8, 2, 0, 0, 0});
   Chunk(file.get(), "IHDR", header);
   z_stream z{};
-  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
-  std::vector<uint8_t> row(static_cast<size_t>(w) * 3 + 1), out(1 << 16), idat;
+  // Stored, not compressed: the pages are read back at once and thrown away, and even
+  // the fastest search costs more than drawing them (the peers' PPM files are as large).
+  if (deflateInit(&z, Z_NO_COMPRESSION) != Z_OK) return false;
+  // Each full buffer of compressed data goes out as an IDAT chunk of its own.
+  std::vector<uint8_t> row(static_cast<size_t>(w) * 3 + 1), out(1 << 18);
   for (int y = 0; y <= h; ++y) {
     const bool last = y == h;
     if (!last) {
@@ -65,11 +72,10 @@ inline bool WriteRgb(const QImage& AImage, const std::string& APath) {
       z.next_out = out.data();
       z.avail_out = static_cast<uInt>(out.size());
       status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-      idat.insert(idat.end(), out.data(), out.data() + (out.size() - z.avail_out));
+      if (const size_t made = out.size() - z.avail_out) Chunk(file.get(), "IDAT", out.data(), made);
     } while (z.avail_out == 0 || (last && status != Z_STREAM_END && status == Z_OK));
   }
   deflateEnd(&z);
-  Chunk(file.get(), "IDAT", idat);
   Chunk(file.get(), "IEND", {});
   return std::ferror(file.get()) == 0;
 }

@@ -9,7 +9,7 @@
 // --picture records each page as a picture and replays it into the image, instead of
 // painting straight into the image; --annots draws annotation appearances too.
 // Exit status: 0 on success, 2 on any failure (the exception's class and message on
-// standard error) and for bad arguments.
+// standard error), for a page that gives no picture and for bad arguments.
 #include <cxxabi.h>
 
 #include <QGuiApplication>
@@ -109,14 +109,20 @@ QImage ThroughPicture(TkxPDDocument& ADoc, int APage, const TOptions& AOptions) 
 
 int main(int argc, char** argv) {
   const TOptions options = Parse(argc, argv);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  // Drawing into an image needs no application object (and its start-up: the platform
+  // plugin, the font database); recording a picture does.
+  std::unique_ptr<QGuiApplication> app;
+  if (options.Picture) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  }
   try {
     TkxPDDocument doc;
     doc.Password = options.Password;
     doc.LoadDocument(options.Input, false);
     const int count = doc.GetPageCount();
     const int last = options.Last < 0 ? count : std::min(options.Last, count);
+    bool missing = false;
     for (int page = std::max(1, options.First); page <= last; ++page) {
       const QImage image = options.Picture ? ThroughPicture(doc, page, options)
                                            : [&] {
@@ -125,13 +131,19 @@ int main(int argc, char** argv) {
                                                               options.Rotate, true, options.Annots, false);
                                                return direct;
                                              }();
-      if (image.isNull()) continue;
+      if (image.isNull()) {
+        // Every page asked for gives a picture: one that does not is a failure.
+        std::fprintf(stderr, "pdrender: page %d gave no picture\n", page);
+        missing = true;
+        continue;
+      }
       const std::string name = options.Out + "-" + std::to_string(page) + ".png";
       if (!pngfile::WriteRgb(image, name)) {
         std::fprintf(stderr, "pdrender: cannot write %s\n", name.c_str());
         return kExitFailure;
       }
     }
+    if (missing) return kExitFailure;
   } catch (const std::exception& e) {
     int status = 0;
     char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);

@@ -103,6 +103,18 @@ std::string AliasOf(const std::string& AFamily) {
   return it == aliases.end() ? std::string() : it->second;
 }
 
+// The PostScript standard families: their metric- and design-compatible faces (the URW
+// base-35 set), which fontconfig knows by their own names. Where those are missing the
+// metric aliases above stand in.
+std::string Base35FaceOf(const std::string& AFamily) {
+  static const std::map<std::string, std::string> faces = {
+      {"helvetica", "Nimbus Sans"},     {"times", "Nimbus Roman"},        {"timesroman", "Nimbus Roman"},
+      {"courier", "Nimbus Mono PS"},    {"symbol", "Standard Symbols PS"}, {"zapfdingbats", "D050000L"},
+      {"dingbats", "D050000L"}};
+  auto it = faces.find(FoldedName(AFamily));
+  return it == faces.end() ? std::string() : it->second;
+}
+
 }  // namespace
 
 bool FindFont(const TFontRequest& ARequest, TFontMatch& AMatch) {
@@ -116,6 +128,11 @@ bool FindFont(const TFontRequest& ARequest, TFontMatch& AMatch) {
   if (!FcInit()) return false;
   TFontMatch match;
   bool ok = MatchOnce(ARequest, ARequest.Family, match);
+  if (ok && !match.FamilyFound) {
+    const std::string face = Base35FaceOf(ARequest.Family);
+    TFontMatch base35;
+    if (!face.empty() && MatchOnce(ARequest, face, base35) && base35.FamilyFound) match = base35;
+  }
   if (ok && !match.FamilyFound) {
     const std::string alias = AliasOf(ARequest.Family);
     TFontMatch aliased;

@@ -27,11 +27,12 @@ TEST(ContentsDisplayTest, StreamsRunAsOneStream) {
 }
 
 TEST(ContentsDisplayTest, TheDeviceSeesAPageFrameAndTheCropBoxClipFirst) {
-  const auto calls = Calls({"0 0 m 1 1 l S"}, "/CropBox [10 20 110 220]");
+  // The crop box within the media box (0 0 200 200): what stands outside it is not shown.
+  const auto calls = Calls({"0 0 m 1 1 l S"}, "/CropBox [10 20 110 190]");
   ASSERT_GE(calls.size(), 5u);
   EXPECT_EQ(calls[0].Name, "CheckPageSlice");
   EXPECT_EQ(calls[1].Text, "StartPage 1 ctm=[1 0 0 1 -10 -20]");
-  EXPECT_EQ(calls[2].Text, "Clip ctm=[1 0 0 1 -10 -20] path=M 10 20 L 110 20 L 110 220 L 10 220 L 10 20 Z DeviceGray(0)");
+  EXPECT_EQ(calls[2].Text, "Clip ctm=[1 0 0 1 -10 -20] path=M 10 20 L 110 20 L 110 190 L 10 190 L 10 20 Z DeviceGray(0)");
   EXPECT_EQ(calls[3].Name, "SetDefaultCTM");
   EXPECT_EQ(calls[4].Name, "UpdateAll");
   EXPECT_EQ(calls.back().Name, "EndPage");

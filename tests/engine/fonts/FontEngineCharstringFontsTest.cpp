@@ -193,4 +193,25 @@ TEST(CIDKeyedFontTest, NotoCJKOutlinesMatchFreeType) {
   EXPECT_EQ(handler->GetOutlineForGlyphID(glyphCid, 10, 72, None)->Count(), handler->GetUnitOutlineForGlyphIndex(glyph)->Count());
 }
 
+// Programs whose font matrix is more than a divisor (written by the render fault
+// fixtures): a slanted Type 1, a narrowed CFF, a CID-keyed CFF whose Font DICT matrix
+// comes before its Top DICT's. Their outlines go through the whole matrix, as FreeType
+// scales them to 1000 pixels per em.
+TEST(FontMatrixTest, WholeMatricesMatchFreeTypeScaledOutlines) {
+  PD_SKIP_WITHOUT_FONTTOOLS();
+  testsupport::TempDir dir;
+  const std::string script = (testsupport::SourceDir() / "tests/engine/render/render_fault_fixtures.py").string();
+  const testsupport::ToolResult made = testsupport::RunTool({Python(), script, dir.Path().string()});
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  for (const char* name : {"skewed-type1.t1", "extended.cff", "cid-fd-matrix.cff"}) {
+    SCOPED_TRACE(name);
+    TProgram font(ReadBytes(dir / "programs" / name));
+    ASSERT_NE(font.Handler, nullptr);
+    const int compared = CompareWithFreeType(
+        font.Bytes, kCharstringTolerance, [&](FT_Face AFace, unsigned g) { return EngineGlyph(*font.Handler, AFace, g); },
+        name, {}, 1000);
+    EXPECT_GT(compared, 4);
+  }
+}
+
 }  // namespace

@@ -123,31 +123,40 @@ private:
 };
 
 // FreeType's outline of a glyph index, unscaled and unhinted; quadratic segments
-// become the exact cubics.
-inline bool FreeTypeOutline(FT_Face AFace, unsigned AGlyph, TOutline& AOut) {
-  if (FT_Load_Glyph(AFace, AGlyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return false;
+// become the exact cubics. With AUnitsPerEm, FreeType scales the glyph to that many
+// pixels per em through the font's whole matrix (its slant, width and the CID-keyed
+// fonts' Font DICT matrices), and the outline comes in those units.
+inline bool FreeTypeOutline(FT_Face AFace, unsigned AGlyph, TOutline& AOut, int AUnitsPerEm = 0) {
+  FT_Int32 flags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
+  if (AUnitsPerEm > 0) {
+    if (FT_Set_Char_Size(AFace, 0, static_cast<FT_F26Dot6>(AUnitsPerEm) * 64, 72, 72)) return false;
+  } else {
+    flags |= FT_LOAD_NO_SCALE;
+  }
+  if (FT_Load_Glyph(AFace, AGlyph, flags)) return false;
   if (AFace->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
   struct TState {
     TOutlineCollector C;
-    double X = 0, Y = 0;
+    double X = 0, Y = 0, K = 1;
   } state;
+  if (AUnitsPerEm > 0) state.K = 1.0 / 64;  // 26.6 pixels
   FT_Outline_Funcs funcs{};
   funcs.move_to = [](const FT_Vector* to, void* u) {
     auto* s = static_cast<TState*>(u);
     s->C.Close();
-    s->C.MoveTo(to->x, to->y);
-    s->X = to->x, s->Y = to->y;
+    s->X = to->x * s->K, s->Y = to->y * s->K;
+    s->C.MoveTo(s->X, s->Y);
     return 0;
   };
   funcs.line_to = [](const FT_Vector* to, void* u) {
     auto* s = static_cast<TState*>(u);
-    s->C.LineTo(to->x, to->y);
-    s->X = to->x, s->Y = to->y;
+    s->X = to->x * s->K, s->Y = to->y * s->K;
+    s->C.LineTo(s->X, s->Y);
     return 0;
   };
   funcs.conic_to = [](const FT_Vector* c, const FT_Vector* to, void* u) {
     auto* s = static_cast<TState*>(u);
-    const double x0 = s->X, y0 = s->Y, qx = c->x, qy = c->y, x = to->x, y = to->y;
+    const double x0 = s->X, y0 = s->Y, qx = c->x * s->K, qy = c->y * s->K, x = to->x * s->K, y = to->y * s->K;
     s->C.CurveTo(x0 + 2.0 / 3.0 * (qx - x0), y0 + 2.0 / 3.0 * (qy - y0), x + 2.0 / 3.0 * (qx - x),
                  y + 2.0 / 3.0 * (qy - y), x, y);
     s->X = x, s->Y = y;
@@ -155,8 +164,9 @@ inline bool FreeTypeOutline(FT_Face AFace, unsigned AGlyph, TOutline& AOut) {
   };
   funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u) {
     auto* s = static_cast<TState*>(u);
-    s->C.CurveTo(c1->x, c1->y, c2->x, c2->y, to->x, to->y);
-    s->X = to->x, s->Y = to->y;
+    const double k = s->K;
+    s->C.CurveTo(c1->x * k, c1->y * k, c2->x * k, c2->y * k, to->x * k, to->y * k);
+    s->X = to->x * k, s->Y = to->y * k;
     return 0;
   };
   if (FT_Outline_Decompose(&AFace->glyph->outline, &funcs, &state)) return false;
@@ -253,7 +263,8 @@ inline std::array<double, 4> ControlBox(const TOutline& AOutline) {
 // Glyphs for which ABoxOnly holds are compared by their control boxes only.
 inline int CompareWithFreeType(const std::vector<uint8_t>& AProgram, double ATolerance,
                                const std::function<const TkxGlyphDrawingData*(FT_Face, unsigned)>& AOurs,
-                               const std::string& AWhat, const std::function<bool(unsigned)>& ABoxOnly = {}) {
+                               const std::string& AWhat, const std::function<bool(unsigned)>& ABoxOnly = {},
+                               int AUnitsPerEm = 0) {
   TFreeType ft;
   TFace face(ft.Library, AProgram);
   EXPECT_NE(face.Face, nullptr) << AWhat << ": FreeType cannot open it";
@@ -261,7 +272,7 @@ inline int CompareWithFreeType(const std::vector<uint8_t>& AProgram, double ATol
   int compared = 0, failures = 0;
   for (FT_Long g = 0; g < face.Face->num_glyphs; ++g) {
     TOutline theirs;
-    if (!FreeTypeOutline(face.Face, static_cast<unsigned>(g), theirs)) continue;
+    if (!FreeTypeOutline(face.Face, static_cast<unsigned>(g), theirs, AUnitsPerEm)) continue;
     const TOutline ours = EngineOutline(AOurs(face.Face, static_cast<unsigned>(g)));
     std::string diff;
     if (ABoxOnly && ABoxOnly(static_cast<unsigned>(g))) {

@@ -3,8 +3,9 @@
 //   - First pages against poppler and MuPDF at 72 dpi: a sample of the LaTeX manuals
 //     (every third file) and of the damaged corpus (every eighth file), so that the run
 //     stays within about a minute at four workers. We count the pages where ours agrees
-//     with either peer and compare that with the pages where the peers agree with each
-//     other; the picture path must agree with the direct one on every page.
+//     with MuPDF, with poppler and with either, and compare the last with the pages
+//     where the peers agree with each other; the picture path must agree with the direct
+//     one on every page.
 //   - Every page of the damaged corpus, at a low resolution (the point is bounded time
 //     and memory, not pixels): each child ends by itself, with 0 or the engine's 2.
 #include <gtest/gtest.h>
@@ -63,7 +64,7 @@ TEST(RenderCorpus, FirstPagesAgreeWithThePeersAsOftenAsTheyAgreeWithEachOther) {
   files.insert(files.end(), damaged.begin(), damaged.end());
 
   testsupport::TempDir dir;
-  std::atomic<int> compared{0}, oursAgree{0}, peersAgree{0}, counter{0};
+  std::atomic<int> compared{0}, oursAgree{0}, withPoppler{0}, withMuPdf{0}, peersAgree{0}, counter{0};
   std::mutex lock;
   std::vector<std::string> failures, disagreeing;
   ForEachFile(files, [&](const std::filesystem::path& AFile) {
@@ -94,10 +95,12 @@ TEST(RenderCorpus, FirstPagesAgreeWithThePeersAsOftenAsTheyAgreeWithEachOther) {
     const QImage pop(QString::fromStdString(base + "-pdftoppm.png")), mu(QString::fromStdString(base + "-mutool.png"));
     if (pr.ExitCode != 0 && mr.ExitCode != 0) return;  // neither peer draws it
     ++compared;
-    const bool withPoppler = gfxtest::Agreement(ours, pop) >= gfxtest::cAgreeShare;
-    const bool withMuPdf = gfxtest::Agreement(ours, mu) >= gfxtest::cAgreeShare;
+    const bool poppler = gfxtest::Agreement(ours, pop) >= gfxtest::cAgreeShare;
+    const bool muPdf = gfxtest::Agreement(ours, mu) >= gfxtest::cAgreeShare;
     if (gfxtest::Agreement(pop, mu) >= gfxtest::cAgreeShare) ++peersAgree;
-    if (withPoppler || withMuPdf) {
+    if (poppler) ++withPoppler;
+    if (muPdf) ++withMuPdf;
+    if (poppler || muPdf) {
       ++oursAgree;
     } else {
       std::lock_guard<std::mutex> guard(lock);
@@ -107,7 +110,8 @@ TEST(RenderCorpus, FirstPagesAgreeWithThePeersAsOftenAsTheyAgreeWithEachOther) {
     std::filesystem::remove(prefix + "p-1.png");
   });
   for (const std::string& failure : failures) ADD_FAILURE() << failure;
-  std::cout << "first pages compared: " << compared.load() << "; ours agrees with a peer: " << oursAgree.load()
+  std::cout << "first pages compared: " << compared.load() << "; ours agrees with MuPDF: " << withMuPdf.load()
+            << ", with poppler: " << withPoppler.load() << ", with either: " << oursAgree.load()
             << "; the peers agree with each other: " << peersAgree.load() << "\n";
   for (const std::string& name : disagreeing) std::cout << "  disagrees with both: " << name << "\n";
   EXPECT_GT(compared.load(), 0);
