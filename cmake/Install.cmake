@@ -71,7 +71,8 @@ if(TARGET pdcomps)
 endif()
 if(TARGET pdviewer)
   pd_install_library(pdviewer PKGCONFIG pdviewer DESCRIPTION "Docforge PDF viewer components"
-                     REQUIRES pdcomps pdcore-render Qt6Widgets QT Core Gui Widgets)
+                     REQUIRES pdcomps pdcore-render Qt6Widgets Qt6PrintSupport
+                     QT Core Gui Widgets PrintSupport)
 endif()
 if(TARGET pdcompsdlg)
   pd_install_library(pdcompsdlg PKGCONFIG pdcompsdlg DESCRIPTION "Docforge PDF document component dialogs"

@@ -26,14 +26,25 @@ for tree in "$source_root" "$build_root"; do
   fi
 done
 
+# The Designer plug-in goes where Designer looks for plug-ins under the prefix.
+find "$prefix" -path '*/qt6/plugins/designer/libpdcompsreg.so' | grep -q . ||
+  { echo "the Designer plug-in is not installed under qt6/plugins/designer"; exit 1; }
+
 pc="$prefix/lib/pkgconfig"
 [ -d "$pc" ] || pc=$(dirname "$(find "$prefix" -name pdcore.pc | head -1)")
 PKG_CONFIG_PATH="$pc" pkg-config --libs docforge | grep -q -- -lpdcore
 mkdir "$work/out"
 grep -v '^#' "$work/src/programs.txt" | while read -r name _target module; do
   [ -n "$name" ] || continue
+  extra=()
+  if [ -f "$work/src/$name.ui" ]; then
+    # A Designer form: uic writes its header, the plug-in interface comes with Qt's tools.
+    mkdir -p "$work/ui-$name"
+    /usr/lib/qt6/libexec/uic "$work/src/$name.ui" -o "$work/ui-$name/ui_$name.h"
+    extra=(-I"$work/ui-$name" $(pkg-config --cflags Qt6UiPlugin 2>/dev/null || echo -I/usr/include/x86_64-linux-gnu/qt6/QtUiPlugin))
+  fi
   # shellcheck disable=SC2046
-  g++ -fPIC -o "$work/$name-pc" "$work/src/$name.cpp" $(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs --static "$module")
+  g++ -fPIC -o "$work/$name-pc" "$work/src/$name.cpp" "${extra[@]}" $(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs --static "$module")
   echo "== $name (CMake package)"
   "$work/cmake/$name" "$samples" "$work/out/$name-cmake"
   echo "== $name (pkg-config $module)"
