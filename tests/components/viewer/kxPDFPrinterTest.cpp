@@ -15,6 +15,7 @@
 #include "components/viewer/kxPDFPrinter.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxServiceStatus.h"
+#include "tests/components/viewer/PagesFixture.h"
 #include "tests/legacy/ui/QtTestApp.h"
 #include "tests/platform/gfx/GfxOracle.h"
 #include "tests/support/TestSupport.h"
@@ -166,33 +167,11 @@ constexpr double kLetterWidth = 612, kLetterHeight = 792;
 // points from the top, whose left edge is 40 + 50 (k - 1) points from the left, so a
 // printed sheet tells its page.
 std::string NumberedPages(int APages, double AWidth, double AHeight) {
-  std::string out = "%PDF-1.7\n";
-  std::vector<size_t> offsets;
-  auto object = [&](const std::string& ABody) {
-    offsets.push_back(out.size());
-    out += std::to_string(offsets.size()) + " 0 obj\n" + ABody + "\nendobj\n";
-  };
-  std::string kids;
-  for (int k = 0; k < APages; ++k) kids += std::to_string(3 + 2 * k) + " 0 R ";
-  object("<< /Type /Catalog /Pages 2 0 R >>");
-  object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(APages) + " >>");
-  for (int k = 0; k < APages; ++k) {
-    const std::string content = "0.5 g 10 10 " + std::to_string(AWidth - 20) + " 40 re f 0 g " +
-                                std::to_string(40 + 50 * k) + " " + std::to_string(AHeight - 400) + " 40 300 re f";
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(AWidth) + " " + std::to_string(AHeight) +
-           "] /Contents " + std::to_string(4 + 2 * k) + " 0 R /Resources << >> >>");
-    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-  }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  for (const size_t offset : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  std::vector<std::string> contents;
+  for (int k = 0; k < APages; ++k)
+    contents.push_back("0.5 g 10 10 " + std::to_string(AWidth - 20) + " 40 re f 0 g " + std::to_string(40 + 50 * k) +
+                       " " + std::to_string(AHeight - 400) + " 40 300 re f");
+  return testing::PagesPdf(contents, AWidth, AHeight);
 }
 
 class PrintJobTest : public ::testing::Test {

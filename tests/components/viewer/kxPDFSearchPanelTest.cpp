@@ -11,6 +11,7 @@
 #include "components/viewer/kxPDFSearchPanel.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxRegions.h"
+#include "tests/components/viewer/PagesFixture.h"
 #include "tests/legacy/ui/QtTestApp.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,34 +22,11 @@ namespace fs = std::filesystem;
 
 // One page per line of text, in Helvetica, 612 x 792.
 std::string TextPages(const std::vector<std::string>& ALines) {
-  std::string out = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  auto object = [&](const std::string& ABody) {
-    offsets.push_back(out.size());
-    out += std::to_string(offsets.size()) + " 0 obj\n" + ABody + "\nendobj\n";
-  };
-  const size_t n = ALines.size();
-  std::string kids;
-  for (size_t k = 0; k < n; ++k) kids += std::to_string(4 + 2 * k) + " 0 R ";
-  object("<< /Type /Catalog /Pages 2 0 R >>");
-  object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>");
-  object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  for (size_t k = 0; k < n; ++k) {
-    const std::string content = "BT /F1 14 Tf 72 700 Td (" + ALines[k] + ") Tj ET";
-    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(5 + 2 * k) +
-           " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
-    object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-  }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  for (const size_t offset : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  std::vector<std::string> contents;
+  for (const std::string& line : ALines) contents.push_back("BT /F1 14 Tf 72 700 Td (" + line + ") Tj ET");
+  return testing::PagesPdf(
+      contents, 612, 792,
+      "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >> >> >>");
 }
 
 // Clicks Cancel while the page given is reported, as a user would between pages.
