@@ -35,6 +35,12 @@ inline constexpr double cMaxCurvedStrokePixels = 1024;
 // of a path beyond them is drawn solid, so that hostile dash patterns cost bounded time
 // and memory (every dash becomes an outline of its own when it is stroked).
 inline constexpr int64_t cMaxDashSegments = 100000;
+// Qt flattens a curve in steps that grow in number with its size on the device, without
+// bound: curves whose points reach further than this many pixels are split here into at
+// most cMaxCurveSegments lines each (nothing that far out shows).
+inline constexpr double cMaxCurveExtentPixels = 1 << 24;
+inline constexpr int32_t cMaxCurveSegments = 256;
+inline constexpr int32_t cMaxBoundedPathLines = 1 << 16;
 inline constexpr int64_t cMaxDashSegmentsPerSurface = 1000000;
 // A dash pattern whose period is shorter than this many device pixels is drawn solid:
 // it cannot be told apart from a solid line, and cutting it would cost a dash per pixel.

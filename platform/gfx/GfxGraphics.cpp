@@ -98,17 +98,18 @@ void TGraphics::IntersectClip(const TPath& APath) {
     return;
   }
   const QTransform toPainter = FPainter->worldTransform();
+  const TPath path = APath.WithBoundedCurves(toPainter);
   const QRectF device = FBase.mapRect(FDeviceRect.ToQt());
   // As far again as the device on each side: nothing beyond can show, and Qt turns clips
   // into pixel regions in places, whose cost grows with the clip's extent.
   const QRectF reach = device.adjusted(-device.width() - 2, -device.height() - 2, device.width() + 2, device.height() + 2);
-  if (reach.contains(toPainter.mapRect(APath.ToQt().controlPointRect()))) {
-    FPainter->setClipPath(APath.ToQt(), Qt::IntersectClip);
+  if (reach.contains(toPainter.mapRect(path.ToQt().controlPointRect()))) {
+    FPainter->setClipPath(path.ToQt(), Qt::IntersectClip);
     return;
   }
   QPainterPath near;
-  near.setFillRule(APath.ToQt().fillRule());
-  for (const QPolygonF& figure : APath.ToQt().toSubpathPolygons(toPainter)) {
+  near.setFillRule(path.ToQt().fillRule());
+  for (const QPolygonF& figure : path.ToQt().toSubpathPolygons(toPainter)) {
     const QPolygonF part = ClipPolygonToRect(figure, reach);
     if (part.size() < 3) continue;
     near.addPolygon(part);
@@ -151,7 +152,7 @@ void TGraphics::FillPath(const TPath& APath, const TBrush& ABrush) {
   if (ABrush.GetOwnRaster()) return PaintOwnRaster(ABrush, &APath);
   FPainter->setPen(Qt::NoPen);
   FPainter->setBrush(ABrush.ToQt());
-  FPainter->drawPath(APath.ToQt());
+  FPainter->drawPath(APath.WithBoundedCurves(FPainter->worldTransform()).ToQt());
 }
 
 void TGraphics::FillPath(const TPath& APath, const TBrush& ABrush, const TMatrix& APathToUser) {
@@ -180,11 +181,22 @@ void TGraphics::FillGlyph(TGlyphCache& ACache, const void* AKey, const TPath& AP
 }
 
 TPath TGraphics::StrokeCentre(const TPath& APath, const TPen& APen, const TMatrix& AToDevice) {
-  if (APen.IsDashed()) return CutDashes(APath, APen, AToDevice, GetClipBounds(), FDashBudget);
+  const TPath path = APath.WithBoundedCurves(AToDevice.ToQt());
+  if (APen.IsDashed()) return CutDashes(path, APen, AToDevice, GetClipBounds(), FDashBudget);
   // The widest the pen can be on the device, whatever the direction.
   const double reach = std::hypot(AToDevice.M11, AToDevice.M12, std::hypot(AToDevice.M21, AToDevice.M22));
-  if (APen.UsableWidth() * reach > cMaxCurvedStrokePixels) return APath.Flattened(AToDevice);
-  return APath;
+  if (APen.UsableWidth() * reach > cMaxCurvedStrokePixels) return path.Flattened(AToDevice);
+  return path;
+}
+
+bool TGraphics::StrokeReachesFar(const TPath& ACentre, const TPen& APen) const {
+  const QTransform toPainter = FPainter->worldTransform();
+  const double scale = std::hypot(toPainter.m11(), toPainter.m12(), std::hypot(toPainter.m21(), toPainter.m22()));
+  const double half = APen.UsableWidth() * scale;
+  const QRectF reach = toPainter.mapRect(ACentre.ToQt().controlPointRect()).adjusted(-half, -half, half, half);
+  for (const double side : {reach.left(), reach.right(), reach.top(), reach.bottom()})
+    if (!(std::abs(side) <= cMaxCurveExtentPixels)) return APen.UsableWidth() > 0;
+  return false;
 }
 
 double TGraphics::PenDivisor(const TPen& APen) { return std::max(1.0, APen.UsableWidth() / cMaxQtPenWidth); }
@@ -193,6 +205,17 @@ void TGraphics::StrokeUnder(const TPath& APath, const TPen& APen, const TMatrix&
   if (APen.Color.A == 0 || APath.IsEmpty() || !CanDraw()) return;
   const TPath centre = StrokeCentre(APath, APen, AToDevice);
   const double divisor = PenDivisor(APen);
+  if (StrokeReachesFar(centre, APen)) {
+    // Qt would flatten the outline's round caps and joins, as far out as they reach,
+    // without bound: the outline is made here and filled with its curves bounded.
+    QPainterPathStroker stroker(APen.ToQtSolid(divisor));
+    const TPath outline =
+        TPath::FromQt(stroker.createStroke(centre.Transformed(TMatrix::Scaling(1 / divisor, 1 / divisor)).ToQt()))
+            .Transformed(TMatrix::Scaling(divisor, divisor));
+    FPainter->setPen(Qt::NoPen);
+    FPainter->setBrush(APen.Color.ToQt());
+    return FPainter->drawPath(outline.WithBoundedCurves(FPainter->worldTransform()).ToQt());
+  }
   FPainter->setBrush(Qt::NoBrush);
   FPainter->setPen(APen.ToQtSolid(divisor));
   if (divisor == 1) return FPainter->drawPath(centre.ToQt());

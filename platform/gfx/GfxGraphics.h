@@ -105,6 +105,8 @@ private:
   TPath StrokeCentre(const TPath& APath, const TPen& APen, const TMatrix& AToDevice);
   // What a pen's width and its path are divided by before they reach Qt (1 for pens
   // narrow enough).
+  // The stroke's outline reaches beyond cMaxCurveExtentPixels on the device.
+  bool StrokeReachesFar(const TPath& ACentre, const TPen& APen) const;
   static double PenDivisor(const TPen& APen);
 
   std::unique_ptr<QPainter> FOwnPainter;

@@ -45,6 +45,10 @@ public:
   // device that AToDevice maps them to, still in this path's coordinates; closed figures
   // stay closed. Empty when AToDevice flattens the plane.
   TPath Flattened(const TMatrix& AToDevice) const;
+  // This path, or, when its points reach beyond cMaxCurveExtentPixels on the device that
+  // AToDevice maps to, the same figures with each curve split into at most
+  // cMaxCurveSegments lines, so that no drawing of it costs more than that.
+  TPath WithBoundedCurves(const QTransform& AToDevice) const;
 
   bool IsEmpty() const { return FPath.elementCount() == 0; }
   int32_t GetElementCount() const { return static_cast<int32_t>(FPath.elementCount()); }

@@ -122,6 +122,39 @@ TEST(GfxGraphics, FarReachingClipsKeepTheirShapeOnTheDevice) {
   EXPECT_EQ(qGreen(White().pixel(0, 0)), 255);
 }
 
+// A curve reaching 10^13 pixels out made Qt flatten it into gigabytes of points: such a
+// curve is split into a bounded number of lines first, wherever it is filled, stroked or
+// clipped, and what shows on the device is still drawn.
+TEST(GfxGraphics, CurvesReachingFarOutAreDrawnInBoundedSteps) {
+  gfx::TPath far(gfx::TFillMode::Winding);
+  far.MoveTo(10, 10);
+  far.BezierTo(3e13, -2e13, -3e13, 5e12, 90, 90);
+  far.LineTo(10, 90);
+  far.CloseFigure();
+  const gfx::TPath bounded = far.WithBoundedCurves(QTransform());
+  EXPECT_LE(bounded.GetElementCount(), 2 + gfx::cMaxCurveSegments + 2);
+  EXPECT_EQ(bounded.ToQt().elementAt(0).x, 10);
+  // A curve within reach is left as it is.
+  gfx::TPath near(gfx::TFillMode::Winding);
+  near.MoveTo(0, 0);
+  near.BezierTo(1e6, 0, 0, 1e6, 50, 50);
+  EXPECT_EQ(near.WithBoundedCurves(QTransform()).GetElementCount(), near.GetElementCount());
+  QImage image = White();
+  {
+    gfx::TGraphics g(image);
+    gfx::TPen pen;
+    pen.Color = gfx::TColor::FromRgb(0, 0, 255);
+    pen.Width = 3;
+    g.FillPath(far, cRedBrush);
+    g.StrokePath(far, pen);
+    pen.Dash = {5, 5};
+    g.StrokePath(far, pen);
+    g.IntersectClip(far);
+    g.FillPath(Square(0, 0, 100), cRedBrush);
+  }
+  EXPECT_NE(image.pixel(10, 60), cWhitePixel);
+}
+
 TEST(GfxGraphics, NothingIsDrawnUnderAFlatOrBrokenTransform) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const gfx::TMatrix& m : {gfx::TMatrix{0, 0, 0, 0, 50, 50}, gfx::TMatrix{1, 2, 2, 4, 0, 0},
