@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QPainterPath>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrlQuery>
@@ -32,10 +31,7 @@ namespace {
 
 class TDesktopLinkOpener : public IkxLinkOpener {
 public:
-  bool Confirm(const std::u16string& AQuestion) override {
-    return QMessageBox::question(QApplication::activeWindow(), QString(), QString::fromStdU16String(AQuestion)) ==
-           QMessageBox::Yes;
-  }
+  bool Confirm(const std::u16string& AQuestion) override { return AskDesktopQuestion(AQuestion); }
   void OpenUrl(const QUrl& AUrl) override { QDesktopServices::openUrl(AUrl); }
 };
 

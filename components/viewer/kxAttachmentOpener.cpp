@@ -3,16 +3,15 @@
 #include <sys/stat.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <filesystem>
 
 #include "components/document/kxAttachmentFiles.h"
 #include "components/document/kxPDFFileAttachment.h"
+#include "components/document/kxShellOpen.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
@@ -25,16 +24,11 @@ namespace {
 
 class TDesktopAttachmentOpener : public IkxAttachmentOpener {
 public:
-  bool Confirm(const std::u16string& AQuestion) override {
-    return QMessageBox::question(QApplication::activeWindow(), QString(), QString::fromStdU16String(AQuestion)) ==
-           QMessageBox::Yes;
-  }
+  bool Confirm(const std::u16string& AQuestion) override { return AskDesktopQuestion(AQuestion); }
   void Inform(const std::u16string& AMessage) override {
     QMessageBox::information(QApplication::activeWindow(), QString(), QString::fromStdU16String(AMessage));
   }
-  void OpenFile(const std::string& APath) override {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(APath)));
-  }
+  void OpenFile(const std::string& APath) override { ShellOpener().OpenFile(rtl::Utf8ToWide(APath)); }
   std::optional<std::string> AskSaveFileName(const std::u16string& AProposedName) override {
     // We ask about replacing ourselves, the same way for every opener.
     const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(),
@@ -88,6 +82,12 @@ std::u16string Filled(std::u16string AText, const std::u16string& AName, const s
   return AText;
 }
 
+// Marks that turn the shown text around, so that "txt.exe" could read "exe.txt".
+bool IsDirectionMark(char16_t AChar) {
+  return AChar == 0x200E || AChar == 0x200F || (AChar >= 0x202A && AChar <= 0x202E) ||
+         (AChar >= 0x2066 && AChar <= 0x2069);
+}
+
 std::u16string Shown(const TkxAttachmentType& AType) {
   return AType.Comment.empty() ? AType.Name : AType.Comment + u" (" + AType.Name + u")";
 }
@@ -106,6 +106,11 @@ TkxAttachmentFill FillFrom(const std::vector<uint8_t>& ABytes) {
 
 }  // namespace
 
+bool AskDesktopQuestion(const std::u16string& AQuestion) {
+  return QMessageBox::question(QApplication::activeWindow(), QString(), QString::fromStdU16String(AQuestion)) ==
+         QMessageBox::Yes;
+}
+
 IkxAttachmentOpener& AttachmentOpener() { return *OpenerHolder(); }
 
 std::unique_ptr<IkxAttachmentOpener> SetAttachmentOpener(std::unique_ptr<IkxAttachmentOpener> AOpener) {
@@ -117,7 +122,7 @@ std::unique_ptr<IkxAttachmentOpener> SetAttachmentOpener(std::unique_ptr<IkxAtta
 std::u16string OpenableAttachmentName(std::u16string_view AName) {
   std::u16string name;
   for (const char16_t c : AName)
-    if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) name += c;
+    if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && !IsDirectionMark(c)) name += c;
   const size_t cut = name.find_last_of(u"/\\:");
   if (cut != std::u16string::npos) name.erase(0, cut + 1);
   name.erase(0, name.find_first_not_of(u'.') == std::u16string::npos ? name.size() : name.find_first_not_of(u'.'));

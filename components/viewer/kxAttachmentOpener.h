@@ -29,10 +29,12 @@ public:
   virtual std::optional<std::string> AskSaveFileName(const std::u16string& AProposedName) = 0;
 };
 IkxAttachmentOpener& AttachmentOpener();
+// The desktop's yes-or-no question over the active window; true for yes.
+bool AskDesktopQuestion(const std::u16string& AQuestion);
 // Puts AOpener in place (null restores the desktop one) and returns the previous one.
 std::unique_ptr<IkxAttachmentOpener> SetAttachmentOpener(std::unique_ptr<IkxAttachmentOpener> AOpener);
 
-// AName without control characters, cut after its last "/", "\" or ":", without leading
+// AName without control characters (direction marks included), cut after its last "/", "\" or ":", without leading
 // dots; empty when nothing usable is left.
 std::u16string OpenableAttachmentName(std::u16string_view AName);
 

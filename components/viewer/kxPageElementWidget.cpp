@@ -201,34 +201,18 @@ void TkxImageElement::SaveImageTo(const std::string& APath) const {
   file.Commit();
 }
 
-void TkxImageElement::SelectMode(QObject*) {
-  if (FViewer) FViewer->SetViewerMode(vmSelect);
-  CheckToolItem(kToolItems[vmSelect]);
+void TkxImageElement::SwitchTool(TkxViewerMode AMode) {
+  if (FViewer) FViewer->SetViewerMode(AMode);
+  CheckToolItem(kToolItems[AMode]);
+  // Only the select tool keeps the selection.
+  if (AMode != vmSelect) RemoveFocus();
 }
 
-void TkxImageElement::HandMode(QObject*) {
-  if (FViewer) FViewer->SetViewerMode(vmHand);
-  CheckToolItem(kToolItems[vmHand]);
-  RemoveFocus();
-}
-
-void TkxImageElement::ZoomMode(QObject*) {
-  if (FViewer) FViewer->SetViewerMode(vmZoom);
-  CheckToolItem(kToolItems[vmZoom]);
-  RemoveFocus();
-}
-
-void TkxImageElement::Snapshot(QObject*) {
-  CheckToolItem(kToolItems[vmSnapshot]);
-  if (FViewer) FViewer->SetViewerMode(vmSnapshot);
-  RemoveFocus();
-}
-
-void TkxImageElement::HighlightMode(QObject*) {
-  if (FViewer) FViewer->SetViewerMode(vmHighlight);
-  CheckToolItem(kToolItems[vmHighlight]);
-  RemoveFocus();
-}
+void TkxImageElement::SelectMode(QObject*) { SwitchTool(vmSelect); }
+void TkxImageElement::HandMode(QObject*) { SwitchTool(vmHand); }
+void TkxImageElement::ZoomMode(QObject*) { SwitchTool(vmZoom); }
+void TkxImageElement::Snapshot(QObject*) { SwitchTool(vmSnapshot); }
+void TkxImageElement::HighlightMode(QObject*) { SwitchTool(vmHighlight); }
 
 void TkxImageElement::ResetViewer(QObject*) {
   if (!FViewer) return;

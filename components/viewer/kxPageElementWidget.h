@@ -88,6 +88,7 @@ protected:
 private:
   bool InSelectToolUnrotated() const;
   void CheckToolItem(int AIndex);
+  void SwitchTool(TkxViewerMode AMode);
 };
 
 // The image widget of the standard registry.

@@ -34,7 +34,7 @@ TEST(AttachmentNames, OnlyAPlainFileNameIsLeft) {
   const std::vector<std::pair<std::u16string, std::u16string>> cases = {
       {u"a\\b\\c.txt", u"c.txt"},       {u"../x.doc", u"x.doc"},     {u"C:evil.txt", u"evil.txt"},
       {u"..hidden.txt", u"hidden.txt"}, {u"re\x01port\n.txt", u"report.txt"}, {u"\x1b.profile", u"profile"},
-      {u"...", u""},                    {u"folder/", u""},           {u"", u""}};
+      {u"photo\u202Etxt.exe", u"phototxt.exe"}, {u"...", u""},                    {u"folder/", u""},           {u"", u""}};
   for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(Utf8(name));
     EXPECT_EQ(Utf8(OpenableAttachmentName(name)), Utf8(expected));
