@@ -83,12 +83,12 @@ std::u16string AttachmentCopyName(std::u16string_view AName, int32_t ACounter) {
 }
 
 std::string CreateAttachmentFile(const std::string& AFolder, const std::u16string& AName, int32_t& ACounter,
-                                 const TkxAttachmentFill& AFill) {
+                                 const TkxAttachmentFill& AFill, uint32_t AMode) {
   std::string path = FolderEntry(AFolder, AName);
   for (int32_t tries = 0;; ++tries) {
     // O_EXCL takes no name that exists, a dangling link included, so nothing can be
     // placed between a look and the create; O_NOFOLLOW says so once more.
-    const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(AMode));
     if (handle >= 0) {
       TNewAttachmentFile file(handle, path);
       AFill([&file](const char* AData, size_t ACount) { file.Write(AData, ACount); });

@@ -32,9 +32,10 @@ using TkxAttachmentFill = std::function<void(const pdcore::TkxExtractWriter& AWr
 // A new file AFolder/AName filled through AFill. While the name is taken (by a file, a
 // folder or a link) the next name is AName_Copy<ACounter>, ACounter counting up. A file
 // whose filling fails is removed. Returns the path written; rtl::EFCreateError when no
-// file can be made, rtl::EWriteError when the bytes cannot be written.
+// file can be made, rtl::EWriteError when the bytes cannot be written. AMode is the new
+// file's permission bits (before the umask).
 std::string CreateAttachmentFile(const std::string& AFolder, const std::u16string& AName, int32_t& ACounter,
-                                 const TkxAttachmentFill& AFill);
+                                 const TkxAttachmentFill& AFill, uint32_t AMode = 0666);
 // AFolder/AName replaced by a file filled through AFill, which goes under that name only
 // once it is complete. Returns the path written; errors as above.
 std::string ReplaceAttachmentFile(const std::string& AFolder, const std::u16string& AName,

@@ -1,18 +1,23 @@
 #include "components/viewer/kxAnnotWidget.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainterPath>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrlQuery>
 #include <cmath>
 
+#include "components/document/kxExPDFDoc.h"
 #include "components/document/kxPDFActions.h"
 #include "components/document/kxPDFDestination.h"
+#include "components/document/kxPDFFileAttachment.h"
 #include "components/document/kxPDFLinkAnnotation.h"
 #include "components/document/kxPDFNoteAnnotations.h"
 #include "components/document/kxPDFShapeAnnotations.h"
+#include "components/viewer/kxAttachmentOpener.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageSurface.h"
 #include "components/viewer/kxRegions.h"
@@ -26,10 +31,7 @@ namespace {
 
 class TDesktopLinkOpener : public IkxLinkOpener {
 public:
-  bool Confirm(const std::u16string& AQuestion) override {
-    return QMessageBox::question(QApplication::activeWindow(), QString(), QString::fromStdU16String(AQuestion)) ==
-           QMessageBox::Yes;
-  }
+  bool Confirm(const std::u16string& AQuestion) override { return AskDesktopQuestion(AQuestion); }
   void OpenUrl(const QUrl& AUrl) override { QDesktopServices::openUrl(AUrl); }
 };
 
@@ -177,6 +179,83 @@ void TkxLinkAnnotWidget::DoOnClick(QObject*) {
   if (LinkOpener().Confirm(question)) LinkOpener().OpenUrl(*url);
 }
 
+TkxAttachmentAnnotWidget::TkxAttachmentAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner,
+                                                   TkxPDFViewer* AViewer)
+    : TkxAnnotWidget(APageElement, AOwner, AViewer), FMenu(std::make_unique<QMenu>()) {
+  SetShape(stRectangle);
+  SetMaskPen(true);
+  Pen().setStyle(Qt::NoPen);
+  if (TkxPDFFileAttachment* attachment = GetAttachment()) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ToQColor(attachment->GetIconColor()));
+    setPalette(palette);
+    SetHint(attachment->GetFileName());
+  }
+  FMenu->addAction(QStringLiteral("Open &File"), this, [this] { DoOnOpenAttachment(FMenu.get()); });
+  FMenu->addAction(QStringLiteral("&Save Embedded File to Disk"), this, [this] { DoOnSaveAttachment(FMenu.get()); });
+  FMenu->addAction(QStringLiteral("&Remove Attachment"), this, [this] { DoOnRemoveAttachment(FMenu.get()); });
+}
+
+TkxAttachmentAnnotWidget::~TkxAttachmentAnnotWidget() = default;
+
+TkxPDFFileAttachment* TkxAttachmentAnnotWidget::GetAttachment() const {
+  return dynamic_cast<TkxPDFFileAttachment*>(GetAnnotation());
+}
+
+std::string TkxAttachmentAnnotWidget::DoOnOpenAttachment(QObject*) {
+  TkxPDFFileAttachment* attachment = GetAttachment();
+  return attachment ? OpenAttachmentFile(*attachment) : std::string();
+}
+
+std::string TkxAttachmentAnnotWidget::DoOnSaveAttachment(QObject*) {
+  TkxPDFFileAttachment* attachment = GetAttachment();
+  return attachment ? SaveAttachmentFile(*attachment) : std::string();
+}
+
+void TkxAttachmentAnnotWidget::DoOnRemoveAttachment(QObject*) {
+  hide();
+  TkxPDFAnnotation* annotation = GetAnnotation();
+  auto* document = FViewer ? dynamic_cast<TkxExPDFDocument*>(FViewer->GetPDFDocument()) : nullptr;
+  if (annotation && document && FPageSurface) document->RemoveAnnotation(FPageSurface->GetConnectedPage(), *annotation);
+}
+
+void TkxAttachmentAnnotWidget::DoOnMouseEnter(QObject*) {
+  Pen() = QPen(Qt::black, 2, Qt::SolidLine);
+  update();
+}
+
+void TkxAttachmentAnnotWidget::DoOnMouseExit(QObject*) {
+  Pen() = QPen(Qt::white, 1, Qt::NoPen);
+  update();
+}
+
+void TkxAttachmentAnnotWidget::paintEvent(QPaintEvent* AEvent) {
+  TkxAnnotWidget::paintEvent(AEvent);
+  if (!FDrawClip) return;
+  // A paperclip: two nested rounded loops, centred, in the icon's colour.
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double h = height() / 1.3, w = h * 0.45;
+  const QRectF box((width() - w) / 2, (height() - h) / 2, w, h);
+  QPainterPath clip;
+  const double r = w / 2;
+  clip.moveTo(box.left() + w * 0.75, box.top() + h * 0.3);
+  clip.lineTo(box.left() + w * 0.75, box.bottom() - r * 0.6);
+  clip.arcTo(QRectF(box.left() + w * 0.25, box.bottom() - r, r, r), 0, -180);
+  clip.lineTo(box.left() + w * 0.25, box.top() + r);
+  clip.arcTo(QRectF(box.left(), box.top(), w, w), 180, -180);
+  clip.lineTo(box.right(), box.bottom() - r);
+  painter.setPen(QPen(palette().color(QPalette::Window).darker(150), std::max(1.0, h / 12)));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(clip);
+}
+
+void TkxAttachmentAnnotWidget::mouseDoubleClickEvent(QMouseEvent* AEvent) {
+  if (AEvent->button() == Qt::LeftButton) DoOnOpenAttachment(this);
+}
+
+void TkxAttachmentAnnotWidget::contextMenuEvent(QContextMenuEvent* AEvent) { FMenu->popup(AEvent->globalPos()); }
+
 TkxFreeTextAnnotWidget::TkxFreeTextAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
     : TkxAnnotWidget(APageElement, AOwner, AViewer) {
   SetShape(stRectangle);
@@ -216,14 +295,24 @@ TkxCircleAnnotation::TkxCircleAnnotation(TkxWidgetElement APageElement, QWidget*
   }
 }
 
+TkxFileAnnotation::TkxFileAnnotation(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
+    : TkxAttachmentAnnotWidget(APageElement, AOwner, AViewer) {
+  SetMaskPen(false);
+  Pen().setStyle(Qt::SolidLine);
+  Brush() = QBrush(ToQColor(clBlue));
+  FDrawClip = false;
+}
+
 void RegisterStandardAnnotWidgets(TkxWidgetManager& AManager) {
   AManager.RegisterAnnotWidget(WidgetClassOf<TkxSquareAnnotWidget>(), AnnotClassOf<TkxPDFSquareAnnotation>());
   AManager.RegisterAnnotWidget(WidgetClassOf<TkxLinkAnnotWidget>(), AnnotClassOf<TkxPDFLinkAnnotation>());
+  AManager.RegisterAnnotWidget(WidgetClassOf<TkxAttachmentAnnotWidget>(), AnnotClassOf<TkxPDFFileAttachment>());
   AManager.RegisterAnnotWidget(WidgetClassOf<TkxFreeTextAnnotWidget>(), AnnotClassOf<TkxPDFFreeTextAnnotation>());
   AManager.RegisterAnnotWidget(WidgetClassOf<TkxCircleAnnotWidget>(), AnnotClassOf<TkxPDFCircleAnnotation>());
   // The second set replaces the first in place.
   AManager.RegisterAnnotWidget(WidgetClassOf<TkxSquareAnnotation>(), AnnotClassOf<TkxPDFSquareAnnotation>());
   AManager.RegisterAnnotWidget(WidgetClassOf<TkxCircleAnnotation>(), AnnotClassOf<TkxPDFCircleAnnotation>());
+  AManager.RegisterAnnotWidget(WidgetClassOf<TkxFileAnnotation>(), AnnotClassOf<TkxPDFFileAttachment>());
 }
 
 }  // namespace pdcomps

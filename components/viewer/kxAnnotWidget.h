@@ -3,13 +3,16 @@
 // InteractiveAnnots is on. They show the annotation's contents as a hint, tint or outline
 // its area, and follow links. A link's web or mail address opens only after the user
 // confirms it, and only for http, https and mailto; a mail link keeps only its to, cc,
-// subject and body. File attachments get no widget yet.
+// subject and body. A file attachment's file opens, saves and is removed through its
+// widget (see kxAttachmentOpener.h for how opening stays safe).
 #include <QUrl>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "components/viewer/kxViewerWidget.h"
+
+class QMenu;
 
 namespace pdcomps {
 
@@ -77,6 +80,35 @@ protected:
   void mouseReleaseEvent(QMouseEvent* AEvent) override;
 };
 
+class TkxPDFFileAttachment;
+
+// A file attachment: a double click opens its file, the context menu opens, saves or
+// removes it.
+class TkxAttachmentAnnotWidget : public TkxAnnotWidget {
+public:
+  TkxAttachmentAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
+  ~TkxAttachmentAnnotWidget() override;
+  TkxPDFFileAttachment* GetAttachment() const;
+  QMenu* GetMenu() const { return FMenu.get(); }
+  // Each says the path written, empty when nothing was.
+  std::string DoOnOpenAttachment(QObject* ASender);
+  std::string DoOnSaveAttachment(QObject* ASender);
+  // Hides the widget and removes the annotation from the document's page.
+  void DoOnRemoveAttachment(QObject* ASender);
+  void DoOnMouseEnter(QObject* ASender);
+  void DoOnMouseExit(QObject* ASender);
+
+protected:
+  void paintEvent(QPaintEvent* AEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+  void contextMenuEvent(QContextMenuEvent* AEvent) override;
+  // The paperclip over the shape, when the widget draws one.
+  bool FDrawClip = true;
+
+private:
+  std::unique_ptr<QMenu> FMenu;
+};
+
 class TkxFreeTextAnnotWidget : public TkxAnnotWidget {
 public:
   TkxFreeTextAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
@@ -97,6 +129,12 @@ public:
 class TkxCircleAnnotation : public TkxAnnotWidget {
 public:
   TkxCircleAnnotation(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
+};
+
+// The second set's attachment: an opaque blue box that still opens, saves and removes.
+class TkxFileAnnotation : public TkxAttachmentAnnotWidget {
+public:
+  TkxFileAnnotation(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
 };
 
 // The annotation widgets of the standard registry, in their fixed order.

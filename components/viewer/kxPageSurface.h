@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "components/document/kxPDFPageElements.h"
 #include "components/viewer/kxPageManager.h"
 #include "components/viewer/kxViewerWidget.h"
 
@@ -94,6 +95,8 @@ private:
   std::vector<std::unique_ptr<TkxPDFFormField>> FFormList;
   bool FFormsGathered = false;
   std::unique_ptr<TkxAnnotationList> FAnnotList;
+  // The page's image elements in pixels, only with the viewer's AllowImageCopy.
+  std::unique_ptr<TkxPDFPageElementList> FPageElements;
   TkxViewerWidgetList FWidgetList;
   TkxPDFViewerWidget* FCurrentWidget = nullptr;
 };

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "components/document/kxExPDFDoc.h"
+#include "components/document/kxExProPDFDoc.h"
 #include "components/viewer/kxFormWidget.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageSurface.h"
@@ -50,11 +50,23 @@ void TkxPageSurface::CreateWidgets() {
     FFormsGathered = false;
     GetForms();
   }
+  // Without AllowImageCopy no image keeps a widget.
+  FPageElements.reset();
+  if (FViewer.GetAllowImageCopy())
+    if (auto* document = dynamic_cast<TkxExProPDFDocument*>(FormDocument(FViewer)))
+      FPageElements = document->GetPageElements(FConnectedPage, TkxElementTypes{etImage}, muPixels);
   // Without InteractiveAnnots no annotation keeps a widget.
   FAnnotList.reset();
   if (FViewer.GetInteractiveAnnots())
     if (TkxExPDFDocument* document = FormDocument(FViewer)) FAnnotList = document->GetAnnotations(FConnectedPage);
   if (!WidgetManager) return;
+  // The images come first, below the annotation and field widgets.
+  if (FPageElements)
+    for (int32_t i = 0; i < FPageElements->GetCount(); ++i)
+      if (auto widget = WidgetManager->CreateContentWidget(this, &FViewer, FPageElements->GetItem(i))) {
+        widget->show();
+        FWidgetList.Add(std::move(widget));
+      }
   if (FAnnotList)
     for (int32_t i = 0; i < FAnnotList->GetCount(); ++i)
       if (auto widget = WidgetManager->CreateAnnotWidget(this, &FViewer, FAnnotList->GetAnnotation(i)))

@@ -2,6 +2,7 @@
 
 #include "components/viewer/kxAnnotWidget.h"
 #include "components/viewer/kxFormWidget.h"
+#include "components/viewer/kxPageElementWidget.h"
 
 namespace pdcomps {
 
@@ -71,6 +72,7 @@ void InitWidgetManager() {
   StandardWidgetsRegistered = true;
   RegisterStandardFormWidgets(manager);
   RegisterStandardAnnotWidgets(manager);
+  RegisterStandardContentWidgets(manager);
 }
 
 void ShutdownWidgetManager() {

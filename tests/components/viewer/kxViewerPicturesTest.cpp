@@ -229,5 +229,84 @@ TEST(ViewerPictures, PdviewScreenshotsMatchPdftoppm) {
   }
 }
 
+
+// pdview with its side panels and a filled field: every caption fits its control and no
+// two controls of one parent overlap; the typed text shows in the field.
+struct TControl {
+  std::string Kind, Parent;
+  QRect Place;
+  QSize Need;
+};
+
+std::vector<TControl> RunPdviewWith(const fs::path& APdf, const std::vector<std::string>& AOptions,
+                                    const fs::path& AOut, int& AExitCode) {
+  std::vector<std::string> args = {"xvfb-run", "--auto-servernum", "--server-args=-screen 0 1280x1100x24", "env",
+                                   "QT_QPA_PLATFORM=xcb", "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                                   "XDG_CACHE_HOME=" + (AOut.parent_path() / "cache").string(), PD_PDVIEW_PATH,
+                                   APdf.string(), "--zoom", "100", "--screenshot", AOut.string()};
+  args.insert(args.end(), AOptions.begin(), AOptions.end());
+  const testsupport::ToolResult result = testsupport::RunTool(args);
+  AExitCode = result.ExitCode;
+  std::vector<TControl> controls;
+  std::istringstream lines(result.Output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word, self;
+    TControl c;
+    int x, y, w, h, nw, nh;
+    if (!(words >> word) || word != "control") continue;
+    words >> c.Kind >> self >> c.Parent >> x >> y >> w >> h >> nw >> nh;
+    c.Place = QRect(x, y, w, h);
+    c.Need = QSize(nw, nh);
+    controls.push_back(c);
+  }
+  return controls;
+}
+
+TEST(ViewerPictures, PdviewPanelsShowNoClippedCaptionAndNoOverlap) {
+  PD_SKIP_WITHOUT_TOOL("xvfb-run");
+  ASSERT_TRUE(fs::exists(PD_PDVIEW_PATH)) << PD_PDVIEW_PATH;
+  testsupport::TempDir dir;
+  const fs::path pdf = dir / "panels.pdf";
+  const testsupport::ToolResult made = testsupport::RunTool(
+      {"/usr/bin/python3", (testsupport::SourceDir() / "tests/components/viewer/oracles/make_panels.py").string(),
+       pdf.string()});
+  ASSERT_EQ(made.ExitCode, 0) << made.Output;
+  const std::vector<std::vector<std::string>> runs = {{"--search", "Harbour"}, {"--outline"}, {}, {"--fill", "Filled"}};
+  std::vector<QImage> shots;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    SCOPED_TRACE(r);
+    const fs::path out = dir / ("panels-" + std::to_string(r) + ".png");
+    int exitCode = -1;
+    const std::vector<TControl> controls = RunPdviewWith(pdf, runs[r], out, exitCode);
+    ASSERT_EQ(exitCode, 0);
+    shots.push_back(QImage(QString::fromStdString(out.string())).convertToFormat(QImage::Format_RGB32));
+    if (r == 0) EXPECT_GE(controls.size(), 5u);
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const TControl& c = controls[i];
+      if (c.Kind != "edit") {
+        EXPECT_GE(c.Place.width(), c.Need.width()) << c.Kind << " at " << c.Place.x() << "," << c.Place.y();
+        EXPECT_GE(c.Place.height(), c.Need.height()) << c.Kind << " at " << c.Place.x() << "," << c.Place.y();
+      }
+      for (size_t j = i + 1; j < controls.size(); ++j)
+        if (controls[j].Parent == c.Parent)
+          EXPECT_FALSE(c.Place.intersects(controls[j].Place))
+              << c.Kind << " at " << c.Place.x() << "," << c.Place.y() << " and " << controls[j].Kind << " at "
+              << controls[j].Place.x() << "," << controls[j].Place.y();
+    }
+  }
+  // The field (reportlab's 72, 500, 240 x 24 points) shows the typed text: the filled
+  // picture differs from the plain one there and nowhere far from it.
+  ASSERT_EQ(shots[2].size(), shots[3].size());
+  int inside = 0, outside = 0;
+  const int left = (shots[2].width() - 816) / 2;  // the centred 8.5-inch page at 96 dpi
+  const QRect field(left + 96 - 12, 6 + (792 - 524) * 96 / 72 - 12, 320 + 24, 32 + 24);
+  for (int y = 0; y < shots[2].height(); ++y)
+    for (int x = 0; x < shots[2].width(); ++x)
+      if (shots[2].pixel(x, y) != shots[3].pixel(x, y)) ++(field.contains(x, y) ? inside : outside);
+  EXPECT_GT(inside, 50);
+  EXPECT_EQ(outside, 0);
+}
+
 }  // namespace
 }  // namespace pdcomps

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "components/document/kxPDFFileAttachment.h"
 #include "components/document/kxPDFLinkAnnotation.h"
 #include "components/document/kxPDFNoteAnnotations.h"
 #include "components/document/kxPDFShapeAnnotations.h"
@@ -158,12 +159,13 @@ TEST(WidgetManager, InitRegistersTheStandardWidgetsOnceInTheirOrder) {
                                              {typeid(TkxRadioGroup), typeid(TkxPDFFormRadioButton)},
                                              {typeid(TkxListBox), typeid(TkxPDFFormListBox)},
                                              {typeid(TkxComboBox), typeid(TkxPDFFormComboBox)}}));
-  // The second square and circle widgets replace the first in place.
+  // The second square, circle and attachment widgets replace the first in place.
   const auto& annots = WidgetManager->GetAnnotRegistry();
   TPairs annotEntries;
   for (size_t i = 0; i < annots.GetCount(); ++i) annotEntries.emplace_back(annots.WidgetAt(i).Type, annots.DocumentAt(i).Type);
   EXPECT_EQ(annotEntries, (TPairs{{typeid(TkxSquareAnnotation), typeid(TkxPDFSquareAnnotation)},
                                   {typeid(TkxLinkAnnotWidget), typeid(TkxPDFLinkAnnotation)},
+                                  {typeid(TkxFileAnnotation), typeid(TkxPDFFileAttachment)},
                                   {typeid(TkxFreeTextAnnotWidget), typeid(TkxPDFFreeTextAnnotation)},
                                   {typeid(TkxCircleAnnotation), typeid(TkxPDFCircleAnnotation)}}));
   // The free functions reach the same registry.
