@@ -1,9 +1,10 @@
 #pragma once
 // A PDF written by hand for the viewer-side tests: one page per content stream, all of
 // one size, sharing one resource dictionary.
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "tests/platform/gfx/GfxOracle.h"
 
 namespace pdcomps::testing {
 
@@ -26,15 +27,7 @@ inline std::string PagesPdf(const std::vector<std::string>& AContents, double AW
            "] /Contents " + std::to_string(5 + 2 * k) + " 0 R /Resources 3 0 R >>");
     object("<< /Length " + std::to_string(AContents[k].size()) + " >>\nstream\n" + AContents[k] + "\nendstream");
   }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  for (const size_t offset : offsets) {
-    char line[24];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
+  gfxtest::TPdfFile::EndWithXref(out, offsets);
   return out;
 }
 

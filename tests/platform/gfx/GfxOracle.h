@@ -50,16 +50,22 @@ public:
     object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     object(2, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
     for (size_t i = 0; i < FObjects.size(); ++i) object(static_cast<int>(i) + 3, FObjects[i]);
-    const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (const size_t offset : offsets) {
+    EndWithXref(out, offsets);
+    return out;
+  }
+
+  // Appends the cross-reference table of objects 1.. at AOffsets and the trailer (the
+  // catalog is object 1).
+  static void EndWithXref(std::string& AOut, const std::vector<size_t>& AOffsets) {
+    const size_t xref = AOut.size();
+    AOut += "xref\n0 " + std::to_string(AOffsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const size_t offset : AOffsets) {
       char line[24];
       std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-      out += line;
+      AOut += line;
     }
-    out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    AOut += "trailer\n<< /Size " + std::to_string(AOffsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            std::to_string(xref) + "\n%%EOF\n";
   }
 
   static std::string Num(double AValue) {
