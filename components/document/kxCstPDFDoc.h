@@ -491,8 +491,9 @@ public:
   // Embeds the installed programs of the document's TrueType fonts that have none: those
   // whose name (without spaces, hyphens, commas, "Bold" and "Italic") and style match,
   // or all of them.
-  void EmbedUsedTrueTypeFonts(const std::u16string& AFontName, pdcore::TFontStyles AFontStyles);
-  void EmbedUsedTrueTypeFonts();
+  // The /BaseFont names of the fonts left unembedded: no installed program is their own.
+  std::vector<std::u16string> EmbedUsedTrueTypeFonts(const std::u16string& AFontName, pdcore::TFontStyles AFontStyles);
+  std::vector<std::u16string> EmbedUsedTrueTypeFonts();
 
   // Set while a form field is flattened whose edge lies beyond the page: text
   // watermarks are then placed at the template's X + 20 and Y + 18 points.

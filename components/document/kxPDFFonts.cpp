@@ -85,7 +85,19 @@ std::string TkxPDFFontObject::GetEncodingName() const {
   return GetPDFont() ? GetPDFont()->GetEncodingName() : std::string();
 }
 
-std::string TkxPDFFontObject::GetBaseFont() const { return GetPDFont() ? GetPDFont()->GetBaseFont() : std::string(); }
+std::string TkxPDFFontObject::GetBaseFont() const {
+  // As the file writes it, subset prefix and all: a composite font's own name, else
+  // its descendant's.
+  const pdcore::TkxPDFont* font = GetPDFont();
+  pdcore::TkxPDDictionary* dict = font ? font->GetFontDict() : nullptr;
+  if (!dict) return std::string();
+  if (const std::string* name = pdcore::NameOf(dict->LookUp("BaseFont"))) return *name;
+  pdcore::TkxPDArray* descendants = pdcore::LookUpArray(dict, "DescendantFonts");
+  pdcore::TkxPDDictionary* descendant =
+      descendants && descendants->GetLength() > 0 ? pdcore::AsDictionary(descendants->Get(0)) : nullptr;
+  const std::string* name = descendant ? pdcore::NameOf(descendant->LookUp("BaseFont")) : nullptr;
+  return name ? *name : std::string();
+}
 
 TkxFontEmbedding TkxPDFFontObject::GetEmbeddingType() const {
   if (!GetPDFont()) return tfeNone;

@@ -47,6 +47,7 @@ public:
   bool GetIsBold() const;
   bool GetIsItalic() const;
   std::string GetEncodingName() const;
+  // The /BaseFont name as written (subset prefix kept), for every kind of font.
   std::string GetBaseFont() const;
   TkxFontEmbedding GetEmbeddingType() const;
   // Null when the font is gone.
