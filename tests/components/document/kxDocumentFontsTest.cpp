@@ -17,6 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A Type 3 font without glyphs (and without a /BaseFont).
+constexpr const char* kType3Font =
+    "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [1 0 0 1 0 0] /CharProcs << >> "
+    "/Encoding << /Differences [] >> /FirstChar 0 /LastChar 0 /Widths [0] >>";
+
 // Pages 1 and 2 share the TrueType font 10 (DejaVuSans, not embedded); page 2 also has
 // the Type 3 font 11; page 3 has no resources.
 std::string FontsPdf() {
@@ -35,8 +40,7 @@ std::string FontsPdf() {
             return w;
           }() +
           "] /Encoding /WinAnsiEncoding /FontDescriptor 12 0 R >>";
-  o[11] = "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [1 0 0 1 0 0] /CharProcs << >> "
-          "/Encoding << /Differences [] >> /FirstChar 0 /LastChar 0 /Widths [0] >>";
+  o[11] = kType3Font;
   o[12] = "<< /Type /FontDescriptor /FontName /DejaVuSans /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
           "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >>";
   o[20] = pagetest::TextStream("Hello");
@@ -234,8 +238,7 @@ TEST(DocumentFontsBaseFontTest, TheBaseFontAsTheFileWritesItForEveryKind) {
           "/DescendantFonts [13 0 R] >>";
   o[13] = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /ABCDEF+Arial-BoldMT /CIDSystemInfo << /Registry (Adobe) "
           "/Ordering (Identity) /Supplement 0 >> /CIDToGIDMap /Identity >>";
-  o[14] = "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [1 0 0 1 0 0] /CharProcs << >> "
-          "/Encoding << /Differences [] >> /FirstChar 0 /LastChar 0 /Widths [0] >>";
+  o[14] = kType3Font;
   const fs::path source = marktest::WriteFile(dir, "kinds.pdf", pagetest::BuildNumberedPdf(o));
   // qpdf's /BaseFont of each font object (none for the Type 3 font).
   const std::string json = pagetest::QpdfJson(source, "qpdf");
