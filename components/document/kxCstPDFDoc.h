@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -490,8 +491,9 @@ public:
   // Embeds the installed programs of the document's TrueType fonts that have none: those
   // whose name (without spaces, hyphens, commas, "Bold" and "Italic") and style match,
   // or all of them.
-  void EmbedUsedTrueTypeFonts(const std::u16string& AFontName, pdcore::TFontStyles AFontStyles);
-  void EmbedUsedTrueTypeFonts();
+  // The /BaseFont names of the fonts left unembedded: no installed program is their own.
+  std::vector<std::u16string> EmbedUsedTrueTypeFonts(const std::u16string& AFontName, pdcore::TFontStyles AFontStyles);
+  std::vector<std::u16string> EmbedUsedTrueTypeFonts();
 
   // Set while a form field is flattened whose edge lies beyond the page: text
   // watermarks are then placed at the template's X + 20 and Y + 18 points.
@@ -515,21 +517,25 @@ protected:
   std::vector<std::u16string> GetFonts();
 
   // Between these, overlay text watermarks go on drawing into the overlay stream the
-  // first of them made, as long as it is still its page's current stream: flattening a
-  // page's fields then adds one stream to the page, not one per field.
-  void BeginSharedOverlay() {
+  // first of them made on their page, as long as it is still the page's current stream:
+  // flattening a page's fields, or the runs of a text out, then add one stream to each
+  // page, not one per field or run. False when sharing was on already: the caller that
+  // began it ends it.
+  bool BeginSharedOverlay() {
+    if (FShareOverlayStream) return false;
     FShareOverlayStream = true;
-    FSharedOverlay = nullptr;
+    FSharedOverlays.clear();
+    return true;
   }
   void EndSharedOverlay() {
     FShareOverlayStream = false;
-    FSharedOverlay = nullptr;
+    FSharedOverlays.clear();
   }
 
 private:
   void InsertWatermarkOnPage(const TkxWatermarkTemplate& ATemplate, int32_t APageNo);
   bool FShareOverlayStream = false;
-  pdcore::TkxPDContentStream* FSharedOverlay = nullptr;
+  std::unordered_map<const pdcore::TkxPDPage*, pdcore::TkxPDContentStream*> FSharedOverlays;
   std::unique_ptr<TkxPDFFontList> FFontList;
   std::weak_ptr<const void> FFontListAlive;
   std::unique_ptr<TkxPDFFontList> FPageFontList;

@@ -96,7 +96,8 @@ public:
   // For each line of the page in the region (pixels at 96 per inch), the characters
   // whose boxes lie inside it, with the line's rectangle.
   void GetText(int32_t PageNum, const TRect& aRegion, TkxSearchStringList& AResultList);
-  // Masks each hit white and writes the mark-up text there (TextOut); the count.
+  // Masks each hit from AStartPage on (0: from page 1) white and writes the mark-up text
+  // there (TextOut); the count.
   int32_t SearchAndReplace(const std::u16string& SearchText, const std::u16string& AReplaceHTMLText,
                            int32_t AStartPage, TkxSearchTypes ASearchOptions);
 

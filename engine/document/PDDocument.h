@@ -284,8 +284,12 @@ public:
   // Calls OnEnumFontEvent for each font of pages FirstPage to LastPage until the handler
   // clears its Cancel flag. AFontEnumEvent is not used.
   void EnumFonts(int32_t FirstPage, int32_t LastPage, const TkxPDEnumFontEvent& AFontEnumEvent);
-  void EmbedUsedTrueTypeFonts();
-  void EmbedUsedTrueTypeFonts(const std::string& AFontName, TFontStyles AFontStyles, TkxPDFFontEmbeddingType AEmbedType);
+  // Embeds the installed programs of the used TrueType fonts that have none, where the
+  // program is the font's own (never a substitute); the names of the fonts that asked
+  // for embedding and were left without a program.
+  std::vector<std::string> EmbedUsedTrueTypeFonts();
+  std::vector<std::string> EmbedUsedTrueTypeFonts(const std::string& AFontName, TFontStyles AFontStyles,
+                                                  TkxPDFFontEmbeddingType AEmbedType);
 
   // ---- Embedded files and attachments
 

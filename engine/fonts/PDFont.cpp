@@ -141,8 +141,29 @@ void TkxPDFont::ReadFontDescriptor(TkxPDDictionary* ADict) {
   if (TkxPDArray* box = LookUpArray(descriptor, "FontBBox")) SetBoxFromArray(FFontBox, *box);
 }
 
+namespace {
+
+// A composite font's /ToUnicode given as the name of an identity CMap: every two-byte
+// code is its own UTF-16 value, as the common readers take it.
+std::unique_ptr<TkxPDCMapParser> IdentityToUnicode() {
+  TkxCMapContent content;
+  TkxCodeSpaceRange space;
+  space.Length = 2;
+  space.High[0] = space.High[1] = 0xFF;
+  content.CodeSpace.push_back(space);
+  content.Ranges.push_back({0, kxMaxCID, 0, 0, 0});
+  return std::make_unique<TkxPDCMapParser>(std::move(content));
+}
+
+}  // namespace
+
 void TkxPDFont::ReadToUnicode() {
-  TkxPDStream* stream = AsStream(GetFontDict() ? GetFontDict()->LookUp("ToUnicode") : nullptr);
+  TkxPDBaseObject* entry = GetFontDict() ? GetFontDict()->LookUp("ToUnicode") : nullptr;
+  if (const std::string* name = NameOf(entry); name && IsCIDFont() && (*name == "Identity-H" || *name == "Identity-V")) {
+    FToUnicode = IdentityToUnicode();
+    return;
+  }
+  TkxPDStream* stream = AsStream(entry);
   if (!stream) return;
   std::string data;
   if (!ReadBoundedStream(*stream, kxMaxFontCMapSize, data) || data.empty()) return;
