@@ -10,6 +10,7 @@
 // A save ends the loaded state: the document must be loaded again before further work
 // (the reloading save variants do that themselves). The component is used from the
 // thread that made it.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -387,7 +388,8 @@ protected:
 
   pdcore::TkxPDDocument* FPDDoc = nullptr;
   bool FSharedDocumentObj = false;
-  bool FIsLoaded = false;
+  // Read by a viewer's rendering thread before it takes the document lock.
+  std::atomic<bool> FIsLoaded = false;
   std::vector<uint8_t> FNeedsRedraw;
   // Source documents of merges, appends and inserts, kept until the next save or Reset.
   std::vector<std::unique_ptr<TkxCustomPDFDocument>> FMergeObjectList;
