@@ -312,6 +312,9 @@ void TkxEdit::SetFormValue(QObject*) {
 
 void TkxEdit::DoOnExit(QObject* ASender) {
   SetFormValue(ASender);
+  // Left for another window (a dialog), the input hands its place in this window's focus
+  // to the viewer, which gets the keys when the window is back.
+  if (Input && FViewer && Input->window()->focusWidget() == Input) FViewer->setFocus(Qt::OtherFocusReason);
   if (Input) Input->hide();
   update();
 }

@@ -116,6 +116,27 @@ TEST_F(FocusAndActions, AnInputOnAPageThatGoesGivesTheFocusBackToTheViewer) {
   EXPECT_EQ(Viewer->GetCurrentPageIndex(), 2);
 }
 
+TEST_F(FocusAndActions, AfterADialogOverAnOpenInputTheViewerHasTheKeys) {
+  TkxEdit* name = Edit(1, "name");
+  ASSERT_NE(name, nullptr);
+  QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+  ASSERT_TRUE(name->GetInput()->hasFocus());
+  QTest::keyClicks(name->GetInput(), "Z");
+  // Another window comes up (a file dialog) and goes again.
+  QWidget dialog;
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(testing::WaitFor([&] { return !name->GetInput()->hasFocus(); }));
+  dialog.hide();
+  QApplication::setActiveWindow(&Window);
+  ASSERT_TRUE(testing::WaitFor([&] { return QApplication::focusWidget() == Viewer; }));
+  EXPECT_EQ(name->GetFormField()->GetValue(), name->GetInput()->toPlainText().toStdU16String());
+  TkxPDFViewerLast last;
+  testing::RunIdle();
+  EXPECT_EQ(last.CurrentTarget(), Viewer);
+  EXPECT_TRUE(last.isEnabled());
+}
+
 TEST_F(FocusAndActions, TabFromTheViewerGoesIntoTheFirstTextField) {
   QTest::mouseClick(Viewer->GetPageSurfaceOf(1), Qt::LeftButton, {}, QPoint(5, 5));
   ASSERT_EQ(QApplication::focusWidget(), Viewer);
