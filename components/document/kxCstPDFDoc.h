@@ -293,6 +293,9 @@ public:
   TkxPDFOutline* GetBookmarkRoot();
   // Searches from the root: btdChildrenOnly the top-level items, btdFullSubTree all.
   TkxPDFOutline* GetBookmark(const std::u16string& ATitle, TkxBookmarkTraversalDepth ADepth);
+  // The page and view the document's /OpenAction shows (a destination or a GoTo
+  // action, named ones resolved); none without one or when nothing is loaded.
+  std::optional<TkxDestinationView> GetOpenActionView() const;
   // Every title in tree order; the single line " " for a document without outline.
   std::vector<std::u16string> GetBookMarkAsString();
   // Appends copies of ASource's outline items (titles, order, nesting, pages plus

@@ -169,14 +169,18 @@ void TkxLinkAnnotWidget::DoOnClick(QObject*) {
     FViewer->GoToPage(go->GetPageNo(), 0, 0);
     return;
   }
-  auto* uri = dynamic_cast<TkxPDFURIAction*>(action);
-  if (!uri) return;
-  const std::optional<QUrl> url = SafeLinkUrl(uri->GetURI());
-  if (!url) return;
+  if (auto* uri = dynamic_cast<TkxPDFURIAction*>(action)) ConfirmAndOpenLink(uri->GetURI());
+}
+
+bool ConfirmAndOpenLink(const std::u16string& AUri) {
+  const std::optional<QUrl> url = SafeLinkUrl(AUri);
+  if (!url) return false;
   const std::u16string shown = url->toDisplayString().toStdU16String();
   std::u16string question = sOpenLinkQuestion;
   question.replace(question.find(u"%s"), 2, shown);
-  if (LinkOpener().Confirm(question)) LinkOpener().OpenUrl(*url);
+  if (!LinkOpener().Confirm(question)) return false;
+  LinkOpener().OpenUrl(*url);
+  return true;
 }
 
 TkxAttachmentAnnotWidget::TkxAttachmentAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner,

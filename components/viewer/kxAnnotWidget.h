@@ -37,6 +37,10 @@ std::optional<QUrl> SafeLinkUrl(const std::u16string& AUri);
 
 inline constexpr char16_t sOpenLinkQuestion[] = u"Open this address?\n\n%s";
 
+// A link's address as links open it: a safe address only, after the user agreed to the
+// question; true when it was opened. Outline items with a web address use it too.
+bool ConfirmAndOpenLink(const std::u16string& AUri);
+
 class TkxAnnotWidget : public TkxPDFViewerWidget {
 public:
   TkxAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);

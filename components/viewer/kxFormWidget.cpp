@@ -8,6 +8,7 @@
 
 #include "components/document/kxCstPDFDoc.h"
 #include "components/document/kxPDFFormField.h"
+#include "components/viewer/kxFieldLook.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageSurface.h"
 #include "components/viewer/kxPushButton.h"
@@ -23,18 +24,16 @@ namespace pdcomps {
 namespace {
 
 
-// What a box is short of before it counts as full, in pixels.
-constexpr int cFullMargin = 50;
-
 const std::u16string cCheckBoxSymbols[] = {u"\u2713", u"\u25CF", u"\u2717", u"\u25C6", u"\u25A0", u"\u2605"};
 
-// Writes into the field; a value the document refuses leaves the field as it was and
-// raises no event (the user's text stays in the input).
-bool WriteField(const std::function<void()>& AWrite) {
+// Writes into the field; a value the document refuses leaves the field as it was, and
+// AReason (when given) gets the document's message.
+bool WriteField(const std::function<void()>& AWrite, std::u16string* AReason = nullptr) {
   try {
     AWrite();
     return true;
-  } catch (const rtl::Exception&) {
+  } catch (const rtl::Exception& AError) {
+    if (AReason) *AReason = QString::fromStdString(AError.GetMessage()).toStdU16String();
     return false;
   }
 }
@@ -156,10 +155,17 @@ int TkxViewerFormWidget::FieldFontPixelSize() const {
   TkxPDFFormField* field = GetFormField();
   const double zoom = FViewer ? FViewer->GetZoom() / 100.0 : 1.0;
   const double dpi = FViewer ? FViewer->GetDisplaySettings().GetResDPIEffective() : CPixelsPerInch;
-  const int points = field ? field->GetFont().Size : 0;
-  // An automatic size (0) fills most of a single line.
-  if (points <= 0) return std::max(6, RoundPixel(std::min(height(), 40) * 0.6));
-  return std::max(1, static_cast<int>(points * dpi / 72.0 * zoom));
+  // The size the page's appearance is drawn with: its default appearance's, else the
+  // field's font; an automatic size (0) as the appearance takes it for the box.
+  double points = field ? field->GetFont().Size : 0;
+  if (field)
+    if (const std::optional<double> size = FieldAppearanceFontSize(*field)) points = *size;
+  if (points <= 0 && field) {
+    const TkxRect r = field->GetRect();
+    const bool turned = field->GetRotationAngle() == 90 || field->GetRotationAngle() == 270;
+    points = AutoFontSize(std::abs(turned ? r.Right - r.Left : r.Bottom - r.Top) * 72.0 / CPixelsPerInch);
+  }
+  return std::max(1, static_cast<int>(points * dpi / 72.0 * std::max(0.0, zoom)));
 }
 
 void TkxViewerFormWidget::UpdateWidget() {
@@ -197,7 +203,9 @@ void TkxEdit::DoOnMouseLeave(QObject* ASender) {
 
 void TkxEdit::DoOnMouseDown(QObject* ASender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX, int AY) {
   TkxViewerFormWidget::DoOnMouseDown(ASender, AButton, AShift, AX, AY);
+  FMouseActivation = true;
   ActivateInput();
+  FMouseActivation = false;
 }
 
 void TkxEdit::PlaceInput() {
@@ -212,7 +220,12 @@ void TkxEdit::ApplyFont() {
   QFont font = Input->font();
   if (field) font.setFamily(QString::fromStdU16String(field->GetFont().Name));
   font.setPixelSize(FieldFontPixelSize());
+  // Never taller than the text area: a line cut through its letters shows no text.
+  const int area = Input->contentsRect().height() - 2 * static_cast<int>(Input->document()->documentMargin());
+  font.setPixelSize(std::min(font.pixelSize(), FittingPixelSize(font, area)));
   Input->setFont(font);
+  // The field's own background, not the grey of the viewer around the pages.
+  Input->SetBackgroundColor(field ? FieldBackground(*field) : QColor(Qt::white));
   QPalette palette = Input->palette();
   palette.setColor(QPalette::Text, ToQColor(TextColor()));
   Input->setPalette(palette);
@@ -229,17 +242,18 @@ void TkxEdit::ActivateInput() {
     Input->hide();
     PlaceInput();
     if (field) {
+      // The input keeps its contents within what the field takes.
       Input->SetMaxLength(field->GetMaxLength());
+      const bool multiline = field->GetIsMultiline();
+      Input->SetSingleLine(!multiline);
+      Input->SetScroll(field->GetIsDoNotScroll());
       std::u16string value = field->GetValue();
       if (value.empty() && !field->GetDefaultValue().empty()) value = field->GetDefaultValue();
-      Input->setPlainText(QString::fromStdU16String(value));
-      const bool multiline = field->GetIsMultiline();
-      if (multiline && field->GetIsDoNotScroll()) {
-        Input->SetScroll(true);
-      } else {
-        Input->setLineWrapMode(multiline ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-      }
-      Input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      Input->SetText(QString::fromStdU16String(value));
+      Input->setLineWrapMode(multiline ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+      // A multi-line field that may scroll shows its bar once the text runs past the box.
+      Input->setVerticalScrollBarPolicy(multiline && !field->GetIsDoNotScroll() ? Qt::ScrollBarAsNeeded
+                                                                                 : Qt::ScrollBarAlwaysOff);
       Input->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       const TkxPDFFieldJustification justification = field->GetJustification();
       Input->SetAlignment(justification == fjCentered         ? Qt::AlignHCenter
@@ -260,8 +274,11 @@ void TkxEdit::ActivateInput() {
   ApplyFont();
   Input->show();
   Input->raise();
+  // Reached by Tab, the whole value is selected, so typing replaces it; a click keeps
+  // the caret.
+  if (!FMouseActivation) Input->selectAll();
   if (Input->isEnabled()) {
-    Input->setFocus(Qt::OtherFocusReason);
+    Input->setFocus(FMouseActivation ? Qt::MouseFocusReason : Qt::TabFocusReason);
     DoFocusChange();
   }
 }
@@ -270,28 +287,9 @@ void TkxEdit::CalcLinesOnKeyPressEvent(QObject* ASender, QChar& AKey) {
   DoKeyPress(ASender, AKey);
   if (AKey.isNull() || !Input) return;
   auto* field = dynamic_cast<TkxPDFFormTextField*>(GetFormField());
-  if (!field) return;
-  const bool enter = AKey == u'\r' || AKey == u'\n';
-  if (enter && !field->GetIsMultiline()) {
-    AKey = QChar();
-    return;
-  }
-  if (field->GetIsDoNotScroll()) {
-    if (GetLineHeight(*Input) < height() - cFullMargin) return;
-    // A full field takes no character that would not fit on the caret's line; editing
-    // keys (Backspace and the like) still work.
-    QString line = Input->textCursor().block().text();
-    const bool fits = !enter && CanCharFitInLine(*Input) &&
-                      QFontMetrics(Input->font()).horizontalAdvance(line + AKey) < Input->width() - cFullMargin;
-    if (fits || (!enter && !AKey.isPrint())) return;
-    AKey = QChar();
-    QApplication::beep();
-    return;
-  }
-  if (field->GetIsMultiline()) {
-    const bool full = GetLineHeight(*Input) >= height() - cFullMargin;
-    Input->setVerticalScrollBarPolicy(full ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  }
+  // Enter makes no new line in a single-line field. What does not fit a field that must
+  // not scroll, or passes its maximum length, the input itself refuses.
+  if (field && !field->GetIsMultiline() && (AKey == u'\r' || AKey == u'\n')) AKey = QChar();
 }
 
 void TkxEdit::SetFormValue(QObject*) {
@@ -299,11 +297,24 @@ void TkxEdit::SetFormValue(QObject*) {
   if (!field || !Input || IsReadOnly()) return;
   const std::u16string text = Input->toPlainText().toStdU16String();
   if (field->GetValue() == text) return;
-  if (WriteField([&] { field->SetValue(text); })) DoValueChange();
+  std::u16string reason;
+  if (WriteField([&] { field->SetValue(text); }, &reason)) {
+    DoValueChange();
+    return;
+  }
+  // The document kept its value: the input shows that again, never text the document
+  // does not hold, and the user hears, and the application learns, of the refusal.
+  Input->SetText(QString::fromStdU16String(field->GetValue()));
+  Input->moveCursor(QTextCursor::End);
+  QApplication::beep();
+  if (FViewer && FViewer->OnFormFieldValueRefused) FViewer->OnFormFieldValueRefused(FViewer, field, text, reason);
 }
 
 void TkxEdit::DoOnExit(QObject* ASender) {
   SetFormValue(ASender);
+  // Left for another window (a dialog), the input hands its place in this window's focus
+  // to the viewer, which gets the keys when the window is back.
+  if (Input && FViewer && Input->window()->focusWidget() == Input) FViewer->setFocus(Qt::OtherFocusReason);
   if (Input) Input->hide();
   update();
 }
@@ -326,11 +337,13 @@ void TkxEdit::paintEvent(QPaintEvent* AEvent) {
   QPainter painter(this);
   painter.setPen(ToQColor(TextColor()));
   QFont font(QString::fromStdU16String(field->GetFont().Name));
-  font.setPixelSize(FieldFontPixelSize());
-  painter.setFont(font);
   auto* text = dynamic_cast<TkxPDFFormTextField*>(field);
   const bool multiline = text && text->GetIsMultiline();
   const QRect box = multiline ? QRect(8, 3, width() - 15 - 8, height() - 10 - 3) : QRect(8, 3, width() - 8, height() - 3);
+  // A value in a small field is drawn whole, in a size its box holds.
+  font.setPixelSize(FieldFontPixelSize());
+  font.setPixelSize(std::min(font.pixelSize(), FittingPixelSize(font, box.height())));
+  painter.setFont(font);
   const QString value = QString::fromStdU16String(field->GetValue());
   switch (field->GetJustification()) {
     case fjCentered: painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, value); break;

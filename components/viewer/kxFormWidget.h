@@ -99,6 +99,8 @@ private:
   void PlaceInput();
   void ApplyFont();
   QPointer<TkxEditInput> Input;
+  // The input is being opened by a click (else by Tab or code, which select the value).
+  bool FMouseActivation = false;
 };
 
 class TkxCheckBox : public TkxViewerFormWidget {

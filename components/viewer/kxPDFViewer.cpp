@@ -71,10 +71,13 @@ TkxPDFViewer::TkxPDFViewer(QWidget* AParent) : TkxScrollingPanel(AParent) {
   viewport()->setAutoFillBackground(true);
   setFrameShape(QFrame::NoFrame);
   resize(450, 300);
-  GetVertScrollBar().SetSmooth(true);
-  GetVertScrollBar().SetTracking(true);
-  GetHorzScrollBar().SetSmooth(true);
-  GetHorzScrollBar().SetTracking(true);
+  for (TControlScrollBar* bar : {&GetVertScrollBar(), &GetHorzScrollBar()}) {
+    bar->SetSmooth(true);
+    bar->SetTracking(true);
+    bar->SetStyle(ssHotTrack);
+  }
+  // The vertical bar keeps its room, so a fit zoom does not change the width it fits.
+  GetVertScrollBar().SetKeepsRoom(true);
   FDisplaySettings.OnChange = [this] { FPageManager->RefreshView(); };
   CreateMouseWheelHook();
   FStatus = sViewerLoaded;
@@ -200,8 +203,6 @@ void TkxPDFViewer::DoOnChange() {
 
 void TkxPDFViewer::DoOnPageChange() {
   if (OnPageChange) OnPageChange(this, GetCurrentPageIndex());
-  if (TkxPageSurface* surface = GetPageSurfaceOf(GetCurrentPageIndex()); surface && hasFocus())
-    surface->setFocus();
   DoOnChange();
 }
 
@@ -214,6 +215,9 @@ void TkxPDFViewer::DoOnZoomChange() {
 
 std::unique_ptr<IkxPageSurface> TkxPDFViewer::CreatePageSurface(TPageIndex APage) {
   auto surface = std::make_unique<TkxPageSurface>(*this, APage);
+  // The viewer keeps the keyboard focus itself: surfaces come and go as the view moves,
+  // and a focus on one would go with it.
+  surface->setFocusPolicy(Qt::NoFocus);
   surface->setCursor(ModeCursor(cCursors[FViewerMode]));
   surface->CreateWidgets();
   surface->show();
@@ -237,9 +241,7 @@ void TkxPDFViewer::StopBackgroundRendering() { FRenderingPool.reset(); }
 
 void TkxPDFViewer::Activated(IkxPageSurface* AFirst) {
   if (!AFirst) return;
-  auto* surface = static_cast<TkxPageSurface*>(AFirst);
-  surface->update();
-  if (hasFocus()) surface->setFocus();
+  static_cast<TkxPageSurface*>(AFirst)->update();
 }
 
 void TkxPDFViewer::Update() {
@@ -342,7 +344,11 @@ void TkxPDFViewer::ScrollLeft(int32_t AScrollValue) {
 }
 
 void TkxPDFViewer::SaveToFile(const std::u16string& AFileName) {
-  if (FDocument) FDocument->SaveToFile(AFileName, false, true);
+  if (!FDocument) return;
+  // An input still open writes its text first (it does as the focus leaves it), so the
+  // file holds what the user sees.
+  if (QWidget* focused = window()->focusWidget(); focused && focused != this && isAncestorOf(focused)) setFocus();
+  FDocument->SaveToFile(AFileName, false, true);
 }
 
 // ---- Scrolling, size and resolution
@@ -393,10 +399,28 @@ void TkxPDFViewer::wheelEvent(QWheelEvent* AEvent) {
 }
 
 void TkxPDFViewer::ProcessKeyInput(int AKey, Qt::KeyboardModifiers AShift) {
+  // Tab moves among the text fields of the current page: on from the field that has the
+  // form focus, else to the first one.
+  auto tab = [this](bool ANext) {
+    TkxPageSurface* surface = GetPageSurfaceOf(GetCurrentPageIndex());
+    if (!surface) return;
+    TkxPDFViewerWidget* current = surface->GetCurrentWidget();
+    if (!current)
+      surface->FocusFirst();
+    else if (ANext)
+      surface->FocusNext(current);
+    else
+      surface->FocusPrior(current);
+  };
+  if (AKey == Qt::Key_Backtab) {
+    tab(false);
+    return;
+  }
   // Shift is tested before Ctrl.
   if (AShift & Qt::ShiftModifier) {
     if (AKey == Qt::Key_Down) Last();
     if (AKey == Qt::Key_Up) First();
+    if (AKey == Qt::Key_Tab) tab(false);
     return;
   }
   if (AShift & Qt::ControlModifier) {
@@ -418,6 +442,7 @@ void TkxPDFViewer::ProcessKeyInput(int AKey, Qt::KeyboardModifiers AShift) {
     case Qt::Key_Left: ScrollLeft(40); break;
     case Qt::Key_PageUp: Prior(); break;
     case Qt::Key_PageDown: Next(); break;
+    case Qt::Key_Tab: tab(true); break;
     case Qt::Key_Home:
       First();
       DoOnPageChange();
@@ -428,6 +453,12 @@ void TkxPDFViewer::ProcessKeyInput(int AKey, Qt::KeyboardModifiers AShift) {
       break;
     default: break;
   }
+}
+
+bool TkxPDFViewer::focusNextPrevChild(bool ANext) {
+  // With interactive forms Tab stays in the viewer and moves between the fields.
+  if (FInteractiveForms) return false;
+  return TkxScrollingPanel::focusNextPrevChild(ANext);
 }
 
 void TkxPDFViewer::keyPressEvent(QKeyEvent* AEvent) {

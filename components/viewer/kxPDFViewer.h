@@ -50,6 +50,10 @@ using TkxFormMouseActivityEvent =
     std::function<void(TkxPDFViewer* Sender, Qt::KeyboardModifiers Shift, TkxFormMouseActivity MouseActivity,
                        int32_t PageNumber, int32_t X, int32_t Y, TkxPDFFormField* FormField)>;
 using TkxFormFieldEvent = std::function<void(TkxPDFViewer* Sender, TkxPDFFormField* FormField)>;
+// The document refused the value the user left in a field (AValue); AReason is its
+// message. The field keeps its value, and its input shows it again.
+using TkxFormFieldRefusedEvent = std::function<void(TkxPDFViewer* Sender, TkxPDFFormField* FormField,
+                                                    const std::u16string& AValue, const std::u16string& AReason)>;
 // The printer component is not part of this build; printing calls name it only.
 class TkxPDFPrinter;
 
@@ -172,6 +176,7 @@ public:
   TkxFormMouseActivityEvent OnFormMouseActivity;
   TkxFormFieldEvent OnFormFieldFocus;
   TkxFormFieldEvent OnFormFieldValueChanged;
+  TkxFormFieldRefusedEvent OnFormFieldValueRefused;
 
   // ---- Regions (page space)
   const TkxSelectedRegionList& GetSelectedRegions() const { return FSelectedRegions; }
@@ -276,6 +281,7 @@ protected:
   void wheelEvent(QWheelEvent* AEvent) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
   void keyReleaseEvent(QKeyEvent* AEvent) override;
+  bool focusNextPrevChild(bool ANext) override;
   void mousePressEvent(QMouseEvent* AEvent) override;
   void changeEvent(QEvent* AEvent) override;
 
@@ -357,6 +363,10 @@ private:
   QPoint FMouseDest;
   TkxViewerMouseActivity FMouseActivity = vmaMoving;
   Qt::MouseButton FPrevButton = Qt::NoButton;
+  // The hand tool: the pointer on the screen and the scroll positions at the press.
+  QPoint FHandPress;
+  int32_t FHandPressV = 0;
+  int32_t FHandPressH = 0;
   bool FMarqueeDrawOn = false;
   // The highlight-drag shape (a child of its surface) and the marquee band.
   QWidget* FHighLighter = nullptr;
