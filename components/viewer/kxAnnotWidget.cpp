@@ -22,6 +22,8 @@
 #include "components/viewer/kxPageSurface.h"
 #include "components/viewer/kxRegions.h"
 #include "components/viewer/kxWidgetManager.h"
+#include "engine/interactive/PDAnnotRendering.h"
+#include "engine/objects/PDDictionary.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace pdcomps {
@@ -265,11 +267,15 @@ TkxFreeTextAnnotWidget::TkxFreeTextAnnotWidget(TkxWidgetElement APageElement, QW
   if (auto* text = dynamic_cast<TkxPDFFreeTextAnnotation*>(GetAnnotation())) {
     Pen().setColor(ToQColor(text->GetBorderColor()));
     FContent = text->GetContents();
+    const pdcore::TkxPDAnnot* annot = text->GetPDAnnot();
+    const pdcore::TkxPDDictionary* dict = annot ? annot->GetDict() : nullptr;
+    FDrawnByPage = dict && pdcore::DrawsAnnotAppearance(*dict, false);
   }
 }
 
 void TkxFreeTextAnnotWidget::paintEvent(QPaintEvent* AEvent) {
   TkxAnnotWidget::paintEvent(AEvent);
+  if (FDrawnByPage) return;
   QPainter painter(this);
   painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, QString::fromStdU16String(FContent));
 }

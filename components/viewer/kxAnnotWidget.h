@@ -118,6 +118,9 @@ protected:
 
 private:
   std::u16string FContent;
+  // The page's picture draws the annotation's own appearance, text included: the
+  // widget then paints no second copy of the text over it.
+  bool FDrawnByPage = false;
 };
 
 // The second set, which replaces the square and circle widgets of the first.

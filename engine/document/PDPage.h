@@ -331,6 +331,13 @@ public:
   void RenderSign(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* APageRect);
   void RenderField(TkxPDBaseObject* AAnnotBaseObject, const std::string& AValue, TkxPDExportDevice* AOutDev,
                    double AHDPI, double AVDPI, TkxPDRect* APageRect);
+  // What the page's display draws after its content streams, in /Annots order: every
+  // widget (AAllWidgets) or the merged signature widgets only (ASignatures) as above,
+  // and, on a device that shows annotations, every other annotation by its normal
+  // appearance as its flags allow for print (APrinting) or for the screen. ARotate is the
+  // page's clockwise turn on the device, which no-rotate appearances undo.
+  void DrawAnnotations(TkxPDExportDevice* AOutDev, bool AAllWidgets, bool ASignatures, bool APrinting,
+                       int32_t ARotate);
 
   // ---- Operations without effect
 
