@@ -319,8 +319,9 @@ public:
   // by object.
   void RemoveAnnot(int32_t AAnnotIndex);
   void RemoveAnnot(TkxPDAnnot* AAnnotObject);
-  // Several objects at once, in one pass over each list (see RemovePageAnnots).
-  void RemoveAnnots(const std::vector<TkxPDAnnot*>& AAnnotObjects);
+  // Several objects at once, in one pass over each list (see RemovePageAnnots; with
+  // ARemoveEmptiedParents, as flattening wants, fields left without kids go too).
+  void RemoveAnnots(const std::vector<TkxPDAnnot*>& AAnnotObjects, bool ARemoveEmptiedParents = false);
   // Drawing the page's widget appearances after its content streams: all of them, the
   // signature widgets only, or one widget (or the widgets below a field) in the state
   // AValue. Each widget is drawn in a 72-dpi state of its own whose CTM places the

@@ -55,18 +55,18 @@ void TkxPDPage::RemoveAnnot(int32_t AAnnotIndex) {
 void TkxPDPage::RemoveAnnot(TkxPDAnnot* AAnnotObject) { RemovePageAnnot(*this, AAnnotObject); }
 
 // A copy: the caller may hand over the page's own list, which the removal changes.
-void TkxPDPage::RemoveAnnots(const std::vector<TkxPDAnnot*>& AAnnotObjects) {
-  RemovePageAnnots(*this, std::vector<TkxPDAnnot*>(AAnnotObjects));
+void TkxPDPage::RemoveAnnots(const std::vector<TkxPDAnnot*>& AAnnotObjects, bool ARemoveEmptiedParents) {
+  RemovePageAnnots(*this, std::vector<TkxPDAnnot*>(AAnnotObjects), ARemoveEmptiedParents);
 }
 
 // The resolutions and page rectangle are not used: every widget is drawn in a 72-dpi
 // state of its own, placed at its /Rect.
 void TkxPDPage::RenderAnnots(TkxPDExportDevice* AOutDev, double, double, TkxPDRect*) {
-  if (AOutDev) RenderPageWidgets(*this, *AOutDev, false);
+  if (AOutDev) RenderPageAnnotations(*this, *AOutDev, {TkxWidgetDrawing::All});
 }
 
 void TkxPDPage::RenderSign(TkxPDExportDevice* AOutDev, double, double, TkxPDRect*) {
-  if (AOutDev) RenderPageWidgets(*this, *AOutDev, true);
+  if (AOutDev) RenderPageAnnotations(*this, *AOutDev, {TkxWidgetDrawing::Signatures});
 }
 
 void TkxPDPage::RenderField(TkxPDBaseObject* AAnnotBaseObject, const std::string& AValue,
