@@ -68,10 +68,10 @@ bool DrawnKind(const TkxPDDictionary& AAnnot) {
 // field value to fall back on). False when there is nothing to draw.
 bool ChosenState(const TkxPDDictionary& AAnnot, std::string& AState) {
   const TkxPDDictionary* ap = LookUpDict(&AAnnot, "AP");
-  const TkxPDBaseObject* normal = ap ? ap->LookUp("N") : nullptr;
+  TkxPDBaseObject* normal = ap ? ap->LookUp("N") : nullptr;
   if (!normal) return false;
-  if (AsStream(const_cast<TkxPDBaseObject*>(normal))) return true;
-  const TkxPDDictionary* states = AsDictionary(const_cast<TkxPDBaseObject*>(normal));
+  if (AsStream(normal)) return true;
+  const TkxPDDictionary* states = AsDictionary(normal);
   return states && ReadNameEntry(&AAnnot, "AS", AState) && AsStream(states->LookUp(AState));
 }
 

@@ -56,24 +56,17 @@ struct TRow {
 
 class AnnotationRender : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    FDir = new testsupport::TempDir;
-    const std::string script = (testsupport::SourceDir() / "tests/engine/render/annotation_fixtures.py").string();
-    FMade = testsupport::RunTool({"/usr/bin/python3", script, FDir->Path().string()});
-  }
-  static void TearDownTestSuite() {
-    delete FDir;
-    FDir = nullptr;
-  }
+  static void SetUpTestSuite() { FPages = std::make_unique<rendertest::TScriptPages>("annotation_fixtures.py"); }
+  static void TearDownTestSuite() { FPages.reset(); }
   void SetUp() override {
     PD_SKIP_WITHOUT_TOOL("pdftoppm");
     PD_SKIP_WITHOUT_TOOL("mutool");
     PD_SKIP_WITHOUT_TOOL("pdftocairo");
-    ASSERT_EQ(FMade.ExitCode, 0) << FMade.Output;
+    ASSERT_EQ(FPages->Made.ExitCode, 0) << FPages->Made.Output;
   }
 
   static fs::path File(const std::string& AGroup, const std::string& AName) {
-    return AGroup.empty() ? FDir->Path() / (AName + ".pdf") : FDir->Path() / AGroup / (AName + ".pdf");
+    return AGroup.empty() ? FPages->Dir / (AName + ".pdf") : FPages->Dir / AGroup / (AName + ".pdf");
   }
   static QImage Peer(TPeer APeer, const fs::path& APdf) {
     std::string output;
@@ -117,12 +110,8 @@ protected:
     }
   }
 
-  static testsupport::TempDir* FDir;
-  static testsupport::ToolResult FMade;
+  static inline std::unique_ptr<rendertest::TScriptPages> FPages;
 };
-
-testsupport::TempDir* AnnotationRender::FDir = nullptr;
-testsupport::ToolResult AnnotationRender::FMade;
 
 TEST_F(AnnotationRender, KindsDrawTheirAppearances) {
   ExpectRows("kinds", {
