@@ -42,6 +42,15 @@ std::unique_ptr<IkxLinkOpener>& OpenerHolder() {
   return holder;
 }
 
+// The page's picture draws the annotation's own appearance (on screen): a widget over it
+// then paints no stand-in for it (a second copy of its text, a disc, a box, a paperclip),
+// only what marks it out.
+bool DrawnByPage(const TkxPDFAnnotation* AAnnotation) {
+  const pdcore::TkxPDAnnot* annot = AAnnotation ? AAnnotation->GetPDAnnot() : nullptr;
+  const pdcore::TkxPDDictionary* dict = annot ? annot->GetDict() : nullptr;
+  return dict && pdcore::DrawsAnnotAppearance(*dict, false);
+}
+
 }  // namespace
 
 IkxLinkOpener& LinkOpener() { return *OpenerHolder(); }
@@ -193,6 +202,7 @@ TkxAttachmentAnnotWidget::TkxAttachmentAnnotWidget(TkxWidgetElement APageElement
     setPalette(palette);
     SetHint(attachment->GetFileName());
   }
+  FDrawClip = !DrawnByPage(GetAnnotation());
   FMenu->addAction(QStringLiteral("Open &File"), this, [this] { DoOnOpenAttachment(FMenu.get()); });
   FMenu->addAction(QStringLiteral("&Save Embedded File to Disk"), this, [this] { DoOnSaveAttachment(FMenu.get()); });
   FMenu->addAction(QStringLiteral("&Remove Attachment"), this, [this] { DoOnRemoveAttachment(FMenu.get()); });
@@ -267,9 +277,7 @@ TkxFreeTextAnnotWidget::TkxFreeTextAnnotWidget(TkxWidgetElement APageElement, QW
   if (auto* text = dynamic_cast<TkxPDFFreeTextAnnotation*>(GetAnnotation())) {
     Pen().setColor(ToQColor(text->GetBorderColor()));
     FContent = text->GetContents();
-    const pdcore::TkxPDAnnot* annot = text->GetPDAnnot();
-    const pdcore::TkxPDDictionary* dict = annot ? annot->GetDict() : nullptr;
-    FDrawnByPage = dict && pdcore::DrawsAnnotAppearance(*dict, false);
+    FDrawnByPage = DrawnByPage(text);
   }
 }
 
@@ -299,6 +307,10 @@ TkxCircleAnnotation::TkxCircleAnnotation(TkxWidgetElement APageElement, QWidget*
     Pen().setColor(ToQColor(annotation->GetBackgroundColor()));
     SetHint(annotation->GetContents());
   }
+  if (DrawnByPage(GetAnnotation())) {
+    Pen().setStyle(Qt::NoPen);
+    Brush().setStyle(Qt::NoBrush);
+  }
 }
 
 TkxFileAnnotation::TkxFileAnnotation(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
@@ -307,6 +319,10 @@ TkxFileAnnotation::TkxFileAnnotation(TkxWidgetElement APageElement, QWidget* AOw
   Pen().setStyle(Qt::SolidLine);
   Brush() = QBrush(ToQColor(clBlue));
   FDrawClip = false;
+  if (DrawnByPage(GetAnnotation())) {
+    Pen().setStyle(Qt::NoPen);
+    Brush().setStyle(Qt::NoBrush);
+  }
 }
 
 void RegisterStandardAnnotWidgets(TkxWidgetManager& AManager) {
