@@ -82,7 +82,7 @@ void TkxExProPDFDocument::RenderToClipBoard(int32_t aPageNumber) { RenderToClipB
 void TkxExProPDFDocument::RenderToClipBoard(int32_t aPageNumber, const TRect& aRegion) {
   if (!FPDDoc) return;
   CheckedPage(aPageNumber);
-  // The page at the interface's pixels, without annotations.
+  // The page at the interface's pixels, as the screen shows it (not as printed).
   QImage page;
   pdcore::RenderToBitmap(*FPDDoc, page, aPageNumber, kxInterfacePixelsPerInch, kxInterfacePixelsPerInch, 0, true,
                          false);

@@ -22,6 +22,8 @@
 #include "components/viewer/kxPageSurface.h"
 #include "components/viewer/kxRegions.h"
 #include "components/viewer/kxWidgetManager.h"
+#include "engine/interactive/PDAnnotRendering.h"
+#include "engine/objects/PDDictionary.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace pdcomps {
@@ -38,6 +40,15 @@ public:
 std::unique_ptr<IkxLinkOpener>& OpenerHolder() {
   static std::unique_ptr<IkxLinkOpener> holder = std::make_unique<TDesktopLinkOpener>();
   return holder;
+}
+
+// The page's picture draws the annotation's own appearance (on screen): a widget over it
+// then paints no stand-in for it (a second copy of its text, a disc, a box, a paperclip),
+// only what marks it out.
+bool DrawnByPage(const TkxPDFAnnotation* AAnnotation) {
+  const pdcore::TkxPDAnnot* annot = AAnnotation ? AAnnotation->GetPDAnnot() : nullptr;
+  const pdcore::TkxPDDictionary* dict = annot ? annot->GetDict() : nullptr;
+  return dict && pdcore::DrawsAnnotAppearance(*dict, false);
 }
 
 }  // namespace
@@ -195,6 +206,7 @@ TkxAttachmentAnnotWidget::TkxAttachmentAnnotWidget(TkxWidgetElement APageElement
     setPalette(palette);
     SetHint(attachment->GetFileName());
   }
+  FDrawClip = !DrawnByPage(GetAnnotation());
   FMenu->addAction(QStringLiteral("Open &File"), this, [this] { DoOnOpenAttachment(FMenu.get()); });
   FMenu->addAction(QStringLiteral("&Save Embedded File to Disk"), this, [this] { DoOnSaveAttachment(FMenu.get()); });
   FMenu->addAction(QStringLiteral("&Remove Attachment"), this, [this] { DoOnRemoveAttachment(FMenu.get()); });
@@ -269,11 +281,13 @@ TkxFreeTextAnnotWidget::TkxFreeTextAnnotWidget(TkxWidgetElement APageElement, QW
   if (auto* text = dynamic_cast<TkxPDFFreeTextAnnotation*>(GetAnnotation())) {
     Pen().setColor(ToQColor(text->GetBorderColor()));
     FContent = text->GetContents();
+    FDrawnByPage = DrawnByPage(text);
   }
 }
 
 void TkxFreeTextAnnotWidget::paintEvent(QPaintEvent* AEvent) {
   TkxAnnotWidget::paintEvent(AEvent);
+  if (FDrawnByPage) return;
   QPainter painter(this);
   painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, QString::fromStdU16String(FContent));
 }
@@ -297,6 +311,10 @@ TkxCircleAnnotation::TkxCircleAnnotation(TkxWidgetElement APageElement, QWidget*
     Pen().setColor(ToQColor(annotation->GetBackgroundColor()));
     SetHint(annotation->GetContents());
   }
+  if (DrawnByPage(GetAnnotation())) {
+    Pen().setStyle(Qt::NoPen);
+    Brush().setStyle(Qt::NoBrush);
+  }
 }
 
 TkxFileAnnotation::TkxFileAnnotation(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
@@ -305,6 +323,10 @@ TkxFileAnnotation::TkxFileAnnotation(TkxWidgetElement APageElement, QWidget* AOw
   Pen().setStyle(Qt::SolidLine);
   Brush() = QBrush(ToQColor(clBlue));
   FDrawClip = false;
+  if (DrawnByPage(GetAnnotation())) {
+    Pen().setStyle(Qt::NoPen);
+    Brush().setStyle(Qt::NoBrush);
+  }
 }
 
 void RegisterStandardAnnotWidgets(TkxWidgetManager& AManager) {

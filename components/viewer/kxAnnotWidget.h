@@ -1,7 +1,9 @@
 #pragma once
 // Annotation widgets: laid over a rendered annotation when the viewer's
 // InteractiveAnnots is on. They show the annotation's contents as a hint, tint or outline
-// its area, and follow links. A link's web or mail address opens only after the user
+// its area, and follow links. Where the page's picture draws the annotation's own
+// appearance, a widget paints no stand-in for it (the free text's text, the circle's
+// disc, the attachment's box or paperclip). A link's web or mail address opens only after the user
 // confirms it, and only for http, https and mailto; a mail link keeps only its to, cc,
 // subject and body. A file attachment's file opens, saves and is removed through its
 // widget (see kxAttachmentOpener.h for how opening stays safe).
@@ -122,6 +124,8 @@ protected:
 
 private:
   std::u16string FContent;
+  // The page's picture draws the annotation's own appearance, text included.
+  bool FDrawnByPage = false;
 };
 
 // The second set, which replaces the square and circle widgets of the first.

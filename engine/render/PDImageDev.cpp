@@ -51,6 +51,7 @@ TkxPDImageDevice::TkxPDImageDevice(rtl::TStream* AImage, bool AAllowAntiAlias, b
   FUseDrawForm = true;
   FUseTillingPatternFill = true;
   FUpsideDown = true;
+  FShowsAnnotations = true;
 }
 
 TkxPDImageDevice::TkxPDImageDevice(QImage* ABitmap, bool AAllowAntiAlias)

@@ -7,7 +7,8 @@
 // page) at N dots per inch (default 72), turned clockwise by DEG (a multiple of 90) on top
 // of the page's own /Rotate. The page box is the crop box, as other renderers show it.
 // --picture records each page as a picture and replays it into the image, instead of
-// painting straight into the image; --annots draws annotation appearances too.
+// painting straight into the image. Pages are drawn as the screen shows them (their
+// annotations as their flags allow there); --annots draws them as printed, widgets too.
 // Exit status: 0 on success, 2 on any failure (the exception's class and message on
 // standard error), for a page that gives no picture and for bad arguments.
 #include <cxxabi.h>

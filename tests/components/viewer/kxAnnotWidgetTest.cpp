@@ -1,6 +1,8 @@
 // Annotation widgets over reportlab's links: placed over the link rectangles, a click
 // goes to the destination page, and web and mail addresses open only through the
-// opener, after a confirmation and only for http, https and mailto.
+// opener, after a confirmation and only for http, https and mailto. A free text's text and
+// a circle's disc are painted only where the page's picture does not draw the
+// annotation's own appearance, so nothing shows twice.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include "components/viewer/kxWidgetManager.h"
 #include "tests/components/document/ComponentTestSupport.h"
 #include "tests/components/viewer/ViewerTestSupport.h"
+#include "tests/engine/document/PageTestSupport.h"
 #include "tests/engine/interactive/AnnotTestSupport.h"
 
 using namespace pdcomps;
@@ -137,6 +140,66 @@ TEST_F(LinkWidgets, NoAnnotationWidgetsWithInteractiveAnnotsOff) {
   TkxPageSurface* surface = Viewer->GetPageSurfaceOf(1);
   surface->CreateWidgets();
   EXPECT_EQ(surface->GetWidgetList().GetCount(), 0);
+}
+
+// Two free texts and two circles: one of each with an appearance, one without.
+std::string StandInsPdf() {
+  std::map<uint32_t, std::string> o;
+  o[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  o[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+  o[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [4 0 R 5 0 R 8 0 R 9 0 R] >>";
+  o[4] = "<< /Type /Annot /Subtype /FreeText /F 4 /Rect [20 200 220 240] /Contents (Drawn) /DA (0 g /Helv 18 Tf) "
+         "/AP << /N 6 0 R >> >>";
+  o[5] = "<< /Type /Annot /Subtype /FreeText /F 4 /Rect [20 100 220 140] /Contents (Bare) /DA (0 g /Helv 18 Tf) >>";
+  o[6] = pagetest::StreamObject("BT /Helv 18 Tf 0 g 4 14 Td (Drawn) Tj ET",
+                                "/Type /XObject /Subtype /Form /BBox [0 0 200 40] /Resources << /Font << /Helv 7 0 R >> >>");
+  o[7] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  o[8] = "<< /Type /Annot /Subtype /Circle /F 4 /Rect [230 200 290 260] /C [1 0 0] /AP << /N 10 0 R >> >>";
+  o[9] = "<< /Type /Annot /Subtype /Circle /F 4 /Rect [230 100 290 160] /C [1 0 0] >>";
+  o[10] = pagetest::StreamObject("1 0 0 RG 3 w 30 30 m 30 46.6 16.6 60 0 30 c S",
+                                 "/Type /XObject /Subtype /Form /BBox [0 0 60 60]");
+  return pagetest::BuildNumberedPdf(o);
+}
+
+// The pixels a widget paints by itself, on a transparent image.
+int PaintedPixels(QWidget& AWidget) {
+  QImage image(AWidget.size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  AWidget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+  int painted = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) painted += qAlpha(image.pixel(x, y)) != 0;
+  return painted;
+}
+
+TEST(AnnotWidgetStandIns, PaintedOnlyWhereThePageDoesNotDrawTheAnnotation) {
+  QStandardPaths::setTestModeEnabled(true);
+  testsupport::TempDir dir;
+  const fs::path path = dir / "standins.pdf";
+  testsupport::WriteFile(path, StandInsPdf());
+  TkxPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(comptest::U(path), u""));
+  TkxPDFViewer viewer;
+  viewer.resize(600, 600);
+  viewer.SetInteractiveAnnots(true);
+  viewer.show();
+  viewer.SetPDFDocument(&doc);
+  viewer.SetActive(true);
+  ASSERT_TRUE(pdcomps::testing::WaitFor([&] { return viewer.GetPageSurfaceOf(1) != nullptr; }));
+  std::vector<QWidget*> texts, circles;
+  TkxPageSurface* surface = viewer.GetPageSurfaceOf(1);
+  for (int32_t i = 0; i < surface->GetWidgetList().GetCount(); ++i) {
+    QWidget* widget = surface->GetWidgetList().GetItem(i);
+    if (dynamic_cast<TkxFreeTextAnnotWidget*>(widget)) texts.push_back(widget);
+    if (dynamic_cast<TkxCircleAnnotation*>(widget)) circles.push_back(widget);
+  }
+  ASSERT_EQ(texts.size(), 2u);
+  ASSERT_EQ(circles.size(), 2u);
+  // The first of each: the page draws its appearance; the second: the page draws nothing.
+  for (const auto& pair : {texts, circles}) {
+    EXPECT_EQ(PaintedPixels(*pair[0]), 0) << "a second copy over the page's";
+    EXPECT_GT(PaintedPixels(*pair[1]), 20) << "the widget's own look";
+  }
 }
 
 }  // namespace

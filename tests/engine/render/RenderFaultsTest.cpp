@@ -69,25 +69,18 @@ QImage RenderOursWithAnnots(const fs::path& APdf) {
 
 class RenderFaults : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    FDir = new testsupport::TempDir;
-    const std::string script = (testsupport::SourceDir() / "tests/engine/render/render_fault_fixtures.py").string();
-    FMade = testsupport::RunTool({"/usr/bin/python3", script, FDir->Path().string()});
-  }
-  static void TearDownTestSuite() {
-    delete FDir;
-    FDir = nullptr;
-  }
+  static void SetUpTestSuite() { FPages = std::make_unique<rendertest::TScriptPages>("render_fault_fixtures.py"); }
+  static void TearDownTestSuite() { FPages.reset(); }
   void SetUp() override {
     PD_SKIP_WITHOUT_TOOL("pdftoppm");
     PD_SKIP_WITHOUT_TOOL("mutool");
-    ASSERT_EQ(FMade.ExitCode, 0) << FMade.Output;
+    ASSERT_EQ(FPages->Made.ExitCode, 0) << FPages->Made.Output;
   }
 
   static void ExpectRows(const std::string& AGroup, const std::vector<TRow>& ARows) {
     for (const TRow& row : ARows) {
       SCOPED_TRACE(AGroup + "/" + row.Name);
-      const fs::path pdf = fs::path(FDir->Path().string()) / AGroup / (std::string(row.Name) + ".pdf");
+      const fs::path pdf = FPages->Dir / AGroup / (std::string(row.Name) + ".pdf");
       ASSERT_TRUE(fs::exists(pdf));
       const QImage ours = RenderOursWithAnnots(pdf);
       ASSERT_FALSE(ours.isNull());
@@ -116,12 +109,8 @@ protected:
     }
   }
 
-  static testsupport::TempDir* FDir;
-  static testsupport::ToolResult FMade;
+  static inline std::unique_ptr<rendertest::TScriptPages> FPages;
 };
-
-testsupport::TempDir* RenderFaults::FDir = nullptr;
-testsupport::ToolResult RenderFaults::FMade;
 
 TEST_F(RenderFaults, Pages) {
   ExpectRows("pages", {
@@ -148,7 +137,7 @@ TEST_F(RenderFaults, TextPositionsFollowThePageBoxes) {
   const std::regex box(R"re(U\+[0-9A-F]+ ([-0-9.]+) ([-0-9.]+) )re");
   for (const char* name : {"crop-beyond-media-text", "no-mediabox-text"}) {
     SCOPED_TRACE(name);
-    const fs::path pdf = FDir->Path() / "pages" / (std::string(name) + ".pdf");
+    const fs::path pdf = FPages->Dir / "pages" / (std::string(name) + ".pdf");
     const testsupport::ToolResult theirs = testsupport::RunTool({"pdftotext", "-q", "-bbox", pdf.string(), "-"});
     const testsupport::ToolResult ours =
         testsupport::RunTool({testsupport::BuiltProgram("pdtext").string(), pdf.string(), "--boxes"});
