@@ -19,6 +19,7 @@
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
 #include "engine/objects/PDStream.h"
+#include "engine/objects/PDXRef.h"
 #include "engine/objects/kxMethods.h"
 
 namespace pdcore {
@@ -59,9 +60,8 @@ public:
         stored = MakeIndirect(*kids, i);
         if (!stored) continue;
       }
-      TkxPDBaseObject* kid = kids->Get(i);
-      if (!kid || !kid->IsDict()) continue;
-      auto* kidDict = static_cast<TkxPDDictionary*>(kid);
+      TkxPDDictionary* kidDict = PageOrNode(kids->Get(i));
+      if (!kidDict) continue;
       const bool isPage = kidDict->IsDict("Page");
       if (stored->IsIndirectRef() && !FVisited.insert(stored->GetObjNumber()).second) {
         // A node seen before is a loop or a second way into pages already read. A page
@@ -70,18 +70,14 @@ public:
         if (!isPage) continue;
         stored = CopyPage(*kids, i, *kidDict);
         if (!stored) continue;
-        kidDict = static_cast<TkxPDDictionary*>(kids->Get(i));
+        kidDict = PageOrNode(kids->Get(i));
+        if (!kidDict) continue;
         FVisited.insert(stored->GetObjNumber());
       }
       if (isPage) {
-        TkxPDInheritedPropertyRef pageElement(new TkxPDInheritedProperty(FDoc, element.Get(), kidDict));
         const uint32_t number = stored->IsIndirectRef() ? stored->GetObjNumber() : kidDict->GetObjNumber();
         const uint32_t generation = stored->IsIndirectRef() ? stored->GetGenNumber() : kidDict->GetGenNumber();
-        FRefs.push_back(std::make_unique<TkxPDIndirectRef>(number, generation));
-        auto page = std::make_unique<TkxPDPage>(FDoc, FTree, kidDict);
-        page->SetPageNum(++FPageNumber);
-        page->SetInheritedProp(std::move(pageElement));
-        FPages.push_back(std::move(page));
+        AddPage(*kidDict, number, generation, element.Get());
       } else if (kidDict->IsDict("Pages") || kidDict->LookupRefObj("Kids")) {
         // Too deep a tree is taken as damaged below that depth.
         if (ADepth + 1 >= kxMaxPageTreeDepth) continue;
@@ -90,7 +86,59 @@ public:
     }
   }
 
+  // The tree holds no page although it should (no root, no /Kids array, or a /Count
+  // that claims pages): the pages are looked for among all objects, in object order, as
+  // other readers repair such files. A tree that is empty on purpose (/Kids [] and
+  // /Count 0) stays empty.
+  void Scan(TkxPDDictionary* ARoot) {
+    if (!FPages.empty() || !NeedsScan(ARoot)) return;
+    TkxPDBaseDoc* doc = PageBaseDoc(FDoc);
+    TkxPDXRef* xref = doc ? doc->GetReaderXRef() : nullptr;
+    if (!xref) return;
+    TkxPDInheritedPropertyRef rootElement(ARoot ? new TkxPDInheritedProperty(FDoc, nullptr, ARoot) : nullptr);
+    const uint32_t size = xref->GetSize();
+    for (uint32_t number = 1; number < size; ++number) {
+      TkxPDBaseObject* object = nullptr;
+      try {
+        object = doc->GetObject(number);
+      } catch (const std::exception&) {
+        // A damaged object is no page; the scan goes on.
+        continue;
+      }
+      TkxPDDictionary* dict = PageOrNode(object);
+      if (!dict || !dict->IsDict("Page") || !FVisited.insert(number).second) continue;
+      AddPage(*dict, number, object->GetGenNumber(), rootElement.Get());
+    }
+  }
+
 private:
+  static bool NeedsScan(TkxPDDictionary* ARoot) {
+    if (!ARoot) return true;
+    TkxPDBaseObject* kids = ARoot->LookUp("Kids");
+    if (!kids || !kids->IsArray()) return true;
+    TkxPDBaseObject* count = ARoot->LookUp("Count");
+    return count && count->IsInteger() && static_cast<TkxPDInteger*>(count)->GetValue() > 0;
+  }
+
+  // A page or node: a dictionary, or a page dictionary given as a stream's (which other
+  // readers take as the page); null for anything else.
+  static TkxPDDictionary* PageOrNode(TkxPDBaseObject* AObject) {
+    if (!AObject) return nullptr;
+    if (AObject->IsDict()) return static_cast<TkxPDDictionary*>(AObject);
+    if (!AObject->IsStream()) return nullptr;
+    TkxPDDictionary* dict = static_cast<TkxPDStream*>(AObject)->GetDict();
+    return dict && dict->IsDict("Page") ? dict : nullptr;
+  }
+
+  void AddPage(TkxPDDictionary& ADict, uint32_t ANumber, uint32_t AGeneration, TkxPDInheritedProperty* AParent) {
+    TkxPDInheritedPropertyRef pageElement(new TkxPDInheritedProperty(FDoc, AParent, &ADict));
+    FRefs.push_back(std::make_unique<TkxPDIndirectRef>(ANumber, AGeneration));
+    auto page = std::make_unique<TkxPDPage>(FDoc, FTree, &ADict);
+    page->SetPageNum(++FPageNumber);
+    page->SetInheritedProp(std::move(pageElement));
+    FPages.push_back(std::move(page));
+  }
+
   // Replaces the direct dictionary at AIndex of AKids by a reference to a new indirect
   // copy; returns the reference, or null when the document cannot number objects.
   TkxPDBaseObject* MakeIndirect(TkxPDArray& AKids, int32_t AIndex) {
@@ -153,10 +201,12 @@ void TkxPDPageTree::ReadTree() {
   FHoles = 0;
   FPageNumber = 0;
   TkxPDDictionary* root = Root();
-  if (!root) return;
   TTreeReader reader(FParentDoc, this, FPageList, FPageRefs, FPageNumber, FPagesCopied);
-  if (!root->IsDirectObject()) reader.MarkVisited(root->GetObjNumber());
-  reader.Read(root, nullptr, 0);
+  if (root) {
+    if (!root->IsDirectObject()) reader.MarkVisited(root->GetObjNumber());
+    reader.Read(root, nullptr, 0);
+  }
+  reader.Scan(root);
   FReadPageCount = FPageNumber;
   FPageIndexValid = false;
 }
