@@ -122,7 +122,8 @@ void TkxPageSurface::BuildWidgets() {
       if (!widget) break;
       if (auto* form = dynamic_cast<TkxViewerFormWidget*>(widget.get()); form && !radio && k < annots.size())
         form->SetWidgetAnnot(annots[k]);
-      widget->show();
+      // A radio group shows its items, never itself.
+      if (!radio) widget->show();
       FWidgetList.Add(std::move(widget));
     }
   }

@@ -144,7 +144,12 @@ template <typename TBase, typename T>
 TkxOverlayClass<TBase> OverlayClassOf() {
   static_assert(std::is_base_of_v<TBase, T>);
   return {typeid(T),
-          [](const TkxHighlightWidget& AWidget) { return dynamic_cast<const T*>(&AWidget) != nullptr; },
+          [](const TkxHighlightWidget& AWidget) {
+            if constexpr (std::is_same_v<T, TkxHighlightWidget>)
+              return true;
+            else
+              return dynamic_cast<const T*>(&AWidget) != nullptr;
+          },
           [](QWidget* AParent) -> std::unique_ptr<TBase> { return std::make_unique<T>(AParent); }};
 }
 

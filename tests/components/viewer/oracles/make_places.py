@@ -13,8 +13,10 @@ order of the page's /Annots), so that a renderer's picture shows where it lies:
                 widgets (all on);
   links.pdf     one page of LINKS link annotations (default 32768) in a grid, each to
                 page 2, with a second page;
-  nopages.pdf   a /Pages with /Count 2 and no /Kids, two pages among the objects;
-  streampage.pdf a page tree whose second page dictionary is a stream's;
+  nopages.pdf   a /Pages with /Count 2 and no /Kids, two pages among the objects (and
+                nopages-kids.pdf, the same with its /Kids);
+  streampage.pdf a page tree whose second page dictionary is a stream's (and
+                streampage-kids.pdf, the same as a plain dictionary);
   empty.pdf     a page tree that is empty on purpose (/Kids [] /Count 0);
   xfa.pdf       a dynamic XFA form: the page shows the "please wait" text, /AcroForm
                 holds /XFA and /NeedsRendering."""
@@ -266,30 +268,35 @@ def make_links(path, count):
     finish(pdf, path, pages, [first, second])
 
 
-def make_nopages(path):
-    pdf = Pdf()
-    pages = pdf.reserve()
-    f = font(pdf)
-    for n in (1, 2):
-        contents = pdf.add(pdf.stream(lines_content(72, 700, ["Page %d of a tree without kids" % n])))
-        pdf.add("<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Contents %d 0 R "
-                "/Resources << /Font << /F1 %d 0 R >> >> >>" % (pages, contents, f))
-    pdf.set(pages, "<< /Type /Pages /Count 2 >>")
-    root = pdf.add("<< /Type /Catalog /Pages %d 0 R >>" % pages)
-    pdf.write(path, root)
-
-
-def make_streampage(path):
+def make_nopages(path, kids_too):
+    """With kids_too the same file with its /Kids: what the repair should find."""
     pdf = Pdf()
     pages = pdf.reserve()
     f = font(pdf)
     kids = []
     for n in (1, 2):
-        contents = pdf.add(pdf.stream(lines_content(72, 700, ["Page %d" % n])))
+        contents = pdf.add(pdf.stream(lines_content(72, 700 - 200 * n, ["Page %d of a tree without kids" % n])))
+        kids.append(pdf.add("<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Contents %d 0 R "
+                            "/Resources << /Font << /F1 %d 0 R >> >> >>" % (pages, contents, f)))
+    if kids_too:
+        return finish(pdf, path, pages, kids)
+    pdf.set(pages, "<< /Type /Pages /Count 2 >>")
+    root = pdf.add("<< /Type /Catalog /Pages %d 0 R >>" % pages)
+    pdf.write(path, root)
+
+
+def make_streampage(path, as_stream):
+    """The second page's dictionary written as a stream's, or (for the reference) as a
+    dictionary."""
+    pdf = Pdf()
+    pages = pdf.reserve()
+    f = font(pdf)
+    kids = []
+    for n in (1, 2):
+        contents = pdf.add(pdf.stream(lines_content(72, 700 - 200 * n, ["Page %d" % n])))
         body = ("/Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Contents %d 0 R "
                 "/Resources << /Font << /F1 %d 0 R >> >> " % (pages, contents, f))
-        # The second page's dictionary is written as a stream's.
-        kids.append(pdf.add(pdf.stream("", body) if n == 2 else "<< " + body + ">>"))
+        kids.append(pdf.add(pdf.stream("", body) if n == 2 and as_stream else "<< " + body + ">>"))
     finish(pdf, path, pages, kids)
 
 
@@ -337,8 +344,10 @@ def main():
     make_mkr(os.path.join(folder, "mkr.pdf"))
     make_buttons(os.path.join(folder, "buttons.pdf"))
     make_links(os.path.join(folder, "links.pdf"), links)
-    make_nopages(os.path.join(folder, "nopages.pdf"))
-    make_streampage(os.path.join(folder, "streampage.pdf"))
+    make_nopages(os.path.join(folder, "nopages.pdf"), False)
+    make_nopages(os.path.join(folder, "nopages-kids.pdf"), True)
+    make_streampage(os.path.join(folder, "streampage.pdf"), True)
+    make_streampage(os.path.join(folder, "streampage-kids.pdf"), False)
     make_empty(os.path.join(folder, "empty.pdf"))
     make_xfa(os.path.join(folder, "xfa.pdf"))
 
