@@ -21,6 +21,34 @@ constexpr TkxPageSize cUnreadPageSize{8.5, 11};
 // that a zoom set twice compares equal.
 double RoundZoom(double AValue) { return std::round(AValue * 100) / 100; }
 
+// A point of the unturned page of AWidth x AHeight on the page the view turns, and a
+// point of the turned page (ATurnedWidth x ATurnedHeight) back on the unturned one.
+template <typename TPt, typename TNum>
+TPt TurnPoint(const TPt& APoint, TNum AWidth, TNum AHeight, TkxRotationAngle AAngle) {
+  switch (AAngle) {
+    case raCW90:
+    case raACW270: return {AHeight - APoint.Y, APoint.X};
+    case raCW180:
+    case raACW180: return {AWidth - APoint.X, AHeight - APoint.Y};
+    case raCW270:
+    case raACW90: return {APoint.Y, AWidth - APoint.X};
+    default: return APoint;
+  }
+}
+
+template <typename TPt, typename TNum>
+TPt UnturnPoint(const TPt& APoint, TNum ATurnedWidth, TNum ATurnedHeight, TkxRotationAngle AAngle) {
+  switch (AAngle) {
+    case raCW90:
+    case raACW270: return {APoint.Y, ATurnedWidth - APoint.X};
+    case raCW180:
+    case raACW180: return {ATurnedWidth - APoint.X, ATurnedHeight - APoint.Y};
+    case raCW270:
+    case raACW90: return {ATurnedHeight - APoint.Y, APoint.X};
+    default: return APoint;
+  }
+}
+
 // Sets a flag for the scope and gives it back its value however the scope ends, so
 // nested scopes (an activation that sets the zoom) keep the outer one's setting.
 class TFlagScope {
@@ -347,16 +375,7 @@ TPoint TkxPageManager::GetTransformedPoint(const TPoint& APoint, TPageIndex APag
     w = Round(FPageProps[static_cast<size_t>(APageIndex - 1)].FActualWidth);
     h = Round(FPageProps[static_cast<size_t>(APageIndex - 1)].FActualHeight);
   }
-  TPoint p = APoint;
-  switch (FRotationAngle) {
-    case ra0: break;
-    case raCW90:
-    case raACW270: p = {h - APoint.Y, APoint.X}; break;
-    case raCW180:
-    case raACW180: p = {w - APoint.X, h - APoint.Y}; break;
-    case raCW270:
-    case raACW90: p = {APoint.Y, w - APoint.X}; break;
-  }
+  const TPoint p = TurnPoint(APoint, w, h, FRotationAngle);
   const double factor = FZoom / 100 / CPixelsPerInch * FHost.GetResDPIEffective();
   return {Round(p.X * factor), Round(p.Y * factor)};
 }
@@ -366,15 +385,7 @@ TPoint TkxPageManager::GetActualPoint(const TPoint& APoint, TPageIndex APageInde
   if (APageIndex >= 1 && APageIndex <= PageCount()) {
     const int32_t w = Round(FPageProps[static_cast<size_t>(APageIndex - 1)].FWidth);
     const int32_t h = Round(FPageProps[static_cast<size_t>(APageIndex - 1)].FHeight);
-    switch (FRotationAngle) {
-      case ra0: break;
-      case raCW90:
-      case raACW270: p = {APoint.Y, w - APoint.X}; break;
-      case raCW180:
-      case raACW180: p = {w - APoint.X, h - APoint.Y}; break;
-      case raCW270:
-      case raACW90: p = {h - APoint.Y, APoint.X}; break;
-    }
+    p = UnturnPoint(APoint, w, h, FRotationAngle);
   }
   const double factor = 100 / FZoom / FHost.GetResDPIEffective() * CPixelsPerInch;
   return {Round(p.X * factor), Round(p.Y * factor)};
@@ -420,45 +431,26 @@ TkxRect TkxPageGeometry::RectToPageSpace(double AX1, double AY1, double AX2, dou
           cut(std::max(a.Y, b.Y), h)};
 }
 
+TkxPointF TkxPageManager::UnturnedPageSize(TPageIndex APageIndex) const {
+  if (APageIndex < 1 || APageIndex > PageCount()) return {};
+  // The page's unturned size in page space.
+  const TkxPageProperties& page = FPageProps[static_cast<size_t>(APageIndex - 1)];
+  return {page.FActualWidth / 96 * CPixelsPerInch, page.FActualHeight / 96 * CPixelsPerInch};
+}
+
 TkxPointF TkxPageManager::PageToSurface(const TkxPointF& APoint, TPageIndex APageIndex) const {
-  double w = 0, h = 0;
-  if (APageIndex >= 1 && APageIndex <= PageCount()) {
-    // The page's unturned size in page space.
-    w = FPageProps[static_cast<size_t>(APageIndex - 1)].FActualWidth / 96 * CPixelsPerInch;
-    h = FPageProps[static_cast<size_t>(APageIndex - 1)].FActualHeight / 96 * CPixelsPerInch;
-  }
-  TkxPointF p = APoint;
-  switch (FRotationAngle) {
-    case ra0: break;
-    case raCW90:
-    case raACW270: p = {h - APoint.Y, APoint.X}; break;
-    case raCW180:
-    case raACW180: p = {w - APoint.X, h - APoint.Y}; break;
-    case raCW270:
-    case raACW90: p = {APoint.Y, w - APoint.X}; break;
-  }
+  const TkxPointF size = UnturnedPageSize(APageIndex);
+  const TkxPointF p = TurnPoint(APoint, size.X, size.Y, FRotationAngle);
   const double factor = FZoom / 100 / CPixelsPerInch * FHost.GetResDPIEffective();
   return {p.X * factor, p.Y * factor};
 }
 
 TkxPointF TkxPageManager::SurfaceToPage(const TkxPointF& APoint, TPageIndex APageIndex) const {
   const double factor = 100 / FZoom / FHost.GetResDPIEffective() * CPixelsPerInch;
-  const TkxPointF p{APoint.X * factor, APoint.Y * factor};
-  double w = 0, h = 0;
-  if (APageIndex >= 1 && APageIndex <= PageCount()) {
-    w = FPageProps[static_cast<size_t>(APageIndex - 1)].FActualWidth / 96 * CPixelsPerInch;
-    h = FPageProps[static_cast<size_t>(APageIndex - 1)].FActualHeight / 96 * CPixelsPerInch;
-  }
-  switch (FRotationAngle) {
-    case ra0: return p;
-    case raCW90:
-    case raACW270: return {p.Y, h - p.X};
-    case raCW180:
-    case raACW180: return {w - p.X, h - p.Y};
-    case raCW270:
-    case raACW90: return {w - p.Y, p.X};
-  }
-  return p;
+  const TkxPointF size = UnturnedPageSize(APageIndex);
+  const bool quarter = IsQuarterTurn(FRotationAngle);
+  return UnturnPoint(TkxPointF{APoint.X * factor, APoint.Y * factor}, quarter ? size.Y : size.X,
+                     quarter ? size.X : size.Y, FRotationAngle);
 }
 
 TkxRect TkxPageManager::PageRectToSurface(const TkxRect& ARect, TPageIndex APageIndex) const {

@@ -192,6 +192,8 @@ private:
   std::unique_ptr<IkxPageSurface> CreatePage(TPageIndex APageNo);
   // The factor from unzoomed 96-per-inch pixels to displayed pixels.
   double Scale() const;
+  // The page's unturned width (X) and height (Y) in page space; none outside the pages.
+  TkxPointF UnturnedPageSize(TPageIndex APageIndex) const;
   int32_t PageCount() const { return static_cast<int32_t>(FPageProps.size()); }
 
   IkxPageManagerHost& FHost;

@@ -59,6 +59,7 @@ void TkxPageSurface::CreateWidgets() {
   FLinkAreas.clear();
   FPageElements.reset();
   FAnnotList.reset();
+  ReadGeometry();
   try {
     BuildWidgets();
   } catch (const std::exception& e) {
@@ -75,7 +76,6 @@ void TkxPageSurface::BuildWidgets() {
     FFormsGathered = false;
     GetForms();
   }
-  ReadGeometry();
   GroupFieldWidgets();
   // Without AllowImageCopy no image keeps a widget.
   if (FViewer.GetAllowImageCopy())

@@ -54,7 +54,12 @@ public:
     for (int32_t i = 0; i < kids->GetLength(); ++i) {
       TkxPDBaseObject* stored = kids->GetRefObj(i);
       if (!stored) continue;
-      if (stored->IsDict()) {
+      if (TkxPDBaseObject* kid = kids->Get(i); kid && kid->IsStream() && PageOrNode(kid)) {
+        // A page given as a stream's dictionary becomes a page of its own, so that a
+        // save writes a page that every reader takes.
+        stored = StreamPageToDict(*kids, i);
+        if (!stored) continue;
+      } else if (stored->IsDict()) {
         // A page or node written straight into /Kids lives inside the array, which the
         // flattened tree replaces: it becomes an object of its own first.
         stored = MakeIndirect(*kids, i);
@@ -107,7 +112,15 @@ public:
       }
       TkxPDDictionary* dict = PageOrNode(object);
       if (!dict || !dict->IsDict("Page") || !FVisited.insert(number).second) continue;
-      AddPage(*dict, number, object->GetGenNumber(), rootElement.Get());
+      uint32_t pageNumber = number, generation = object->GetGenNumber();
+      if (object->IsStream()) {
+        TkxPDBaseObject* page = AddNewObject(*doc, PageDictOf(*dict));
+        dict = AsDictionary(page);
+        if (!dict) continue;
+        pageNumber = page->GetObjNumber();
+        generation = 0;
+      }
+      AddPage(*dict, pageNumber, generation, rootElement.Get());
     }
   }
 
@@ -137,6 +150,27 @@ private:
     page->SetPageNum(++FPageNumber);
     page->SetInheritedProp(std::move(pageElement));
     FPages.push_back(std::move(page));
+  }
+
+  // A page dictionary of its own made from a stream's: the stream's own entries go.
+  static std::unique_ptr<TkxPDBaseObject> PageDictOf(const TkxPDDictionary& AStreamDict) {
+    std::unique_ptr<TkxPDBaseObject> page = AStreamDict.Clone();
+    if (auto* dict = AsDictionary(page.get()))
+      for (const char* key : {"Length", "Filter", "DecodeParms", "F", "FFilter", "FDecodeParms", "DL"}) dict->Remove(key);
+    return page;
+  }
+
+  // Replaces the stream at AIndex of AKids by a reference to a new page dictionary made
+  // from its dictionary; returns the reference, or null when the document cannot number
+  // objects.
+  TkxPDBaseObject* StreamPageToDict(TkxPDArray& AKids, int32_t AIndex) {
+    TkxPDBaseDoc* doc = PageBaseDoc(FDoc);
+    TkxPDBaseObject* stream = AKids.Get(AIndex);
+    if (!doc || !doc->GetReaderXRef() || !stream) return nullptr;
+    TkxPDBaseObject* added = AddNewObject(*doc, PageDictOf(*static_cast<TkxPDStream*>(stream)->GetDict()));
+    AKids.SetValue(std::make_unique<TkxPDIndirectRef>(added->GetObjNumber(), 0), AIndex);
+    AKids.SetIsChanged(true);
+    return AKids.GetRefObj(AIndex);
   }
 
   // Replaces the direct dictionary at AIndex of AKids by a reference to a new indirect

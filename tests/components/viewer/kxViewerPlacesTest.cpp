@@ -26,15 +26,15 @@
 #include "tests/engine/interactive/FormTestSupport.h"
 #include "tests/engine/render/RenderOracle.h"
 
-#ifndef PD_PDVIEW_PATH
-#define PD_PDVIEW_PATH ""
-#endif
-
 namespace pdcomps {
 namespace {
 
-namespace fs = std::filesystem;
 using gfxtest::TPeer;
+namespace fs = std::filesystem;
+
+#ifndef PD_PDVIEW_PATH
+#define PD_PDVIEW_PATH ""
+#endif
 
 // The widgets' colours of make_places.py, in /Annots order.
 const QColor cPalette[] = {{230, 30, 30}, {30, 160, 30}, {30, 30, 230}, {210, 160, 0},

@@ -268,16 +268,23 @@ def make_links(path, count):
     finish(pdf, path, pages, [first, second])
 
 
+def two_text_pages(pdf, pages, label, second_as_stream=False):
+    """Two pages of one line each (low on the second one); their objects."""
+    f = font(pdf)
+    kids = []
+    for n in (1, 2):
+        contents = pdf.add(pdf.stream(lines_content(72, 700 - 200 * n, [label % n])))
+        body = ("/Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Contents %d 0 R "
+                "/Resources << /Font << /F1 %d 0 R >> >> " % (pages, contents, f))
+        kids.append(pdf.add(pdf.stream("", body) if n == 2 and second_as_stream else "<< " + body + ">>"))
+    return kids
+
+
 def make_nopages(path, kids_too):
     """With kids_too the same file with its /Kids: what the repair should find."""
     pdf = Pdf()
     pages = pdf.reserve()
-    f = font(pdf)
-    kids = []
-    for n in (1, 2):
-        contents = pdf.add(pdf.stream(lines_content(72, 700 - 200 * n, ["Page %d of a tree without kids" % n])))
-        kids.append(pdf.add("<< /Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Contents %d 0 R "
-                            "/Resources << /Font << /F1 %d 0 R >> >> >>" % (pages, contents, f)))
+    kids = two_text_pages(pdf, pages, "Page %d of a tree without kids")
     if kids_too:
         return finish(pdf, path, pages, kids)
     pdf.set(pages, "<< /Type /Pages /Count 2 >>")
@@ -290,14 +297,7 @@ def make_streampage(path, as_stream):
     dictionary."""
     pdf = Pdf()
     pages = pdf.reserve()
-    f = font(pdf)
-    kids = []
-    for n in (1, 2):
-        contents = pdf.add(pdf.stream(lines_content(72, 700 - 200 * n, ["Page %d" % n])))
-        body = ("/Type /Page /Parent %d 0 R /MediaBox [0 0 612 792] /Contents %d 0 R "
-                "/Resources << /Font << /F1 %d 0 R >> >> " % (pages, contents, f))
-        kids.append(pdf.add(pdf.stream("", body) if n == 2 and as_stream else "<< " + body + ">>"))
-    finish(pdf, path, pages, kids)
+    finish(pdf, path, pages, two_text_pages(pdf, pages, "Page %d", as_stream))
 
 
 def make_empty(path):
