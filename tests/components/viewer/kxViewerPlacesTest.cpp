@@ -19,9 +19,12 @@
 #include "components/document/kxPDFDoc.h"
 #include "components/viewer/kxAnnotWidget.h"
 #include "components/viewer/kxFormWidget.h"
+#include "components/viewer/kxPageElementWidget.h"
 #include "components/viewer/kxPageSurface.h"
 #include "components/viewer/kxViewerWidgets.h"
+#include "components/viewer/kxWidgetManager.h"
 #include "tests/components/document/ComponentTestSupport.h"
+#include "tests/components/document/ContentTestSupport.h"
 #include "tests/components/viewer/ViewerTestSupport.h"
 #include "tests/engine/interactive/FormTestSupport.h"
 #include "tests/engine/render/RenderOracle.h"
@@ -304,6 +307,21 @@ TEST(ViewerPlaces, SwitchingWidgetSettingsOnAShownDocumentTakesEffect) {
   form.Viewer->UpdateWidgets(true);
   ASSERT_EQ(form.Surface().GetWidgetList().GetCount(), 3);
   EXPECT_NE(form.Surface().GetWidgetList().GetItem(0), before);
+  // The images of a shown page get their widgets when AllowImageCopy comes on.
+  TPlacesViewer images(contenttest::FixturePdf(), false);
+  images.Viewer->GoToPage(contenttest::kImagesPage);
+  auto imageWidgets = [&] {
+    TkxPageSurface* surface = images.Viewer->GetPageSurfaceOf(contenttest::kImagesPage);
+    int count = 0;
+    for (int32_t i = 0; surface && i < surface->GetWidgetList().GetCount(); ++i)
+      count += dynamic_cast<TkxImageElement*>(surface->GetWidgetList().GetItem(i)) != nullptr;
+    return count;
+  };
+  EXPECT_EQ(imageWidgets(), 0);
+  images.Viewer->SetAllowImageCopy(true);
+  EXPECT_GE(imageWidgets(), 3);
+  images.Viewer->SetAllowImageCopy(false);
+  EXPECT_EQ(imageWidgets(), 0);
 }
 
 // ---- Text on a cropped page
@@ -462,6 +480,14 @@ TEST(ViewerPlaces, AnXfaFormShowsItsPageAsThePeersDo) {
   theirs = theirs.scaled(ours.size()).convertToFormat(QImage::Format_RGB32);
   EXPECT_FALSE(v.Surface().GetRenderFailed());
   EXPECT_GE(gfxtest::Agreement(ours, theirs), gfxtest::cAgreeShare);
+  // A form with fields and XFA data beside them (as forms made for both are): its page
+  // and its widgets.
+  TPlacesViewer both(formtest::IndependentForm(dir, true));
+  ASSERT_TRUE(testing::WaitFor([&] { return both.Viewer->GetPageSurfaceOf(1) && both.Surface().HasPicture(); }, 10000));
+  both.Surface().GrabPage();
+  EXPECT_FALSE(both.Surface().GetRenderFailed());
+  EXPECT_GT(both.Surface().GetWidgetList().GetCount(), 3);
+  EXPECT_TRUE(both.Errors.empty());
 }
 
 // ---- The page's geometry and the widget layer's small units
@@ -530,6 +556,13 @@ TEST(ViewerPlaces, TheWidgetLayersHoldersAndClassReferences) {
   EXPECT_FALSE((link == OverlayClassOf<TkxAnnotationWidget, TkxAnnotationWidget>()));
   EXPECT_EQ(SelectionTypeToShapeType[stImage], stRectangle);
   EXPECT_EQ(SelectionTypeToShapeType[stText], stRectangle);
+
+  const TkxPDFPageElementClass images = PageElementClassOf<TkxPDFImageElement>();
+  TkxPDFImageElement image;
+  TkxPDFTextElement plain;
+  EXPECT_TRUE(images.IsInstance(image));
+  EXPECT_FALSE(images.IsInstance(plain));
+  EXPECT_TRUE(PageElementClassOf<TkxPDFPageElement>().IsInstance(image));
 
   TkxFormFieldProperty property;
   property.HighlightColor = clYellow;
