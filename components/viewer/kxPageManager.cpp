@@ -103,6 +103,15 @@ void TkxPageManager::ReadPageProps() {
     TkxPageProperties& page = props[static_cast<size_t>(n - 1)];
     page.FActualWidth = size.Width * 96;
     page.FActualHeight = size.Height * 96;
+    // Read here, before any rendering thread runs: surfaces made while one renders never
+    // wait for it to ask the document.
+    page.FGeometry.Right = size.Width * 72;
+    page.FGeometry.Top = size.Height * 72;
+    try {
+      page.FGeometry = document->GetPageGeometry(n);
+    } catch (const std::exception&) {
+      // Reported with the size, or drawn with the error mark: the page's own box is taken.
+    }
     FActualMaxPageWidth = std::max(FActualMaxPageWidth, page.FActualWidth);
     FActualMaxPageHeight = std::max(FActualMaxPageHeight, page.FActualHeight);
   }

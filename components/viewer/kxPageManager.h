@@ -108,6 +108,8 @@ public:
   double FWidth = 0;         // displayed: turned, zoomed, at the effective resolution
   double FHeight = 0;
   double FTop = 0;  // in column space
+  // Where the page's user space lies on it, read with the size.
+  TkxPageGeometry FGeometry;
   double GetWidth() const { return FWidth; }
   double GetHeight() const { return FHeight; }
   double GetTop() const { return FTop; }

@@ -3,7 +3,6 @@
 // widget annotations of the page belong to which field.
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "components/document/kxPDFFormField.h"
 #include "components/viewer/kxPDFViewer.h"
@@ -32,19 +31,12 @@ bool Number(pdcore::TkxPDBaseObject* AObject, double& AValue) {
 }  // namespace
 
 void TkxPageSurface::ReadGeometry() {
-  FGeometry = TkxPageGeometry();
-  TkxViewerDocument* document = FViewer.GetViewerDocument();
-  if (!document) return;
-  try {
-    FGeometry = document->GetPageGeometry(FConnectedPage);
-  } catch (const std::exception&) {
-    // A page whose boxes cannot be read keeps the size the layout gave it (inches x 96).
-    const std::vector<TkxPageProperties>& props = FViewer.GetPageManager().GetPageProps();
-    if (FConnectedPage >= 1 && static_cast<size_t>(FConnectedPage) <= props.size()) {
-      FGeometry.Right = props[static_cast<size_t>(FConnectedPage - 1)].FActualWidth * 72 / 96;
-      FGeometry.Top = props[static_cast<size_t>(FConnectedPage - 1)].FActualHeight * 72 / 96;
-    }
-  }
+  // Read by the layout at its activation, so that a surface made while the rendering
+  // thread renders does not wait for it.
+  const std::vector<TkxPageProperties>& props = FViewer.GetPageManager().GetPageProps();
+  FGeometry = FConnectedPage >= 1 && static_cast<size_t>(FConnectedPage) <= props.size()
+                  ? props[static_cast<size_t>(FConnectedPage - 1)].FGeometry
+                  : TkxPageGeometry();
 }
 
 TkxRect TkxPageSurface::PlaceUserRect(double AX1, double AY1, double AX2, double AY2) const {
@@ -69,7 +61,7 @@ void TkxPageSurface::GroupFieldWidgets() {
   FFieldWidgets.clear();
   TkxViewerDocument* document = FViewer.GetViewerDocument();
   if (!document) return;
-  std::lock_guard<std::recursive_mutex> guard(ViewerDocumentLock());
+  // Read as the fields and annotations are, without the rendering lock.
   pdcore::TkxPDPage* page = document->GetEnginePage(FConnectedPage);
   pdcore::TkxPDArray* annots = page ? pdcore::LookUpArray(page->GetPageDict(), "Annots") : nullptr;
   if (!annots) return;

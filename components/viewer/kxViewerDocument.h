@@ -92,8 +92,8 @@ public:
 
   // The component behind it, when there is one (the printer and the image export take it).
   virtual TkxCustomPDFDocument* GetComponent() { return nullptr; }
-  // The engine's page behind it (widgets read their annotation dictionaries there);
-  // null without one. Callers hold ViewerDocumentLock while they use it.
+  // The engine's page behind it (widgets read their annotation dictionaries there, as
+  // they read the component's fields and annotations); null without one.
   virtual pdcore::TkxPDPage* GetEnginePage(int32_t /*APageNo*/) { return nullptr; }
 
   // Plays a picture onto the painter at (0, 0, AWidth, AHeight), turned by the angle
