@@ -146,52 +146,45 @@ def corner_marks(x0, y0, x1, y1):
                                          fmt(x1 - x0 - 1), fmt(y1 - y0 - 1)))
 
 
-def make_crop(path):
+def fields_page(path, media, content, fields, extra=""):
+    """A one-page file of the content with text fields: fields(pdf) gives, for each, a
+    maker that takes the page's object number."""
     pdf = Pdf()
     pages = pdf.reserve()
     f = font(pdf)
+    page, refs = page_with(pdf, pages, media, fields(pdf), content, extra, f)
+    finish(pdf, path, pages, [page], refs)
+
+
+def make_crop(path):
     content = corner_marks(0, 0, 612, 792) + " 0 g " + lines_content(40, 600, [
         "Two lines of text that the crop box cuts through on both sides",
         "and a second line, in the same size, cut the same way"]) + " " + corner_marks(100, 150, 500, 700)
-    page, refs = page_with(pdf, pages, [0, 0, 612, 792],
-                           [lambda p: text_field(pdf, p, "inside", [150, 400, 350, 430], 0)], content,
-                           "/CropBox [100 150 500 700] ", f)
-    finish(pdf, path, pages, [page], refs)
+    fields_page(path, [0, 0, 612, 792], content,
+                lambda pdf: [lambda p: text_field(pdf, p, "inside", [150, 400, 350, 430], 0)],
+                "/CropBox [100 150 500 700] ")
 
 
 def make_negative(path):
-    pdf = Pdf()
-    pages = pdf.reserve()
-    f = font(pdf)
     media = [-11.96, 11.99, 600.04, 803.99]
     content = corner_marks(*media) + " 0 g " + lines_content(60, 700, ["Label one", "", "Label two", "", "Label three"],
                                                              14)
-    fields = [lambda p, i=i: text_field(pdf, p, "field%d" % i, [200, 690 - 42 * i, 420, 712 - 42 * i], i)
-              for i in range(3)]
-    page, refs = page_with(pdf, pages, media, fields, content, "", f)
-    finish(pdf, path, pages, [page], refs)
+    fields_page(path, media, content, lambda pdf: [
+        lambda p, i=i: text_field(pdf, p, "field%d" % i, [200, 690 - 42 * i, 420, 712 - 42 * i], i) for i in range(3)])
 
 
 def make_rotate90(path):
-    pdf = Pdf()
-    pages = pdf.reserve()
-    f = font(pdf)
     content = corner_marks(20, 30, 580, 760) + " 0 g " + lines_content(60, 700, ["A turned page with three fields"], 14)
-    fields = [lambda p, i=i: text_field(pdf, p, "turned%d" % i, [80 + 150 * i, 500, 200 + 150 * i, 540 - 8 * i], i)
-              for i in range(3)]
-    page, refs = page_with(pdf, pages, [0, 0, 612, 792], fields, content, "/Rotate 90 /CropBox [20 30 580 760] ", f)
-    finish(pdf, path, pages, [page], refs)
+    fields_page(path, [0, 0, 612, 792], content, lambda pdf: [
+        lambda p, i=i: text_field(pdf, p, "turned%d" % i, [80 + 150 * i, 500, 200 + 150 * i, 540 - 8 * i], i)
+        for i in range(3)], "/Rotate 90 /CropBox [20 30 580 760] ")
 
 
 def make_mkr(path):
-    pdf = Pdf()
-    pages = pdf.reserve()
-    f = font(pdf)
     content = corner_marks(0, 0, 612, 792) + " 0 g " + lines_content(60, 740, ["Fields turned by /MK /R"], 14)
     boxes = {0: [60, 600, 240, 625], 90: [300, 500, 321, 616], 180: [60, 540, 240, 565], 270: [400, 480, 421, 596]}
-    fields = [lambda p, r=r, i=i: text_field(pdf, p, "r%d" % r, boxes[r], i, r) for i, r in enumerate((0, 90, 180, 270))]
-    page, refs = page_with(pdf, pages, [0, 0, 612, 792], fields, content, "", f)
-    finish(pdf, path, pages, [page], refs)
+    fields_page(path, [0, 0, 612, 792], content, lambda pdf: [
+        lambda p, r=r, i=i: text_field(pdf, p, "r%d" % r, boxes[r], i, r) for i, r in enumerate((0, 90, 180, 270))])
 
 
 def button_states(pdf, rect, index, on_name, on):
