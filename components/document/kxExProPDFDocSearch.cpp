@@ -56,8 +56,9 @@ std::unique_ptr<pdcore::TkxWideStringList> TkxExProPDFDocument::PageTextLines(in
   pdcore::TkxSearchDevice device(lines.get());
   device.SetFontList(&FPDDoc->FontList());
   if (ABoxes) device.SetGlyphBoxes(ABoxes);
-  // At 72 dpi the device's coordinates are points from the page's top left.
-  FPDDoc->DisplayPage(&device, APageNum, 72, 72, 0, true, false, false, false);
+  // At 72 dpi the device's coordinates are points from the top left of the page as shown
+  // (its visible box: the crop box within the media box), as the viewer places them.
+  FPDDoc->DisplayPage(&device, APageNum, 72, 72, 0, false, false, false, false);
   return lines;
 }
 

@@ -24,6 +24,7 @@
 #include "components/viewer/kxWidgetManager.h"
 #include "engine/interactive/PDAnnotRendering.h"
 #include "engine/objects/PDDictionary.h"
+#include "engine/interactive/PDAnnot.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace pdcomps {
@@ -103,15 +104,11 @@ void TkxAnnotWidget::SetHint(const std::u16string& AHint) { setToolTip(QString::
 
 void TkxAnnotWidget::UpdateWidget() {
   TkxPDFAnnotation* annotation = GetAnnotation();
-  if (!annotation) return;
-  auto px = [](double APoints) { return std::abs(RoundPixel(ConvertToMU(muPixels, APoints))); };
-  TPoint p1{px(annotation->GetRectLeft()), px(annotation->GetRectTop())};
-  TPoint p2{px(annotation->GetRectRight()), px(annotation->GetRectBottom())};
-  if (FPageSurface && FViewer) {
-    p1 = FViewer->GetTransformedPoint(p1, FPageSurface->GetConnectedPage());
-    p2 = FViewer->GetTransformedPoint(p2, FPageSurface->GetConnectedPage());
-  }
-  SetRect({static_cast<double>(p1.X), static_cast<double>(p1.Y), static_cast<double>(p2.X), static_cast<double>(p2.Y)});
+  pdcore::TkxPDAnnot* annot = annotation ? annotation->GetPDAnnot() : nullptr;
+  if (!annot) return;
+  // Through the transform the surface draws the page with, as form widgets are placed.
+  if (const std::optional<TkxRect> placed = FPageSurface ? FPageSurface->PlaceAnnotRect(annot->GetDict()) : std::nullopt)
+    SetRect(*placed);
   update();
 }
 

@@ -7,6 +7,8 @@
 #include "components/document/kxExProPDFDoc.h"
 #include "components/document/kxPDFExceptions.h"
 #include "engine/document/PDDocument.h"
+#include "engine/document/PDPage.h"
+#include "engine/document/PDRect.h"
 #include "engine/render/PDDocumentRender.h"
 #include "platform/rtl/Classes.h"
 
@@ -58,6 +60,28 @@ int32_t TkxComponentViewerDocument::DoGetPageCount() { return FDocument.GetPageC
 
 TkxPageSize TkxComponentViewerDocument::DoGetPageSize(int32_t PageNo, TkxMeasurementUnit MMUnit) {
   return FDocument.GetPageSize(PageNo, MMUnit);
+}
+
+pdcore::TkxPDPage* TkxComponentViewerDocument::GetEnginePage(int32_t APageNo) {
+  pdcore::TkxPDDocument* engine = TkxEngineAccess::Get(FDocument);
+  return engine && FDocument.GetIsLoaded() ? engine->GetPage(APageNo) : nullptr;
+}
+
+TkxPageGeometry TkxComponentViewerDocument::DoGetPageGeometry(int32_t PageNo) {
+  pdcore::TkxPDPage* page = GetEnginePage(PageNo);
+  if (!page) RaiseInvalidPageNumber(PageNo);
+  // The box every reader of the page takes (rendering and text positions too).
+  const std::unique_ptr<pdcore::TkxPDRect> box = page->GetVisibleBox();
+  TkxPageGeometry geometry;
+  geometry.Left = box->GetLeft();
+  geometry.Bottom = box->GetTop();
+  geometry.Right = box->GetRight();
+  geometry.Top = box->GetBottom();
+  geometry.UserUnit = page->GetUserUnit();
+  geometry.Rotate = (page->GetRotate() % 360 + 360) % 360;
+  // A turn that is no quarter counts as none, as the page is drawn.
+  if (geometry.Rotate % 90 != 0) geometry.Rotate = 0;
+  return geometry;
 }
 
 TkxMeasurementUnit TkxComponentViewerDocument::DoGetMeasurementUnit() { return FDocument.GetMeasurementUnit(); }
@@ -117,7 +141,9 @@ QByteArray TkxComponentViewerDocument::DoRenderPage(int32_t APageNum, double AxD
   if (APageNum < 1 || APageNum > FDocument.GetPageCount())
     RaiseInvalidPageNumber(APageNum);
   rtl::TMemoryStream stream;
-  pdcore::RenderToMetafile(*engine, stream, APageNum, 0, 0, AxDPI, AyDPI, 0, AAntiAliasing, AForPrinting);
+  // The page as shown, cut to its crop box: the surface has the crop box's size.
+  pdcore::RenderToMetafile(*engine, stream, APageNum, 0, 0, AxDPI, AyDPI, 0, AAntiAliasing, AForPrinting,
+                           /*AUseMediaBox=*/false);
   QByteArray bytes(static_cast<qsizetype>(stream.GetSize()), Qt::Uninitialized);
   stream.SetPosition(0);
   bytes.resize(static_cast<qsizetype>(stream.Read(bytes.data(), stream.GetSize())));

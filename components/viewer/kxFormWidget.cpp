@@ -14,8 +14,13 @@
 #include "components/viewer/kxPushButton.h"
 #include "components/viewer/kxRegions.h"
 #include "components/viewer/kxWidgetManager.h"
+#include "engine/document/PDEntryAccess.h"
+#include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDRect.h"
+#include "engine/interactive/PDFieldEntries.h"
 #include "engine/interactive/PDFormRadioButton.h"
+#include "engine/objects/PDDictionary.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlMath.h"
 
@@ -42,6 +47,19 @@ bool WriteField(const std::function<void()>& AWrite, std::u16string* AReason = n
 
 const std::u16string& CheckBoxSymbol(TkxPDFFormCheckboxSymbol AStyle) { return cCheckBoxSymbols[AStyle]; }
 const std::u16string& RadioSymbol(TkxPDFFormCheckboxSymbol AStyle) { return cCheckBoxSymbols[AStyle]; }
+
+std::string OnStateOf(const pdcore::TkxPDDictionary* AWidget) {
+  if (!AWidget) return {};
+  for (const std::string& state : pdcore::AppearanceStates(*AWidget))
+    if (state != pdcore::kxOffState) return state;
+  return {};
+}
+
+bool ShowsOn(const pdcore::TkxPDDictionary* AWidget, bool& AKnown) {
+  std::string shown;
+  AKnown = AWidget && pdcore::ReadNameEntry(AWidget, "AS", shown);
+  return AKnown && !shown.empty() && shown != pdcore::kxOffState;
+}
 
 // ---- The common base
 
@@ -129,26 +147,25 @@ bool TkxViewerFormWidget::IsReadOnly() const {
 TColor TkxViewerFormWidget::HighlightColor() const { return FViewer ? FViewer->GetFormHighlightColor() : clSkyBlue; }
 TColor TkxViewerFormWidget::TextColor() const { return FViewer ? FViewer->GetFormTextColor() : clBlack; }
 
-TkxRect TkxViewerFormWidget::PlacedRect() const {
+pdcore::TkxPDDictionary* TkxViewerFormWidget::GetWidgetAnnot() const {
+  if (FWidgetAnnot) return FWidgetAnnot;
   TkxPDFFormField* field = GetFormField();
-  if (!field) return GetRect();
-  const TPageIndex page = FPageSurface ? FPageSurface->GetConnectedPage() : field->GetPageNum();
-  TkxCustomPDFDocument* document =
-      FViewer && FViewer->GetViewerDocument() ? FViewer->GetViewerDocument()->GetComponent() : nullptr;
-  const TkxRect c = document ? document->GetPageCropBox(page, muPixels) : TkxRect{};
-  const TkxRect r = field->GetRect();
-  TPoint p1{RoundPixel(r.Left - c.Left), RoundPixel(r.Top + c.Top)};
-  TPoint p2{RoundPixel(r.Right - c.Left), RoundPixel(r.Bottom + c.Top)};
-  if (field->GetRotationAngle() == 90 && document) {
-    const TkxPageSize s = document->GetPageSize(page, muPixels);
-    p1 = {RoundPixel(s.Width - r.Top), RoundPixel(r.Right)};
-    p2 = {p1.X + RoundPixel(r.Top - r.Bottom), RoundPixel(p1.Y + r.Left - r.Right)};
+  if (!field) return nullptr;
+  if (FPageSurface) {
+    const std::vector<pdcore::TkxPDDictionary*>& widgets = FPageSurface->GetFieldWidgets(*field);
+    if (!widgets.empty()) return widgets.front();
   }
-  if (FPageSurface && FViewer) {
-    p1 = FViewer->GetTransformedPoint(p1, page);
-    p2 = FViewer->GetTransformedPoint(p2, page);
-  }
-  return {static_cast<double>(p1.X), static_cast<double>(p1.Y), static_cast<double>(p2.X), static_cast<double>(p2.Y)};
+  pdcore::TkxPDFormField* engine = field->GetPDFormField();
+  return engine ? engine->GetDict() : nullptr;
+}
+
+TkxRect TkxViewerFormWidget::PlacedRect() const {
+  // Through the transform the surface draws the page with: its visible box, the page's
+  // own turn, the view's turn and zoom, whatever the field's /MK /R says about its
+  // appearance inside the box.
+  if (FPageSurface)
+    if (const std::optional<TkxRect> placed = FPageSurface->PlaceAnnotRect(GetWidgetAnnot())) return *placed;
+  return GetRect();
 }
 
 int TkxViewerFormWidget::FieldFontPixelSize() const {
@@ -367,23 +384,47 @@ TkxCheckBox::TkxCheckBox(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFV
   Pen().setWidth(0);
   if (auto* field = dynamic_cast<TkxPDFFormCheckBox*>(GetFormField())) {
     FCheckSymbol = CheckBoxSymbol(field->GetSymbol());
-    Checked = field->GetChecked();
     const TColor background = field->GetBackgroundColor();
     Brush().setColor(ToQColor(background ? background : HighlightColor()));
   }
+  RefreshChecked();
+}
+
+void TkxCheckBox::SetWidgetAnnot(pdcore::TkxPDDictionary* AValue) {
+  TkxViewerFormWidget::SetWidgetAnnot(AValue);
+  RefreshChecked();
+}
+
+void TkxCheckBox::RefreshChecked() {
+  auto* field = dynamic_cast<TkxPDFFormCheckBox*>(GetFormField());
+  if (!field) return;
+  // Widgets of one check box may have on states of their own: each shows its /AS.
+  bool known = false;
+  const bool on = ShowsOn(GetWidgetAnnot(), known);
+  Checked = known ? on : field->GetChecked();
 }
 
 void TkxCheckBox::DoOnMouseEnter(QObject* ASender) {
   TkxViewerFormWidget::DoOnMouseEnter(ASender);
-  Pen().setWidth(2);
-  DoFocusChange();
+  ActivateFocus();
   DoViewerMouseActivity(Qt::ShiftModifier, fmaEnter);
 }
 
 void TkxCheckBox::DoOnMouseLeave(QObject* ASender) {
   TkxViewerFormWidget::DoOnMouseLeave(ASender);
-  Pen().setWidth(1);
+  RemoveFocus();
   DoViewerMouseActivity(Qt::ShiftModifier, fmaExit);
+}
+
+void TkxCheckBox::ActivateFocus() {
+  Pen().setWidth(2);
+  update();
+  DoFocusChange();
+}
+
+void TkxCheckBox::RemoveFocus() {
+  Pen().setWidth(1);
+  update();
 }
 
 void TkxCheckBox::DoOnMouseDown(QObject* ASender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX,
@@ -392,8 +433,20 @@ void TkxCheckBox::DoOnMouseDown(QObject* ASender, Qt::MouseButton AButton, Qt::K
   auto* field = dynamic_cast<TkxPDFFormCheckBox*>(GetFormField());
   if (!field || IsReadOnly()) return;
   const bool checked = !Checked;
-  if (!WriteField([&] { field->SetChecked(checked); })) return;
+  // On: this widget's own on state, which its siblings of another state leave.
+  const std::string on = checked ? OnStateOf(GetWidgetAnnot()) : std::string();
+  const bool written = on.empty() ? WriteField([&] { field->SetChecked(checked); })
+                                  : WriteField([&] { field->SetValue(rtl::AnsiToWide(on)); });
+  if (!written) return;
   Checked = checked;
+  // The field's other widgets on the page show what the document now holds.
+  if (FPageSurface)
+    for (int32_t i = 0; i < FPageSurface->GetWidgetList().GetCount(); ++i)
+      if (auto* other = dynamic_cast<TkxCheckBox*>(FPageSurface->GetWidgetList().GetItem(i));
+          other && other != this && other->GetFormField() == field) {
+        other->RefreshChecked();
+        other->update();
+      }
   DoValueChange();
   update();
 }
@@ -428,20 +481,52 @@ TkxRadioItem::TkxRadioItem(pdcore::TkxPDAnnot* APageElement, TkxPDFFormRadioButt
   Pen().setStyle(Qt::NoPen);
   setCursor(Qt::ArrowCursor);
   setParent(AOwner);
-  FChecked = ARadioParent && AIndex == ARadioParent->GetSelectedItemIndex();
+  RefreshChecked();
   UpdateWidget();
 }
 
 TkxPDFFormField* TkxRadioItem::GetFormField() const { return FParent; }
 
+pdcore::TkxPDDictionary* TkxRadioItem::ItemDict() const {
+  auto* const* item = std::get_if<pdcore::TkxPDAnnot*>(&GetPageElement());
+  return item && *item ? (*item)->GetDict() : nullptr;
+}
+
+void TkxRadioItem::RefreshChecked() {
+  // The document's /AS of the item's widget, else the group's value.
+  bool known = false;
+  const bool on = ShowsOn(ItemDict(), known);
+  FChecked = known ? on : FParent && FIndex == FParent->GetSelectedItemIndex();
+}
+
+void TkxRadioItem::SwitchOffSiblingFields() {
+  pdcore::TkxPDFormField* own = FParent ? FParent->GetPDFormField() : nullptr;
+  pdcore::TkxPDDictionary* parent = own ? pdcore::LookUpDict(own->GetDict(), "Parent") : nullptr;
+  if (!parent || !FPageSurface) return;
+  for (const std::unique_ptr<TkxPDFFormField>& field : FPageSurface->GetFormList()) {
+    if (field.get() == FParent || field->GetFieldType() != ftRadio) continue;
+    pdcore::TkxPDFormField* engine = field->GetPDFormField();
+    if (engine && pdcore::LookUpDict(engine->GetDict(), "Parent") == parent)
+      WriteField([&] { field->SetValue(rtl::AnsiToWide(pdcore::kxOffState)); });
+  }
+}
+
 void TkxRadioItem::DoOnMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers AShift, int, int) {
   if (!FParent) return;
   if (FChecked) {
     // A checked item cannot be switched off by clicking it.
-    if (FParent->GetAtleastOneSelectedItem() || FParent->GetSelectedItemIndex() == FIndex) return;
+    bool known = false;
+    const bool selected = ShowsOn(ItemDict(), known);
+    if (FParent->GetAtleastOneSelectedItem() || (known ? selected : FParent->GetSelectedItemIndex() == FIndex)) return;
     FChecked = false;
   } else if (!IsReadOnly()) {
-    if (!WriteField([&] { FParent->SetSelectedItemIndex(FIndex); })) return;
+    // The item's own on state names it, whether it is a kid of the group or the group
+    // itself; an item without states is picked by its place.
+    const std::string on = OnStateOf(ItemDict());
+    const bool written = on.empty() ? WriteField([&] { FParent->SetSelectedItemIndex(FIndex); })
+                                    : WriteField([&] { FParent->SetValue(rtl::AnsiToWide(on)); });
+    if (!written) return;
+    SwitchOffSiblingFields();
     FChecked = true;
     if (RadioGroup) RadioGroup->SetFormValue(this);
   }
@@ -451,30 +536,10 @@ void TkxRadioItem::DoOnMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifier
 }
 
 void TkxRadioItem::UpdateWidget() {
-  auto* item = std::get_if<pdcore::TkxPDAnnot*>(&GetPageElement());
-  pdcore::TkxPDRect* rect = item && *item ? (*item)->GetRect() : nullptr;
-  if (!rect) return;
-  auto px = [](double APoints) { return std::abs(RoundPixel(ConvertToMU(muPixels, APoints))); };
-  TPoint p1{px(rect->GetLeft()), px(rect->GetTop())};
-  TPoint p2{px(rect->GetRight()), px(rect->GetBottom())};
-  const TPageIndex page = FPageSurface ? FPageSurface->GetConnectedPage() : (FParent ? FParent->GetPageNum() : 1);
-  TkxCustomPDFDocument* document =
-      FViewer && FViewer->GetViewerDocument() ? FViewer->GetViewerDocument()->GetComponent() : nullptr;
-  if (document) {
-    const TkxRect c = document->GetPageCropBox(page, muPixels);
-    p1 = {RoundPixel(p1.X - c.Left), RoundPixel(p1.Y + c.Top)};
-    p2 = {RoundPixel(p2.X - c.Left), RoundPixel(p2.Y + c.Top)};
-    if (!(*item)->GetPage()) {
-      const double h = document->GetPageSize(page, muPixels).Height;
-      p1.Y = RoundPixel(h - p1.Y);
-      p2.Y = RoundPixel(h - p2.Y);
-    }
-  }
-  if (FPageSurface && FViewer) {
-    p1 = FViewer->GetTransformedPoint(p1, page);
-    p2 = FViewer->GetTransformedPoint(p2, page);
-  }
-  SetRect({static_cast<double>(p1.X), static_cast<double>(p1.Y), static_cast<double>(p2.X), static_cast<double>(p2.Y)});
+  // Placed as every widget is, through the surface's transform.
+  const std::optional<TkxRect> placed = FPageSurface ? FPageSurface->PlaceAnnotRect(ItemDict()) : std::nullopt;
+  if (!placed) return;
+  SetRect(*placed);
   update();
 }
 
@@ -496,13 +561,32 @@ TkxRadioGroup::TkxRadioGroup(TkxWidgetElement APageElement, QWidget* AOwner, Tkx
   Pen().setStyle(Qt::NoPen);
   auto* field = dynamic_cast<TkxPDFFormRadioButton*>(GetFormField());
   auto* engine = field ? dynamic_cast<pdcore::TkxPDFormRadioButton*>(field->GetPDFormField()) : nullptr;
-  if (field) Input.resize(static_cast<size_t>(std::max(0, field->GetItemCount())));
-  for (size_t i = 0; engine && i < Input.size(); ++i) {
-    pdcore::TkxPDRadioItem* item = engine->GetRadioItem(static_cast<int32_t>(i));
-    if (!item) continue;
-    Input[i] = new TkxRadioItem(item, field, static_cast<int>(i), AOwner, AViewer);
-    Input[i]->RadioGroup = this;
-    Input[i]->show();
+  if (engine && FPageSurface) {
+    // An item per widget annotation on this page: a kid of the group is its engine item
+    // (by its place among the kids), the group itself when it is its own widget.
+    for (pdcore::TkxPDDictionary* widget : FPageSurface->GetFieldWidgets(*field)) {
+      pdcore::TkxPDAnnot* item = nullptr;
+      int index = -1;
+      for (int32_t i = 0; i < engine->GetItemCount() && !item; ++i)
+        if (pdcore::TkxPDRadioItem* kid = engine->GetRadioItem(i); kid && kid->GetDict() == widget) {
+          item = kid;
+          index = i;
+        }
+      if (!item && widget == engine->GetDict()) {
+        item = engine;
+        index = 0;
+      }
+      if (!item) continue;
+      Input.push_back(new TkxRadioItem(item, field, index, AOwner, AViewer));
+    }
+  } else if (engine) {
+    for (int32_t i = 0; i < engine->GetItemCount(); ++i)
+      if (pdcore::TkxPDRadioItem* item = engine->GetRadioItem(i))
+        Input.push_back(new TkxRadioItem(item, field, i, AOwner, AViewer));
+  }
+  for (const QPointer<TkxRadioItem>& item : Input) {
+    item->RadioGroup = this;
+    item->show();
   }
   setVisible(false);
 }
@@ -511,14 +595,23 @@ TkxRadioGroup::~TkxRadioGroup() {
   for (const QPointer<TkxRadioItem>& item : Input) delete item.data();
 }
 
-void TkxRadioGroup::SetFormValue(QObject*) {
-  auto* field = dynamic_cast<TkxPDFFormRadioButton*>(GetFormField());
-  const int selected = field ? field->GetSelectedItemIndex() : -1;
+void TkxRadioGroup::RefreshItems() {
   for (const QPointer<TkxRadioItem>& item : Input)
-    if (item && item->GetIndex() != selected) {
-      item->SetChecked(false);
+    if (item) {
+      item->RefreshChecked();
       item->update();
     }
+}
+
+void TkxRadioGroup::SetFormValue(QObject*) {
+  // Every group of the page shows what the document now holds: a group named apart
+  // from its siblings was switched off with them.
+  if (FPageSurface) {
+    for (int32_t i = 0; i < FPageSurface->GetWidgetList().GetCount(); ++i)
+      if (auto* group = dynamic_cast<TkxRadioGroup*>(FPageSurface->GetWidgetList().GetItem(i))) group->RefreshItems();
+  } else {
+    RefreshItems();
+  }
   DoValueChange();
 }
 
@@ -602,6 +695,8 @@ void TkxListBox::ActivateInput() {
         Input->setCurrentRow(-1);
     }
     Input->setFrameShape(QFrame::NoFrame);
+    Input->OnMouseEnter = [this](QObject* ASender) { ActivateFocus(ASender); };
+    Input->OnMouseLeave = [this](QObject* ASender) { RemoveFocus(ASender); };
     Input->show();
   }
   ColourInput();

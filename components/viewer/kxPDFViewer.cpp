@@ -3,6 +3,7 @@
 #include "components/viewer/kxPDFViewer.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QRubberBand>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include "components/viewer/kxWidgetManager.h"
 #include "components/viewer/kxViewerCursors.h"
 #include "components/viewer/kxRenderingThread.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace pdcomps {
@@ -160,9 +162,96 @@ void TkxPDFViewer::SetActive(bool AValue) {
     Deactivate();
 }
 
-void TkxPDFViewer::Activate() { FPageManager->Activate(); }
+void TkxPDFViewer::Guarded(const std::function<void()>& AOperation) {
+  try {
+    AOperation();
+  } catch (const std::exception& e) {
+    ReportError(0, rtl::Utf8ToWide(e.what()));
+  } catch (...) {
+    ReportError(0, sPageRenderFailed);
+  }
+}
 
-void TkxPDFViewer::Deactivate() { FPageManager->Deactivate(); }
+void TkxPDFViewer::Activate() {
+  FReported.clear();
+  ShowNoPagesNote(false);
+  // Pages that cannot be read are laid out all the same and show their error mark; what
+  // still fails (a file changed under the viewer, say) leaves the viewer with what it
+  // could lay out, never an exception for the caller or the event loop.
+  Guarded([this] { FPageManager->Activate(); });
+  if (GetShowsNoPages()) {
+    ShowNoPagesNote(true);
+    ReportError(0, sDocumentHasNoPages);
+  }
+}
+
+void TkxPDFViewer::Deactivate() {
+  ShowNoPagesNote(false);
+  Guarded([this] { FPageManager->Deactivate(); });
+  FReported.clear();
+}
+
+bool TkxPDFViewer::GetShowsNoPages() const { return IsAllReadyToView() && FPageManager->GetPageProps().empty(); }
+
+void TkxPDFViewer::ShowNoPagesNote(bool AShow) {
+  if (!AShow) {
+    if (FNoPagesNote) FNoPagesNote->hide();
+    return;
+  }
+  if (!FNoPagesNote) {
+    FNoPagesNote = new QLabel(QString::fromStdU16String(sDocumentHasNoPages), viewport());
+    FNoPagesNote->setAlignment(Qt::AlignCenter);
+    FNoPagesNote->setMargin(24);
+    FNoPagesNote->setAutoFillBackground(true);
+    QPalette palette = FNoPagesNote->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    FNoPagesNote->setPalette(palette);
+  }
+  FNoPagesNote->adjustSize();
+  FNoPagesNote->move((viewport()->width() - FNoPagesNote->width()) / 2,
+                     (viewport()->height() - FNoPagesNote->height()) / 2);
+  FNoPagesNote->show();
+}
+
+void TkxPDFViewer::ReportError(TPageIndex APage, const std::u16string& AMessage) {
+  if (!FReported.insert({APage, AMessage}).second) return;
+  if (OnError) OnError(this, APage, AMessage);
+}
+
+void TkxPDFViewer::SetInteractiveForms(bool AValue) {
+  if (AValue == FInteractiveForms) return;
+  FInteractiveForms = AValue;
+  if (!IsAllReadyToView()) return;
+  // The fields are drawn into the pictures, or by their widgets: the pictures go too
+  // (the rendering thread draws them as printed in any case).
+  if (!FBackgroundRendering)
+    for (size_t i = 0; i < FPageManager->GetVisiblePageCount(); ++i)
+      static_cast<TkxPageSurface&>(FPageManager->GetVisiblePage(i)).DropPicture();
+  UpdateWidgets(true);
+}
+
+void TkxPDFViewer::SetInteractiveAnnots(bool AValue) {
+  if (AValue == FInteractiveAnnots) return;
+  FInteractiveAnnots = AValue;
+  if (IsAllReadyToView()) UpdateWidgets(true);
+}
+
+void TkxPDFViewer::SetAllowImageCopy(bool AValue) {
+  if (AValue == FImageCopy) return;
+  FImageCopy = AValue;
+  if (IsAllReadyToView()) UpdateWidgets(true);
+}
+
+void TkxPDFViewer::UpdateWidgets(bool AReCreate) {
+  Guarded([&] {
+    for (size_t i = 0; i < FPageManager->GetVisiblePageCount(); ++i) {
+      auto& surface = static_cast<TkxPageSurface&>(FPageManager->GetVisiblePage(i));
+      if (AReCreate) surface.CreateWidgets();
+      UpdateWidgets(static_cast<IkxPageSurface&>(surface));
+    }
+  });
+}
 
 // ---- Properties
 
@@ -264,8 +353,13 @@ QByteArray TkxPDFViewer::ObtainPagePicture(TPageIndex APage, bool AReplaceCacheE
     // Without interactive forms the fields are drawn as printed.
     picture = FDocument->RenderToStream(APage, size.Width, size.Height, CPixelsPerInch, CPixelsPerInch, 0, true,
                                         !FInteractiveForms);
+  } catch (const std::exception& e) {
+    AFailed = true;
+    ReportError(APage, rtl::Utf8ToWide(e.what()));
+    return {};
   } catch (...) {
     AFailed = true;
+    ReportError(APage, sPageRenderFailed);
     return {};
   }
   if (cache) {
@@ -363,6 +457,7 @@ void TkxPDFViewer::VerticalScrolled(int32_t /*AOldPosition*/) { FPageManager->Sc
 void TkxPDFViewer::resizeEvent(QResizeEvent* AEvent) {
   if (FPageManager->GetPageProps().empty()) {
     QAbstractScrollArea::resizeEvent(AEvent);
+    if (FNoPagesNote && FNoPagesNote->isVisible()) ShowNoPagesNote(true);
     return;
   }
   FPageManager->ResizeView([&] { TkxScrollingPanel::resizeEvent(AEvent); });

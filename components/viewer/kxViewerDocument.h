@@ -21,8 +21,13 @@
 #include "components/document/kxCstPDFDoc.h"
 #include "components/document/kxImageExport.h"
 #include "components/document/kxPDFTypes.h"
+#include "components/viewer/kxPageManager.h"
 
 class QPainter;
+
+namespace pdcore {
+class TkxPDPage;
+}
 
 namespace pdcomps {
 
@@ -54,6 +59,9 @@ public:
   void SetMeasurementUnit(TkxMeasurementUnit AUnit);
   uint32_t GetDocumentHash();
   TkxDocumentKey GetDocumentKey();
+  // Where the page's user space lies on the page as shown. EInvalidPageError outside
+  // 1..GetPageCount.
+  TkxPageGeometry GetPageGeometry(int32_t PageNo);
   // The page's needs-redraw flag; a page beyond the flags is not flagged.
   bool GetNeedsRedraw(int32_t PageNo);
   void ClearNeedsRedraw(int32_t PageNo);
@@ -84,6 +92,9 @@ public:
 
   // The component behind it, when there is one (the printer and the image export take it).
   virtual TkxCustomPDFDocument* GetComponent() { return nullptr; }
+  // The engine's page behind it (widgets read their annotation dictionaries there, as
+  // they read the component's fields and annotations); null without one.
+  virtual pdcore::TkxPDPage* GetEnginePage(int32_t /*APageNo*/) { return nullptr; }
 
   // Plays a picture onto the painter at (0, 0, AWidth, AHeight), turned by the angle
   // (degrees, clockwise positive); bytes that are no picture paint white. Needs no document.
@@ -94,6 +105,8 @@ protected:
   virtual bool DoIsLoaded() = 0;
   virtual int32_t DoGetPageCount() = 0;
   virtual TkxPageSize DoGetPageSize(int32_t PageNo, TkxMeasurementUnit MMUnit) = 0;
+  // By default a page of its size in points whose user space starts at its bottom left.
+  virtual TkxPageGeometry DoGetPageGeometry(int32_t PageNo);
   virtual TkxMeasurementUnit DoGetMeasurementUnit() = 0;
   virtual void DoSetMeasurementUnit(TkxMeasurementUnit AUnit) = 0;
   virtual uint32_t DoGetDocumentHash() = 0;

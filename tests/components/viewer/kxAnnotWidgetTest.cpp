@@ -1,8 +1,8 @@
-// Annotation widgets over reportlab's links: placed over the link rectangles, a click
-// goes to the destination page, and web and mail addresses open only through the
-// opener, after a confirmation and only for http, https and mailto. A free text's text and
-// a circle's disc are painted only where the page's picture does not draw the
-// annotation's own appearance, so nothing shows twice.
+// Links of reportlab's file: areas of the page surface over the link rectangles (no window
+// each), a click goes to the destination page, and web and mail addresses open only
+// through the opener, after a confirmation and only for http, https and mailto. A free
+// text's text and a circle's disc are painted only where the page's picture does not draw
+// the annotation's own appearance, so nothing shows twice.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -90,14 +90,16 @@ protected:
     Viewer.reset();
     if (Previous) SetLinkOpener(std::move(Previous));
   }
-  std::vector<TkxLinkAnnotWidget*> Links(int APage) {
-    std::vector<TkxLinkAnnotWidget*> links;
+  // The standard link widget's links are areas of the page surface.
+  int32_t Links(int APage) {
     TkxPageSurface* surface = Viewer->GetPageSurfaceOf(APage);
-    for (int32_t i = 0; surface && i < surface->GetWidgetList().GetCount(); ++i)
-      if (auto* link = dynamic_cast<TkxLinkAnnotWidget*>(surface->GetWidgetList().GetItem(i))) links.push_back(link);
-    return links;
+    return surface ? surface->GetLinkAreaCount() : 0;
   }
-  void Click(QWidget* AWidget) { QTest::mouseClick(AWidget, Qt::LeftButton, {}, AWidget->rect().center()); }
+  // A click on the surface at a point; the link is followed once the event is over.
+  void ClickAt(int APage, const QPoint& APoint) {
+    QTest::mouseClick(Viewer->GetPageSurfaceOf(APage), Qt::LeftButton, {}, APoint);
+    QCoreApplication::processEvents();
+  }
 
   testsupport::TempDir Dir;
   fs::path Path;
@@ -108,29 +110,38 @@ protected:
 };
 
 TEST_F(LinkWidgets, SitOverTheLinksAndFollowThem) {
-  std::vector<TkxLinkAnnotWidget*> links = Links(1);
-  ASSERT_EQ(links.size(), 2u);
+  ASSERT_EQ(Links(1), 2);
+  TkxPageSurface* surface = Viewer->GetPageSurfaceOf(1);
+  // No window per link: the surface hit-tests them.
+  for (int32_t i = 0; i < surface->GetWidgetList().GetCount(); ++i)
+    EXPECT_FALSE(dynamic_cast<TkxLinkAnnotWidget*>(surface->GetWidgetList().GetItem(i)));
   const double s = 96.0 / 72;
   // reportlab's first link, (50, 700)-(200, 720) on a 792-point page.
   const QRect expected = QRectF(QPointF(50 * s, (792 - 720) * s), QPointF(200 * s, (792 - 700) * s)).toRect();
-  EXPECT_NEAR(links[0]->geometry().left(), expected.left(), 1);
-  EXPECT_NEAR(links[0]->geometry().top(), expected.top(), 1);
-  EXPECT_NEAR(links[0]->geometry().width(), expected.width(), 1);
-  EXPECT_NEAR(links[0]->geometry().height(), expected.height(), 1);
-  Click(links[0]);
+  EXPECT_TRUE(surface->LinkAreaAt(expected.topLeft() + QPoint(1, 1)));
+  EXPECT_TRUE(surface->LinkAreaAt(expected.bottomRight() - QPoint(1, 1)));
+  EXPECT_FALSE(surface->LinkAreaAt(expected.topLeft() - QPoint(2, 2)));
+  EXPECT_FALSE(surface->LinkAreaAt(expected.bottomRight() + QPoint(2, 2)));
+  ClickAt(1, expected.center());
   EXPECT_EQ(Opened, (std::vector<std::string>{"https://example.com/a"}));
   ASSERT_EQ(Asked.size(), 1u);
   EXPECT_NE(Asked[0].find("https://example.com/a"), std::string::npos);
-  Click(links[1]);
-  EXPECT_EQ(Viewer->GetCurrentPageIndex(), 2);
-  ASSERT_TRUE(pdcomps::testing::WaitFor([&] { return Links(2).size() == 2; }));
-  Click(Links(2)[0]);
+  // The second link, (60, 100)-(160, 130.5), goes to page 2.
+  const QPoint second = QPointF(110 * s, (792 - 115) * s).toPoint();
+  ASSERT_TRUE(surface->LinkAreaAt(second));
+  ASSERT_NE(surface->LinkAreaAt(second), surface->LinkAreaAt(expected.center()));
+  ClickAt(1, second);
+  ASSERT_TRUE(pdcomps::testing::WaitFor([&] { return Viewer->GetCurrentPageIndex() == 2; }));
+  ASSERT_TRUE(pdcomps::testing::WaitFor([&] { return Links(2) == 2; }));
+  // Page 2 (595 x 842 points): the mail link, (10, 20)-(300, 40).
+  ClickAt(2, QPointF(155 * s, (842 - 30) * s).toPoint());
   EXPECT_EQ(Opened.back(), "mailto:someone@example.com");
 }
 
 TEST_F(LinkWidgets, ADeclinedAddressIsNotOpened) {
   SetLinkOpener(std::make_unique<TRecordingOpener>(Opened, Asked, false));
-  Click(Links(1).at(0));
+  const double s = 96.0 / 72;
+  ClickAt(1, QPointF(125 * s, (792 - 710) * s).toPoint());
   EXPECT_EQ(Asked.size(), 1u);
   EXPECT_TRUE(Opened.empty());
 }
@@ -140,6 +151,7 @@ TEST_F(LinkWidgets, NoAnnotationWidgetsWithInteractiveAnnotsOff) {
   TkxPageSurface* surface = Viewer->GetPageSurfaceOf(1);
   surface->CreateWidgets();
   EXPECT_EQ(surface->GetWidgetList().GetCount(), 0);
+  EXPECT_EQ(surface->GetLinkAreaCount(), 0);
 }
 
 // Two free texts and two circles: one of each with an appearance, one without.

@@ -129,13 +129,19 @@ TEST_F(RenderFaults, Pages) {
                       });
 }
 
-// Text positions on the same boxes: pdtext's character boxes (on the media box, y down
-// from its top) against pdftotext -bbox's word, within the difference of their glyph boxes.
+// Text positions on the same boxes: pdtext's character boxes (on the visible box, the crop
+// box within the media box, y down from its top) against pdftotext -bbox's word (on the
+// media box) moved by the visible box's corner, within the difference of their glyph boxes.
 TEST_F(RenderFaults, TextPositionsFollowThePageBoxes) {
   constexpr double kTolerance = 3;
   const std::regex word(R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)")re");
   const std::regex box(R"re(U\+[0-9A-F]+ ([-0-9.]+) ([-0-9.]+) )re");
-  for (const char* name : {"crop-beyond-media-text", "no-mediabox-text"}) {
+  const struct {
+    const char* Name;
+    double Left, Down;  // the visible box's upper left from the media box's
+  } cases[] = {{"crop-beyond-media-text", 60, 0}, {"no-mediabox-text", 0, 0}};
+  for (const auto& c : cases) {
+    const char* name = c.Name;
     SCOPED_TRACE(name);
     const fs::path pdf = FPages->Dir / "pages" / (std::string(name) + ".pdf");
     const testsupport::ToolResult theirs = testsupport::RunTool({"pdftotext", "-q", "-bbox", pdf.string(), "-"});
@@ -146,8 +152,8 @@ TEST_F(RenderFaults, TextPositionsFollowThePageBoxes) {
     ASSERT_TRUE(std::regex_search(theirs.Output, w, word)) << theirs.Output;
     ASSERT_TRUE(std::regex_search(ours.Output, b, box)) << ours.Output;
     // The first glyph's box starts a little inside the word's (its side bearing).
-    EXPECT_NEAR(std::stod(b[1]), std::stod(w[1]), kTolerance);
-    EXPECT_NEAR(std::stod(b[2]), std::stod(w[2]), kTolerance);
+    EXPECT_NEAR(std::stod(b[1]), std::stod(w[1]) - c.Left, kTolerance);
+    EXPECT_NEAR(std::stod(b[2]), std::stod(w[2]) - c.Down, kTolerance);
   }
 }
 
