@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 
 #include "components/document/kxExPDFDoc.h"
@@ -40,6 +41,22 @@ std::unique_ptr<IkxLinkOpener>& OpenerHolder() {
   return holder;
 }
 
+// Characters that hide or turn the shown address ("/%E2%80%AEgpj.exe" read as "/exe.jpg"):
+// format characters (direction marks, zero-width marks) and line and paragraph
+// separators.
+bool HasHidingCharacter(const QString& AText) {
+  for (const char32_t c : AText.toUcs4()) {
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Other_Format || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+      return true;
+  }
+  return false;
+}
+
+bool HasControlCharacter(const QString& AText) {
+  return std::any_of(AText.begin(), AText.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 }  // namespace
 
 IkxLinkOpener& LinkOpener() { return *OpenerHolder(); }
@@ -52,8 +69,9 @@ std::unique_ptr<IkxLinkOpener> SetLinkOpener(std::unique_ptr<IkxLinkOpener> AOpe
 
 std::optional<QUrl> SafeLinkUrl(const std::u16string& AUri) {
   const QString text = QString::fromStdU16String(AUri).trimmed();
-  for (const QChar c : text)
-    if (c.category() == QChar::Other_Control) return std::nullopt;
+  if (HasControlCharacter(text) || HasHidingCharacter(text) ||
+      HasHidingCharacter(QUrl::fromPercentEncoding(text.toUtf8())))
+    return std::nullopt;
   const QUrl url(text, QUrl::StrictMode);
   if (!url.isValid()) return std::nullopt;
   const QString scheme = url.scheme().toLower();
@@ -73,6 +91,15 @@ std::optional<QUrl> SafeLinkUrl(const std::u16string& AUri) {
   }
   if (!kept.isEmpty()) mail.setQuery(kept);
   return mail;
+}
+
+std::u16string LinkQuestion(const QUrl& AUrl) {
+  // The encoded form, with the host in ASCII (punycode): what is shown is what opens, and
+  // a host of look-alike letters does not read as another.
+  const QString shown = QString::fromLatin1(AUrl.toEncoded());
+  std::u16string question = sOpenLinkQuestion;
+  question.replace(question.find(u"%s"), 2, shown.toStdU16String());
+  return question;
 }
 
 // ---- The base
@@ -173,10 +200,7 @@ void TkxLinkAnnotWidget::DoOnClick(QObject*) {
   if (!uri) return;
   const std::optional<QUrl> url = SafeLinkUrl(uri->GetURI());
   if (!url) return;
-  const std::u16string shown = url->toDisplayString().toStdU16String();
-  std::u16string question = sOpenLinkQuestion;
-  question.replace(question.find(u"%s"), 2, shown);
-  if (LinkOpener().Confirm(question)) LinkOpener().OpenUrl(*url);
+  if (LinkOpener().Confirm(LinkQuestion(*url))) LinkOpener().OpenUrl(*url);
 }
 
 TkxAttachmentAnnotWidget::TkxAttachmentAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner,
