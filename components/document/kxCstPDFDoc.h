@@ -209,6 +209,11 @@ public:
   void UnRegisterLinkedControl(IkxLinkedControl* AControl);
   // MurmurHash2 of the loaded source's bytes; 0 when nothing is loaded.
   uint32_t GetDocumentHash();
+  // SHA-256 of the loaded source's bytes, as 64 lowercase hex digits, worked out once
+  // per load; empty when nothing is loaded. What tells documents apart where a mix-up
+  // would show one document's pages for another's. Errors of the source (a file
+  // changed since it was loaded) pass.
+  const std::string& GetSourceDigest();
   std::u16string GetXMLMetaData();
 
   // ---- Saving (each ends the loaded state)
@@ -454,6 +459,7 @@ private:
   bool FAutoReload = false;
   std::vector<IkxLinkedControl*> FLinkedControls;
   uint32_t FHash = 0;
+  std::string FSourceDigest;
   std::unique_ptr<TkxPDFInfo> FPDFInfo;
   std::unique_ptr<TkxPDFViewerPreferences> FViewerPref;
   bool FOpenAfterSave = false;

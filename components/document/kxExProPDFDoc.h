@@ -61,10 +61,12 @@ public:
 
   // ---- Image export (kxExProPDFDocImages.cpp). One BMP, JPEG, EMF or TIFF file per
   // page into aLocation (the current folder when empty), or one multi-page TIFF; a name
-  // taken from the document is reduced to a plain file name. OnSaving may rename each
-  // file or stop the export. Files go to their place only when complete; a stopped or
-  // failed export leaves the files written before, and a multi-page TIFF holding the
-  // pages written so far.
+  // taken from the document is reduced to a plain file name. A file of the same name in
+  // aLocation is replaced without asking (an application that must not lose one checks
+  // in OnSaving, which may rename each file or stop the export); only a regular file of
+  // the caller's passes its permission bits on. Files go to their place only when
+  // complete; a stopped or failed export leaves the files written before, and a
+  // multi-page TIFF holding the pages written so far.
   void SaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype, const std::u16string& aLocation,
                    const std::u16string& aFileNamePrefix, const TkxImageProperties* aImageProperties);
   std::u16string CreateFileSpecStr(const std::u16string& APath) const { return FileSpecOfPath(APath); }

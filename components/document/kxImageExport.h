@@ -2,7 +2,8 @@
 // Image export's options and file names, and the writers of one exported picture: BMP
 // files carry the resolution they were rendered at, JPEG files the quality asked for.
 // Every file goes to its place through a safe replacement, so an export that stops or
-// fails leaves only complete files.
+// fails leaves only complete files. An existing file of the same name is replaced
+// without asking.
 #include <QImage>
 #include <cstdint>
 #include <string>

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 
 #include "components/document/kxExPDFDoc.h"
@@ -52,6 +53,22 @@ bool DrawnByPage(const TkxPDFAnnotation* AAnnotation) {
   return dict && pdcore::DrawsAnnotAppearance(*dict, false);
 }
 
+// Characters that hide or turn the shown address ("/%E2%80%AEgpj.exe" read as "/exe.jpg"):
+// format characters (direction marks, zero-width marks) and line and paragraph
+// separators.
+bool HasHidingCharacter(const QString& AText) {
+  for (const char32_t c : AText.toUcs4()) {
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Other_Format || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+      return true;
+  }
+  return false;
+}
+
+bool HasControlCharacter(const QString& AText) {
+  return std::any_of(AText.begin(), AText.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 }  // namespace
 
 IkxLinkOpener& LinkOpener() { return *OpenerHolder(); }
@@ -64,8 +81,9 @@ std::unique_ptr<IkxLinkOpener> SetLinkOpener(std::unique_ptr<IkxLinkOpener> AOpe
 
 std::optional<QUrl> SafeLinkUrl(const std::u16string& AUri) {
   const QString text = QString::fromStdU16String(AUri).trimmed();
-  for (const QChar c : text)
-    if (c.category() == QChar::Other_Control) return std::nullopt;
+  if (HasControlCharacter(text) || HasHidingCharacter(text) ||
+      HasHidingCharacter(QUrl::fromPercentEncoding(text.toUtf8())))
+    return std::nullopt;
   const QUrl url(text, QUrl::StrictMode);
   if (!url.isValid()) return std::nullopt;
   const QString scheme = url.scheme().toLower();
@@ -85,6 +103,15 @@ std::optional<QUrl> SafeLinkUrl(const std::u16string& AUri) {
   }
   if (!kept.isEmpty()) mail.setQuery(kept);
   return mail;
+}
+
+std::u16string LinkQuestion(const QUrl& AUrl) {
+  // The encoded form, with the host in ASCII (punycode): what is shown is what opens, and
+  // a host of look-alike letters does not read as another.
+  const QString shown = QString::fromLatin1(AUrl.toEncoded());
+  std::u16string question = sOpenLinkQuestion;
+  question.replace(question.find(u"%s"), 2, shown.toStdU16String());
+  return question;
 }
 
 // ---- The base
@@ -183,10 +210,7 @@ void TkxLinkAnnotWidget::DoOnClick(QObject*) {
 bool ConfirmAndOpenLink(const std::u16string& AUri) {
   const std::optional<QUrl> url = SafeLinkUrl(AUri);
   if (!url) return false;
-  const std::u16string shown = url->toDisplayString().toStdU16String();
-  std::u16string question = sOpenLinkQuestion;
-  question.replace(question.find(u"%s"), 2, shown);
-  if (!LinkOpener().Confirm(question)) return false;
+  if (!LinkOpener().Confirm(LinkQuestion(*url))) return false;
   LinkOpener().OpenUrl(*url);
   return true;
 }

@@ -34,8 +34,12 @@ IkxLinkOpener& LinkOpener();
 std::unique_ptr<IkxLinkOpener> SetLinkOpener(std::unique_ptr<IkxLinkOpener> AOpener);
 
 // The address a link may open: an http or https URL with a host, or a mailto URL cut
-// down to its recipients and its cc, subject and body; none for anything else.
+// down to its recipients and its cc, subject and body; none for anything else, and none
+// for an address holding a control, format (direction marks, zero-width marks), line or
+// paragraph separator character, as it stands or percent-decoded.
 std::optional<QUrl> SafeLinkUrl(const std::u16string& AUri);
+// The question asked before AUrl opens: its encoded form, the host in ASCII (punycode).
+std::u16string LinkQuestion(const QUrl& AUrl);
 
 inline constexpr char16_t sOpenLinkQuestion[] = u"Open this address?\n\n%s";
 

@@ -1,7 +1,6 @@
 // The viewer's document services over a document component and the engine's rendering.
 #include "components/viewer/kxComponentViewerDocument.h"
 
-#include <QFile>
 #include <QString>
 
 #include "components/document/kxExProPDFDoc.h"
@@ -22,33 +21,6 @@ struct TkxEngineAccess : TkxCustomPDFDocument {
     return ADocument.*(&TkxEngineAccess::FPDDoc);
   }
 };
-
-// Bytes hashed from each end of the file for the second hash.
-constexpr int64_t kSecondHashSpan = 1 << 20;
-
-uint64_t Fnv1a(const QByteArray& ABytes, uint64_t AHash) {
-  for (char c : ABytes) {
-    AHash ^= static_cast<uint8_t>(c);
-    AHash *= 0x100000001B3ull;
-  }
-  return AHash;
-}
-
-// FNV-1a over the size and the first and last span of the file: independent of the
-// component's MurmurHash, so both must collide, at the same size, to mix documents up.
-bool HashFileEnds(const std::u16string& AFileName, int64_t ASize, uint64_t& AHash) {
-  QFile file(QString::fromStdU16String(AFileName));
-  if (!file.open(QIODevice::ReadOnly) || file.size() != ASize) return false;
-  uint64_t hash = 0xCBF29CE484222325ull;
-  hash = Fnv1a(QByteArray::number(static_cast<qlonglong>(ASize)), hash);
-  hash = Fnv1a(file.read(kSecondHashSpan), hash);
-  if (ASize > kSecondHashSpan) {
-    file.seek(std::max<int64_t>(kSecondHashSpan, ASize - kSecondHashSpan));
-    hash = Fnv1a(file.readAll(), hash);
-  }
-  AHash = hash;
-  return true;
-}
 
 }  // namespace
 
@@ -93,17 +65,14 @@ void TkxComponentViewerDocument::DoSetMeasurementUnit(TkxMeasurementUnit AUnit) 
 uint32_t TkxComponentViewerDocument::DoGetDocumentHash() { return FDocument.GetDocumentHash(); }
 
 TkxDocumentKey TkxComponentViewerDocument::DoGetDocumentKey() {
-  if (!FDocument.GetIsLoaded()) return {};
-  const uint32_t hash = FDocument.GetDocumentHash();
-  const int64_t size = FDocument.GetFileSize();
-  if (FKey.Hash == hash && FKey.Size == size && FKey.Cacheable) return FKey;
-  TkxDocumentKey key{hash, size, 0, false};
-  // Encrypted pages stay in memory; a document loaded from a stream has no file to
-  // take the second hash from.
-  if (!FDocument.GetIsEncrypted() && !FDocument.GetFileName().empty())
-    key.Cacheable = HashFileEnds(FDocument.GetFileName(), size, key.SecondHash);
-  FKey = key;
-  return key;
+  // Encrypted pages stay in memory; a document loaded from a stream is not cached.
+  if (!FDocument.GetIsLoaded() || FDocument.GetIsEncrypted() || FDocument.GetFileName().empty()) return {};
+  try {
+    return {FDocument.GetSourceDigest(), true};
+  } catch (const std::exception&) {
+    // A source that changed since its load is another document than the one shown.
+    return {};
+  }
 }
 
 bool TkxComponentViewerDocument::DoGetNeedsRedraw(int32_t PageNo) { return FDocument.GetNeedsRedraw(PageNo); }

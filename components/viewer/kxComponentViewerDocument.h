@@ -34,8 +34,6 @@ protected:
 
 private:
   TkxCustomPDFDocument& FDocument;
-  // The key worked out for the load whose hash it carries.
-  TkxDocumentKey FKey;
 };
 
 }  // namespace pdcomps

@@ -16,6 +16,9 @@ namespace pdcomps {
 class TkxPDFOutline;
 
 class TkxPDFOutlineViewer : public QTreeWidget {
+  Q_OBJECT
+  Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
+
 public:
   explicit TkxPDFOutlineViewer(QWidget* AParent = nullptr);
   ~TkxPDFOutlineViewer() override;

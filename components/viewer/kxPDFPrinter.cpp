@@ -215,7 +215,8 @@ std::unique_ptr<QPicture> TkxPDFPrinter::GeneratePageMetafile(int32_t APageNo) {
   if (place.Width < 1 || place.Height < 1) return picture;
   QPainter canvas(picture.get());
   FPDFDocument->RenderToDC(canvas, static_cast<uint32_t>(place.Width), static_cast<uint32_t>(place.Height), APageNo,
-                           FPrinter->logicalDpiX(), FPrinter->logicalDpiY(), place.Rotation, true, true);
+                           FPrinter->logicalDpiX() * place.Scale, FPrinter->logicalDpiY() * place.Scale,
+                           place.Rotation, true, true);
   canvas.end();
   return picture;
 }
@@ -238,7 +239,10 @@ std::unique_ptr<QPicture> TkxPDFPrinter::GeneratePageMetafile(const QByteArray& 
 std::u16string TkxPDFPrinter::JobTitle() const {
   if (!FTitle.empty()) return FTitle;
   if (TkxPDFInfo* info = FPDFDocument->GetDocInfo(); info && !info->GetTitle().empty()) return info->GetTitle();
-  return rtl::Utf8ToWide(kxPrinterResStrs::SJobTitlePrefix) + FPDFDocument->GetFileName();
+  // The file's name only: the folders it lies in are nobody's business in a print queue.
+  const std::u16string& path = FPDFDocument->GetFileName();
+  const size_t slash = path.find_last_of(u'/');
+  return rtl::Utf8ToWide(kxPrinterResStrs::SJobTitlePrefix) + (slash == std::u16string::npos ? path : path.substr(slash + 1));
 }
 
 void TkxPDFPrinter::BeginJob(QPainter& APainter, int32_t& ACopies) {

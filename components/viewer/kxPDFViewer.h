@@ -109,6 +109,17 @@ private:
 };
 
 class TkxPDFViewer : public TkxScrollingPanel, public IkxLinkedControl, private IkxPageManagerHost {
+  Q_OBJECT
+  // What Designer's property editor offers, over the getters and setters below. Forms
+  // set them by name (their setters are not Qt's setX), which Qt's form writer says of
+  // booleans and reals but not of integers: so none is an integer.
+  Q_PROPERTY(bool InteractiveForms READ GetInteractiveForms WRITE SetInteractiveForms)
+  Q_PROPERTY(bool InteractiveAnnots READ GetInteractiveAnnots WRITE SetInteractiveAnnots)
+  Q_PROPERTY(bool AllowImageCopy READ GetAllowImageCopy WRITE SetAllowImageCopy)
+  Q_PROPERTY(bool HighlightFormFields READ GetHighlightFormFields WRITE SetHighlightFormFields)
+  Q_PROPERTY(bool BackgroundRendering READ GetBackgroundRendering WRITE SetBackgroundRendering)
+  Q_PROPERTY(double Zoom READ GetZoom WRITE SetZoom)
+
 public:
   explicit TkxPDFViewer(QWidget* AParent = nullptr);
   ~TkxPDFViewer() override;

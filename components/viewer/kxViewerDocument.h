@@ -35,14 +35,12 @@ namespace pdcomps {
 // its loads, resets, saves and destruction take too.
 std::recursive_mutex& ViewerDocumentLock();
 
-// Identifies a document's content for the disk cache: the component's hash, the size of
-// the loaded source and a second, independent hash of it. Cacheable is false when the
-// document must not reach the disk (it was opened with a password) or cannot be told
-// apart from others (no source bytes to hash).
+// Identifies a document's content for the disk cache: the SHA-256 of the loaded source,
+// as 64 lowercase hex digits. Cacheable is false when the document must not reach the
+// disk (it was opened with a password) or cannot be told apart from others (no source
+// file to hash, or one that changed since it was loaded).
 struct TkxDocumentKey {
-  uint32_t Hash = 0;
-  int64_t Size = 0;
-  uint64_t SecondHash = 0;
+  std::string Digest;
   bool Cacheable = false;
   bool operator==(const TkxDocumentKey&) const = default;
 };

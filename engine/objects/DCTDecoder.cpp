@@ -277,7 +277,7 @@ bool TkxDCTDecode::ReadFrame() {
   // 12-bit (extended) and 16-bit data are not decoded.
   if (prec != 8 || height <= 0 || width <= 0) return false;
   uint64_t samples = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * n;
-  if (samples > TkxDecodeLimits::GetMaxDecodedSize()) return false;
+  if (samples > TkxDecodeLimits::GetMaxHeldSize()) return false;
   for (int32_t i = 0; i < n; ++i) {
     int32_t id = ReadByte();
     int32_t samp = ReadByte();

@@ -4,7 +4,10 @@
 // Commit forces them to the disk and renames the temporary file over the target, which
 // either keeps all its old bytes or has all the new ones. A stream destroyed without
 // Commit removes its temporary file and leaves the target untouched. A process that still
-// reads the old file through an open handle keeps reading the old bytes.
+// reads the old file through an open handle keeps reading the old bytes. The new file
+// keeps the permission bits (0777 at most) of a regular file of the caller's that it
+// replaces; in place of anything else (a link, another user's file) it gets 0666 less
+// the umask, as a new file does.
 #include <cstdint>
 #include <string>
 #include <vector>

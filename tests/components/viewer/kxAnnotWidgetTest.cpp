@@ -67,6 +67,41 @@ TEST(LinkAddresses, OnlyWebAndMailAddressesOpen) {
   }
 }
 
+// The question shows the address as it will open: encoded, the host in punycode, and no
+// character that hides or turns text, as it stands or percent-encoded.
+TEST(LinkAddresses, TheQuestionCannotBeDressed) {
+  struct TCase {
+    std::u16string Uri;
+    std::string Shown;  // empty: refused
+  };
+  const std::vector<TCase> cases = {
+      {u"https://a.example/%E2%80%AEgpj.exe", ""},             // right-to-left override, encoded
+      {u"https://a.example/\u202Egpj.exe", ""},                // and as it stands
+      {u"https://a.example/%E2%81%A6x%E2%81%A9.exe", ""},      // isolates
+      {u"https://a.example/a%E2%80%A8b", ""},                  // line separator
+      {u"https://a.example/a\u2029b", ""},                     // paragraph separator
+      {u"https://a.example/pay%C2%ADpal", ""},                 // soft hyphen
+      {u"https://a.example/x%E2%80%8By", ""},                  // zero-width space
+      {u"https://\u0430pple.com/login", "https://xn--pple-43d.com/login"},  // a Cyrillic a
+      {u"https://example.com/caf\u00e9?q=\u00fc", "https://example.com/caf%C3%A9?q=%C3%BC"},
+      {u"https://example.com/a%2Fb", "https://example.com/a%2Fb"},
+      {u"mailto:someone@example.com?subject=Hi", "mailto:someone@example.com?subject=Hi"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QString::fromStdU16String(c.Uri).toStdString());
+    const std::optional<QUrl> url = SafeLinkUrl(c.Uri);
+    if (c.Shown.empty()) {
+      EXPECT_FALSE(url.has_value());
+      continue;
+    }
+    ASSERT_TRUE(url.has_value());
+    const std::u16string question = LinkQuestion(*url);
+    const QString text = QString::fromStdU16String(question);
+    EXPECT_TRUE(text.endsWith(QString::fromStdString(c.Shown))) << text.toStdString();
+    for (const char32_t ch : text.toUcs4()) EXPECT_NE(QChar::category(ch), QChar::Other_Format);
+  }
+}
+
 class LinkWidgets : public ::testing::Test {
 protected:
   void SetUp() override {
