@@ -65,10 +65,18 @@ TkxBaseFontHandler* TkxPDGlyphSource::CreateHandler(rtl::TStream& AProgram) {
   copy->SetPosition(saved);
   TkxBaseFontHandler* handler = FEngine.CreateFontFromStream(copy.get());
   if (handler) {
+    FProgramBytes += copy->GetSize();
     handler->SetFreeStream(true);
     (void)copy.release();
   }
   return handler;
+}
+
+void TkxPDGlyphSource::Clear() {
+  ForgetFonts();
+  FHandlers.clear();
+  FEngine.FreeFontHandlers();
+  FProgramBytes = 0;
 }
 
 void TkxPDGlyphSource::SelectKnownFont(TkxPDFont& AFont, const std::string& ATag, TkxBaseFontHandler* AHandler) {

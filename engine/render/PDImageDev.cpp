@@ -42,7 +42,7 @@ double Opacity255(double AValue) { return std::isfinite(AValue) ? std::clamp(AVa
 
 TkxPDImageDevice::TkxPDImageDevice(rtl::TStream* AImage, bool AAllowAntiAlias, bool /*AUseGDI*/,
                                    bool /*AUseDualEMFPlus*/)
-    : FImage(AImage), FAllowAntiAlias(AAllowAntiAlias) {
+    : FImage(AImage), FAllowAntiAlias(AAllowAntiAlias), FCache(std::make_unique<TkxPDRenderCacheLease>()) {
   FCIDToGIDNeeded = true;
   FUseShadedFill = true;
   FNeedNonText = true;
@@ -64,6 +64,11 @@ TkxPDImageDevice::~TkxPDImageDevice() {
   FStateStack.clear();
   FPageGraphics.reset();
   FRecorder.reset();
+}
+
+void TkxPDImageDevice::UseDocumentCache(TkxPDDocument& ADoc) {
+  FSystemFont = nullptr;
+  FCache = std::make_unique<TkxPDRenderCacheLease>(ADoc);
 }
 
 void TkxPDImageDevice::PixelSize(double AWidth, double AHeight, int32_t& APixelWidth, int32_t& APixelHeight) {
@@ -99,6 +104,9 @@ void TkxPDImageDevice::StartPage(int32_t /*nPage*/, TkxPDState* AState) {
   FPageToken = FGraphics->Save();
   FStarted = true;
   FPageCTM.Assign(AState->GetCTM());
+  // The fonts of an earlier page are gone; their programs stay read.
+  (*FCache)->Glyphs.ForgetFonts();
+  FSystemFont = nullptr;
   FWidgetSpace = false;
   FPatternBase.assign(1, FPageCTM);
   FPen = gfx::TPen{};

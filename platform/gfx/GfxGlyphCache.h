@@ -21,6 +21,11 @@ public:
   // AToDevice, and the device pixel its top-left corner goes to; null when the glyph is
   // too large to keep (its caller fills the outline itself).
   const QImage* Get(const void* AKey, const TPath& APath, const QTransform& AToDevice, TColor AColor, QPoint& AAt);
+  // Forgets every glyph (their keys are about to name other outlines).
+  void Clear() {
+    FEntries.clear();
+    FPixels = 0;
+  }
 
 private:
   struct TKey {
