@@ -6,6 +6,7 @@
 
 #include "platform/gfx/GfxConsts.h"
 #include "platform/gfx/GfxDash.h"
+#include "platform/gfx/GfxImageScale.h"
 #include "platform/gfx/GfxPolygonClip.h"
 #include "platform/gfx/GfxRadial.h"
 
@@ -297,6 +298,20 @@ void TGraphics::DrawImage(const QImage& AImage, const TRectF& ADest, bool AInter
 }
 
 void TGraphics::DrawImage(const TImageView& AImage, const TRectF& ADest, bool AInterpolate, double AOpacity) {
+  if (AInterpolate && AImage.IsValid() && !ADest.IsEmpty() && CanDraw()) {
+    // Lengths of the image's sides on the device.
+    const QTransform t = FPainter->worldTransform();
+    const double across = ADest.Width * std::hypot(t.m11(), t.m12()), down = ADest.Height * std::hypot(t.m21(), t.m22());
+    // Twice as fine as the device or more, the image is averaged down to the device's
+    // pixels first: smoothing alone samples a few of its pixels and drops the rest.
+    if (AImage.Width >= 2 * across || AImage.Height >= 2 * down) {
+      const auto side = [](double ALength, int32_t APixels) {
+        return static_cast<int32_t>(std::clamp(std::ceil(ALength - 0.01), 1.0, double(APixels)));
+      };
+      const QImage reduced = AreaAverage(AImage, side(across, AImage.Width), side(down, AImage.Height));
+      if (!reduced.isNull()) return DrawImage(reduced, ADest, true, AOpacity);
+    }
+  }
   DrawImage(AImage.ToQt(), ADest, AInterpolate, AOpacity);
 }
 
