@@ -179,6 +179,8 @@ struct TScaledCase {
   bool SquareSampling = true;
 };
 
+void PrintTo(const TScaledCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
 // The picture's area average over squares of 2^AShift samples (whole squares only).
 std::string AreaAverage(const TPicture& APic, int AShift) {
   const int f = 1 << AShift, w = APic.Width / f, h = APic.Height / f;
