@@ -43,16 +43,21 @@ inline void Chunk(std::FILE* AFile, const char* AType, const std::vector<uint8_t
   Chunk(AFile, AType, AData.data(), AData.size());
 }
 
-// A deflate block of fixed Huffman codes, written as it goes (RFC 1951, 3.2.6).
+// A deflate block of fixed Huffman codes, written as it goes (RFC 1951, 3.2.6) into a
+// buffer that has room for what it writes: MaxBytes of the input's length.
 class TFixedDeflate {
 public:
-  explicit TFixedDeflate(std::vector<uint8_t>& AOut) : FOut(AOut) { Put(0b011, 3); }  // last block, fixed codes
-  void Literal(uint32_t AByte) {
+  explicit TFixedDeflate(uint8_t* AOut) : FOut(AOut) { Put(0b011, 3); }  // last block, fixed codes
+  // No code is longer than 9 bits a byte of input (a literal), and the block's head and
+  // end take less than two bytes more; eight more for the whole words stored.
+  static size_t MaxBytes(size_t AInput) { return AInput + AInput / 8 + 16; }
+  uint8_t* End() const { return FOut; }
+  __attribute__((always_inline)) void Literal(uint32_t AByte) {
     const TCode& code = Codes().Literal[AByte];
     Put(code.Bits, code.Length);
   }
   // A repeat of 3 to 258 bytes from 1 to 32768 bytes back.
-  void Match(uint32_t ALength, uint32_t ADistance) {
+  __attribute__((always_inline)) void Match(uint32_t ALength, uint32_t ADistance) {
     const uint32_t l = LengthIndex(ALength);
     const TCode& code = Codes().Length[l];
     Put(code.Bits, code.Length);
@@ -65,7 +70,7 @@ public:
   void Finish() {
     Put(0, 7);
     while (FCount > 0) {
-      FOut.push_back(static_cast<uint8_t>(FBits));
+      *FOut++ = static_cast<uint8_t>(FBits);
       FBits >>= 8;
       FCount = FCount > 8 ? FCount - 8 : 0;
     }
@@ -90,14 +95,13 @@ private:
     return 2 * top + ((v >> (top - 1)) & 1);
   }
   // Extra bits and block headers go least significant bit first.
-  void Put(uint32_t AValue, uint32_t ACount) {
+  __attribute__((always_inline)) void Put(uint32_t AValue, uint32_t ACount) {
     FBits |= uint64_t{AValue} << FCount;
     FCount += ACount;
     if (FCount >= 32) {
-      const size_t at = FOut.size();
-      FOut.resize(at + 4);
       const uint32_t word = static_cast<uint32_t>(FBits);
-      std::memcpy(FOut.data() + at, &word, 4);  // little-endian
+      std::memcpy(FOut, &word, 4);  // little-endian
+      FOut += 4;
       FBits >>= 32;
       FCount -= 32;
     }
@@ -136,7 +140,7 @@ private:
     return codes;
   }
 
-  std::vector<uint8_t>& FOut;
+  uint8_t* FOut;
   uint64_t FBits = 0;
   uint32_t FCount = 0;
 };
@@ -195,18 +199,28 @@ inline void PackRgb(const QRgb* APixels, int AWidth, uint8_t* AOut) {
 }
 #endif
 
-// The zlib stream of the image's rows, each its filter byte (none) and R G B bytes.
-inline std::vector<uint8_t> CompressRows(const QImage& AImage) {
+// The zlib stream of the image's rows, each its filter byte (none) and R G B bytes, and
+// its length. The buffer is left uninitialised beyond what is written (its pages are
+// never touched).
+struct TCompressed {
+  std::unique_ptr<uint8_t[]> Bytes;
+  size_t Size = 0;
+};
+
+inline TCompressed CompressRows(const QImage& AImage) {
   const int w = AImage.width(), h = AImage.height();
   const size_t rowBytes = size_t(w) * 3 + 1;
-  std::vector<uint8_t> out = {0x78, 0x01};
+  TCompressed out;
+  out.Bytes.reset(new uint8_t[2 + TFixedDeflate::MaxBytes(rowBytes * size_t(h)) + 4]);
+  out.Bytes[0] = 0x78;
+  out.Bytes[1] = 0x01;
   // Two rows, each with four bytes of slack for the packing.
   std::vector<uint8_t> rows((rowBytes + 4) * 2);
   uint8_t *row = rows.data(), *above = rows.data() + rowBytes + 4;
   // A repeat of the row above reaches back one row: rows longer than deflate's reach
   // repeat only pixels.
   const bool upReach = rowBytes <= 32768;
-  TFixedDeflate deflate(out);
+  TFixedDeflate deflate(out.Bytes.get() + 2);
   TAdler adler;
   for (int y = 0; y < h; ++y) {
     const QRgb* pixels = reinterpret_cast<const QRgb*>(AImage.constScanLine(y));
@@ -250,7 +264,10 @@ inline std::vector<uint8_t> CompressRows(const QImage& AImage) {
     std::swap(row, above);
   }
   deflate.Finish();
-  PutBe32(out, adler.Value());
+  uint8_t* end = deflate.End();
+  const uint32_t sum = adler.Value();
+  for (int shift = 24; shift >= 0; shift -= 8) *end++ = static_cast<uint8_t>(sum >> shift);
+  out.Size = static_cast<size_t>(end - out.Bytes.get());
   return out;
 }
 
@@ -266,11 +283,11 @@ inline bool WriteRgb(const QImage& AImage, const std::string& APath) {
   PutBe32(header, static_cast<uint32_t>(h));
   header.insert(header.end(), {8, 2, 0, 0, 0});
   Chunk(file.get(), "IHDR", header);
-  const std::vector<uint8_t> data = CompressRows(image);
+  const TCompressed data = CompressRows(image);
   // IDAT chunks of at most 1 MB, as readers buffer them.
   constexpr size_t kChunk = size_t(1) << 20;
-  for (size_t at = 0; at < data.size(); at += kChunk)
-    Chunk(file.get(), "IDAT", data.data() + at, std::min(kChunk, data.size() - at));
+  for (size_t at = 0; at < data.Size; at += kChunk)
+    Chunk(file.get(), "IDAT", data.Bytes.get() + at, std::min(kChunk, data.Size - at));
   Chunk(file.get(), "IEND", {});
   return std::ferror(file.get()) == 0;
 }
