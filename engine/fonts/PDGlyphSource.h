@@ -14,6 +14,7 @@
 namespace pdcore {
 
 class TkxPD8bitFont;
+class TkxPDBaseObject;
 class TkxPDFont;
 struct TkxShownChar;
 
@@ -76,6 +77,14 @@ private:
   // Handlers by program key; null for programs no reader takes.
   std::unordered_map<std::string, kxFontEngine::TkxBaseFontHandler*> FHandlers;
   int64_t FProgramBytes = 0;
+  // The program key of each program object met unchanged since the file gave it, by its
+  // object number and the tag: the object table keeps the objects it read for the
+  // document's life, so the same object unchanged holds the same program.
+  struct TProgramObject {
+    const TkxPDBaseObject* Object;
+    std::string Key;
+  };
+  std::unordered_map<std::string, TProgramObject> FKeysByObject;
   // The handler of each font selected so far, with its tag: fonts are selected again at
   // every font change, and their programs are hashed once.
   struct TSelected {

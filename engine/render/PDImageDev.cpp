@@ -10,6 +10,7 @@
 #include "engine/render/PDImageDevMask.h"
 #include "engine/render/RenderLimits.h"
 #include "engine/render/RenderResStrings.h"
+#include "platform/gfx/GfxPageImage.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/rtl/Format.h"
@@ -90,7 +91,8 @@ void TkxPDImageDevice::StartPage(int32_t /*nPage*/, TkxPDState* AState) {
   FPageHeight = std::fabs(FPageHeight);
   EndPage();  // a device used again starts afresh
   if (FBitmap) {
-    *FBitmap = QImage(FPixelWidth, FPixelHeight, QImage::Format_RGB32);
+    // Every page starts white.
+    *FBitmap = gfx::NewPageImage(FPixelWidth, FPixelHeight, gfx::cWhite);
     if (FBitmap->isNull())
       throw ExRenderError(rtl::FormatMessage(SErrRenderTooLarge, {std::to_string(FPixelWidth), std::to_string(FPixelHeight)}));
     FPageGraphics = std::make_unique<gfx::TGraphics>(*FBitmap);
@@ -98,9 +100,9 @@ void TkxPDImageDevice::StartPage(int32_t /*nPage*/, TkxPDState* AState) {
   } else {
     FRecorder = std::make_unique<gfx::TPictureRecorder>(FPixelWidth, FPixelHeight);
     FGraphics = &FRecorder->GetGraphics();
+    FGraphics->FillDeviceRect({0, 0, double(FPixelWidth), double(FPixelHeight)}, gfx::cWhite);
   }
   FGraphics->SetAntiAlias(FAllowAntiAlias);
-  FGraphics->FillDeviceRect({0, 0, double(FPixelWidth), double(FPixelHeight)}, gfx::cWhite);
   FPageToken = FGraphics->Save();
   FStarted = true;
   FPageCTM.Assign(AState->GetCTM());
