@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace gfx {
@@ -17,10 +18,34 @@ struct TMapping {
   size_t Length;
 };
 
+// The last page's memory, kept for the next page: pages drawn one after the other reuse
+// it without asking the system again.
+std::atomic<TMapping*> GSpare{nullptr};
+
+void Release(TMapping* AMapping) {
+  ::munmap(AMapping->Address, AMapping->Length);
+  delete AMapping;
+}
+
+// The most a spare may hold (a page of A3 at 300 dpi).
+constexpr size_t cMaxSpareBytes = size_t(64) << 20;
+
 void Unmap(void* AInfo) {
   auto* mapping = static_cast<TMapping*>(AInfo);
-  ::munmap(mapping->Address, mapping->Length);
-  delete mapping;
+  if (mapping->Length > cMaxSpareBytes) return Release(mapping);
+  if (TMapping* old = GSpare.exchange(mapping)) Release(old);
+}
+
+TMapping* Map(size_t ALength) {
+  if (TMapping* spare = GSpare.exchange(nullptr)) {
+    if (spare->Length == ALength) return spare;
+    Release(spare);
+  }
+  void* address = ::mmap(nullptr, ALength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (address == MAP_FAILED) return nullptr;
+  // Advice only: without huge pages the mapping works as any other.
+  (void)::madvise(address, ALength, MADV_HUGEPAGE);
+  return new TMapping{address, ALength};
 }
 
 void FillRows(QImage& AImage, uint32_t AValue) {
@@ -40,13 +65,9 @@ QImage NewPageImage(int32_t AWidth, int32_t AHeight, TColor AColor) {
   const size_t bytes = stride * static_cast<size_t>(AHeight);
   if (bytes >= cHugeImageBytes && stride <= size_t(INT32_MAX)) {
     const size_t length = (bytes + cHugePage - 1) / cHugePage * cHugePage;
-    void* address = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address != MAP_FAILED) {
-      // Advice only: without huge pages the mapping works as any other.
-      (void)::madvise(address, length, MADV_HUGEPAGE);
-      auto* mapping = new TMapping{address, length};
-      QImage image(static_cast<uchar*>(address), AWidth, AHeight, static_cast<qsizetype>(stride), QImage::Format_RGB32,
-                   &Unmap, mapping);
+    if (TMapping* mapping = Map(length)) {
+      QImage image(static_cast<uchar*>(mapping->Address), AWidth, AHeight, static_cast<qsizetype>(stride),
+                   QImage::Format_RGB32, &Unmap, mapping);
       if (!image.isNull()) {
         FillRows(image, value);
         return image;
