@@ -41,8 +41,12 @@ void TkxPDImageDevice::DrawImage(TkxPDState* AState, TkxPDImage* AImage) {
     return;  // an image that cannot be decoded is left out, as a picture that cannot be read
   }
   if (FImageBits.GetPixelFormat() != pf32bit || FImageBits.GetWidth() <= 0 || FImageBits.GetHeight() <= 0) return;
+  // An image without masks is opaque: drawn as such, it is copied rather than blended.
+  const bool opaque = !AImage->GetImageMask() && !AImage->GetSoftMask() && !AImage->GetMask() &&
+                      !AImage->GetHasColorKeyMask();
   const gfx::TImageView view{FImageBits.GetScanLine(0), FImageBits.GetWidth(), FImageBits.GetHeight(),
-                             static_cast<int32_t>(FImageBits.GetStride()), gfx::TPixelFormat::Bgra};
+                             static_cast<int32_t>(FImageBits.GetStride()),
+                             opaque ? gfx::TPixelFormat::Bgrx : gfx::TPixelFormat::Bgra};
   // Smoothed where the picture shrinks, sharp squares where it grows (as the peers draw).
   const bool shrinks = std::hypot(toDevice.M11, toDevice.M12) < view.Width ||
                        std::hypot(toDevice.M21, toDevice.M22) < view.Height;

@@ -1,8 +1,9 @@
 #pragma once
 // Glyph masks: a glyph's outline filled once at a device scale, subpixel phase and
-// colour, then laid down as an image wherever the same glyph comes again, as text is
-// drawn a few dozen distinct glyphs at a time. Only for painters that paint into images
-// (a recorded picture keeps the outlines).
+// colour (by the exact area each pixel has inside the outline, non-zero rule), then laid
+// down as an image wherever the same glyph comes again, as text is drawn a few dozen
+// distinct glyphs at a time. Only for painters that paint into images (a recorded
+// picture keeps the outlines).
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
@@ -44,10 +45,6 @@ private:
   };
   std::unordered_map<TKey, TEntry, THash> FEntries;
   size_t FPixels = 0;
-  // Glyphs are filled here and copied out: one painter for all, as a painter's start-up
-  // costs more than filling a glyph.
-  QImage FScratch;
-  std::unique_ptr<QPainter> FPainter;
 };
 
 }  // namespace gfx

@@ -31,15 +31,41 @@ bool Usable(const QTransform& AT) {
   return Finite(AT) && det != 0 && std::isfinite(det) && std::isfinite(1 / det);
 }
 
+// The path as the rectangle of the painter's pixels it fills, when it is one: a single
+// closed figure of four corners along the axes.
+bool AsPainterRect(const QPainterPath& APath, const QTransform& AToPainter, QRectF& ARect) {
+  const int count = APath.elementCount();
+  if (count < 4 || count > 5 || !APath.elementAt(0).isMoveTo()) return false;
+  QPointF corners[5];
+  for (int i = 0; i < count; ++i) {
+    const QPainterPath::Element& e = APath.elementAt(i);
+    if (i > 0 && !e.isLineTo()) return false;
+    corners[i] = AToPainter.map(QPointF(e.x, e.y));
+  }
+  if (count == 5 && corners[4] != corners[0]) return false;
+  for (int i = 0; i < 4; ++i) {
+    const QPointF& a = corners[i];
+    const QPointF& b = corners[(i + 1) % 4];
+    if (a.x() != b.x() && a.y() != b.y()) return false;
+  }
+  ARect = QRectF(corners[0], corners[2]).normalized();
+  return corners[0].x() != corners[2].x() && corners[0].y() != corners[2].y();
+}
+
+inline uint32_t Div255(uint32_t AX) {
+  AX += 128;
+  return (AX + (AX >> 8)) >> 8;
+}
+
 }  // namespace
 
 TGraphics::TGraphics(QPainter& APainter, const TRectF& ADeviceRect)
     : FPainter(&APainter), FBase(APainter.worldTransform()), FBaseInv(FBase.inverted()), FDeviceRect(ADeviceRect) {
-  if (FDeviceRect.IsEmpty()) {
-    const QPaintDevice* device = APainter.device();
-    const QRectF deviceRect = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
-    FDeviceRect = TRectF::FromQt(FBaseInv.mapRect(deviceRect));
-  }
+  const QPaintDevice* device = APainter.device();
+  const QRectF deviceRect = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
+  if (FDeviceRect.IsEmpty()) FDeviceRect = TRectF::FromQt(FBaseInv.mapRect(deviceRect));
+  // A clip the painter came with is not known here.
+  FClip = {!APainter.hasClipping(), deviceRect};
 }
 
 TGraphics::TGraphics(QImage& AImage, const TMatrix& ADeviceToImage)
@@ -47,6 +73,7 @@ TGraphics::TGraphics(QImage& AImage, const TMatrix& ADeviceToImage)
       FBaseInv(FBase.inverted()) {
   FPainter->setWorldTransform(FBase);
   FDeviceRect = TRectF::FromQt(FBaseInv.mapRect(QRectF(0, 0, AImage.width(), AImage.height())));
+  FClip = {true, QRectF(0, 0, AImage.width(), AImage.height())};
 }
 
 TGraphics::~TGraphics() {
@@ -63,6 +90,7 @@ bool TGraphics::GetAntiAlias() const { return FPainter->testRenderHint(QPainter:
 
 TStateToken TGraphics::Save() {
   FPainter->save();
+  FSavedClips.push_back(FClip);
   return ++FDepth;
 }
 
@@ -72,6 +100,8 @@ void TGraphics::Restore(TStateToken AToken) {
     FPainter->restore();
     --FDepth;
   }
+  FClip = FSavedClips[static_cast<size_t>(AToken) - 1];
+  FSavedClips.resize(static_cast<size_t>(AToken) - 1);
 }
 
 TMatrix TGraphics::GetWorldTransform() const { return TMatrix::FromQt(FPainter->worldTransform() * FBaseInv); }
@@ -96,9 +126,14 @@ void TGraphics::IntersectClip(const TPath& APath) {
     FPainter->setWorldTransform(QTransform());
     FPainter->setClipRect(QRectF(), Qt::IntersectClip);
     FPainter->setWorldTransform(saved);
+    FClip = {true, QRectF()};
     return;
   }
   const QTransform toPainter = FPainter->worldTransform();
+  if (FClip.IsRect) {
+    QRectF rect;
+    FClip = AsPainterRect(APath.ToQt(), toPainter, rect) ? TClipShape{true, FClip.Rect.intersected(rect)} : TClipShape{};
+  }
   const TPath path = APath.WithBoundedCurves(toPainter);
   const QRectF device = FBase.mapRect(FDeviceRect.ToQt());
   // As far again as the device on each side: nothing beyond can show, and Qt turns clips
@@ -172,6 +207,7 @@ void TGraphics::FillGlyph(TGlyphCache& ACache, const void* AKey, const TPath& AP
     const QTransform saved = FPainter->worldTransform();
     QPoint at;
     if (const QImage* image = ACache.Get(AKey, APath, APathToUser.ToQt() * saved, AColor, at)) {
+      if (BlendGlyph(*image, at)) return;
       FPainter->setWorldTransform(QTransform());
       FPainter->drawImage(at, *image);
       FPainter->setWorldTransform(saved);
@@ -179,6 +215,34 @@ void TGraphics::FillGlyph(TGlyphCache& ACache, const void* AKey, const TPath& AP
     }
   }
   FillPath(APath, TBrush(AColor), APathToUser);
+}
+
+bool TGraphics::BlendGlyph(const QImage& AGlyph, const QPoint& AAt) {
+  if (!FClip.IsRect || FPainter->opacity() != 1 || AGlyph.format() != QImage::Format_ARGB32_Premultiplied) return false;
+  auto* target = static_cast<QImage*>(FPainter->device());
+  if (target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied) return false;
+  const QRect area(AAt, AGlyph.size());
+  // The clip's edges may fall inside pixels: only a glyph wholly inside it is blended here.
+  if (!FClip.Rect.contains(QRectF(area))) return false;
+  const QRect inside = area.intersected(target->rect());
+  if (inside.isEmpty()) return true;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(AGlyph.constScanLine(y - AAt.y())) + (inside.left() - AAt.x());
+    auto* dst = reinterpret_cast<uint32_t*>(target->scanLine(y)) + inside.left();
+    for (int x = 0; x < inside.width(); ++x) {
+      const uint32_t s = src[x], a = s >> 24;
+      if (a == 0) continue;
+      if (a == 255) {
+        dst[x] = s;
+        continue;
+      }
+      // Premultiplied source over the pixel: s + d (255 - a) / 255 per channel.
+      const uint32_t d = dst[x], keep = 255 - a;
+      dst[x] = (((s >> 24) + Div255((d >> 24) * keep)) << 24) | (((s >> 16 & 0xFF) + Div255((d >> 16 & 0xFF) * keep)) << 16) |
+               (((s >> 8 & 0xFF) + Div255((d >> 8 & 0xFF) * keep)) << 8) | ((s & 0xFF) + Div255((d & 0xFF) * keep));
+    }
+  }
+  return true;
 }
 
 TPath TGraphics::StrokeCentre(const TPath& APath, const TPen& APen, const TMatrix& AToDevice) {
