@@ -52,11 +52,6 @@ bool AsPainterRect(const QPainterPath& APath, const QTransform& AToPainter, QRec
   return corners[0].x() != corners[2].x() && corners[0].y() != corners[2].y();
 }
 
-inline uint32_t Div255(uint32_t AX) {
-  AX += 128;
-  return (AX + (AX >> 8)) >> 8;
-}
-
 }  // namespace
 
 TGraphics::TGraphics(QPainter& APainter, const TRectF& ADeviceRect)
@@ -236,10 +231,14 @@ bool TGraphics::BlendGlyph(const QImage& AGlyph, const QPoint& AAt) {
         dst[x] = s;
         continue;
       }
-      // Premultiplied source over the pixel: s + d (255 - a) / 255 per channel.
+      // Premultiplied source over the pixel: s + d (255 - a) / 255 per channel, two
+      // channels to a multiply.
       const uint32_t d = dst[x], keep = 255 - a;
-      dst[x] = (((s >> 24) + Div255((d >> 24) * keep)) << 24) | (((s >> 16 & 0xFF) + Div255((d >> 16 & 0xFF) * keep)) << 16) |
-               (((s >> 8 & 0xFF) + Div255((d >> 8 & 0xFF) * keep)) << 8) | ((s & 0xFF) + Div255((d & 0xFF) * keep));
+      uint32_t rb = (d & 0xFF00FF) * keep + 0x800080;
+      rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+      uint32_t ag = ((d >> 8) & 0xFF00FF) * keep + 0x800080;
+      ag = (ag + ((ag >> 8) & 0xFF00FF)) & 0xFF00FF00;
+      dst[x] = s + (rb | ag);
     }
   }
   return true;
