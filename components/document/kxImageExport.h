@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+namespace rtl {
+class TStream;
+}
+
 namespace pdcomps {
 
 enum TkxImageType { itBitmap, itJPEG, itEMF, itSinglePageTIFF, itMultiPageTIFF };
@@ -62,6 +66,10 @@ QImage BitmapInFormat(const QImage& ABitmap, TPixelFormat AFormat, bool AMonochr
 // The bitmap as BMP or JPEG file bytes; AQuality 0 is kxDefaultJPEGQuality.
 QByteArray BmpBytes(const QImage& ABitmap);
 QByteArray JpegBytes(const QImage& ABitmap, TJPEGPixelFormat AFormat, int AQuality);
+// The same written on to AStream as they are encoded; the stream's errors, or
+// rtl::EWriteError when the encoder fails.
+void WriteBmp(const QImage& ABitmap, rtl::TStream& AStream);
+void WriteJpeg(const QImage& ABitmap, TJPEGPixelFormat AFormat, int AQuality, rtl::TStream& AStream);
 
 // The file name (without folder) of page APageNum: "prefix_N.ext", "name_Page_N.ext"
 // (the document's file name without folder, every ".pdf" and surrounding blanks) or

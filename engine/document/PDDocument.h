@@ -82,6 +82,13 @@ inline constexpr const char16_t* kxDefaultCMapPath = u".\\CMAPS\\";
 TkxUserPermissions PermissionsToUserPermissions(const TkxPDPermissions& APermissions);
 void UserPermissionsToPermissions(TkxUserPermissions AUserPermissions, TkxPDPermissions& APermissions);
 
+// What a renderer keeps for a document's life (font programs read once, glyphs drawn
+// once), held by the document so that it goes with the load it was built from.
+class TkxPDDocumentCache {
+public:
+  virtual ~TkxPDDocumentCache() = default;
+};
+
 class TkxPDDocument : public TkxObject {
 public:
   TkxPDDocument();
@@ -136,6 +143,9 @@ public:
   TkxPDEnumFontEvent OnEnumFontEvent;
   // The names of the installed system fonts (filled by rendering).
   std::vector<std::string>& FontList() { return FFontList; }
+  // The renderer's cache for this load; null until a renderer sets one.
+  TkxPDDocumentCache* GetRenderCache() const { return FRenderCache.get(); }
+  void SetRenderCache(std::unique_ptr<TkxPDDocumentCache> ACache) { FRenderCache = std::move(ACache); }
   std::string CMapDict;
   bool EmbedFonts = false;
   // The password of the next load (Authorize sets it too).
@@ -391,6 +401,7 @@ private:
   std::unique_ptr<TkxEncryptionSettings> FUserEncryptionSettings;
   std::vector<std::string> FFontList;
   std::vector<TkxPDFont*> FkxPDFontList;
+  std::unique_ptr<TkxPDDocumentCache> FRenderCache;
   bool FIsEncrypted = false;
   std::string FMetadata;
   std::u16string FCMapPath;

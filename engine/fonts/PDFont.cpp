@@ -214,10 +214,14 @@ bool TkxPDFont::GetUnicode(uint32_t ACode, std::u16string& AText) {
 
 bool TkxPDFont::HasEmbeddedProgram() const {
   if (FEmbeddedFontStream) return true;
-  if (FEmbededFontObjNumber == 0 || !IsValid()) return false;
+  return GetEmbeddedProgramObject() != nullptr;
+}
+
+const TkxPDBaseObject* TkxPDFont::GetEmbeddedProgramObject() const {
+  if (FProgramGiven || FEmbededFontObjNumber == 0 || !IsValid()) return nullptr;
   TkxPDBaseDoc* doc = AsBaseDoc(FParentDoc);
   const TkxPDBaseObject* program = doc ? doc->GetObject(FEmbededFontObjNumber) : nullptr;
-  return program && program->IsStream();
+  return program && program->IsStream() ? program : nullptr;
 }
 
 rtl::TStream* TkxPDFont::GetEmbeddedFontStream() {
@@ -239,6 +243,7 @@ rtl::TStream* TkxPDFont::GetEmbeddedFontStream() {
 void TkxPDFont::SetEmbeddedFontStream(rtl::TStream* AStream) {
   FEmbeddedFontRead = true;
   if (!AStream) return;
+  FProgramGiven = true;
   if (!FEmbeddedFontStream) FEmbeddedFontStream = std::make_unique<rtl::TMemoryStream>();
   FEmbeddedFontStream->Clear();
   AStream->SetPosition(0);

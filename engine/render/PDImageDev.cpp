@@ -10,6 +10,7 @@
 #include "engine/render/PDImageDevMask.h"
 #include "engine/render/RenderLimits.h"
 #include "engine/render/RenderResStrings.h"
+#include "platform/gfx/GfxPageImage.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/rtl/Format.h"
@@ -42,7 +43,7 @@ double Opacity255(double AValue) { return std::isfinite(AValue) ? std::clamp(AVa
 
 TkxPDImageDevice::TkxPDImageDevice(rtl::TStream* AImage, bool AAllowAntiAlias, bool /*AUseGDI*/,
                                    bool /*AUseDualEMFPlus*/)
-    : FImage(AImage), FAllowAntiAlias(AAllowAntiAlias) {
+    : FImage(AImage), FAllowAntiAlias(AAllowAntiAlias), FCache(std::make_unique<TkxPDRenderCacheLease>()) {
   FCIDToGIDNeeded = true;
   FUseShadedFill = true;
   FNeedNonText = true;
@@ -67,6 +68,11 @@ TkxPDImageDevice::~TkxPDImageDevice() {
   FRecorder.reset();
 }
 
+void TkxPDImageDevice::UseDocumentCache(TkxPDDocument& ADoc) {
+  FSystemFont = nullptr;
+  FCache = std::make_unique<TkxPDRenderCacheLease>(ADoc);
+}
+
 void TkxPDImageDevice::PixelSize(double AWidth, double AHeight, int32_t& APixelWidth, int32_t& APixelHeight) {
   // A hair below a whole number stays that number, as the peers round.
   const double w = std::ceil(std::fabs(AWidth) - 0.001), h = std::ceil(std::fabs(AHeight) - 0.001);
@@ -86,7 +92,8 @@ void TkxPDImageDevice::StartPage(int32_t /*nPage*/, TkxPDState* AState) {
   FPageHeight = std::fabs(FPageHeight);
   EndPage();  // a device used again starts afresh
   if (FBitmap) {
-    *FBitmap = QImage(FPixelWidth, FPixelHeight, QImage::Format_RGB32);
+    // Every page starts white.
+    *FBitmap = gfx::NewPageImage(FPixelWidth, FPixelHeight, gfx::cWhite);
     if (FBitmap->isNull())
       throw ExRenderError(rtl::FormatMessage(SErrRenderTooLarge, {std::to_string(FPixelWidth), std::to_string(FPixelHeight)}));
     FPageGraphics = std::make_unique<gfx::TGraphics>(*FBitmap);
@@ -94,12 +101,15 @@ void TkxPDImageDevice::StartPage(int32_t /*nPage*/, TkxPDState* AState) {
   } else {
     FRecorder = std::make_unique<gfx::TPictureRecorder>(FPixelWidth, FPixelHeight);
     FGraphics = &FRecorder->GetGraphics();
+    FGraphics->FillDeviceRect({0, 0, double(FPixelWidth), double(FPixelHeight)}, gfx::cWhite);
   }
   FGraphics->SetAntiAlias(FAllowAntiAlias);
-  FGraphics->FillDeviceRect({0, 0, double(FPixelWidth), double(FPixelHeight)}, gfx::cWhite);
   FPageToken = FGraphics->Save();
   FStarted = true;
   FPageCTM.Assign(AState->GetCTM());
+  // The fonts of an earlier page are gone; their programs stay read.
+  (*FCache)->Glyphs.ForgetFonts();
+  FSystemFont = nullptr;
   FWidgetSpace = false;
   FPatternBase.assign(1, FPageCTM);
   FPen = gfx::TPen{};

@@ -190,4 +190,69 @@ void TSafeFileStream::Commit() {
   }
 }
 
+void TSafeFileStream::Release(int& AHandle, std::string& ATempName) {
+  try {
+    FlushBuffer();
+  } catch (...) {
+    Discard();
+    throw;
+  }
+  AHandle = FHandle;
+  ATempName = FTempName;
+  FHandle = -1;
+  FTempName.clear();
+  FBuffer.clear();
+}
+
+void TSafeFileGroup::Add(TSafeFileStream& AFile) {
+  if (FFiles.size() >= kxMaxGroupFiles) Commit();
+  TFile file{-1, {}, AFile.GetTargetName()};
+  AFile.Release(file.Handle, file.Temp);
+  FFiles.push_back(std::move(file));
+}
+
+void TSafeFileGroup::Commit() {
+  std::vector<TFile> files = std::move(FFiles);
+  FFiles.clear();
+  size_t renamed = 0;
+  try {
+    for (TFile& file : files) {
+      const int handle = file.Handle;
+      file.Handle = -1;
+      const bool synced = ::fsync(handle) == 0;
+      if (::close(handle) != 0 || !synced) throw EWriteError(consts::SWriteError);
+    }
+    for (; renamed < files.size(); ++renamed)
+      if (::rename(files[renamed].Temp.c_str(), files[renamed].Target.c_str()) != 0)
+        RaiseCreateError(files[renamed].Target, errno);
+  } catch (...) {
+    for (size_t i = renamed; i < files.size(); ++i) {
+      if (files[i].Handle >= 0) ::close(files[i].Handle);
+      ::unlink(files[i].Temp.c_str());
+    }
+    throw;
+  }
+  // The renames made durable with their folders, once each; a failure here leaves
+  // complete files either way.
+  std::vector<std::string> folders;
+  for (const TFile& file : files) {
+    std::string folder = FolderOf(file.Target);
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle >= 0) {
+      (void)::fsync(handle);
+      ::close(handle);
+    }
+    folders.push_back(std::move(folder));
+  }
+}
+
+void TSafeFileGroup::Discard() noexcept {
+  for (TFile& file : FFiles) {
+    if (file.Handle >= 0) ::close(file.Handle);
+    ::unlink(file.Temp.c_str());
+  }
+  FFiles.clear();
+}
+
 }  // namespace rtl

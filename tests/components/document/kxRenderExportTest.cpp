@@ -292,6 +292,14 @@ TEST_F(ImageExport, BitmapsHaveTheResolutionAskedFor) {
   properties.SetBMPMonochrome(true);
   Doc.SaveAsImage(u"1", pdcomps::itBitmap, Out.u16string(), u"Mono", &properties);
   EXPECT_EQ(QImage(QString::fromStdString((Out / "Mono_1.bmp").string())).depth(), 1);
+  // Pages go into their files as they are encoded, byte for byte what Qt's BMP writer
+  // makes of them (rows of an odd width padded).
+  const std::unique_ptr<QImage> page = Doc.GetBitmap(4, 37, 37, 0);
+  ASSERT_NE(page->width() * 3 % 4, 0);
+  rtl::TMemoryStream written;
+  pdcomps::WriteBmp(*page, written);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(written.GetMemory()), static_cast<size_t>(written.GetSize())),
+            pdcomps::BmpBytes(*page).toStdString());
 }
 
 TEST_F(ImageExport, JpegQualityAndNames) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/SafeFile.h"
@@ -168,6 +169,55 @@ TEST(SafeFile, AFolderThatCannotTakeFilesRaisesCreateError) {
   testsupport::TempDir dir;
   EXPECT_THROW(rtl::TSafeFileStream((dir / "missing" / "out.bin").string()), rtl::EFCreateError);
   EXPECT_THROW(rtl::TSafeFileStream("/proc/out.bin"), rtl::EFCreateError);
+}
+
+// Files replaced together: none changes before the group commits, each then holds its
+// whole new content, a target added twice the later one, and a group that ends without
+// committing leaves every target and no temporary file behind.
+TEST(SafeFileGroup, CommitsAllTogetherAndDiscardsOtherwise) {
+  testsupport::TempDir dir;
+  const fs::path a = dir / "a.bin", b = dir / "b.bin";
+  WriteFile(a, "old a");
+  {
+    rtl::TSafeFileGroup group;
+    for (const auto& [target, text] : {std::pair{a, "new a"}, std::pair{b, "first b"}, std::pair{b, "second b"}}) {
+      rtl::TSafeFileStream file(target.string());
+      file.Write(text, static_cast<int64_t>(std::char_traits<char>::length(text)));
+      group.Add(file);
+    }
+    EXPECT_EQ(group.GetCount(), 3u);
+    EXPECT_EQ(ReadFile(a), "old a");
+    EXPECT_FALSE(fs::exists(b));
+    group.Commit();
+    EXPECT_EQ(group.GetCount(), 0u);
+  }
+  EXPECT_EQ(ReadFile(a), "new a");
+  EXPECT_EQ(ReadFile(b), "second b");
+  EXPECT_EQ(EntryCount(dir.Path()), 2u);
+  {
+    rtl::TSafeFileGroup group;
+    rtl::TSafeFileStream file(a.string());
+    file.Write("lost", 4);
+    group.Add(file);
+  }
+  EXPECT_EQ(ReadFile(a), "new a");
+  EXPECT_EQ(EntryCount(dir.Path()), 2u);
+}
+
+// Past the group's bound of open files, the files added so far are committed first.
+TEST(SafeFileGroup, ManyFilesKeepABoundedNumberOpen) {
+  testsupport::TempDir dir;
+  rtl::TSafeFileGroup group;
+  const size_t count = rtl::TSafeFileGroup::kxMaxGroupFiles + 3;
+  for (size_t i = 0; i < count; ++i) {
+    rtl::TSafeFileStream file((dir / ("f" + std::to_string(i))).string());
+    file.Write("x", 1);
+    group.Add(file);
+  }
+  EXPECT_EQ(group.GetCount(), 3u);
+  EXPECT_TRUE(fs::exists(dir / "f0"));
+  group.Commit();
+  EXPECT_EQ(EntryCount(dir.Path()), count);
 }
 
 }  // namespace
