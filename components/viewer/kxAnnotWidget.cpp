@@ -22,6 +22,7 @@
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageSurface.h"
 #include "components/viewer/kxRegions.h"
+#include "components/viewer/kxViewerDestination.h"
 #include "components/viewer/kxWidgetManager.h"
 #include "engine/interactive/PDAnnotRendering.h"
 #include "engine/objects/PDDictionary.h"
@@ -195,6 +196,10 @@ void TkxLinkAnnotWidget::mouseReleaseEvent(QMouseEvent* AEvent) {
 void TkxLinkAnnotWidget::DoOnClick(QObject*) {
   auto* link = dynamic_cast<TkxPDFLinkAnnotation*>(GetAnnotation());
   if (!link || !FViewer) return;
+  if (const std::optional<TkxDestinationView> view = link->GetView()) {
+    ShowDestination(*FViewer, *view);
+    return;
+  }
   if (TkxPDFDestination* destination = link->GetDestination()) {
     FViewer->GoToPage(destination->GetPageNo(), 0, 0);
     return;

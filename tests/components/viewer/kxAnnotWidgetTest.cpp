@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTest>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,3 +251,59 @@ TEST(AnnotWidgetStandIns, PaintedOnlyWhereThePageDoesNotDrawTheAnnotation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three pages; page 1 holds two links as pdflatex with hyperref writes them (a GoTo
+// action naming a string of the /Names /Dests tree) and as older writers do (a /Dest
+// naming a name of the catalog's /Dests).
+std::string NamedLinksPdf() {
+  std::map<uint32_t, std::string> o;
+  o[1] = "<< /Type /Catalog /Pages 2 0 R /Names << /Dests 9 0 R >> /Dests << /back [4 0 R /Fit] >> >>";
+  o[2] = "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>";
+  o[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [6 0 R 7 0 R] >>";
+  o[4] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >>";
+  o[5] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] >>";
+  o[6] = "<< /Type /Annot /Subtype /Link /Rect [20 200 120 240] /Border [0 0 0] "
+         "/A << /S /GoTo /D (section.3) >> >>";
+  o[7] = "<< /Type /Annot /Subtype /Link /Rect [20 100 120 140] /Border [0 0 0] /Dest /back >>";
+  o[9] = "<< /Names [(section.3) 10 0 R] >>";
+  o[10] = "<< /D [5 0 R /XYZ 0 300 null] >>";
+  return pagetest::BuildNumberedPdf(o);
+}
+
+}  // namespace
+
+TEST(NamedLinks, GoWhereTheirNamedDestinationsSay) {
+  QStandardPaths::setTestModeEnabled(true);
+  testsupport::TempDir dir;
+  const fs::path path = dir / "named-links.pdf";
+  testsupport::WriteFile(path, NamedLinksPdf());
+  TkxPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(comptest::U(path), u""));
+  TkxPDFViewer viewer;
+  viewer.resize(600, 600);
+  viewer.SetInteractiveAnnots(true);
+  viewer.show();
+  viewer.SetPDFDocument(&doc);
+  viewer.SetActive(true);
+  viewer.SetZoom(100);
+  ASSERT_TRUE(pdcomps::testing::WaitFor([&] { return viewer.GetPageSurfaceOf(1) != nullptr; }));
+  const double s = 96.0 / 72;
+  struct TCase {
+    QPointF Point;  // PDF space of page 1
+    TPageIndex Page;
+  };
+  for (const TCase& c : {TCase{{70, 220}, 3}, TCase{{70, 120}, 2}}) {
+    viewer.GoToPage(1, 0, 0);
+    ASSERT_TRUE(pdcomps::testing::WaitFor([&] { return viewer.GetCurrentPageIndex() == 1; }));
+    TkxPageSurface* surface = viewer.GetPageSurfaceOf(1);
+    ASSERT_TRUE(surface);
+    const QPoint at = QPointF(c.Point.x() * s, (300 - c.Point.y()) * s).toPoint();
+    ASSERT_TRUE(surface->LinkAreaAt(at));
+    QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pdcomps::testing::WaitFor([&] { return viewer.GetCurrentPageIndex() == c.Page; }))
+        << "link at " << c.Point.y() << " is on page " << viewer.GetCurrentPageIndex();
+  }
+}

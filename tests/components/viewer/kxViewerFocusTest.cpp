@@ -126,9 +126,13 @@ TEST_F(FocusAndActions, AfterADialogOverAnOpenInputTheViewerHasTheKeys) {
   QWidget dialog;
   dialog.show();
   QApplication::setActiveWindow(&dialog);
+  // The platform hands windows the focus in events of its own: each change is awaited,
+  // so that a late one cannot undo the next.
+  ASSERT_TRUE(testing::WaitFor([&] { return QGuiApplication::focusWindow() == dialog.windowHandle(); }));
   ASSERT_TRUE(testing::WaitFor([&] { return !name->GetInput()->hasFocus(); }));
   dialog.hide();
   QApplication::setActiveWindow(&Window);
+  ASSERT_TRUE(testing::WaitFor([&] { return QGuiApplication::focusWindow() == Window.windowHandle(); }));
   ASSERT_TRUE(testing::WaitFor([&] { return QApplication::focusWidget() == Viewer; }));
   EXPECT_EQ(name->GetFormField()->GetValue(), name->GetInput()->toPlainText().toStdU16String());
   TkxPDFViewerLast last;
