@@ -1,7 +1,8 @@
 // In-place text inputs over the fields of a form: the field's own background (/MK /BG,
 // else white), a font that fits the field's height (its /DA size, an automatic size
 // shrunk to the box) so that no letter is cut in a 17.5-point field, Tab selecting a
-// prefilled value, and a value the document refuses reported and never shown.
+// prefilled value, a limit inherited from the parent field kept, and a value the
+// document refuses reported and never shown.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +16,10 @@
 #include "components/viewer/kxFormWidget.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageSurface.h"
+#include "engine/document/PDObjectUtils.h"
+#include "engine/interactive/PDFormField.h"
+#include "engine/objects/PDDictionary.h"
+#include "engine/objects/PDBaseObject.h"
 #include "tests/components/document/ComponentTestSupport.h"
 #include "tests/components/viewer/ViewerTestSupport.h"
 
@@ -122,26 +127,31 @@ TEST_F(FieldInputs, AValueTheDocumentRefusesIsReportedAndNotShown) {
   TkxEditInput* part = Open("part");
   ASSERT_NE(part, nullptr);
   EXPECT_EQ(part->toPlainText(), "abc");
-  // The limit sits on the field's parent, which the input does not know: the document
-  // refuses the value when the focus leaves.
+  // The limit sits on the field's parent: the input holds to it as well.
   part->moveCursor(QTextCursor::End);
   QTest::keyClicks(part, "defg");
+  EXPECT_EQ(part->toPlainText(), "abcd");
   Viewer.setFocus();
-  EXPECT_EQ(refused, (std::vector<std::u16string>{u"abcdefg"}));
-  EXPECT_FALSE(reason.empty());
-  EXPECT_TRUE(changed.empty());
   TkxEdit* edit = Edit("part");
-  EXPECT_EQ(edit->GetFormField()->GetValue(), u"abc");
-  // Shown again, the input holds what the document holds.
-  part = Open("part");
-  EXPECT_EQ(part->toPlainText(), "abc");
-  // A value within the limit goes in.
-  part->moveCursor(QTextCursor::End);
-  QTest::keyClicks(part, "d");
-  Viewer.setFocus();
   EXPECT_EQ(edit->GetFormField()->GetValue(), u"abcd");
   EXPECT_EQ(changed, (std::vector<std::u16string>{u"abcd"}));
-  EXPECT_EQ(refused.size(), 1u);
+  // The document narrows the limit while an input is open (another part of the program
+  // changed it): the input does not know, and the document refuses the value when the
+  // focus leaves.
+  part = Open("part");
+  ASSERT_NE(part, nullptr);
+  pdcore::TkxPDDictionary* parent = pdcore::LookUpDict(edit->GetFormField()->GetPDFormField()->GetDict(), "Parent");
+  ASSERT_NE(parent, nullptr);
+  parent->SetKeyValue("MaxLen", std::make_unique<pdcore::TkxPDInteger>(2));
+  part->setPlainText("xyz");
+  Viewer.setFocus();
+  EXPECT_EQ(refused, (std::vector<std::u16string>{u"xyz"}));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(changed.size(), 1u);
+  EXPECT_EQ(edit->GetFormField()->GetValue(), u"abcd");
+  // Shown again, the input holds what the document holds.
+  part = Open("part");
+  EXPECT_EQ(part->toPlainText(), "abcd");
 }
 
 }  // namespace
