@@ -60,7 +60,7 @@ inline uint8_t Clip(int32_t A) { return A < 0 ? 0 : A > 255 ? 255 : static_cast<
 #define __SANITIZE_THREAD__ 1
 #endif
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define PD_DCT_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define PD_DCT_CLONES
