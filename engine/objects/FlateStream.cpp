@@ -192,7 +192,7 @@ inline uint64_t LoadWord(const uint8_t* AData) {
 
 TkxFlateDecode::TkxFlateDecode(TkxStream* AFlateStream, TkxStream* AStream, int32_t APredictor,
                                int32_t AColumns, int32_t AColors, int32_t ABits)
-    : FFlateStream(AFlateStream), FInput(AStream) {
+    : FFlateStream(AFlateStream), FInput(AStream), FMaxOut(TkxDecodeLimits::GetMaxDecodedSize()) {
   if (APredictor != 1) {
     FStreamPred = std::make_unique<TkxStreamPredictor>(this, APredictor, AColors, AColumns, ABits);
     if (!FStreamPred->IsOk()) FStreamPred.reset();
@@ -215,7 +215,6 @@ void TkxFlateDecode::StartStream() {
   FCodeBuffer = 0;
   FCodeSize = 0;
   FTotalOut = 0;
-  FMaxOut = TkxDecodeLimits::GetMaxDecodedSize();
   FLastBlock = false;
   FState = bsDone;
   int32_t cmf = FInput.GetByte();
@@ -225,9 +224,13 @@ void TkxFlateDecode::StartStream() {
   FState = bsHeader;
 }
 
+// The stream starts again at its next read: a stream reset after it was read (as most
+// are, once read whole) keeps no buffers and reads no input until it is read again.
 void TkxFlateDecode::Reset() {
+  ReleaseBuffers();
   FInput.Reset();
-  StartStream();
+  FMaxOut = TkxDecodeLimits::GetMaxDecodedSize();
+  FState = bsStart;
   if (FStreamPred) FStreamPred->Reset();
 }
 

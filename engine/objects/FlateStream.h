@@ -80,7 +80,8 @@ private:
   uint32_t FOutEnd = 0;  // end of the decoded bytes
   uint64_t FCodeBuffer = 0;
   int32_t FCodeSize = 0;
-  // bsStart: the zlib header is still to be read (a decoder read without a Reset).
+  // bsStart: the zlib header is still to be read (nothing read since the decoder was
+  // made or reset).
   TBlockState FState = bsStart;
   uint32_t FBlockLength = 0;
   bool FLastBlock = false;

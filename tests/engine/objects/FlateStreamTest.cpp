@@ -158,6 +158,12 @@ TEST(FlateDecode, BombStopsAtTheBound) {
   TkxDecodeLimits::SetMaxDecodedSize(0);
   EXPECT_EQ(got.size(), size_t{1} << 20);
   EXPECT_EQ(TkxDecodeLimits::GetMaxDecodedSize(), TkxDecodeLimits::kDefaultMaxDecodedSize);
+  // A reset decoder starts decoding at its first read, under the bound of its reset.
+  TkxFlateStream fs(NewSource(z), 1, 1, 1, 8, true);
+  TkxDecodeLimits::SetMaxDecodedSize(1u << 20);
+  fs.Reset();
+  TkxDecodeLimits::SetMaxDecodedSize(0);
+  EXPECT_EQ(codectest::ReadAll(fs).size(), size_t{1} << 20);
 }
 
 TEST(FlateEncode, WritesAZlibStreamThatDecodesBack) {
