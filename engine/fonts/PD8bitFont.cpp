@@ -103,7 +103,7 @@ TkxPD8bitFont::TkxPD8bitFont(TkxObject* AParentDoc, TkxPDElement* AParentElement
   FIsZapfName = FName.find("ZapfDingbats") != std::string::npos;
   ReadEncoding(metrics.get());
   ReadWidths(metrics.get());
-  ReadToUnicode();
+  DeferToUnicode();
   PrepareCodes();
 }
 

@@ -54,7 +54,9 @@ TkxPDCIDFont::TkxPDCIDFont(TkxObject* AParentDoc, TkxPDElement* AParentElement, 
   if (!FCMap) return;
   ReadMetrics(descendant);
   ReadCIDToGIDMap(descendant);
-  ReadToUnicode();
+  // Without a program, drawing decodes through the CMap (DecodeChar reads nothing).
+  if (FHasProgram) DeferToUnicode();
+  else ReadToUnicode();
 }
 
 TkxPDCIDFont::~TkxPDCIDFont() = default;

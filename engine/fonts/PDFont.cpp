@@ -1,6 +1,8 @@
 #include "engine/fonts/PDFont.h"
 
 #include <exception>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDResource.h"
@@ -145,32 +147,76 @@ namespace {
 
 // A composite font's /ToUnicode given as the name of an identity CMap: every two-byte
 // code is its own UTF-16 value, as the common readers take it.
-std::unique_ptr<TkxPDCMapParser> IdentityToUnicode() {
+std::shared_ptr<const TkxPDCMapParser> IdentityToUnicode() {
   TkxCMapContent content;
   TkxCodeSpaceRange space;
   space.Length = 2;
   space.High[0] = space.High[1] = 0xFF;
   content.CodeSpace.push_back(space);
   content.Ranges.push_back({0, kxMaxCID, 0, 0, 0});
-  return std::make_unique<TkxPDCMapParser>(std::move(content));
+  return std::make_shared<const TkxPDCMapParser>(std::move(content));
 }
+
+// Null for a CMap that cannot be read: the font's text then comes from its encoding.
+std::shared_ptr<const TkxPDCMapParser> ParseToUnicode(TkxPDStream& AStream) {
+  std::string data;
+  if (!ReadBoundedStream(AStream, kxMaxFontCMapSize, data) || data.empty()) return nullptr;
+  try {
+    return std::make_shared<const TkxPDCMapParser>(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+// The ToUnicode CMaps of a load, parsed once: pages make their fonts afresh, and the
+// fonts of a document share their CMaps across all its pages. Each is known by its
+// stream object as the file gave it (one changed since is parsed again); one that
+// cannot be read is kept as none. Past kMaxMaps the cache starts afresh.
+class TToUnicodeMaps final : public TkxPDTableData {
+public:
+  std::shared_ptr<const TkxPDCMapParser> Get(uint32_t ANumber, TkxPDStream& AStream) {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (auto known = FMaps.find(ANumber); known != FMaps.end() && known->second.Object == &AStream)
+      return known->second.Map;
+    if (FMaps.size() >= kMaxMaps) FMaps.clear();
+    std::shared_ptr<const TkxPDCMapParser> map = ParseToUnicode(AStream);
+    FMaps[ANumber] = {&AStream, map};
+    return map;
+  }
+
+private:
+  static constexpr size_t kMaxMaps = 4096;
+  struct TEntry {
+    const TkxPDBaseObject* Object;
+    std::shared_ptr<const TkxPDCMapParser> Map;
+  };
+  std::mutex FLock;
+  std::unordered_map<uint32_t, TEntry> FMaps;
+};
 
 }  // namespace
 
-void TkxPDFont::ReadToUnicode() {
-  TkxPDBaseObject* entry = GetFontDict() ? GetFontDict()->LookUp("ToUnicode") : nullptr;
-  if (const std::string* name = NameOf(entry); name && IsCIDFont() && (*name == "Identity-H" || *name == "Identity-V")) {
-    FToUnicode = IdentityToUnicode();
-    return;
-  }
-  TkxPDStream* stream = AsStream(entry);
-  if (!stream) return;
-  std::string data;
-  if (!ReadBoundedStream(*stream, kxMaxFontCMapSize, data) || data.empty()) return;
+void TkxPDFont::ReadToUnicode() const {
+  FToUnicodePending = false;
+  FToUnicode.reset();
   try {
-    FToUnicode = std::make_unique<TkxPDCMapParser>(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    TkxPDDictionary* dict = GetFontDict();
+    TkxPDBaseObject* entry = dict ? dict->LookUp("ToUnicode") : nullptr;
+    if (const std::string* name = NameOf(entry);
+        name && IsCIDFont() && (*name == "Identity-H" || *name == "Identity-V")) {
+      FToUnicode = IdentityToUnicode();
+      return;
+    }
+    TkxPDStream* stream = AsStream(entry);
+    if (!stream) return;
+    const uint32_t number = ReferenceOf(*dict, "ToUnicode");
+    TkxPDBaseDoc* doc = AsBaseDoc(FParentDoc);
+    if (number != 0 && doc && !stream->GetIsChanged())
+      FToUnicode = doc->GetTableData<TToUnicodeMaps>().Get(number, *stream);
+    else
+      FToUnicode = ParseToUnicode(*stream);
   } catch (const std::exception&) {
-    // A damaged ToUnicode CMap: the font's text comes from its encoding instead.
+    // The object layer failed under the entry (a damaged cross-reference): no CMap.
     FToUnicode.reset();
   }
 }
@@ -205,6 +251,7 @@ int32_t TkxPDFont::GetNextChar(const std::u16string& aStr, int32_t Index, int32_
 
 bool TkxPDFont::GetUnicode(uint32_t ACode, std::u16string& AText) {
   AText.clear();
+  LoadToUnicode();
   if (FToUnicode && FToUnicode->GetUnicode(ACode, AText) && !AText.empty()) return true;
   AText.clear();
   return GetFallbackUnicode(ACode, AText);

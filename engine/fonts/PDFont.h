@@ -152,7 +152,10 @@ public:
   // when none is known.
   bool GetUnicode(uint32_t ACode, std::u16string& AText);
   // The parsed /ToUnicode CMap; null when the font has none or it cannot be read.
-  const TkxPDCMapParser* GetToUnicode() const { return FToUnicode.get(); }
+  const TkxPDCMapParser* GetToUnicode() const {
+    LoadToUnicode();
+    return FToUnicode.get();
+  }
 
   // ---- Program and resources
 
@@ -198,7 +201,13 @@ protected:
   // descent and box.
   void ReadFontDescriptor(TkxPDDictionary* ADict);
   // /ToUnicode of the font dictionary; a program that cannot be read gives none.
-  void ReadToUnicode();
+  void ReadToUnicode() const;
+  // /ToUnicode is read at its first use: drawing a page seldom needs it, and pages
+  // make their fonts afresh.
+  void DeferToUnicode() { FToUnicodePending = true; }
+  void LoadToUnicode() const {
+    if (FToUnicodePending) ReadToUnicode();
+  }
   // Unicode text where the ToUnicode CMap has none.
   virtual bool GetFallbackUnicode(uint32_t ACode, std::u16string& AText) = 0;
 
@@ -232,7 +241,9 @@ protected:
   std::string FEncodingName;
   std::string FBaseFont;
   TkxPDFFontEmbeddingType FEmbeddingType = etNone;
-  std::unique_ptr<TkxPDCMapParser> FToUnicode;
+  // Shared with the other fonts of the load that use the same CMap.
+  mutable std::shared_ptr<const TkxPDCMapParser> FToUnicode;
+  mutable bool FToUnicodePending = false;
   bool FProgramFailed = false;
   TkxShownChar FCurrentChar;
 };

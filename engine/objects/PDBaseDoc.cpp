@@ -60,6 +60,10 @@ void TkxPDBaseDoc::ReleaseObjects() {
   if (FTableToken) FTableToken->End();
   FTableToken = TkxObjectTableToken();
   FSharedFontDicts.clear();
+  {
+    std::lock_guard<std::mutex> lock(FTableDataLock);
+    FTableData.clear();
+  }
   FCollection.reset();
   FGarbageStreamRef.clear();
   FDocInfo = nullptr;

@@ -9,7 +9,9 @@
 // password and are saved encrypted again, or with the settings the application gives.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -88,6 +90,13 @@ private:
 };
 using TkxObjectTableToken = rtl::RefPtr<TkxObjectTableLife>;
 
+// What a layer above parses out of the table's objects and keeps while they live (the
+// fonts' ToUnicode CMaps): it goes with the objects it was made from.
+class TkxPDTableData {
+public:
+  virtual ~TkxPDTableData() = default;
+};
+
 class TkxPDBaseDoc : public TkxObject {
 public:
   TkxPDBaseDoc();
@@ -117,6 +126,17 @@ public:
   void SaveDocument(const std::string& FileName);
 
   // ---- Objects
+
+  // The table's data of that kind (T derives from TkxPDTableData; one object per kind),
+  // made on first use; it lives until the objects are let go (a new load). Safe from
+  // several threads.
+  template <typename T>
+  T& GetTableData() {
+    std::lock_guard<std::mutex> lock(FTableDataLock);
+    std::unique_ptr<TkxPDTableData>& slot = FTableData[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<T>();
+    return static_cast<T&>(*slot);
+  }
 
   // The object with that number: the catalog, the encryption or the information
   // dictionary when the number is theirs, else the object table's object, else the one
@@ -300,6 +320,8 @@ private:
     const TkxPDDictionary* Dict;
   };
   std::unordered_map<std::string, TSharedFontDict> FSharedFontDicts;
+  std::mutex FTableDataLock;
+  std::unordered_map<std::type_index, std::unique_ptr<TkxPDTableData>> FTableData;
   // The encrypter of the save running now, over FSaveCipherSettings.
   std::unique_ptr<TkxEncrypt> FSaveCipher;
   const TkxEncryptionSettings* FSaveCipherSettings = nullptr;

@@ -281,6 +281,48 @@ TEST(PDSimpleFontTest, CodeRuleOfEachKindOfFont) {
   }
 }
 
+// Pages make their fonts afresh: the fonts of one load share a ToUnicode CMap parsed
+// once, a CMap changed since the file gave it is parsed again, and a new load never
+// sees the CMaps of the one before.
+TEST(PDSimpleFontTest, ToUnicodeCMapsAreParsedOncePerLoad) {
+  const auto cmap = [](const char* AText) {
+    return pagetest::StreamObject(std::string("begincmap 1 begincodespacerange <00> <FF> endcodespacerange 1 beginbfchar "
+                                              "<41> <") + AText + "> endbfchar endcmap");
+  };
+  const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 11 0 R >>";
+  TFontObjects objects(std::map<uint32_t, std::string>{{10, font}, {11, cmap("0078")}, {12, font}});
+  std::u16string text;
+  {
+    auto first = objects.Make(10);
+    auto again = objects.Make(10);
+    auto other = objects.Make(12);
+    ASSERT_NE(first->GetToUnicode(), nullptr);
+    EXPECT_EQ(again->GetToUnicode(), first->GetToUnicode());
+    EXPECT_EQ(other->GetToUnicode(), first->GetToUnicode());
+    EXPECT_TRUE(other->GetUnicode(0x41, text));
+    EXPECT_EQ(text, u"x");
+
+    objects.Doc().GetBaseDoc()->GetObject(11)->SetIsChanged(true);
+    auto changed = objects.Make(10);
+    ASSERT_NE(changed->GetToUnicode(), nullptr);
+    EXPECT_NE(changed->GetToUnicode(), first->GetToUnicode());
+    EXPECT_TRUE(changed->GetUnicode(0x41, text));
+    EXPECT_EQ(text, u"x");
+    // The fonts made before keep their CMap.
+    EXPECT_TRUE(first->GetUnicode(0x41, text));
+    EXPECT_EQ(text, u"x");
+  }
+
+  // The same object numbers in the next file the document loads hold another CMap.
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir / "next.pdf",
+                         pagetest::MakePdf(1, "", std::map<uint32_t, std::string>{{10, font}, {11, cmap("0079")}}));
+  objects.Doc().LoadDocument((dir / "next.pdf").string(), false);
+  auto next = objects.Make(10);
+  EXPECT_TRUE(next->GetUnicode(0x41, text));
+  EXPECT_EQ(text, u"y");
+}
+
 TEST(PDSimpleFontTest, UnicodeTextOfCodes) {
   TFontObjects objects(std::map<uint32_t, std::string>{
       {10, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 11 0 R >>"},
