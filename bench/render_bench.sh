@@ -62,6 +62,8 @@ run_once() {
 # memory) is printed, with ours against each peer command. Commands write into
 # $work/out. Each ratio also goes into the closing table, under the label $short.
 table=()
+# A ratio with its leading zero ("n/a" as it is).
+fixed() { [ "$1" = "n/a" ] && echo "$1" || printf '%.2f' "$1"; }
 row() {
   local name=$1
   shift
@@ -88,9 +90,9 @@ row() {
   done
   for ((i = 1; i < ${#commands[@]}; i++)); do
     local tr cr mr
-    tr=$(ratio "${best_t[0]}" "${best_t[$i]}")
-    cr=$(ratio "${best_c[0]}" "${best_c[$i]}")
-    mr=$(ratio "${best_m[0]}" "${best_m[$i]}")
+    tr=$(fixed "$(ratio "${best_t[0]}" "${best_t[$i]}")")
+    cr=$(fixed "$(ratio "${best_c[0]}" "${best_c[$i]}")")
+    mr=$(fixed "$(ratio "${best_m[0]}" "${best_m[$i]}")")
     printf '  ours/%s: wall %s  cpu %s  memory %s\n' "${labels[$i]}" "$tr" "$cr" "$mr"
     table+=("| $short | ${labels[$i]} | ${best_t[0]} s | ${best_t[$i]} s | $tr | $cr | $(( best_m[0] / 1024 )) / $(( best_m[$i] / 1024 )) MB | $mr |")
   done
