@@ -8,6 +8,7 @@
 #include "components/document/kxImageExport.h"
 #include "components/document/kxPDFPageElements.h"
 #include "components/document/kxPDFSearch.h"
+#include "platform/gfx/GfxPicture.h"
 
 namespace rtl {
 class TMemoryStream;
@@ -46,6 +47,9 @@ public:
   // inch); aTextPrecision is not used.
   void RenderToCanvas(int32_t PageNo, QPainter& ACanvas, TkxTextOutputPrecision aTextPrecision,
                       int32_t RotationAngle);
+  // The page's picture in memory, unturned, as RenderToStream records it (none without
+  // a document).
+  gfx::TPicture GetPagePicture(int32_t aPageNum, double axDPI, double ayDPI, bool aAntiAliasing, bool aForPrinting);
   // Paints a recording that GetMetaFile or RenderToStream made (from the stream's
   // position) into (0, 0, width, height), white first; an angle outside 0, ±90, ±180,
   // ±270 paints the white only.

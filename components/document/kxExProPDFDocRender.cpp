@@ -29,6 +29,13 @@ void TkxExProPDFDocument::RenderToStream(rtl::TStream& aEMFPlusStream, int32_t a
                            ayDPI, aRotationAngle, aAntiAliasing, aForPrinting);
 }
 
+gfx::TPicture TkxExProPDFDocument::GetPagePicture(int32_t aPageNum, double axDPI, double ayDPI, bool aAntiAliasing,
+                                                  bool aForPrinting) {
+  if (!FPDDoc) return {};
+  CheckedPage(aPageNum);
+  return pdcore::RecordPage(*FPDDoc, aPageNum, axDPI, ayDPI, aAntiAliasing, aForPrinting);
+}
+
 std::unique_ptr<rtl::TMemoryStream> TkxExProPDFDocument::GetMetaFile(int32_t aPageNumber, int32_t axDPI,
                                                                      int32_t ayDPI, int32_t aRotationAngle) {
   auto stream = std::make_unique<rtl::TMemoryStream>();

@@ -110,18 +110,13 @@ void TkxComponentViewerDocument::DoSaveAsImage(const std::u16string& aPageRange,
   document->SaveAsImage(aPageRange, aImagetype, aLocation, aFileNamePrefix, nullptr);
 }
 
-QByteArray TkxComponentViewerDocument::DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI,
-                                                    bool AAntiAliasing, bool AForPrinting) {
+gfx::TPicture TkxComponentViewerDocument::DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI,
+                                                       bool AAntiAliasing, bool AForPrinting) {
   pdcore::TkxPDDocument* engine = TkxEngineAccess::Get(FDocument);
   if (!engine || !FDocument.GetIsLoaded()) return {};
   if (APageNum < 1 || APageNum > FDocument.GetPageCount())
     RaiseInvalidPageNumber(APageNum);
-  rtl::TMemoryStream stream;
-  pdcore::RenderToMetafile(*engine, stream, APageNum, 0, 0, AxDPI, AyDPI, 0, AAntiAliasing, AForPrinting);
-  QByteArray bytes(static_cast<qsizetype>(stream.GetSize()), Qt::Uninitialized);
-  stream.SetPosition(0);
-  bytes.resize(static_cast<qsizetype>(stream.Read(bytes.data(), stream.GetSize())));
-  return bytes;
+  return pdcore::RecordPage(*engine, APageNum, AxDPI, AyDPI, AAntiAliasing, AForPrinting);
 }
 
 }  // namespace pdcomps

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/gfx/GfxPictureFile.h"
+
 namespace pdcomps {
 
 namespace {
@@ -22,8 +24,8 @@ constexpr char kIndexName[] = "pdfcache";
 constexpr char kPageMagic[] = "KXPGPIC1";
 constexpr qsizetype kMagicSize = 8;
 constexpr qsizetype kHeaderSize = kMagicSize + 8;
-// Qt's picture format starts so.
-constexpr char kPictureMagic[] = "QPIC";
+// The page picture's binary form starts so.
+constexpr const char* kPictureMagic = gfx::cPictureFileMagic;
 
 // Deletes a file or folder tree; a symbolic link is removed itself, never followed.
 void DeletePath(const QString& APath) {
@@ -53,7 +55,8 @@ std::unique_ptr<TkxPDFCacheManager>& GlobalManager() {
 }  // namespace
 
 QString TkxPDFCacheManager::VersionLine() {
-  return QStringLiteral("5.0.0.402 QPIC Qt%1").arg(QString::fromLatin1(qVersion()));
+  // Pages of another picture format are another cache.
+  return QStringLiteral("5.0.0.402 %1").arg(QString::fromLatin1(gfx::PictureFormatName()));
 }
 
 QString TkxPDFCacheManager::KeyLine(const TkxDocumentKey& AKey) {

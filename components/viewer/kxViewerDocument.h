@@ -4,7 +4,7 @@
 // nothing else. TkxComponentViewerDocument (kxComponentViewerDocument.h) provides them
 // over a document component and the engine's page rendering; tests give a fake.
 //
-// Page pictures are recorded drawings in Qt's picture format, kept as bytes.
+// Page pictures are the engine's recorded pages (GfxPicture.h), shared, never copied.
 //
 // Every call that works in the engine document (page count and sizes, hashes, saving,
 // rendering) takes the one viewer document lock (ViewerDocumentLock), so the rendering
@@ -21,6 +21,7 @@
 #include "components/document/kxCstPDFDoc.h"
 #include "components/document/kxImageExport.h"
 #include "components/document/kxPDFTypes.h"
+#include "platform/gfx/GfxPicture.h"
 
 class QPainter;
 
@@ -65,10 +66,10 @@ public:
 
   // The page picture at the rounded width and height in pixels; rotation in degrees.
   // Errors reach the caller.
-  QByteArray RenderToStream(int32_t aPageNum, double aWidth, double aHeight, double axDPI, double ayDPI,
-                            int32_t aRotationAngle, bool aAntiAliasing, bool aForPrinting);
+  gfx::TPicture RenderToStream(int32_t aPageNum, double aWidth, double aHeight, double axDPI, double ayDPI,
+                               int32_t aRotationAngle, bool aAntiAliasing, bool aForPrinting);
   // The page picture at its pixel size × DPI / 72, anti-aliased, for printing.
-  QByteArray GetMetaFile(int32_t aPageNumber, double axDPI, double ayDPI, int32_t aRotationAngle);
+  gfx::TPicture GetMetaFile(int32_t aPageNumber, double axDPI, double ayDPI, int32_t aRotationAngle);
   // Renders the page straight onto the painter, AWidth × AHeight device pixels.
   void RenderToDC(QPainter& aDC, int32_t aWidth, int32_t aHeight, int32_t aPageNum, double axDPI, double ayDPI,
                   int32_t aRotationAngle, bool aAntiAliasing, bool aForPrinting);
@@ -86,8 +87,8 @@ public:
   virtual TkxCustomPDFDocument* GetComponent() { return nullptr; }
 
   // Plays a picture onto the painter at (0, 0, AWidth, AHeight), turned by the angle
-  // (degrees, clockwise positive); bytes that are no picture paint white. Needs no document.
-  static void RenderImageToCanvas(QPainter& DC, const QByteArray& AStream, int32_t AWidth, int32_t AHeight,
+  // (degrees, clockwise positive); no picture paints white. Needs no document.
+  static void RenderImageToCanvas(QPainter& DC, const gfx::TPicture& APicture, int32_t AWidth, int32_t AHeight,
                                   int32_t ARotationAngle);
 
 protected:
@@ -107,8 +108,8 @@ protected:
   // The page's picture, unturned, at the resolutions.
   virtual void DoSaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype,
                              const std::u16string& aLocation, const std::u16string& aFileNamePrefix);
-  virtual QByteArray DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI, bool AAntiAliasing,
-                                  bool AForPrinting) = 0;
+  virtual gfx::TPicture DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI, bool AAntiAliasing,
+                                     bool AForPrinting) = 0;
 };
 
 }  // namespace pdcomps

@@ -3,14 +3,13 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QPicture>
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
 
 #include "engine/document/PDDocument.h"
 #include "engine/render/PDImageDev.h"
-#include "platform/gfx/GfxPicture.h"
+#include "platform/gfx/GfxPictureFile.h"
 #include "platform/rtl/Classes.h"
 
 namespace pdcore {
@@ -32,12 +31,8 @@ QByteArray ReadRest(rtl::TStream& AStream) {
   return bytes;
 }
 
-void Replay(const QByteArray& ABytes, QPainter& ACanvas, int32_t AWidth, int32_t AHeight, int32_t AAngle) {
-  QPicture picture;
-  if (gfx::LoadPicture(ABytes, picture)) {
-    gfx::ReplayPicture(ACanvas, picture, AAngle, AWidth, AHeight);
-    return;
-  }
+void Replay(const gfx::TPicture& APicture, QPainter& ACanvas, int32_t AWidth, int32_t AHeight, int32_t AAngle) {
+  if (!APicture.IsEmpty()) return gfx::ReplayPicture(ACanvas, APicture, AAngle, AWidth, AHeight);
   ACanvas.fillRect(QRect(0, 0, AWidth, AHeight), Qt::white);
 }
 
@@ -52,6 +47,14 @@ void RenderToBitmap(TkxPDDocument& ADoc, QImage& ABitmap, int32_t APageNum, doub
     ABitmap.setDotsPerMeterX(static_cast<int>(AXDPI / 0.0254 + 0.5));
     ABitmap.setDotsPerMeterY(static_cast<int>(AYDPI / 0.0254 + 0.5));
   }
+}
+
+gfx::TPicture RecordPage(TkxPDDocument& ADoc, int32_t APageNum, double AxDPI, double AyDPI, bool AAntiAliasing,
+                         bool APrinting, bool AUseMediaBox) {
+  gfx::TPicture picture;
+  TkxPDImageDevice device(&picture, AAntiAliasing);
+  Display(ADoc, device, APageNum, AxDPI, AyDPI, 0, APrinting, AUseMediaBox);
+  return picture;
 }
 
 void RenderToMetafile(TkxPDDocument& ADoc, rtl::TStream& AStream, int32_t APageNum, int32_t /*AWidth*/,
@@ -72,16 +75,17 @@ void RenderToMetafile(TkxPDDocument& ADoc, rtl::TStream& AStream, int32_t APageN
 void RenderToCanvas(TkxPDDocument& ADoc, QPainter& ACanvas, int32_t APageNum, int32_t AWidth, int32_t AHeight,
                     double AxDPI, double AyDPI, int32_t ARotationAngle, bool AAntiAliasing, bool APrinting,
                     bool AUseMediaBox) {
-  rtl::TMemoryStream stream;
-  RenderToMetafile(ADoc, stream, APageNum, AWidth, AHeight, AxDPI, AyDPI, ARotationAngle, AAntiAliasing, APrinting,
-                   AUseMediaBox);
-  if (stream.GetSize() == 0) return;
-  Replay(ReadRest(stream), ACanvas, AWidth, AHeight, ARotationAngle);
+  // Played here, in the process: nothing goes through the binary form.
+  const gfx::TPicture picture = RecordPage(ADoc, APageNum, AxDPI, AyDPI, AAntiAliasing, APrinting, AUseMediaBox);
+  if (picture.IsEmpty()) return;
+  Replay(picture, ACanvas, AWidth, AHeight, ARotationAngle);
 }
 
 void RenderImageToDC(rtl::TStream& AStream, QPainter& ACanvas, int32_t AWidth, int32_t AHeight, double /*AxDPI*/,
                      double /*AyDPI*/, int32_t ARotationAngle, bool /*AAntiAliasing*/, bool /*APrinting*/) {
-  Replay(ReadRest(AStream), ACanvas, AWidth, AHeight, ARotationAngle);
+  gfx::TPicture picture;
+  gfx::LoadPicture(ReadRest(AStream), picture);
+  Replay(picture, ACanvas, AWidth, AHeight, ARotationAngle);
 }
 
 void GetFonts(TkxPDDocument& ADoc) {

@@ -1,11 +1,14 @@
 #pragma once
 // The engine document's pages as pictures: painted straight into a bitmap, recorded as
-// a picture into a stream (Qt's picture format), or drawn onto any painter (a widget, a
-// printer, an image), turned by a multiple of a quarter turn. These live beside the
-// document, in the rendering library, so that the document model itself needs no Qt Gui.
+// a page picture (GfxPicture.h; into a stream in its binary form), or drawn onto any
+// painter (a widget, a printer, an image), turned by a multiple of a quarter turn. These
+// live beside the document, in the rendering library, so that the document model itself
+// needs no Qt Gui.
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
+
+#include "platform/gfx/GfxPicture.h"
 
 namespace rtl {
 class TStream;
@@ -21,8 +24,11 @@ class TkxPDDocument;
 // when printing. A page number the document lacks leaves ABitmap null.
 void RenderToBitmap(TkxPDDocument& ADoc, QImage& ABitmap, int32_t APageNum, double AXDPI, double AYDPI,
                     int32_t ARotate, bool AAntiAliasing, bool APrinting, bool AUseMediaBox = true);
-// Records the unturned page into AStream; AWidth, AHeight and the angle change nothing.
-// The stream is left at position 0.
+// The unturned page's picture at the resolutions (annotations as for RenderToBitmap).
+gfx::TPicture RecordPage(TkxPDDocument& ADoc, int32_t APageNum, double AxDPI, double AyDPI, bool AAntiAliasing,
+                         bool APrinting, bool AUseMediaBox = true);
+// Records the unturned page into AStream, in the picture's binary form; AWidth, AHeight
+// and the angle change nothing. The stream is left at position 0.
 void RenderToMetafile(TkxPDDocument& ADoc, rtl::TStream& AStream, int32_t APageNum, int32_t AWidth, int32_t AHeight,
                       double AxDPI, double AyDPI, int32_t ARotationAngle, bool AAntiAliasing, bool APrinting,
                       bool AUseMediaBox = true);

@@ -84,8 +84,12 @@ bool TGraphics::CanDraw() const { return Usable(FPainter->worldTransform()); }
 bool TGraphics::CanPaintWith(const TBrush& ABrush) const {
   if (ABrush.IsInvisible()) return false;
   // A brush placed by a transform that flattens the plane, or overflows with the world
-  // transform, has no colour anywhere.
-  return ABrush.GetKind() == TBrushKind::Solid || Usable(ABrush.ToQt().transform() * FPainter->worldTransform());
+  // transform (or reaches past what Qt's gradients compute in), has no colour anywhere.
+  if (ABrush.GetKind() == TBrushKind::Solid) return true;
+  const QTransform placed = ABrush.ToQt().transform() * FPainter->worldTransform();
+  for (const double v : {placed.m11(), placed.m12(), placed.m21(), placed.m22(), placed.dx(), placed.dy()})
+    if (!(std::fabs(v) <= cMaxGradientMagnitude)) return false;
+  return Usable(placed);
 }
 
 void TGraphics::IntersectClip(const TPath& APath) {

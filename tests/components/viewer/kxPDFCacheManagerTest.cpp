@@ -33,7 +33,7 @@ struct TCache {
   }
 };
 
-QByteArray PagePicture(int APage) { return TkxFakeViewerDocument::Picture(APage, {1, 1}, 96); }
+QByteArray PagePicture(int APage) { return TkxFakeViewerDocument::PictureBytes(APage, {1, 1}, 96); }
 
 TEST(PDFCacheManager, StoresAPageInAPrivateFolder) {
   TCache c;

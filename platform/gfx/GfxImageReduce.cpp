@@ -1,0 +1,171 @@
+#include "platform/gfx/GfxImageReduce.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace gfx {
+namespace {
+
+// Weights are in 256ths of a source pixel along each axis.
+constexpr uint32_t cWhole = 256;
+
+inline uint32_t Premultiply(uint32_t AArgb) {
+  const uint32_t a = AArgb >> 24;
+  if (a == 255) return AArgb;
+  if (a == 0) return 0;
+  auto mul = [a](uint32_t AC) { const uint32_t t = AC * a + 128; return (t + (t >> 8)) >> 8; };
+  return a << 24 | mul((AArgb >> 16) & 0xFF) << 16 | mul((AArgb >> 8) & 0xFF) << 8 | mul(AArgb & 0xFF);
+}
+
+// One source row, from column AX0 on, as premultiplied ARGB.
+class TRowReader {
+public:
+  explicit TRowReader(const QImage& AImage) : FImage(AImage) {
+    switch (AImage.format()) {
+      case QImage::Format_RGB32:
+      case QImage::Format_ARGB32:
+      case QImage::Format_ARGB32_Premultiplied:
+      case QImage::Format_Grayscale8:
+      case QImage::Format_Mono:
+      case QImage::Format_MonoLSB:
+      case QImage::Format_Indexed8: break;
+      default: FImage = AImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    const QList<QRgb> table = FImage.colorTable();
+    for (qsizetype i = 0; i < table.size() && i < 256; ++i) FPalette[static_cast<size_t>(i)] = Premultiply(table[i]);
+  }
+
+  void Read(int AY, int AX0, int ACount, uint32_t* AOut) const {
+    const uchar* line = FImage.constScanLine(AY);
+    switch (FImage.format()) {
+      case QImage::Format_RGB32: {
+        const auto* p = reinterpret_cast<const uint32_t*>(line) + AX0;
+        for (int i = 0; i < ACount; ++i) AOut[i] = p[i] | 0xFF000000u;
+        break;
+      }
+      case QImage::Format_ARGB32: {
+        const auto* p = reinterpret_cast<const uint32_t*>(line) + AX0;
+        for (int i = 0; i < ACount; ++i) AOut[i] = Premultiply(p[i]);
+        break;
+      }
+      case QImage::Format_Grayscale8:
+        for (int i = 0; i < ACount; ++i) AOut[i] = 0xFF000000u | uint32_t{line[AX0 + i]} * 0x010101u;
+        break;
+      case QImage::Format_Indexed8:
+        for (int i = 0; i < ACount; ++i) AOut[i] = FPalette[line[AX0 + i]];
+        break;
+      case QImage::Format_Mono:
+        for (int i = 0; i < ACount; ++i) {
+          const int x = AX0 + i;
+          AOut[i] = FPalette[(line[x >> 3] >> (7 - (x & 7))) & 1];
+        }
+        break;
+      case QImage::Format_MonoLSB:
+        for (int i = 0; i < ACount; ++i) {
+          const int x = AX0 + i;
+          AOut[i] = FPalette[(line[x >> 3] >> (x & 7)) & 1];
+        }
+        break;
+      default: {
+        const auto* p = reinterpret_cast<const uint32_t*>(line) + AX0;
+        std::copy(p, p + ACount, AOut);
+      }
+    }
+  }
+
+private:
+  QImage FImage;
+  std::array<uint32_t, 256> FPalette{};
+};
+
+// How the source positions along one axis fall into the result's: each source pixel
+// gives its weight to one result pixel, or splits it between two neighbours.
+struct TSpan {
+  int Target;         // the first result pixel it falls into
+  uint32_t First;     // its weight there; the rest (cWhole - First) goes to Target + 1
+};
+
+std::vector<TSpan> Spans(int ASource, int ATarget, std::vector<uint32_t>& ATotals) {
+  std::vector<TSpan> spans(static_cast<size_t>(ASource));
+  ATotals.assign(static_cast<size_t>(ATarget), 0);
+  const double scale = double(ATarget) / ASource;
+  for (int x = 0; x < ASource; ++x) {
+    const double start = x * scale, end = (x + 1) * scale;
+    int target = std::min(ATarget - 1, static_cast<int>(start));
+    const double boundary = target + 1;
+    uint32_t first = cWhole;
+    if (end > boundary && target + 1 < ATarget)
+      first = static_cast<uint32_t>(std::lround((boundary - start) / (end - start) * cWhole));
+    spans[static_cast<size_t>(x)] = {target, first};
+    ATotals[static_cast<size_t>(target)] += first;
+    if (first < cWhole) ATotals[static_cast<size_t>(target) + 1] += cWhole - first;
+  }
+  return spans;
+}
+
+}  // namespace
+
+qsizetype ImageBytes(const QImage& AImage) { return AImage.isNull() ? 0 : AImage.sizeInBytes(); }
+
+QImage ReduceImage(const QImage& AImage, const QRect& APart, const QSize& ASize) {
+  const QRect part = APart.intersected(AImage.rect());
+  if (part.isEmpty() || ASize.isEmpty()) return {};
+  const int tw = std::min(ASize.width(), part.width()), th = std::min(ASize.height(), part.height());
+  QImage out(tw, th, AImage.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  if (out.isNull()) return out;
+  const TRowReader reader(AImage);
+  std::vector<uint32_t> columnTotals, rowTotals;
+  const std::vector<TSpan> columns = Spans(part.width(), tw, columnTotals);
+  const std::vector<TSpan> rows = Spans(part.height(), th, rowTotals);
+  std::vector<uint32_t> source(static_cast<size_t>(part.width()));
+  std::vector<uint64_t> across(static_cast<size_t>(tw) * 4);
+  // The result rows still gathering: the current one and the next.
+  std::vector<uint64_t> current(static_cast<size_t>(tw) * 4), next(current.size());
+  int currentRow = 0;
+  auto finishRow = [&](int ARow) {
+    auto* line = reinterpret_cast<uint32_t*>(out.scanLine(ARow));
+    for (int x = 0; x < tw; ++x) {
+      const uint64_t total = uint64_t{columnTotals[static_cast<size_t>(x)]} * rowTotals[static_cast<size_t>(ARow)];
+      uint32_t pixel = 0;
+      for (int c = 0; c < 4; ++c) {
+        const uint64_t v = total ? (current[static_cast<size_t>(x) * 4 + c] + total / 2) / total : 0;
+        pixel |= static_cast<uint32_t>(std::min<uint64_t>(v, 255)) << (8 * c);
+      }
+      line[x] = pixel;
+    }
+  };
+  for (int y = 0; y < part.height(); ++y) {
+    reader.Read(part.y() + y, part.x(), part.width(), source.data());
+    std::fill(across.begin(), across.end(), 0);
+    for (int x = 0; x < part.width(); ++x) {
+      const TSpan span = columns[static_cast<size_t>(x)];
+      const uint32_t p = source[static_cast<size_t>(x)];
+      uint64_t* into = &across[static_cast<size_t>(span.Target) * 4];
+      for (int c = 0; c < 4; ++c) into[c] += ((p >> (8 * c)) & 0xFF) * span.First;
+      if (span.First < cWhole) {
+        const uint32_t rest = cWhole - span.First;
+        for (int c = 0; c < 4; ++c) into[4 + c] += ((p >> (8 * c)) & 0xFF) * rest;
+      }
+    }
+    const TSpan span = rows[static_cast<size_t>(y)];
+    while (currentRow < span.Target) {
+      finishRow(currentRow++);
+      current.swap(next);
+      std::fill(next.begin(), next.end(), 0);
+    }
+    for (size_t i = 0; i < across.size(); ++i) current[i] += across[i] * span.First;
+    if (span.First < cWhole)
+      for (size_t i = 0; i < across.size(); ++i) next[i] += across[i] * (cWhole - span.First);
+  }
+  while (currentRow < th) {
+    finishRow(currentRow++);
+    current.swap(next);
+    std::fill(next.begin(), next.end(), 0);
+  }
+  return out;
+}
+
+}  // namespace gfx

@@ -1,0 +1,247 @@
+#include "platform/gfx/GfxSharedImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gfx/GfxConsts.h"
+#include "platform/gfx/GfxImageReduce.h"
+
+namespace gfx {
+namespace {
+
+// Reduced copies kept per image: a picture is mostly played at one or two sizes.
+constexpr size_t cMaxReduced = 2;
+
+QImage::Format QtFormat(TPixelFormat AFormat) {
+  return AFormat == TPixelFormat::Bgrx ? QImage::Format_RGB32
+         : AFormat == TPixelFormat::Bgra ? QImage::Format_ARGB32
+                                         : QImage::Format_ARGB32_Premultiplied;
+}
+
+inline uint32_t PremultipliedOf(uint32_t APixel, QImage::Format AFormat) {
+  if (AFormat == QImage::Format_RGB32) return APixel | 0xFF000000u;
+  if (AFormat == QImage::Format_ARGB32) return qPremultiply(APixel);
+  return APixel;
+}
+
+// The meaningful bytes of one row.
+size_t RowBytes(const QImage& AImage) {
+  return (static_cast<size_t>(AImage.width()) * static_cast<size_t>(AImage.depth()) + 7) / 8;
+}
+
+int32_t Aligned4(int64_t ABytes) { return static_cast<int32_t>((ABytes + 3) / 4 * 4); }
+
+enum class TForm { Mono, Grey, Opaque, Premultiplied };
+
+struct TSurvey {
+  TForm Form = TForm::Premultiplied;
+  uint32_t Colours[2] = {0, 0};  // premultiplied, for Mono
+};
+
+// One pass over the pixels (32-bit formats only), ending early once nothing smaller fits.
+TSurvey Survey(const QImage& AImage) {
+  const QImage::Format format = AImage.format();
+  bool opaque = true, grey = true;
+  int colours = 0;
+  uint32_t c0 = 0, c1 = 0;
+  for (int y = 0; y < AImage.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(AImage.constScanLine(y));
+    for (int x = 0; x < AImage.width(); ++x) {
+      const uint32_t p = PremultipliedOf(row[x], format);
+      const uint32_t a = p >> 24;
+      if (a != 255) opaque = grey = false;
+      else if (grey && (((p >> 16) ^ p) & 0xFF || ((p >> 8) ^ p) & 0xFF)) grey = false;
+      if (colours == 0) {
+        c0 = p;
+        colours = 1;
+      } else if (colours < 3 && p != c0) {
+        if (colours == 1) {
+          c1 = p;
+          colours = 2;
+        } else if (p != c1) {
+          colours = 3;
+        }
+      }
+    }
+    if (colours == 3 && !opaque) return {};
+  }
+  TSurvey survey;
+  if (colours <= 2) {
+    survey.Form = TForm::Mono;
+    survey.Colours[0] = c0;
+    survey.Colours[1] = colours == 2 ? c1 : c0;
+  } else {
+    survey.Form = grey ? TForm::Grey : TForm::Opaque;
+  }
+  return survey;
+}
+
+// Writes the compact rows into ADest (stride ADestStride) from ASource: in place when
+// both are the same memory (each row's bytes are written only after they are read).
+void WriteCompact(const QImage& ASource, uint8_t* ADest, int32_t ADestStride, const TSurvey& ASurvey) {
+  const QImage::Format format = ASource.format();
+  const int w = ASource.width();
+  for (int y = 0; y < ASource.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(ASource.constScanLine(y));
+    uint8_t* out = ADest + static_cast<ptrdiff_t>(y) * ADestStride;
+    switch (ASurvey.Form) {
+      case TForm::Mono: {
+        int x = 0;
+        for (int byte = 0; x < w; ++byte) {
+          uint8_t bits = 0;
+          for (int b = 0; b < 8 && x < w; ++b, ++x)
+            if (PremultipliedOf(row[x], format) != ASurvey.Colours[0]) bits |= static_cast<uint8_t>(1u << b);
+          out[byte] = bits;
+        }
+        std::memset(out + (w + 7) / 8, 0, static_cast<size_t>(ADestStride - (w + 7) / 8));
+        break;
+      }
+      case TForm::Grey:
+        for (int x = 0; x < w; ++x) out[x] = static_cast<uint8_t>(row[x]);
+        std::memset(out + w, 0, static_cast<size_t>(ADestStride - w));
+        break;
+      case TForm::Opaque: {
+        auto* o = reinterpret_cast<uint32_t*>(out);
+        for (int x = 0; x < w; ++x) o[x] = row[x] | 0xFF000000u;
+        break;
+      }
+      case TForm::Premultiplied: {
+        auto* o = reinterpret_cast<uint32_t*>(out);
+        for (int x = 0; x < w; ++x) o[x] = PremultipliedOf(row[x], format);
+        break;
+      }
+    }
+  }
+}
+
+QImage::Format CompactFormat(TForm AForm) {
+  switch (AForm) {
+    case TForm::Mono: return QImage::Format_MonoLSB;
+    case TForm::Grey: return QImage::Format_Grayscale8;
+    case TForm::Opaque: return QImage::Format_RGB32;
+    case TForm::Premultiplied: break;
+  }
+  return QImage::Format_ARGB32_Premultiplied;
+}
+
+int32_t CompactStride(TForm AForm, int32_t AWidth) {
+  switch (AForm) {
+    case TForm::Mono: return Aligned4((int64_t{AWidth} + 7) / 8);
+    case TForm::Grey: return Aligned4(AWidth);
+    default: return AWidth * 4;
+  }
+}
+
+}  // namespace
+
+TImageRef TSharedImage::Adopt(std::vector<uint8_t>&& APixels, int32_t AWidth, int32_t AHeight, int32_t AStride,
+                              TPixelFormat AFormat) {
+  const TImageView view{APixels.data(), AWidth, AHeight, AStride, AFormat};
+  if (!view.IsValid() || APixels.size() < static_cast<size_t>(AStride) * static_cast<size_t>(AHeight))
+    throw EGfxError(SGfxBadImageView);
+  auto image = std::shared_ptr<TSharedImage>(new TSharedImage());
+  image->FPixels = std::move(APixels);
+  image->FImage = QImage(image->FPixels.data(), AWidth, AHeight, AStride, QtFormat(AFormat));
+  image->FOwns = true;
+  return image;
+}
+
+TImageRef TSharedImage::FromQt(const QImage& AImage) {
+  auto image = std::shared_ptr<TSharedImage>(new TSharedImage());
+  image->FImage = AImage;
+  image->FOwns = true;
+  return image;
+}
+
+TImageRef TSharedImage::View(const TImageView& AView) {
+  auto image = std::shared_ptr<TSharedImage>(new TSharedImage());
+  image->FImage = AView.ToQt();
+  return image;
+}
+
+size_t TSharedImage::GetByteSize() const {
+  std::lock_guard<std::mutex> guard(FMutex);
+  size_t bytes = static_cast<size_t>(ImageBytes(FImage));
+  for (const TReduced& reduced : FReduced) bytes += static_cast<size_t>(ImageBytes(reduced.Image));
+  return bytes;
+}
+
+TImageRef TSharedImage::Compacted(TImageRef AImage) {
+  if (!AImage) return AImage;
+  const QImage& source = AImage->FImage;
+  const QImage::Format format = source.format();
+  if (source.isNull() ||
+      (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied))
+    return AImage->FOwns ? AImage : FromQt(source);
+  const TSurvey survey = Survey(source);
+  const QImage::Format compact = CompactFormat(survey.Form);
+  if (compact == format && AImage->FOwns) return AImage;
+  const int32_t w = source.width(), h = source.height(), stride = CompactStride(survey.Form, w);
+  auto image = std::shared_ptr<TSharedImage>(new TSharedImage());
+  if (AImage.use_count() == 1 && AImage->FOwns && !AImage->FPixels.empty() &&
+      source.bytesPerLine() >= stride) {
+    // Nobody else sees these pixels: they are rewritten where they lie. The object was
+    // made as a mutable one (Adopt), so taking its storage is sound.
+    auto& owner = const_cast<TSharedImage&>(*AImage);
+    image->FPixels = std::move(owner.FPixels);
+    owner.FImage = QImage();
+    const QImage over(image->FPixels.data(), w, h, source.bytesPerLine(), format);
+    // Opaque pixels are already what RGB32 holds: only the format changes.
+    if (survey.Form != TForm::Opaque || source.bytesPerLine() != stride)
+      WriteCompact(over, image->FPixels.data(), stride, survey);
+    image->FPixels.resize(static_cast<size_t>(stride) * static_cast<size_t>(h));
+    image->FPixels.shrink_to_fit();
+  } else {
+    image->FPixels.resize(static_cast<size_t>(stride) * static_cast<size_t>(h));
+    WriteCompact(source, image->FPixels.data(), stride, survey);
+  }
+  image->FImage = QImage(image->FPixels.data(), w, h, stride, compact);
+  if (survey.Form == TForm::Mono)
+    image->FImage.setColorTable({qUnpremultiply(survey.Colours[0]), qUnpremultiply(survey.Colours[1])});
+  image->FOwns = true;
+  return image;
+}
+
+QImage TSharedImage::Reduced(const QRect& APart, const QSize& ASize) const {
+  {
+    std::lock_guard<std::mutex> guard(FMutex);
+    for (size_t i = 0; i < FReduced.size(); ++i)
+      if (FReduced[i].Part == APart && FReduced[i].Size == ASize) {
+        TReduced hit = FReduced[i];
+        FReduced.erase(FReduced.begin() + static_cast<ptrdiff_t>(i));
+        FReduced.push_back(hit);
+        return hit.Image;
+      }
+  }
+  // Made outside the lock: two threads may make the same copy, never wait for each other.
+  QImage reduced = ReduceImage(FImage, APart, ASize);
+  std::lock_guard<std::mutex> guard(FMutex);
+  if (FReduced.size() >= cMaxReduced) FReduced.erase(FReduced.begin());
+  FReduced.push_back({APart, ASize, reduced});
+  return reduced;
+}
+
+bool TSharedImage::SamePixels(const TSharedImage& AOther) const {
+  const QImage& a = FImage;
+  const QImage& b = AOther.FImage;
+  if (a.size() != b.size() || a.format() != b.format() || a.colorTable() != b.colorTable()) return false;
+  const size_t bytes = RowBytes(a);
+  for (int y = 0; y < a.height(); ++y)
+    if (std::memcmp(a.constScanLine(y), b.constScanLine(y), bytes) != 0) return false;
+  return true;
+}
+
+uint64_t TSharedImage::QuickHash() const {
+  uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](const uint8_t* AData, size_t ACount) {
+    for (size_t i = 0; i < ACount; ++i) hash = (hash ^ AData[i]) * 1099511628211ull;
+  };
+  const int32_t header[3] = {FImage.width(), FImage.height(), static_cast<int32_t>(FImage.format())};
+  mix(reinterpret_cast<const uint8_t*>(header), sizeof header);
+  if (FImage.isNull()) return hash;
+  const size_t bytes = std::min<size_t>(RowBytes(FImage), 4096);
+  for (const int y : {0, FImage.height() / 2, FImage.height() - 1}) mix(FImage.constScanLine(y), bytes);
+  return hash;
+}
+
+}  // namespace gfx
