@@ -20,21 +20,18 @@ void TkxPDImageDevice::DrawImage(TkxPDState* AState, TkxPDImage* AImage) {
   // is left out like any that cannot be decoded.
   if (AImage->GetImageType() == stJPX) return FGraphics->ImageNotDrawn(SErrImageJpx);
   AImage->SetState(AState);
-  // A target that keeps images gets pixels of their own; painting reuses one bitmap.
-  const bool keep = FGraphics->KeepsImages();
-  TkxBitmap fresh;
-  TkxBitmap& bits = keep ? fresh : FImageBits;
   try {
-    AImage->SaveToBitmap(bits);
+    AImage->SaveToBitmap(FImageBits);
   } catch (const std::exception& e) {
     // An image that cannot be decoded is left out, as the peers leave it out.
     return FGraphics->ImageNotDrawn(rtl::FormatMessage(SErrImageNotDrawn, {e.what()}));
   }
-  if (bits.GetPixelFormat() != pf32bit || bits.GetWidth() <= 0 || bits.GetHeight() <= 0) return;
-  const int32_t width = bits.GetWidth(), height = bits.GetHeight(), stride = static_cast<int32_t>(bits.GetStride());
-  gfx::TImageRef image =
-      keep ? gfx::TSharedImage::Adopt(std::move(bits.GetPixels()), width, height, stride, gfx::TPixelFormat::Bgra)
-           : gfx::TSharedImage::View({bits.GetScanLine(0), width, height, stride, gfx::TPixelFormat::Bgra});
+  if (FImageBits.GetPixelFormat() != pf32bit || FImageBits.GetWidth() <= 0 || FImageBits.GetHeight() <= 0) return;
+  const int32_t width = FImageBits.GetWidth(), height = FImageBits.GetHeight();
+  // Over the bitmap every image of the page reuses: a recording keeps a copy, in its
+  // smallest form.
+  gfx::TImageRef image = gfx::TSharedImage::View(
+      {FImageBits.GetScanLine(0), width, height, static_cast<int32_t>(FImageBits.GetStride()), gfx::TPixelFormat::Bgra});
   // The unit square with the image's first row at its top, as PDF places it.
   const gfx::TMatrix toDevice = gfx::TMatrix{1, 0, 0, -1, 0, 1}.Then(UserToDevice(*AState));
   // Smoothed where the picture shrinks, sharp squares where it grows (as the peers draw).

@@ -68,7 +68,9 @@ public:
   virtual void FillClip(const TBrush& ABrush) = 0;
   // A rectangle of device space, whatever the world transform (the clip holds).
   virtual void FillDeviceRect(const TRectF& ARect, TColor AColor) = 0;
-  // The image into the rectangle of user space, its first row at ADest's top.
+  // The image into the rectangle of user space, its first row at ADest's top. A
+  // recording keeps it: shared when it holds its own pixels, else (a view of memory the
+  // caller reuses) as a copy.
   virtual void DrawImage(TImageRef AImage, const TRectF& ADest, bool AInterpolate, double AOpacity = 1) = 0;
   // The picture with its frame placed in device space by AFrameToDevice.
   virtual void DrawPicture(const TPicture& APicture, const TMatrix& AFrameToDevice) = 0;
@@ -82,10 +84,6 @@ public:
   // Lays AContent onto this target (its clip holds), each pixel's alpha multiplied by
   // AMask's luminosity or alpha there; both layers end.
   virtual void DrawLayer(std::unique_ptr<TLayer> AContent, std::unique_ptr<TLayer> AMask, TMaskKind AKind) = 0;
-
-  // A recording keeps the images handed to it: callers hand it images whose pixels they
-  // never change again.
-  virtual bool KeepsImages() const { return false; }
 };
 
 }  // namespace gfx

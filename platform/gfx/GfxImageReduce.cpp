@@ -110,6 +110,24 @@ std::vector<TSpan> Spans(int ASource, int ATarget, std::vector<uint32_t>& ATotal
 
 qsizetype ImageBytes(const QImage& AImage) { return AImage.isNull() ? 0 : AImage.sizeInBytes(); }
 
+QImage ExpandImage(const QImage& AImage, const QRect& APart, std::vector<uint32_t>* AScratch) {
+  const QRect part = APart.intersected(AImage.rect());
+  if (part.isEmpty()) return {};
+  const QImage::Format format = AImage.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+  QImage out;
+  if (AScratch) {
+    AScratch->resize(std::max(AScratch->size(), static_cast<size_t>(part.width()) * static_cast<size_t>(part.height())));
+    out = QImage(reinterpret_cast<uchar*>(AScratch->data()), part.width(), part.height(), part.width() * 4, format);
+  } else {
+    out = QImage(part.size(), format);
+  }
+  if (out.isNull()) return out;
+  const TRowReader reader(AImage);
+  for (int y = 0; y < part.height(); ++y)
+    reader.Read(part.y() + y, part.x(), part.width(), reinterpret_cast<uint32_t*>(out.scanLine(y)));
+  return out;
+}
+
 QImage ReduceImage(const QImage& AImage, const QRect& APart, const QSize& ASize) {
   const QRect part = APart.intersected(AImage.rect());
   if (part.isEmpty() || ASize.isEmpty()) return {};

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <cstdint>
+#include <vector>
 
 namespace gfx {
 
@@ -14,6 +16,11 @@ namespace gfx {
 // RGB32 for an opaque source, premultiplied ARGB otherwise; null for an empty part or
 // size. Any source format.
 QImage ReduceImage(const QImage& AImage, const QRect& APart, const QSize& ASize);
+
+// The part APart of AImage (within it) in 32-bit pixels, as the painter draws them
+// fastest: RGB32 for an opaque source, premultiplied ARGB otherwise. With AScratch, the
+// result lies in that memory (grown as needed), valid until its next use.
+QImage ExpandImage(const QImage& AImage, const QRect& APart, std::vector<uint32_t>* AScratch = nullptr);
 
 // Bytes of pixel memory an image of this size and format holds.
 qsizetype ImageBytes(const QImage& AImage);

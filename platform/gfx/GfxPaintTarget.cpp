@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/gfx/GfxConsts.h"
+#include "platform/gfx/GfxImageReduce.h"
 #include "platform/gfx/GfxPageBitmap.h"
 #include "platform/gfx/GfxPicture.h"
 
@@ -15,6 +16,9 @@ namespace {
 constexpr double cReduceBelow = 0.5;
 // Room around the part of an image that shows, for smoothing at its edges.
 constexpr int cPartMargin = 2;
+// Pixels of the strips compact images are drawn in (4 MB), and fewest rows of one.
+constexpr int64_t cStripPixels = int64_t{1} << 20;
+constexpr int cMinStripRows = 16;
 
 bool Finite(const QTransform& AT) {
   return std::isfinite(AT.m11()) && std::isfinite(AT.m12()) && std::isfinite(AT.m21()) && std::isfinite(AT.m22()) &&
@@ -139,9 +143,45 @@ void TPaintTarget::DrawImage(TImageRef AImage, const TRectF& ADest, bool AInterp
     const QImage reduced = AImage->Reduced(part, size);
     if (!reduced.isNull()) return FGraphics->DrawImage(reduced, PartDest(ADest, part, iw, ih), true, AOpacity);
   }
+  // One bit or one byte a pixel, as pictures keep images, is drawn from 32-bit pixels
+  // made here: the painter's own conversion costs several times more.
+  const QImage::Format format = image.format();
+  if (format == QImage::Format_MonoLSB || format == QImage::Format_Mono || format == QImage::Format_Grayscale8 ||
+      format == QImage::Format_Indexed8)
+    return DrawCompact(image, part, ADest, AInterpolate, AOpacity);
   if (part == image.rect()) return FGraphics->DrawImage(image, ADest, AInterpolate, AOpacity);
   const QImage view = PartView(image, part);
   FGraphics->DrawImage(view, PartDest(ADest, part, iw, ih), AInterpolate, AOpacity);
+}
+
+void TPaintTarget::DrawCompact(const QImage& AImage, const QRect& APart, const TRectF& ADest, bool AInterpolate,
+                               double AOpacity) {
+  const int iw = AImage.width(), ih = AImage.height();
+  // A strip of rows at a time, in memory the thread keeps for it: a large image would
+  // otherwise take memory of its full size for every draw.
+  thread_local std::vector<uint32_t> scratch;
+  const int rows = std::clamp(static_cast<int>(cStripPixels / APart.width()), cMinStripRows, APart.height());
+  if (rows >= APart.height())
+    return FGraphics->DrawImage(ExpandImage(AImage, APart, &scratch), PartDest(ADest, APart, iw, ih), AInterpolate,
+                                AOpacity);
+  const double rowHeight = ADest.Height / ih;
+  const bool antiAlias = GetAntiAlias();
+  for (int first = APart.top(); first <= APart.bottom(); first += rows) {
+    const int end = std::min(first + rows, APart.bottom() + 1);
+    // With rows of the neighbours for smoothing, drawn only over its own band of the
+    // destination: bands meet without overlap (clipped aliased), and the outermost open
+    // beyond the image, whose own edges stay as drawn.
+    QRect strip(APart.x(), std::max(APart.top(), first - cPartMargin), APart.width(), 0);
+    strip.setBottom(std::min(APart.bottom(), end - 1 + cPartMargin));
+    const double top = first == APart.top() ? ADest.Y - ADest.Height : ADest.Y + first * rowHeight;
+    const double bottom = end == APart.bottom() + 1 ? ADest.Bottom() + ADest.Height : ADest.Y + end * rowHeight;
+    const TStateToken token = FGraphics->Save();
+    FGraphics->SetAntiAlias(false);
+    FGraphics->IntersectClipRect({ADest.X - ADest.Width, top, 3 * ADest.Width, bottom - top});
+    FGraphics->SetAntiAlias(antiAlias);
+    FGraphics->DrawImage(ExpandImage(AImage, strip, &scratch), PartDest(ADest, strip, iw, ih), AInterpolate, AOpacity);
+    FGraphics->Restore(token);
+  }
 }
 
 void TPaintTarget::DrawPicture(const TPicture& APicture, const TMatrix& AFrameToDevice) {

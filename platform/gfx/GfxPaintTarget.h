@@ -58,6 +58,8 @@ private:
   class TBitmapLayer;
   // The device's own pixels (those of the paint device, whatever its pixel ratio).
   QRectF DevicePixels() const;
+  // APart of a one-bit or one-byte image, in 32-bit strips.
+  void DrawCompact(const QImage& AImage, const QRect& APart, const TRectF& ADest, bool AInterpolate, double AOpacity);
 
   std::unique_ptr<TGraphics> FGraphics;
   QTransform FToPixels;  // device space to the paint device's own pixels

@@ -81,7 +81,6 @@ public:
   void ImageNotDrawn(const std::string& AReason) override;
   std::unique_ptr<TLayer> NewLayer(TColor ABackground) override;
   void DrawLayer(std::unique_ptr<TLayer> AContent, std::unique_ptr<TLayer> AMask, TMaskKind AKind) override;
-  bool KeepsImages() const override { return true; }
 
 private:
   class TRecorderLayer;

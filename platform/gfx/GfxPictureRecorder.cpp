@@ -143,9 +143,8 @@ uint32_t TPictureRecorder::AddImage(TImageRef AImage) {
   if (const auto found = FImages->Kept.find(AImage.get()); found != FImages->Kept.end()) {
     kept = found->second;
   } else {
-    // An image the caller may still change is copied; one the recorder alone holds is
-    // compacted where it lies. The same pixels drawn again are kept once.
-    if (!AImage->OwnsPixels()) AImage = TSharedImage::FromQt(AImage->GetImage().copy());
+    // Compacted into pixels of its own (where they lie, when the recorder alone holds
+    // the image); the same pixels drawn again are kept once.
     kept = TSharedImage::Compacted(std::move(AImage));
     const uint64_t hash = kept->QuickHash();
     const auto [first, last] = FImages->ByHash.equal_range(hash);

@@ -18,10 +18,11 @@ QImage::Format QtFormat(TPixelFormat AFormat) {
                                          : QImage::Format_ARGB32_Premultiplied;
 }
 
-inline uint32_t PremultipliedOf(uint32_t APixel, QImage::Format AFormat) {
+// A pixel as the surveys compare it: opaque pixels of RGB32 with their alpha, and every
+// fully transparent pixel alike (its colour bytes mean nothing).
+inline uint32_t Normal(uint32_t APixel, QImage::Format AFormat) {
   if (AFormat == QImage::Format_RGB32) return APixel | 0xFF000000u;
-  if (AFormat == QImage::Format_ARGB32) return qPremultiply(APixel);
-  return APixel;
+  return APixel & (0u - static_cast<uint32_t>(APixel >> 24 != 0));
 }
 
 // The meaningful bytes of one row.
@@ -35,44 +36,71 @@ enum class TForm { Mono, Grey, Opaque, Premultiplied };
 
 struct TSurvey {
   TForm Form = TForm::Premultiplied;
-  uint32_t Colours[2] = {0, 0};  // premultiplied, for Mono
+  uint32_t Colours[2] = {0, 0};  // normal pixels (Normal), for Mono
+  std::vector<uint8_t> Bits;     // the Mono image's rows, made while looking
 };
 
-// One pass over the pixels (32-bit formats only), ending early once nothing smaller fits.
+int32_t CompactStride(TForm AForm, int32_t AWidth);
+
+// What the pixels need (32-bit formats only): a pass that writes them as bits of two
+// colours until it meets a third, then, for an image of more colours, one that ends at a
+// pixel that is not opaque.
 TSurvey Survey(const QImage& AImage) {
   const QImage::Format format = AImage.format();
-  bool opaque = true, grey = true;
-  int colours = 0;
-  uint32_t c0 = 0, c1 = 0;
-  for (int y = 0; y < AImage.height(); ++y) {
+  const int w = AImage.width(), h = AImage.height();
+  TSurvey survey;
+  const int32_t stride = CompactStride(TForm::Mono, w);
+  survey.Bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(h), 0);
+  uint32_t c0 = Normal(*reinterpret_cast<const uint32_t*>(AImage.constScanLine(0)), format), c1 = c0;
+  bool second = false, two = true;
+  for (int y = 0; y < h && two; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(AImage.constScanLine(y));
-    for (int x = 0; x < AImage.width(); ++x) {
-      const uint32_t p = PremultipliedOf(row[x], format);
-      const uint32_t a = p >> 24;
-      if (a != 255) opaque = grey = false;
-      else if (grey && (((p >> 16) ^ p) & 0xFF || ((p >> 8) ^ p) & 0xFF)) grey = false;
-      if (colours == 0) {
-        c0 = p;
-        colours = 1;
-      } else if (colours < 3 && p != c0) {
-        if (colours == 1) {
+    uint8_t* out = survey.Bits.data() + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < w && two; x += 8) {
+      const int count = std::min(8, w - x);
+      // Eight pixels at once while they hold the two colours known.
+      uint32_t bits = 0, strange = 0;
+      for (int b = 0; b < count; ++b) {
+        const uint32_t p = Normal(row[x + b], format);
+        bits |= static_cast<uint32_t>(p != c0) << b;
+        strange |= static_cast<uint32_t>(p != c0 && p != c1);
+      }
+      if (strange) {
+        for (int b = 0; b < count; ++b) {
+          const uint32_t p = Normal(row[x + b], format);
+          if (p == c0 || p == c1) continue;
+          if (second) {
+            two = false;
+            break;
+          }
           c1 = p;
-          colours = 2;
-        } else if (p != c1) {
-          colours = 3;
+          second = true;
         }
       }
+      out[x >> 3] = static_cast<uint8_t>(bits);
     }
-    if (colours == 3 && !opaque) return {};
   }
-  TSurvey survey;
-  if (colours <= 2) {
+  if (two) {
     survey.Form = TForm::Mono;
     survey.Colours[0] = c0;
-    survey.Colours[1] = colours == 2 ? c1 : c0;
-  } else {
-    survey.Form = grey ? TForm::Grey : TForm::Opaque;
+    survey.Colours[1] = c1;
+    return survey;
   }
+  survey.Bits = {};
+  bool grey = true;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(AImage.constScanLine(y));
+    uint32_t alpha = 0xFF, apart = 0;
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = Normal(row[x], format);
+      alpha &= p >> 24;
+      // Blue, green and red alike.
+      apart |= (p ^ (p >> 8)) & 0xFFFF;
+    }
+    if (alpha != 0xFF) return survey;
+    grey = grey && apart == 0;
+  }
+  survey.Form = grey ? TForm::Grey : TForm::Opaque;
   return survey;
 }
 
@@ -85,17 +113,7 @@ void WriteCompact(const QImage& ASource, uint8_t* ADest, int32_t ADestStride, co
     const auto* row = reinterpret_cast<const uint32_t*>(ASource.constScanLine(y));
     uint8_t* out = ADest + static_cast<ptrdiff_t>(y) * ADestStride;
     switch (ASurvey.Form) {
-      case TForm::Mono: {
-        int x = 0;
-        for (int byte = 0; x < w; ++byte) {
-          uint8_t bits = 0;
-          for (int b = 0; b < 8 && x < w; ++b, ++x)
-            if (PremultipliedOf(row[x], format) != ASurvey.Colours[0]) bits |= static_cast<uint8_t>(1u << b);
-          out[byte] = bits;
-        }
-        std::memset(out + (w + 7) / 8, 0, static_cast<size_t>(ADestStride - (w + 7) / 8));
-        break;
-      }
+      case TForm::Mono: break;  // written by the survey
       case TForm::Grey:
         for (int x = 0; x < w; ++x) out[x] = static_cast<uint8_t>(row[x]);
         std::memset(out + w, 0, static_cast<size_t>(ADestStride - w));
@@ -107,7 +125,7 @@ void WriteCompact(const QImage& ASource, uint8_t* ADest, int32_t ADestStride, co
       }
       case TForm::Premultiplied: {
         auto* o = reinterpret_cast<uint32_t*>(out);
-        for (int x = 0; x < w; ++x) o[x] = PremultipliedOf(row[x], format);
+        for (int x = 0; x < w; ++x) o[x] = format == QImage::Format_ARGB32 ? qPremultiply(row[x]) : row[x];
         break;
       }
     }
@@ -172,14 +190,16 @@ TImageRef TSharedImage::Compacted(TImageRef AImage) {
   const QImage::Format format = source.format();
   if (source.isNull() ||
       (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied))
-    return AImage->FOwns ? AImage : FromQt(source);
-  const TSurvey survey = Survey(source);
+    return AImage->FOwns ? AImage : FromQt(source.copy());
+  TSurvey survey = Survey(source);
   const QImage::Format compact = CompactFormat(survey.Form);
   if (compact == format && AImage->FOwns) return AImage;
   const int32_t w = source.width(), h = source.height(), stride = CompactStride(survey.Form, w);
   auto image = std::shared_ptr<TSharedImage>(new TSharedImage());
-  if (AImage.use_count() == 1 && AImage->FOwns && !AImage->FPixels.empty() &&
-      source.bytesPerLine() >= stride) {
+  if (survey.Form == TForm::Mono) {
+    image->FPixels = std::move(survey.Bits);
+  } else if (AImage.use_count() == 1 && AImage->FOwns && !AImage->FPixels.empty() &&
+             source.bytesPerLine() >= stride) {
     // Nobody else sees these pixels: they are rewritten where they lie. The object was
     // made as a mutable one (Adopt), so taking its storage is sound.
     auto& owner = const_cast<TSharedImage&>(*AImage);
@@ -189,15 +209,21 @@ TImageRef TSharedImage::Compacted(TImageRef AImage) {
     // Opaque pixels are already what RGB32 holds: only the format changes.
     if (survey.Form != TForm::Opaque || source.bytesPerLine() != stride)
       WriteCompact(over, image->FPixels.data(), stride, survey);
-    image->FPixels.resize(static_cast<size_t>(stride) * static_cast<size_t>(h));
-    image->FPixels.shrink_to_fit();
+    if (image->FPixels.size() != static_cast<size_t>(stride) * static_cast<size_t>(h)) {
+      image->FPixels.resize(static_cast<size_t>(stride) * static_cast<size_t>(h));
+      image->FPixels.shrink_to_fit();
+    }
   } else {
     image->FPixels.resize(static_cast<size_t>(stride) * static_cast<size_t>(h));
     WriteCompact(source, image->FPixels.data(), stride, survey);
   }
   image->FImage = QImage(image->FPixels.data(), w, h, stride, compact);
-  if (survey.Form == TForm::Mono)
-    image->FImage.setColorTable({qUnpremultiply(survey.Colours[0]), qUnpremultiply(survey.Colours[1])});
+  if (survey.Form == TForm::Mono) {
+    // Normal pixels of a premultiplied image are premultiplied; the table is straight.
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    const auto straight = [premultiplied](uint32_t AColour) { return premultiplied ? qUnpremultiply(AColour) : AColour; };
+    image->FImage.setColorTable({straight(survey.Colours[0]), straight(survey.Colours[1])});
+  }
   image->FOwns = true;
   return image;
 }

@@ -36,9 +36,9 @@ public:
   // Pixel memory held, reduced copies included.
   size_t GetByteSize() const;
 
-  // The same pixels in the smallest form that keeps them exactly: one bit per pixel for
-  // two colours, grey bytes, opaque RGB, or premultiplied ARGB. An image nobody else
-  // holds and that owns its pixels is converted where it lies.
+  // The same pixels in the smallest form that keeps them exactly, in pixels of its own:
+  // one bit per pixel for two colours, grey bytes, opaque RGB, or premultiplied ARGB. An
+  // image nobody else holds and that owns its pixels is converted where it lies.
   static TImageRef Compacted(TImageRef AImage);
 
   // APart of the image reduced to ASize by area averaging; made once and kept for the

@@ -267,11 +267,11 @@ public:
         for (const auto& op : *ops) op(inner);
       }
       D.Content = D.G->NewLayer(gfx::cTransparent);
-      gfx::TDrawTarget& content = D.Content->GetTarget();
-      content.SetAntiAlias(true);
-      content.SetWorldTransform(D.G->GetWorldTransform());
+      gfx::TDrawTarget& layer = D.Content->GetTarget();
+      layer.SetAntiAlias(true);
+      layer.SetWorldTransform(D.G->GetWorldTransform());
       D.Page = D.G;
-      D.G = &content;
+      D.G = &layer;
       D.Stack.back().EndsMask = true;
     });
   }
@@ -314,7 +314,9 @@ public:
   // AAngle into a bitmap of the turned size times AScale.
   QImage DrawRecorded(double ADpi, int32_t AAngle = 0, int32_t AScale = 1, bool AThroughBytes = true) const {
     gfx::TPicture picture = Record(ADpi);
-    if (AThroughBytes) EXPECT_TRUE(gfx::LoadPicture(gfx::SavePicture(picture), picture));
+    if (AThroughBytes) {
+      EXPECT_TRUE(gfx::LoadPicture(gfx::SavePicture(picture), picture));
+    }
     const bool sideways = AAngle % 180 != 0;
     const int32_t width = (sideways ? DeviceHeight(ADpi) : DeviceWidth(ADpi)) * AScale;
     const int32_t height = (sideways ? DeviceWidth(ADpi) : DeviceHeight(ADpi)) * AScale;
