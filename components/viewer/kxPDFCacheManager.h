@@ -10,7 +10,8 @@
 // (opened with a password) is never stored. The index and the page files are written
 // to a temporary file and renamed into place; a page file is checked (header, length,
 // picture format) before it is handed out, and the index's version line names the
-// picture format and the Qt version, so a cache of another build is wiped. Removal
+// picture format and its version, so a cache of another format is wiped; the viewer
+// reads each picture back checked, and one that does not read is a miss. Removal
 // never follows a symbolic link.
 #include <QByteArray>
 #include <QString>

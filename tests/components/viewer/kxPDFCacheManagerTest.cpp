@@ -171,5 +171,39 @@ TEST(PDFCacheManager, ASecondViewerOfTheSameDocumentRendersNothing) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("Lorvane")));
 }
 
+// An entry whose file is whole but whose picture does not read back (a byte of it
+// changed) is a miss: the page is rendered again and shown right, never half drawn.
+TEST(PDFCacheManager, APictureThatDoesNotReadBackIsRenderedAgain) {
+  QTemporaryDir dir;
+  SetPDFCacheFolder(dir.path().toStdU16String());
+  testing::TViewerFixture first({{2, 1}});
+  first.Document.Key = Key(4343);
+  first.Viewer->SetZoomType(sztActualSize);
+  first.Open();
+  first.Viewer->GetPageSurfaceOf(1)->GrabPage();
+  ASSERT_EQ(first.Document.RenderCount(), 1);
+  const QString page = QDir(dir.filePath("Lorvane/4343")).entryInfoList(QDir::Files).value(0).filePath();
+  ASSERT_FALSE(page.isEmpty());
+  QFile file(page);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  ASSERT_GT(bytes.size(), 200);
+  // Past the entry's own header (16 bytes) and the picture's (24): inside its calls.
+  bytes[100] = static_cast<char>(bytes[100] ^ 0x40);
+  file.seek(0);
+  file.write(bytes);
+  file.close();
+  ASSERT_TRUE(PDFCacheManager()->LookupPage(first.Document, 1).has_value()) << "the entry itself is intact";
+
+  testing::TViewerFixture second({{2, 1}});
+  second.Document.Key = Key(4343);
+  second.Viewer->SetZoomType(sztActualSize);
+  second.Open();
+  const QImage image = second.Viewer->GetPageSurfaceOf(1)->GrabPage();
+  EXPECT_EQ(second.Document.RenderCount(), 1);
+  EXPECT_EQ(image.pixelColor(5, 5).name(), "#ff0000");
+  EXPECT_EQ(image.pixelColor(186, 90).name(), "#000000");
+}
+
 }  // namespace
 }  // namespace pdcomps
