@@ -25,6 +25,7 @@ ours="$build/tests/tools/pdrender"
 # shellcheck source=bench_lib.sh
 source "$bench_dir/bench_lib.sh"
 require picture_bench "$ours" bc pdfinfo
+[ $have_time = 1 ] || { echo "picture_bench: /usr/bin/time is needed" >&2; exit 1; }
 work=$(mktemp -d "${XDG_RUNTIME_DIR:-/dev/shm}/picture-bench.XXXXXX" 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -41,32 +42,37 @@ if [ -z "$scan" ]; then
   scan=$("$python" tests/engine/content/make_scans.py "$work/scan" --bench | tail -1)
 fi
 
-# One file: the plain render and the three picture paths, run after run in turn.
+# Runs a command once: wall time (s), peak memory (KB) and processor time (user and
+# system, s), which a loaded machine disturbs less than the wall time.
+once() {
+  /usr/bin/time -f "%e %M %U %S" -o "$work/time.txt" "$@" >/dev/null 2>"$work/err.txt" ||
+    { cat "$work/err.txt" >&2; return 1; }
+  read -r t m u s <"$work/time.txt"
+  echo "$t $m $(echo "$u + $s" | bc)"
+}
+
+# One file: the plain render and the three picture paths, run after run in turn; for each
+# the best wall time with that run's memory, and the best processor time.
 compare() {
   local label=$1 file=$2 last=$3
   local -a plain=("$ours" "$file" --dpi 150 --first 1 --last "$last" --out "$work/out")
-  local best_pt="" best_pm="" best_at="" best_am="" best_bt="" best_bm="" best_st="" best_sm=""
-  local saved=$runs
-  runs=1
-  for ((r = 0; r < saved; r++)); do
-    local t m
-    read -r t m < <(measure "${plain[@]}")
-    if [ -z "$best_pt" ] || [ "$(echo "$t < $best_pt" | bc)" = 1 ]; then best_pt=$t; best_pm=$m; fi
-    read -r t m < <(measure "${plain[@]}" --picture)
-    if [ -z "$best_at" ] || [ "$(echo "$t < $best_at" | bc)" = 1 ]; then best_at=$t; best_am=$m; fi
-    read -r t m < <(measure "${plain[@]}" --picture --record-dpi 72)
-    if [ -z "$best_bt" ] || [ "$(echo "$t < $best_bt" | bc)" = 1 ]; then best_bt=$t; best_bm=$m; fi
-    read -r t m < <(measure "${plain[@]}" --picture --stream)
-    if [ -z "$best_st" ] || [ "$(echo "$t < $best_st" | bc)" = 1 ]; then best_st=$t; best_sm=$m; fi
+  local -a ways=("" "--picture" "--picture --record-dpi 72" "--picture --stream")
+  local -a names=("plain render" "picture recorded at 150 dpi" "picture recorded at 72 dpi" "picture through bytes")
+  local -a best_t best_m best_c
+  for ((r = 0; r < runs; r++)); do
+    for i in 0 1 2 3; do
+      # shellcheck disable=SC2086
+      read -r t m c < <(once "${plain[@]}" ${ways[$i]})
+      if [ -z "${best_t[$i]:-}" ] || [ "$(echo "$t < ${best_t[$i]}" | bc)" = 1 ]; then best_t[$i]=$t; best_m[$i]=$m; fi
+      if [ -z "${best_c[$i]:-}" ] || [ "$(echo "$c < ${best_c[$i]}" | bc)" = 1 ]; then best_c[$i]=$c; fi
+    done
   done
-  runs=$saved
   echo "$label: pages 1-$last of $(basename "$file") at 150 dpi, best of $runs"
-  printf '  %-34s %8s s %9s KB\n' "plain render" "$best_pt" "$best_pm" \
-    "picture recorded at 150 dpi" "$best_at" "$best_am" \
-    "picture recorded at 72 dpi" "$best_bt" "$best_bm" \
-    "picture at 150 dpi through bytes" "$best_st" "$best_sm"
-  echo "  time: $(ratio "$best_at" "$best_pt") (150), $(ratio "$best_bt" "$best_pt") (72), $(ratio "$best_st" "$best_pt") (bytes) x the plain render"
-  echo "  peak memory: $(ratio "$best_am" "$best_pm") (150), $(ratio "$best_bm" "$best_pm") (72), $(ratio "$best_sm" "$best_pm") (bytes) x the plain render"
+  for i in 0 1 2 3; do
+    printf '  %-30s %6s s wall %6s s cpu %8s KB   x plain: time %s, cpu %s, memory %s\n' "${names[$i]}" "${best_t[$i]}" \
+      "${best_c[$i]}" "${best_m[$i]}" "$(ratio "${best_t[$i]}" "${best_t[0]}")" "$(ratio "${best_c[$i]}" "${best_c[0]}")" \
+      "$(ratio "${best_m[$i]}" "${best_m[0]}")"
+  done
 }
 
 scan_pages=$(pdfinfo "$scan" 2>/dev/null | awk '/^Pages:/ {print $2}')

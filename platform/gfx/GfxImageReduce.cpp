@@ -63,12 +63,21 @@ public:
           AOut[i] = FPalette[(line[x >> 3] >> (7 - (x & 7))) & 1];
         }
         break;
-      case QImage::Format_MonoLSB:
-        for (int i = 0; i < ACount; ++i) {
-          const int x = AX0 + i;
-          AOut[i] = FPalette[(line[x >> 3] >> (x & 7)) & 1];
+      case QImage::Format_MonoLSB: {
+        int i = 0;
+        for (; i < ACount && ((AX0 + i) & 7); ++i) AOut[i] = FPalette[(line[(AX0 + i) >> 3] >> ((AX0 + i) & 7)) & 1];
+        // A byte at a time: a page is mostly bytes of one colour.
+        for (; i + 8 <= ACount; i += 8) {
+          const uint8_t byte = line[(AX0 + i) >> 3];
+          if (byte == 0 || byte == 0xFF) {
+            std::fill(AOut + i, AOut + i + 8, FPalette[byte & 1]);
+            continue;
+          }
+          for (int b = 0; b < 8; ++b) AOut[i + b] = FPalette[(byte >> b) & 1];
         }
+        for (; i < ACount; ++i) AOut[i] = FPalette[(line[(AX0 + i) >> 3] >> ((AX0 + i) & 7)) & 1];
         break;
+      }
       default: {
         const auto* p = reinterpret_cast<const uint32_t*>(line) + AX0;
         std::copy(p, p + ACount, AOut);
@@ -106,6 +115,40 @@ std::vector<TSpan> Spans(int ASource, int ATarget, std::vector<uint32_t>& ATotal
   return spans;
 }
 
+// A one-bit image halved each way, from a part that starts on a byte and has an even
+// size: each result pixel the average of its two by two, through tables of the bits.
+QImage HalveMono(const QImage& AImage, const QRect& APart) {
+  QImage out(APart.width() / 2, APart.height() / 2,
+             AImage.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  if (out.isNull()) return out;
+  const QList<QRgb> table = AImage.colorTable();
+  const uint32_t p0 = Premultiply(table.value(0)), p1 = Premultiply(table.value(1));
+  uint32_t shades[5];
+  for (uint32_t n = 0; n <= 4; ++n) {
+    uint32_t pixel = 0;
+    for (int c = 0; c < 32; c += 8) pixel |= ((((p0 >> c) & 0xFF) * (4 - n) + ((p1 >> c) & 0xFF) * n + 2) / 4) << c;
+    shades[n] = pixel;
+  }
+  // The bits set in each of a byte's four pairs, first pair lowest.
+  static const auto pairs = [] {
+    std::array<uint32_t, 256> counts{};
+    for (int b = 0; b < 256; ++b)
+      for (int j = 0; j < 4; ++j) counts[size_t(b)] |= uint32_t(((b >> (2 * j)) & 1) + ((b >> (2 * j + 1)) & 1)) << (8 * j);
+    return counts;
+  }();
+  const int bytes = APart.width() / 8, rest = (APart.width() % 8) / 2;
+  for (int y = 0; y < out.height(); ++y) {
+    const uchar* a = AImage.constScanLine(APart.y() + 2 * y) + APart.x() / 8;
+    const uchar* b = AImage.constScanLine(APart.y() + 2 * y + 1) + APart.x() / 8;
+    auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
+    for (int i = 0; i <= bytes; ++i) {
+      const uint32_t counts = pairs[a[i]] + pairs[b[i]];
+      for (int j = 0; j < (i < bytes ? 4 : rest); ++j) row[4 * i + j] = shades[(counts >> (8 * j)) & 0xFF];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 qsizetype ImageBytes(const QImage& AImage) { return AImage.isNull() ? 0 : AImage.sizeInBytes(); }
@@ -132,6 +175,9 @@ QImage ReduceImage(const QImage& AImage, const QRect& APart, const QSize& ASize)
   const QRect part = APart.intersected(AImage.rect());
   if (part.isEmpty() || ASize.isEmpty()) return {};
   const int tw = std::min(ASize.width(), part.width()), th = std::min(ASize.height(), part.height());
+  if (AImage.format() == QImage::Format_MonoLSB && part.x() % 8 == 0 && part.width() % 2 == 0 &&
+      part.height() % 2 == 0 && tw == part.width() / 2 && th == part.height() / 2)
+    return HalveMono(AImage, part);
   QImage out(tw, th, AImage.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   if (out.isNull()) return out;
   const TRowReader reader(AImage);

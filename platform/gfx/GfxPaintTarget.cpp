@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/gfx/GfxConsts.h"
 #include "platform/gfx/GfxImageReduce.h"
@@ -137,9 +138,19 @@ void TPaintTarget::DrawImage(TImageRef AImage, const TRectF& ADest, bool AInterp
   part = part.intersected(image.rect());
   if (part.isEmpty()) return;
   const double sx = std::hypot(toPixels.m11(), toPixels.m12()), sy = std::hypot(toPixels.m21(), toPixels.m22());
-  if (AInterpolate && (sx < cReduceBelow || sy < cReduceBelow)) {
-    const QSize size(sx < 1 ? std::max(1, static_cast<int>(std::ceil(part.width() * sx))) : part.width(),
-                     sy < 1 ? std::max(1, static_cast<int>(std::ceil(part.height() * sy))) : part.height());
+  // A one-bit image at half its size (a 300 dpi scan at 150) halves fastest of all.
+  const bool half = image.format() == QImage::Format_MonoLSB && std::fabs(sx - 0.5) < 1e-6 && std::fabs(sy - 0.5) < 1e-6;
+  if (half) {
+    // From a whole byte, in pairs of rows and columns (as far as the image goes).
+    const int x0 = part.x() / 8 * 8, y0 = part.y() / 2 * 2;
+    const int x1 = std::min(image.width(), x0 + (part.x() + part.width() - x0 + 1) / 2 * 2);
+    const int y1 = std::min(image.height(), y0 + (part.y() + part.height() - y0 + 1) / 2 * 2);
+    part = QRect(x0, y0, x1 - x0, y1 - y0);
+  }
+  if (AInterpolate && (sx < cReduceBelow || sy < cReduceBelow || half)) {
+    const QSize size = half ? QSize((part.width() + 1) / 2, (part.height() + 1) / 2)
+                            : QSize(sx < 1 ? std::max(1, static_cast<int>(std::ceil(part.width() * sx))) : part.width(),
+                                    sy < 1 ? std::max(1, static_cast<int>(std::ceil(part.height() * sy))) : part.height());
     const QImage reduced = AImage->Reduced(part, size);
     if (!reduced.isNull()) return FGraphics->DrawImage(reduced, PartDest(ADest, part, iw, ih), true, AOpacity);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "platform/gfx/GfxConsts.h"
 #include "platform/gfx/GfxImageReduce.h"
@@ -11,6 +12,8 @@ namespace {
 
 // Reduced copies kept per image: a picture is mostly played at one or two sizes.
 constexpr size_t cMaxReduced = 2;
+// Images of this many pixels and more are surveyed on a few threads.
+constexpr int64_t cParallelPixels = int64_t{1} << 22;
 
 QImage::Format QtFormat(TPixelFormat AFormat) {
   return AFormat == TPixelFormat::Bgrx ? QImage::Format_RGB32
@@ -42,43 +45,81 @@ struct TSurvey {
 
 int32_t CompactStride(TForm AForm, int32_t AWidth);
 
+// Rows AFirst to ALast (exclusive) as bits against C0 (set where a pixel is not C0),
+// looking for a second colour; false at a third.
+struct TTwoColours {
+  uint32_t C1 = 0;
+  bool Second = false, Two = true;
+};
+
+TTwoColours BitsOf(const QImage& AImage, int AFirst, int ALast, uint32_t AC0, uint8_t* ABits, int32_t AStride) {
+  const QImage::Format format = AImage.format();
+  const int w = AImage.width();
+  TTwoColours found;
+  uint32_t c1 = AC0;
+  for (int y = AFirst; y < ALast && found.Two; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(AImage.constScanLine(y));
+    uint8_t* out = ABits + static_cast<ptrdiff_t>(y) * AStride;
+    for (int x = 0; x < w && found.Two; x += 8) {
+      const int count = std::min(8, w - x);
+      // Most of a scanned page is its first colour (the paper): eight pixels of it at once.
+      if (count == 8) {
+        uint32_t other = 0;
+        for (int b = 0; b < 8; ++b) other |= row[x + b] ^ AC0;
+        if (other == 0) {
+          out[x >> 3] = 0;
+          continue;
+        }
+      }
+      // Eight pixels at once while they hold the two colours known.
+      uint32_t bits = 0, strange = 0;
+      for (int b = 0; b < count; ++b) {
+        const uint32_t p = Normal(row[x + b], format);
+        bits |= static_cast<uint32_t>(p != AC0) << b;
+        strange |= static_cast<uint32_t>(p != AC0 && p != c1);
+      }
+      for (int b = 0; b < count && strange; ++b) {
+        const uint32_t p = Normal(row[x + b], format);
+        if (p == AC0 || p == c1) continue;
+        if (found.Second) {
+          found.Two = false;
+          break;
+        }
+        c1 = p;
+        found.Second = true;
+      }
+      out[x >> 3] = static_cast<uint8_t>(bits);
+    }
+  }
+  found.C1 = c1;
+  return found;
+}
+
 // What the pixels need (32-bit formats only): a pass that writes them as bits of two
-// colours until it meets a third, then, for an image of more colours, one that ends at a
-// pixel that is not opaque.
+// colours until it meets a third (a large image in bands on a few threads), then, for
+// an image of more colours, one that ends at a pixel that is not opaque.
 TSurvey Survey(const QImage& AImage) {
   const QImage::Format format = AImage.format();
   const int w = AImage.width(), h = AImage.height();
   TSurvey survey;
   const int32_t stride = CompactStride(TForm::Mono, w);
   survey.Bits.assign(static_cast<size_t>(stride) * static_cast<size_t>(h), 0);
-  uint32_t c0 = Normal(*reinterpret_cast<const uint32_t*>(AImage.constScanLine(0)), format), c1 = c0;
-  bool second = false, two = true;
-  for (int y = 0; y < h && two; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(AImage.constScanLine(y));
-    uint8_t* out = survey.Bits.data() + static_cast<ptrdiff_t>(y) * stride;
-    for (int x = 0; x < w && two; x += 8) {
-      const int count = std::min(8, w - x);
-      // Eight pixels at once while they hold the two colours known.
-      uint32_t bits = 0, strange = 0;
-      for (int b = 0; b < count; ++b) {
-        const uint32_t p = Normal(row[x + b], format);
-        bits |= static_cast<uint32_t>(p != c0) << b;
-        strange |= static_cast<uint32_t>(p != c0 && p != c1);
-      }
-      if (strange) {
-        for (int b = 0; b < count; ++b) {
-          const uint32_t p = Normal(row[x + b], format);
-          if (p == c0 || p == c1) continue;
-          if (second) {
-            two = false;
-            break;
-          }
-          c1 = p;
-          second = true;
-        }
-      }
-      out[x >> 3] = static_cast<uint8_t>(bits);
-    }
+  const uint32_t c0 = Normal(*reinterpret_cast<const uint32_t*>(AImage.constScanLine(0)), format);
+  const int bands = int64_t{w} * h >= cParallelPixels ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
+  std::vector<TTwoColours> found(static_cast<size_t>(bands));
+  {
+    std::vector<std::thread> threads;
+    for (int i = 1; i < bands; ++i)
+      threads.emplace_back([&, i] { found[size_t(i)] = BitsOf(AImage, h * i / bands, h * (i + 1) / bands, c0, survey.Bits.data(), stride); });
+    found[0] = BitsOf(AImage, 0, h / bands, c0, survey.Bits.data(), stride);
+    for (std::thread& thread : threads) thread.join();
+  }
+  // Together, still two colours: every band's second is the same one.
+  bool two = true, second = false;
+  uint32_t c1 = c0;
+  for (const TTwoColours& band : found) {
+    if (!band.Two || (band.Second && second && band.C1 != c1)) two = false;
+    if (band.Second && !second) c1 = band.C1, second = true;
   }
   if (two) {
     survey.Form = TForm::Mono;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <cstring>
 
 #include "platform/gfx/GfxConsts.h"
 #include "platform/gfx/GfxPictureData.h"
@@ -162,6 +163,28 @@ TEST(GfxPicture, ImagesAreKeptOnceAndCompact) {
   // The stencil keeps its colours, its transparency included.
   EXPECT_EQ(images[0]->GetImage().pixel(0, 0), 0xFF102030u);
   EXPECT_EQ(qAlpha(images[0]->GetImage().pixel(3, 0)), 0);
+}
+
+// A large image is looked at in bands: a second colour in one band and another in the
+// next make three, and the image is kept in colour, not as one bit.
+TEST(GfxPicture, ColoursOfDifferentBandsAreCountedTogether) {
+  constexpr int kSide = 2048;
+  for (const bool third : {false, true}) {
+    std::vector<uint8_t> pixels(size_t{kSide} * kSide * 4, 0xFF);
+    auto ink = [&](int AY, uint32_t AColour) {
+      for (int x = 0; x < kSide; x += 3) std::memcpy(&pixels[(static_cast<size_t>(AY) * kSide + x) * 4], &AColour, 4);
+    };
+    ink(10, 0xFF000000u);
+    ink(kSide - 10, third ? 0xFF0000FFu : 0xFF000000u);
+    gfx::TPictureRecorder recorder(10, 10);
+    recorder.DrawImage(gfx::TSharedImage::Adopt(std::move(pixels), kSide, kSide, kSide * 4, gfx::TPixelFormat::Bgra),
+                       {0, 0, 10, 10}, true);
+    const gfx::TPicture picture = recorder.Finish();
+    const QImage& kept = picture.GetData()->Images.at(0)->GetImage();
+    EXPECT_EQ(kept.format(), third ? QImage::Format_RGB32 : QImage::Format_MonoLSB);
+    EXPECT_EQ(kept.pixel(0, kSide - 10), third ? 0xFF0000FFu : 0xFF000000u);
+    EXPECT_EQ(kept.pixel(1, kSide - 10), 0xFFFFFFFFu);
+  }
 }
 
 // Glyphs are kept once per outline and drawn as runs; played, they land where the
