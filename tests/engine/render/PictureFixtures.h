@@ -97,7 +97,9 @@ inline std::string RepeatedImagePage() {
 }
 
 // 14,400 × 7,200 points (200 × 100 inches), two black fills at half opacity that
-// overlap in the middle.
+// overlap in the middle. (Black, because emf2svg reads the premultiplied alpha of
+// blended bitmaps as straight alpha, where black reads the same either way; the
+// writer's own test checks a coloured fill's record.)
 inline std::string TranslucentGiantPage() {
   TPdfFile file;
   const int resources = file.Add("<< /ExtGState << /Half << /ca 0.5 >> >> >>");
