@@ -1,73 +1,120 @@
 #!/usr/bin/env bash
-# Page rendering against MuPDF and poppler, in one run:
-#   - the book: COUNT pages of a large real file from page FIRST at 150 dpi, by pdrender
-#     (PNG files), mutool draw -r 150 -o out%d.ppm and pdftoppm -r 150 -png; best wall
-#     time of RUNS runs and the peak memory of that run;
-#   - small files: page 1 of each of up to SMALL of the LaTeX manuals that have at most 40
-#     pages, one process per file and tool, at 150 dpi; the whole batch's wall time and
-#     the largest process's peak memory (best of RUNS batches).
-# Images go into a folder in memory where there is one. Ratios are the peer's figure
-# over ours: above 1 means ours is faster (or smaller).
+# Page rendering and image export against MuPDF, on real files, ours and
+# the peer run interleaved (one of each per round, RUNS rounds, the best round of each
+# kept), into a folder in memory where there is one:
+#   - book: COUNT pages from page FIRST of a 300+ page LaTeX manual (interface3.pdf,
+#     345 pages) at 150 dpi: pdrender (PNG files) against mutool draw -o out%d.ppm;
+#   - scan: every page of a scanned-looking book (bench/make_scanned_book.sh: pages of
+#     the same manual printed at 300 dpi and aged as a scanner does, colour JPEG,
+#     progressive JPEG and CCITT pages), the same way;
+#   - small files: page 1 of each of SMALL LaTeX manuals of at most 40 pages, one
+#     process each;
+#   - export: SaveAsImage of EXPORT pages of the book at 150 dpi as BMP files
+#     (pdcontent --images) against mutool draw of the same pages to PPM files.
+# Each row gives wall time, CPU time (user + system) and peak memory, and the ratios
+# ours / peer: below 1 means ours is faster (or smaller). The machine may be loaded by
+# others: the CPU times are the steadier figure then.
 #
-#   bench/render_bench.sh [BUILD_DIR] [FILE] [RUNS] [FIRST] [COUNT] [SMALL]
-#
-# FILE defaults to interface3.pdf of the LaTeX manuals (tests/corpus/fetch-docs.sh
-# fetches them).
+#   bench/render_bench.sh [BUILD_DIR] [RUNS] [FIRST] [COUNT] [SMALL] [EXPORT]
 set -euo pipefail
 bench_dir=$(cd "$(dirname "$0")" && pwd)
 cd "$(dirname "$0")/.."
 build=${1:-build}
-runs=${3:-3}
-first=${4:-1}
-count=${5:-40}
-small=${6:-30}
+runs=${2:-3}
+first=${3:-100}
+count=${4:-60}
+small=${5:-100}
+export_pages=${6:-50}
 last=$((first + count - 1))
 ours="$build/tests/tools/pdrender"
+content="$build/tests/tools/pdcontent"
 # shellcheck source=bench_lib.sh
 source "$bench_dir/bench_lib.sh"
-require render_bench "$ours" mutool pdftoppm pdfinfo bc
-docs="${TMPDIR:-/tmp}/pdcore-docs-$(id -u)/texlive-latex-base-doc"
-bash tests/corpus/fetch-docs.sh texlive-latex-base-doc "$docs" >/dev/null
-file=${2:-}
-[ -n "$file" ] || file="$docs/$(ls "$docs" | grep 'interface3\.pdf$' | head -1)"
+require render_bench "$ours" mutool pdfinfo bc
+require render_bench "$content" img2pdf convert
+docs="${TMPDIR:-/tmp}/pdcore-docs-$(id -u)"
+bash tests/corpus/fetch-docs.sh texlive-latex-base-doc "$docs/texlive-latex-base-doc" >/dev/null
+book="$docs/texlive-latex-base-doc/$(ls "$docs/texlive-latex-base-doc" | grep 'interface3\.pdf$' | head -1)"
+scan=$(bash "$bench_dir/make_scanned_book.sh" "$docs/scans" "$book" | tail -1)
 work=$(mktemp -d "${XDG_RUNTIME_DIR:-/dev/shm}/render-bench.XXXXXX" 2>/dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export QT_QPA_PLATFORM=offscreen
 
-read -r ours_t ours_m < <(measure "$ours" "$file" --dpi 150 --first "$first" --last "$last" --out "$work/ours")
-read -r mu_t mu_m < <(measure mutool draw -q -r 150 -o "$work/mu-%d.ppm" "$file" "$first-$last")
-read -r pop_t pop_m < <(measure pdftoppm -r 150 -f "$first" -l "$last" -png "$file" "$work/pop")
+# One run: wall time (s), CPU time (s) and peak memory (KB) of the command; its output
+# folder is emptied afterwards.
+run_once() {
+  local out=$1
+  shift
+  mkdir -p "$out"
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/err.txt" ||
+    { cat "$work/err.txt" >&2; return 1; }
+  rm -rf "$out"
+  local t u s m
+  read -r t u s m <"$work/time.txt"
+  echo "$t $(echo "$u + $s" | bc) $m"
+}
 
-echo "pages $first-$last of $(basename "$file") at 150 dpi, best of $runs"
-printf '%-10s %8s s %9s KB\n' ours "$ours_t" "$ours_m" mutool "$mu_t" "$mu_m" pdftoppm "$pop_t" "$pop_m"
-echo "time: mutool/ours $(ratio "$mu_t" "$ours_t"), pdftoppm/ours $(ratio "$pop_t" "$ours_t")"
-echo "peak memory: mutool/ours $(ratio "$mu_m" "$ours_m"), pdftoppm/ours $(ratio "$pop_m" "$ours_m")"
+# row NAME OURS-COMMAND -- PEER-COMMAND: RUNS rounds, each running
+# every command once in turn; the best wall time of each (with that run's CPU time and
+# memory) is printed. Commands write into $work/out.
+row() {
+  local name=$1
+  shift
+  local -a commands=()
+  local current=""
+  for arg in "$@"; do
+    if [ "$arg" = "--" ]; then commands+=("$current"); current=""; else current+=" $(printf '%q' "$arg")"; fi
+  done
+  commands+=("$current")
+  local -a best_t=() best_c=() best_m=()
+  for ((r = 0; r < runs; r++)); do
+    for i in "${!commands[@]}"; do
+      local t c m
+      read -r t c m < <(eval "run_once $work/out ${commands[$i]}")
+      if [ -z "${best_t[$i]:-}" ] || [ "$(echo "$t < ${best_t[$i]}" | bc)" = 1 ]; then
+        best_t[$i]=$t; best_c[$i]=$c; best_m[$i]=$m
+      fi
+    done
+  done
+  local labels=(ours mutool)
+  echo "$name"
+  for i in "${!commands[@]}"; do
+    printf '  %-9s %7.2f s wall %7.2f s cpu %9s KB\n' "${labels[$i]}" "${best_t[$i]}" "${best_c[$i]}" "${best_m[$i]}"
+  done
+  printf '  ours/mutool: wall %s  cpu %s  memory %s\n' "$(ratio "${best_t[0]}" "${best_t[1]}")" \
+    "$(ratio "${best_c[0]}" "${best_c[1]}")" "$(ratio "${best_m[0]}" "${best_m[1]}")"
+}
+
+echo "best of $runs interleaved rounds; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+row "book: pages $first-$last of $(basename "$book") at 150 dpi" \
+  "$ours" "$book" --dpi 150 --first "$first" --last "$last" --out "$work/out/p" -- \
+  mutool draw -q -r 150 -o "$work/out/m-%d.ppm" "$book" "$first-$last"
+row "scan: all $(pdfinfo "$scan" | awk '/^Pages:/ {print $2}') pages of $(basename "$scan") at 150 dpi" \
+  "$ours" "$scan" --dpi 150 --out "$work/out/p" -- \
+  mutool draw -q -r 150 -o "$work/out/m-%d.ppm" "$scan"
 
 # The small files: manuals of at most 40 pages, in name order.
-smalls=()
-for f in "$docs"/*.pdf; do
-  [ ${#smalls[@]} -lt "$small" ] || break
+: >"$work/smalls.txt"
+n=0
+for f in "$docs"/texlive-latex-base-doc/*.pdf; do
+  [ "$n" -lt "$small" ] || break
   pages=$(pdfinfo "$f" 2>/dev/null | awk '/^Pages:/ {print $2}')
-  [ -n "$pages" ] && [ "$pages" -le 40 ] && smalls+=("$f")
+  if [ -n "$pages" ] && [ "$pages" -le 40 ]; then echo "$f" >>"$work/smalls.txt"; n=$((n + 1)); fi
 done
-printf '%s\n' "${smalls[@]}" >"$work/smalls.txt"
-# One batch: each file's first page, one process each, with the given command.
-batch() {
-  local i=0
-  while IFS= read -r f; do
-    i=$((i + 1))
-    case $1 in
-      ours) "$ours" "$f" --dpi 150 --first 1 --last 1 --out "$work/s$i" ;;
-      mutool) mutool draw -q -r 150 -o "$work/s$i-%d.ppm" "$f" 1 ;;
-      pdftoppm) pdftoppm -r 150 -f 1 -l 1 -png "$f" "$work/s$i" ;;
-    esac
-  done <"$work/smalls.txt"
-}
-export -f batch
-export ours work
-read -r sours_t sours_m < <(measure bash -c 'batch ours')
-read -r smu_t smu_m < <(measure bash -c 'batch mutool')
-read -r spop_t spop_m < <(measure bash -c 'batch pdftoppm')
-echo "page 1 of ${#smalls[@]} small files at 150 dpi, one process each, best of $runs batches"
-printf '%-10s %8s s %9s KB\n' ours "$sours_t" "$sours_m" mutool "$smu_t" "$smu_m" pdftoppm "$spop_t" "$spop_m"
-echo "time: mutool/ours $(ratio "$smu_t" "$sours_t"), pdftoppm/ours $(ratio "$spop_t" "$sours_t")"
-echo "peak memory: mutool/ours $(ratio "$smu_m" "$sours_m"), pdftoppm/ours $(ratio "$spop_m" "$sours_m")"
+cat >"$work/batch.sh" <<EOF
+i=0
+while IFS= read -r f; do
+  i=\$((i + 1))
+  case \$1 in
+    ours) "$ours" "\$f" --dpi 150 --first 1 --last 1 --out "$work/out/s\$i" ;;
+    mutool) mutool draw -q -r 150 -o "$work/out/s\$i-%d.ppm" "\$f" 1 ;;
+  esac
+done <"$work/smalls.txt"
+EOF
+row "small files: page 1 of $n manuals at 150 dpi, one process each" \
+  bash "$work/batch.sh" ours -- bash "$work/batch.sh" mutool
+
+elast=$((first + export_pages - 1))
+row "export: SaveAsImage of pages $first-$elast of $(basename "$book") at 150 dpi, BMP files" \
+  "$content" "$book" --images "$work/out" 150 "$first-$elast" bmp -- \
+  mutool draw -q -r 150 -o "$work/out/m-%d.ppm" "$book" "$first-$elast"

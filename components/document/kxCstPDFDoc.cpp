@@ -5,6 +5,7 @@
 #include "engine/document/PDDocument.h"
 #include "engine/objects/kxMethods.h"
 #include "engine/objects/kxStream.h"
+#include "platform/crypto/Digest.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Format.h"
@@ -14,6 +15,9 @@
 namespace pdcomps {
 
 namespace {
+
+// The source is hashed in blocks of this size.
+constexpr size_t kSourceDigestBlock = size_t{1} << 20;
 
 pdcore::TkxPDPermissions ResetPermissions() {
   pdcore::TkxPDPermissions permissions;
@@ -110,6 +114,7 @@ void TkxCustomPDFDocument::AdoptSharedDocument(TkxCustomPDFDocument& ASource) {
   FLoadedFromFile = false;
   FFilename.clear();
   FHash = 0;
+  FSourceDigest.clear();
   FNeedsRedraw.clear();
   FIsLoaded = true;
   FFileSize = ASource.FFileSize;
@@ -144,6 +149,7 @@ void TkxCustomPDFDocument::Reset() {
   const TkxDocumentGuard guard(DocumentLock());
   if (FPDDoc) FreshEngineDocument();
   FHash = 0;
+  FSourceDigest.clear();
   FLoadedFromFile = false;
   FStream.reset();
   FOutputStream.reset();
@@ -278,6 +284,29 @@ uint32_t TkxCustomPDFDocument::GetDocumentHash() {
     FStream->SetPosition(position);
   }
   return FHash;
+}
+
+const std::string& TkxCustomPDFDocument::GetSourceDigest() {
+  if (!FIsLoaded || !FSourceDigest.empty() || !FStream) return FSourceDigest;
+  // The source is read from its start and left where the engine had it.
+  struct TKeepPosition {
+    rtl::TStream& Stream;
+    const int64_t Position = Stream.GetPosition();
+    ~TKeepPosition() { Stream.SetPosition(Position); }
+  } keep{*FStream};
+  crypto::TDigest digest(crypto::THashAlgorithm::haSHA256);
+  std::vector<uint8_t> block(kSourceDigestBlock);
+  FStream->SetPosition(0);
+  for (int64_t n; (n = FStream->Read(block.data(), static_cast<int64_t>(block.size()))) > 0;)
+    digest.Update(block.data(), static_cast<size_t>(n));
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const uint8_t byte : digest.Final()) {
+    hex += kHexDigits[byte >> 4];
+    hex += kHexDigits[byte & 0x0F];
+  }
+  FSourceDigest = std::move(hex);
+  return FSourceDigest;
 }
 
 }  // namespace pdcomps

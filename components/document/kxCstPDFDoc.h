@@ -10,11 +10,13 @@
 // A save ends the loaded state: the document must be loaded again before further work
 // (the reloading save variants do that themselves). The component is used from the
 // thread that made it.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -207,6 +209,11 @@ public:
   void UnRegisterLinkedControl(IkxLinkedControl* AControl);
   // MurmurHash2 of the loaded source's bytes; 0 when nothing is loaded.
   uint32_t GetDocumentHash();
+  // SHA-256 of the loaded source's bytes, as 64 lowercase hex digits, worked out once
+  // per load; empty when nothing is loaded. What tells documents apart where a mix-up
+  // would show one document's pages for another's. Errors of the source (a file
+  // changed since it was loaded) pass.
+  const std::string& GetSourceDigest();
   std::u16string GetXMLMetaData();
 
   // ---- Saving (each ends the loaded state)
@@ -291,6 +298,9 @@ public:
   TkxPDFOutline* GetBookmarkRoot();
   // Searches from the root: btdChildrenOnly the top-level items, btdFullSubTree all.
   TkxPDFOutline* GetBookmark(const std::u16string& ATitle, TkxBookmarkTraversalDepth ADepth);
+  // The page and view the document's /OpenAction shows (a destination or a GoTo
+  // action, named ones resolved); none without one or when nothing is loaded.
+  std::optional<TkxDestinationView> GetOpenActionView() const;
   // Every title in tree order; the single line " " for a document without outline.
   std::vector<std::u16string> GetBookMarkAsString();
   // Appends copies of ASource's outline items (titles, order, nesting, pages plus
@@ -386,7 +396,8 @@ protected:
 
   pdcore::TkxPDDocument* FPDDoc = nullptr;
   bool FSharedDocumentObj = false;
-  bool FIsLoaded = false;
+  // Read by a viewer's rendering thread before it takes the document lock.
+  std::atomic<bool> FIsLoaded = false;
   std::vector<uint8_t> FNeedsRedraw;
   // Source documents of merges, appends and inserts, kept until the next save or Reset.
   std::vector<std::unique_ptr<TkxCustomPDFDocument>> FMergeObjectList;
@@ -448,6 +459,7 @@ private:
   bool FAutoReload = false;
   std::vector<IkxLinkedControl*> FLinkedControls;
   uint32_t FHash = 0;
+  std::string FSourceDigest;
   std::unique_ptr<TkxPDFInfo> FPDFInfo;
   std::unique_ptr<TkxPDFViewerPreferences> FViewerPref;
   bool FOpenAfterSave = false;
@@ -490,8 +502,9 @@ public:
   // Embeds the installed programs of the document's TrueType fonts that have none: those
   // whose name (without spaces, hyphens, commas, "Bold" and "Italic") and style match,
   // or all of them.
-  void EmbedUsedTrueTypeFonts(const std::u16string& AFontName, pdcore::TFontStyles AFontStyles);
-  void EmbedUsedTrueTypeFonts();
+  // The /BaseFont names of the fonts left unembedded: no installed program is their own.
+  std::vector<std::u16string> EmbedUsedTrueTypeFonts(const std::u16string& AFontName, pdcore::TFontStyles AFontStyles);
+  std::vector<std::u16string> EmbedUsedTrueTypeFonts();
 
   // Set while a form field is flattened whose edge lies beyond the page: text
   // watermarks are then placed at the template's X + 20 and Y + 18 points.
@@ -515,21 +528,25 @@ protected:
   std::vector<std::u16string> GetFonts();
 
   // Between these, overlay text watermarks go on drawing into the overlay stream the
-  // first of them made, as long as it is still its page's current stream: flattening a
-  // page's fields then adds one stream to the page, not one per field.
-  void BeginSharedOverlay() {
+  // first of them made on their page, as long as it is still the page's current stream:
+  // flattening a page's fields, or the runs of a text out, then add one stream to each
+  // page, not one per field or run. False when sharing was on already: the caller that
+  // began it ends it.
+  bool BeginSharedOverlay() {
+    if (FShareOverlayStream) return false;
     FShareOverlayStream = true;
-    FSharedOverlay = nullptr;
+    FSharedOverlays.clear();
+    return true;
   }
   void EndSharedOverlay() {
     FShareOverlayStream = false;
-    FSharedOverlay = nullptr;
+    FSharedOverlays.clear();
   }
 
 private:
   void InsertWatermarkOnPage(const TkxWatermarkTemplate& ATemplate, int32_t APageNo);
   bool FShareOverlayStream = false;
-  pdcore::TkxPDContentStream* FSharedOverlay = nullptr;
+  std::unordered_map<const pdcore::TkxPDPage*, pdcore::TkxPDContentStream*> FSharedOverlays;
   std::unique_ptr<TkxPDFFontList> FFontList;
   std::weak_ptr<const void> FFontListAlive;
   std::unique_ptr<TkxPDFFontList> FPageFontList;

@@ -34,12 +34,17 @@ TkxPDFFontList* TkxCustomPDFDocument::GetFontList(int32_t APageNo) {
   return FPageFontList.get();
 }
 
-void TkxCustomPDFDocument::EmbedUsedTrueTypeFonts(const std::u16string& AFontName, pdcore::TFontStyles AFontStyles) {
-  if (FPDDoc) FPDDoc->EmbedUsedTrueTypeFonts(rtl::WideToAnsi(AFontName), AFontStyles, pdcore::etFull);
+std::vector<std::u16string> TkxCustomPDFDocument::EmbedUsedTrueTypeFonts(const std::u16string& AFontName,
+                                                                          pdcore::TFontStyles AFontStyles) {
+  std::vector<std::u16string> unembedded;
+  if (FPDDoc)
+    for (const std::string& name : FPDDoc->EmbedUsedTrueTypeFonts(rtl::WideToAnsi(AFontName), AFontStyles, pdcore::etFull))
+      unembedded.push_back(rtl::AnsiToWide(name));
+  return unembedded;
 }
 
-void TkxCustomPDFDocument::EmbedUsedTrueTypeFonts() {
-  if (FPDDoc) FPDDoc->EmbedUsedTrueTypeFonts();
+std::vector<std::u16string> TkxCustomPDFDocument::EmbedUsedTrueTypeFonts() {
+  return EmbedUsedTrueTypeFonts(std::u16string(), pdcore::TFontStyles());
 }
 
 void TkxCustomPDFDocument::GetTrueTypeFontData(const TFont& Font, rtl::TMemoryStream& Data) {

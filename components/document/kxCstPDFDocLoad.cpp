@@ -22,6 +22,7 @@ void TkxCustomPDFDocument::ReplaceSourceStream(std::unique_ptr<rtl::TStream> ASt
   FLoadedFromFile = AFromFile;
   // The hash and the redraw flags belong to the bytes loaded.
   FHash = 0;
+  FSourceDigest.clear();
   FNeedsRedraw.clear();
 }
 

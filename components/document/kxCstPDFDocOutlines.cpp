@@ -121,6 +121,11 @@ TkxPDFOutline* TkxCustomPDFDocument::GetBookmarkRoot() {
   return FOutlines.get();
 }
 
+std::optional<TkxDestinationView> TkxCustomPDFDocument::GetOpenActionView() const {
+  if (!FPDDoc || !FIsLoaded) return std::nullopt;
+  return OpenActionView(*FPDDoc);
+}
+
 TkxPDFOutline* TkxCustomPDFDocument::ExistingBookmarkRoot() {
   pdcore::TkxPDCatalog* catalog = FPDDoc && FIsLoaded ? FPDDoc->GetCatalog() : nullptr;
   pdcore::TkxPDDictionary* dict = catalog ? catalog->GetCatalogDict() : nullptr;

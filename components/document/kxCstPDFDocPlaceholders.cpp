@@ -23,7 +23,9 @@ std::u16string Now(bool ADate, QLocale::FormatType AFormat) {
 }  // namespace
 
 std::u16string TkxCustomPDFDocument::ReplacePlaceHolders(const std::u16string& Text, int32_t PageNo) {
-  if (Text.empty()) return Text;
+  // Every placeholder and variable begins with "<%": a text without one has nothing to
+  // replace, and no date or time is formatted for it.
+  if (Text.find(u"<%") == std::u16string::npos) return Text;
   std::u16string text = ReplaceString(Text, u"<%PageNo%>", rtl::AnsiToWide(std::to_string(PageNo)));
   text = ReplaceString(text, u"<%TotPage%>", rtl::AnsiToWide(std::to_string(GetPageCount())));
   text = ReplaceString(text, u"<%ShortDate%>", Now(true, QLocale::ShortFormat));

@@ -60,8 +60,9 @@ void TkxCustomPDFDocument::SaveDoc(rtl::TStream& AStream, const pdcore::TkxPDSav
     // The save frees the model's objects, whether it succeeds or not.
     RetirePageObjects();
     FPDDoc->SaveDocument(&AStream, ASaveFlags);
+    // The loaded state ends under the lock too: a render reads it under the lock.
+    FIsLoaded = false;
   }
-  FIsLoaded = false;
   // The save has freed the objects the outline items stood for.
   ReleaseOutlines();
   ReleaseSourceLists();

@@ -96,16 +96,15 @@ void TkxCustomPDFDocument::AddTextWaterMark(const TkxTextWatermarkTemplate& ATem
   if (!page) return;
   pdcore::TkxFont font = EngineFont(ATemplate.GetFont());
   font.SetEncoding(ATemplate.GetFontEncoding());
-  if (ATemplate.GetEmbedTrueTypeFonts() == tfeFull) {
-    rtl::TMemoryStream program;
-    GetTrueTypeFontData(ATemplate.GetFont(), program);
-    if (program.GetSize() > 0) font.SetStream(&program);
-  }
-  const bool shared = FShareOverlayStream && ATemplate.GetOverlay() && FSharedOverlay &&
-                      page->GetCurrentContentStream() == FSharedOverlay;
+  // Full embedding writes the installed program of the face under its own name; the
+  // engine finds it once per face, so that every run and page shares one dictionary.
+  font.SetEmbedProgram(ATemplate.GetEmbedTrueTypeFonts() == tfeFull);
+  const auto known = FShareOverlayStream ? FSharedOverlays.find(page) : FSharedOverlays.end();
+  const bool shared = ATemplate.GetOverlay() && known != FSharedOverlays.end() &&
+                      page->GetCurrentContentStream() == known->second;
   if (!shared) {
     page->SetRenderMode(ATemplate.GetOverlay() ? pdcore::rmOverLay : pdcore::rmUnderLay);
-    FSharedOverlay = ATemplate.GetOverlay() ? page->GetCurrentContentStream() : nullptr;
+    if (FShareOverlayStream && ATemplate.GetOverlay()) FSharedOverlays[page] = page->GetCurrentContentStream();
   }
   Pen(*page, ATemplate.GetStrokeColor());
   Brush(*page, font.GetColor());
@@ -116,7 +115,7 @@ void TkxCustomPDFDocument::AddTextWaterMark(const TkxTextWatermarkTemplate& ATem
 
   const std::u16string text = ReplacePlaceHolders(ATemplate.GetText(), APageNo);
   const std::string bytes = rtl::WideToAnsi(text);
-  // Measured as the page's simple font writes it: from the font's program.
+  // Measured with the font the page's simple font writes.
   std::vector<std::string> lines;
   double tw = 0;
   if (ProcessControlStrings(bytes, lines)) {

@@ -196,8 +196,8 @@ private:
   // page as shown): X1 and X2 its sides, AUpper its upper edge.
   void DrawFieldText(TkxFormField& AField, const std::u16string& AText, const TFont& AFont, double AX1, double AX2,
                      double AUpper);
-  // Flattens and removes the engine field AField, the APageNo page's field AIndex.
-  void FlattenAndRemove(pdcore::TkxPDFormField& AField, int32_t APageNo, int32_t AIndex);
+  // Flattens and removes the engine field AField, a field of the APageNo page.
+  void FlattenAndRemove(pdcore::TkxPDFormField& AField, int32_t APageNo);
 };
 
 }  // namespace pdcomps

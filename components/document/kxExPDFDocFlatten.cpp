@@ -13,6 +13,7 @@
 #include "engine/interactive/PDFormField.h"
 #include "engine/interactive/PDFormPushButton.h"
 #include "engine/interactive/PDFormRadioButton.h"
+#include "engine/interactive/PDUnlistedWidgets.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
 #include "platform/rtl/CodePage.h"
@@ -208,27 +209,27 @@ void TkxExPDFDocument::DrawFieldText(TkxFormField& AField, const std::u16string&
   InsertWatermark(mark, rtl::AnsiToWide(std::to_string(AField.GetPageNum())));
 }
 
-void TkxExPDFDocument::FlattenAndRemove(pdcore::TkxPDFormField& AField, int32_t APageNo, int32_t AIndex) {
+void TkxExPDFDocument::FlattenAndRemove(pdcore::TkxPDFormField& AField, int32_t APageNo) {
   {
     TkxFormField wrapper(&AField, APageNo, PageObjectsAlive());
     FlattenFormField(wrapper);
   }
   // The wrappers over the document's fields stand on what the removal frees.
   RetirePageObjects();
-  FPDDoc->RemoveFormField(APageNo, AIndex);
+  // As RemoveFormField removes it, with the fields above it that it leaves without kids.
+  if (pdcore::TkxPDPage* page = FPDDoc->GetPage(APageNo)) page->RemoveAnnots({&AField}, true);
 }
 
 void TkxExPDFDocument::FlattenFormFields(int32_t FieldNo) {
-  int32_t pageNo = 0, index = 0;
+  int32_t pageNo = 0;
   pdcore::TkxPDFormField* field = nullptr;
-  ForEachFormField([&](int32_t APageNo, int32_t AIndex, pdcore::TkxPDFormField& AField, int32_t ANumber) {
+  ForEachFormField([&](int32_t APageNo, int32_t, pdcore::TkxPDFormField& AField, int32_t ANumber) {
     if (ANumber != FieldNo) return false;
     pageNo = APageNo;
-    index = AIndex;
     field = &AField;
     return true;
   });
-  if (field) FlattenAndRemove(*field, pageNo, index);
+  if (field) FlattenAndRemove(*field, pageNo);
 }
 
 void TkxExPDFDocument::FlattenFormFields(const std::u16string& FieldName) {
@@ -242,27 +243,34 @@ void TkxExPDFDocument::FlattenFormFields(const std::u16string& FieldName) {
   pdcore::TkxPDPage* page = FPDDoc->GetPage(pageNo);
   const int32_t count = page ? page->GetFormFieldCount() : 0;
   for (int32_t i = 1; i <= count; ++i)
-    if (page->GetFormField(i) == target) return FlattenAndRemove(*target, pageNo, i);
+    if (page->GetFormField(i) == target) return FlattenAndRemove(*target, pageNo);
 }
 
 void TkxExPDFDocument::FlattenFormFieldByPage(int32_t APageNo) {
   if (!FPDDoc) return;
   pdcore::TkxPDPage* page = FPDDoc->GetPage(APageNo);
   if (!page) return;
+  // Widgets that /Fields does not reach are no fields of the page's list, but live all
+  // the same: each is flattened through a field made for it, after the listed ones.
+  pdcore::TkxUnlistedWidgets unlisted = pdcore::FindUnlistedWidgets(*page);
   // Drawn from the last field to the first, then taken off the page together: one walk
   // of the form for the page, not one per field.
   std::vector<pdcore::TkxPDAnnot*> fields;
   BeginSharedOverlay();
   TkxScopeExit unshare([this] { EndSharedOverlay(); });
+  auto flatten = [&](pdcore::TkxPDFormField* AField) {
+    TkxFormField wrapper(AField, APageNo, PageObjectsAlive());
+    FlattenFormField(wrapper);
+    fields.push_back(AField);
+  };
   for (int32_t k = page->GetFormFieldCount(); k >= 1; --k)
-    if (pdcore::TkxPDFormField* field = page->GetFormField(k)) {
-      TkxFormField wrapper(field, APageNo, PageObjectsAlive());
-      FlattenFormField(wrapper);
-      fields.push_back(field);
-    }
+    if (pdcore::TkxPDFormField* field = page->GetFormField(k)) flatten(field);
+  for (pdcore::TkxPDFormField* field : unlisted.Fields) flatten(field);
+  // A widget of no field kind has nothing to draw; it goes all the same.
+  for (const auto& widget : unlisted.Kindless) fields.push_back(widget.get());
   if (fields.empty()) return;
   RetirePageObjects();
-  page->RemoveAnnots(fields);
+  page->RemoveAnnots(fields, true);
 }
 
 void TkxExPDFDocument::FlattenFormFieldsOnPage(const std::u16string& APageRange) {

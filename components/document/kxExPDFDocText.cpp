@@ -18,7 +18,7 @@ void ExportPage(pdcore::TkxPDDocument& ADoc, int32_t APageNo, bool AFormatted, p
   pdcore::TkxTextExport device(&ALines, AFormatted);
   device.SetFontList(&ADoc.FontList());
   if (ABoxes) device.SetGlyphBoxes(ABoxes);
-  ADoc.DisplayPage(&device, APageNo, 72, 72, 0, true, false, false, false);
+  ADoc.DisplayPage(&device, APageNo, 72, 72, 0, false, false, false, false);
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 // run written as a text watermark after the one before it on the same line.
 #include <QString>
 
+#include <algorithm>
 #include <vector>
 
 #include "components/document/kxExPDFDoc.h"
-#include "engine/fonts/PDTextMeasure.h"
+#include "components/document/kxPDFFonts.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -54,6 +55,10 @@ bool Lookup(const TNamedValue (&ATable)[N], std::u16string_view AName, int32_t& 
   return false;
 }
 
+// The sizes a FONT tag may give, in points: a larger one writes nothing a page can show.
+constexpr int32_t kMinMarkupSize = 1;
+constexpr int32_t kMaxMarkupSize = 1638;
+
 [[noreturn]] void RaiseNotInteger(std::u16string_view AText) {
   throw rtl::EConvertError(rtl::FormatMessage(rtl::consts::SInvalidInteger, {rtl::WideToAnsi(AText)}));
 }
@@ -73,6 +78,8 @@ TColor MarkupColor(std::u16string_view AValue) {
                              std::u16string(AValue.substr(1, 2));
   return StrToInt(hex);
 }
+
+constexpr size_t kLongestTag = 6;  // "</FONT"
 
 enum TTag { tgNone, tgEndB, tgEndI, tgEndU, tgEndS, tgEndFont, tgB, tgI, tgU, tgS, tgFont };
 
@@ -106,7 +113,7 @@ public:
       while (FPos < FText.size() && !At(u' ') && !At(u'=') && !At(u'>')) ++FPos;
       const std::u16string_view name = FText.substr(start, FPos - start);
       if (SameText(name, u"SIZE")) {
-        if (Equals()) AFont.Size = StrToInt(Value(u" \">"));
+        if (Equals()) AFont.Size = std::clamp(StrToInt(Value(u" \">")), kMinMarkupSize, kMaxMarkupSize);
       } else if (SameText(name, u"COLOR")) {
         if (Equals()) AFont.Color = MarkupColor(Value(u" \">"));
       } else if (SameText(name, u"FACE")) {
@@ -142,21 +149,33 @@ private:
     while (FPos < FText.size() && AEnds.find(FText[FPos]) == std::u16string_view::npos) ++FPos;
     return FText.substr(start, FPos - start);
   }
-  // Up to the closing double quote, which may contain spaces; without one, up to ">".
+  // In double quotes: up to the closing one (spaces included), without one up to ">".
+  // Unquoted: up to a space or ">", so that a later quote elsewhere takes no text.
   std::u16string_view QuotedValue() {
-    SkipWhile(u" \"");
+    SkipWhile(u" ");
+    const bool quoted = At(u'"');
+    SkipWhile(u"\"");
     const size_t start = FPos;
-    const size_t quote = FText.find(u'"', FPos);
-    const size_t end = quote != std::u16string_view::npos ? quote : std::min(FText.find(u'>', FPos), FText.size());
+    size_t end = start;
+    if (quoted) {
+      const size_t quote = FText.find(u'"', FPos);
+      end = quote != std::u16string_view::npos ? quote : std::min(FText.find(u'>', FPos), FText.size());
+    } else {
+      while (end < FText.size() && FText[end] != u' ' && FText[end] != u'>') ++end;
+    }
     FPos = end;
     const std::u16string_view value = FText.substr(start, end - start);
-    if (At(u'"')) ++FPos;
+    if (quoted && At(u'"')) ++FPos;
     return value;
   }
 
   std::u16string_view FText;
   size_t FPos;
 };
+
+bool SameFont(const TFont& A, const TFont& B) {
+  return A.Name == B.Name && A.Size == B.Size && A.Color == B.Color && A.Style == B.Style && A.Charset == B.Charset;
+}
 
 TFont BottomFont() {
   TFont font;
@@ -190,38 +209,55 @@ void TkxExPDFDocument::TextOut(const std::u16string& HTMLStr, const std::u16stri
   run.SetHorizPos(hpCustom);
   run.SetVertPos(vpCustom);
   run.SetRenderMode(rmFill);
+  // The characters read since the last change of style, and the style they are in:
+  // tags that leave the style as it was (a bold tag in bold) continue the run.
   std::u16string pending;
+  TFont pendingFont = fonts.back();
 
-  const auto flush = [&](const TFont& AFont) {
+  const auto flush = [&] {
     if (pending.empty()) return;
-    // Each run starts where the one before it ended, measured as written.
-    const pdcore::TkxTextSize previous = pdcore::TextSize(run.GetText(), EngineFont(run.GetFont()));
-    run.SetX(run.GetX() + ConvertToPDFUnit(muPixels, previous.cx));
+    // Each run starts where the one before it ended, measured as written (in the font
+    // the page writes).
+    run.SetX(run.GetX() + MeasuredWidth(EngineFont(run.GetFont()), rtl::WideToAnsi(run.GetText())));
     run.SetY(y);
-    run.SetFont(AFont);
+    run.SetFont(pendingFont);
     run.SetText(pending);
     InsertWatermark(run, PageRange);
     pending.clear();
   };
+  const auto append = [&](std::u16string_view AText) {
+    if (AText.empty()) return;
+    if (!pending.empty() && !SameFont(pendingFont, fonts.back())) flush();
+    if (pending.empty()) pendingFont = fonts.back();
+    pending += AText;
+  };
+  // The runs of one call draw into one overlay stream per page.
+  const bool sharing = BeginSharedOverlay();
+  TkxScopeExit unshare([this, sharing] {
+    if (sharing) EndSharedOverlay();
+  });
 
   const std::u16string& s = HTMLStr;
   size_t i = 0;
   while (i < s.size()) {
     if (s[i] != u'<') {
-      pending += s[i++];
+      const size_t next = std::min(s.find(u'<', i), s.size());
+      append(std::u16string_view(s).substr(i, next - i));
+      i = next;
       continue;
     }
+    // No tag is longer than "</FONT": the scan stops there, so that text full of "<"
+    // is read once.
     size_t end = i + 1;
-    while (end < s.size() && s[end] != u'>' && s[end] != u' ') ++end;
+    while (end < s.size() && end - i <= kLongestTag && s[end] != u'>' && s[end] != u' ') ++end;
     const TTag tag = TagOf(std::u16string_view(s).substr(i, end - i));
     if (tag == tgNone) {
       // Not mark-up: the text up to the next "<" stands as it is.
       const size_t next = std::min(s.find(u'<', i + 1), s.size());
-      pending += s.substr(i, next - i);
+      append(std::u16string_view(s).substr(i, next - i));
       i = next;
       continue;
     }
-    flush(fonts.back());
     switch (tag) {
       case tgEndB: case tgEndI: case tgEndU: case tgEndS:
         fonts.back().Style.Exclude(StyleOf(tag));
@@ -238,13 +274,19 @@ void TkxExPDFDocument::TextOut(const std::u16string& HTMLStr, const std::u16stri
       default: {
         TFont font = BottomFont();
         font.Style = fonts.back().Style;
-        i = TFontAttributes(s, end).Read(font) + 1;
+        try {
+          i = TFontAttributes(s, end).Read(font) + 1;
+        } catch (...) {
+          // The text before a bad tag stays on the pages.
+          flush();
+          throw;
+        }
         fonts.push_back(font);
         break;
       }
     }
   }
-  flush(fonts.back());
+  flush();
 }
 
 }  // namespace pdcomps

@@ -65,10 +65,12 @@ public:
 
   // ---- Image export (kxExProPDFDocImages.cpp). One BMP, JPEG, EMF or TIFF file per
   // page into aLocation (the current folder when empty), or one multi-page TIFF; a name
-  // taken from the document is reduced to a plain file name. OnSaving may rename each
-  // file or stop the export. Files go to their place only when complete; a stopped or
-  // failed export leaves the files written before, and a multi-page TIFF holding the
-  // pages written so far.
+  // taken from the document is reduced to a plain file name. A file of the same name in
+  // aLocation is replaced without asking (an application that must not lose one checks
+  // in OnSaving, which may rename each file or stop the export); only a regular file of
+  // the caller's passes its permission bits on. Files go to their place only when
+  // complete; a stopped or failed export leaves the files written before, and a
+  // multi-page TIFF holding the pages written so far.
   void SaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype, const std::u16string& aLocation,
                    const std::u16string& aFileNamePrefix, const TkxImageProperties* aImageProperties);
   std::u16string CreateFileSpecStr(const std::u16string& APath) const { return FileSpecOfPath(APath); }
@@ -100,7 +102,8 @@ public:
   // For each line of the page in the region (pixels at 96 per inch), the characters
   // whose boxes lie inside it, with the line's rectangle.
   void GetText(int32_t PageNum, const TRect& aRegion, TkxSearchStringList& AResultList);
-  // Masks each hit white and writes the mark-up text there (TextOut); the count.
+  // Masks each hit from AStartPage on (0: from page 1) white and writes the mark-up text
+  // there (TextOut); the count.
   int32_t SearchAndReplace(const std::u16string& SearchText, const std::u16string& AReplaceHTMLText,
                            int32_t AStartPage, TkxSearchTypes ASearchOptions);
 

@@ -1,7 +1,7 @@
 // Image export: pages as BMP, JPEG or TIFF files, or one multi-page TIFF.
 #include <filesystem>
+#include <functional>
 
-#include "components/document/kxAttachmentFiles.h"
 #include "components/document/kxExProPDFDoc.h"
 #include "components/document/kxPDFResStrs.h"
 #include "engine/render/kxTiffProcessor.h"
@@ -10,6 +10,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/SafeFile.h"
 
 namespace pdcomps {
 
@@ -26,10 +27,13 @@ std::string FolderEntry(const std::string& AFolder, const std::u16string& AName)
   return AFolder.back() == '/' ? AFolder + rtl::WideToUtf8(AName) : AFolder + "/" + rtl::WideToUtf8(AName);
 }
 
-void WriteBytes(const std::string& AFolder, const std::u16string& AName, const QByteArray& ABytes) {
-  ReplaceAttachmentFile(AFolder, AName, [&ABytes](const pdcore::TkxExtractWriter& AWrite) {
-    AWrite(ABytes.constData(), static_cast<size_t>(ABytes.size()));
-  });
+// The file AFolder/AName as AWrite fills it, replaced when the export's files are
+// committed together.
+void WriteFile(const std::string& AFolder, const std::u16string& AName, rtl::TSafeFileGroup& AFiles,
+               const std::function<void(rtl::TStream&)>& AWrite) {
+  rtl::TSafeFileStream file(FolderEntry(AFolder, AName));
+  AWrite(file);
+  AFiles.Add(file);
 }
 
 }  // namespace
@@ -61,39 +65,57 @@ void TkxExProPDFDocument::SaveAsImage(const std::u16string& aPageRange, TkxImage
   }
   // Seen by the handler as it left them on the page before.
   bool proceed = true, skip = false;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const int32_t page = pages[i];
-    std::u16string name = ImageFileName(aImagetype, aFileNamePrefix, GetFileName(), page);
-    // EMF files replay the page's recording; the others take its bitmap.
-    std::unique_ptr<QImage> bitmap;
-    QByteArray emf;
-    if (aImagetype == itEMF) {
-      emf = EmfOfPage(page, properties.GetxDPI(), properties.GetyDPI());
-    } else {
-      bitmap = GetBitmap(page, properties.GetxDPI(), properties.GetyDPI(), 0);
-      if (!bitmap || bitmap->isNull()) continue;
+  // The files go to their places together, with one sync, once the export ends (also
+  // when it stops, or fails on a later page: those written stay).
+  rtl::TSafeFileGroup files;
+  try {
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const int32_t page = pages[i];
+      std::u16string name = ImageFileName(aImagetype, aFileNamePrefix, GetFileName(), page);
+      // EMF files replay the page's recording; the others take its bitmap.
+      std::unique_ptr<QImage> bitmap;
+      QByteArray emf;
+      if (aImagetype == itEMF) {
+        emf = EmfOfPage(page, properties.GetxDPI(), properties.GetyDPI());
+        if (emf.isEmpty()) continue;
+      } else {
+        bitmap = GetBitmap(page, properties.GetxDPI(), properties.GetyDPI(), 0);
+        if (!bitmap || bitmap->isNull()) continue;
+      }
+      if (OnSaving) {
+        OnSaving(this, name, proceed, skip);
+        // Stopping ends the export at once; a multi-page TIFF keeps the pages it holds.
+        if (!proceed) break;
+      }
+      switch (aImagetype) {
+        case itBitmap:
+          WriteFile(folder, name, files, [&](rtl::TStream& AFile) {
+            WriteBmp(BitmapInFormat(*bitmap, properties.GetBMPpixelformat(), properties.GetBMPMonochrome()), AFile);
+          });
+          break;
+        case itJPEG:
+          WriteFile(folder, name, files, [&](rtl::TStream& AFile) {
+            WriteJpeg(*bitmap, properties.GetJPEGpixelformat(), properties.GetJPEGCompressionQuality(), AFile);
+          });
+          break;
+        case itSinglePageTIFF: tiffWriter->CreateSinglePageTiff(*bitmap, FolderEntry(folder, name)); break;
+        case itMultiPageTIFF:
+          tiffWriter->CreateMultiPageTiff(*bitmap, FolderEntry(folder, name), static_cast<int32_t>(i), page);
+          break;
+        case itEMF:
+          WriteFile(folder, name, files, [&](rtl::TStream& AFile) { AFile.WriteBuffer(emf.constData(), emf.size()); });
+          break;
+      }
     }
-    if (OnSaving) {
-      OnSaving(this, name, proceed, skip);
-      // Stopping ends the export at once; a multi-page TIFF keeps the pages it holds.
-      if (!proceed) break;
+  } catch (...) {
+    try {
+      files.Commit();
+    } catch (...) {
+      // The first failure is the one reported.
     }
-    switch (aImagetype) {
-      case itBitmap:
-        WriteBytes(folder, name,
-                   BmpBytes(BitmapInFormat(*bitmap, properties.GetBMPpixelformat(), properties.GetBMPMonochrome())));
-        break;
-      case itJPEG:
-        WriteBytes(folder, name,
-                   JpegBytes(*bitmap, properties.GetJPEGpixelformat(), properties.GetJPEGCompressionQuality()));
-        break;
-      case itSinglePageTIFF: tiffWriter->CreateSinglePageTiff(*bitmap, FolderEntry(folder, name)); break;
-      case itMultiPageTIFF:
-        tiffWriter->CreateMultiPageTiff(*bitmap, FolderEntry(folder, name), static_cast<int32_t>(i), page);
-        break;
-      case itEMF: WriteBytes(folder, name, emf); break;
-    }
+    throw;
   }
+  files.Commit();
   if (aImagetype == itMultiPageTIFF) tiffWriter->SaveMultiPageTiff();
 }
 

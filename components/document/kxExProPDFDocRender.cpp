@@ -14,6 +14,10 @@ namespace {
 
 int32_t RoundToPixels(double AValue) { return static_cast<int32_t>(rtl::PascalRound(AValue)); }
 
+// Pages are drawn as shown: cut to the crop box within the media box, the box whose
+// size GetPageSize reports, so that a picture fills its frame without being squeezed.
+constexpr bool kxWholeMediaBox = false;
+
 }  // namespace
 
 TkxExProPDFDocument::TkxExProPDFDocument(QObject* AOwner) : TkxExPDFDocument(AOwner) {}
@@ -26,14 +30,14 @@ void TkxExProPDFDocument::RenderToStream(rtl::TStream& aEMFPlusStream, int32_t a
   if (!FPDDoc) return;
   CheckedPage(aPageNum);
   pdcore::RenderToMetafile(*FPDDoc, aEMFPlusStream, aPageNum, RoundToPixels(aWidth), RoundToPixels(aHeight), axDPI,
-                           ayDPI, aRotationAngle, aAntiAliasing, aForPrinting);
+                           ayDPI, aRotationAngle, aAntiAliasing, aForPrinting, kxWholeMediaBox);
 }
 
 gfx::TPicture TkxExProPDFDocument::GetPagePicture(int32_t aPageNum, double axDPI, double ayDPI, bool aAntiAliasing,
                                                   bool aForPrinting) {
   if (!FPDDoc) return {};
   CheckedPage(aPageNum);
-  return pdcore::RecordPage(*FPDDoc, aPageNum, axDPI, ayDPI, aAntiAliasing, aForPrinting);
+  return pdcore::RecordPage(*FPDDoc, aPageNum, axDPI, ayDPI, aAntiAliasing, aForPrinting, kxWholeMediaBox);
 }
 
 std::unique_ptr<rtl::TMemoryStream> TkxExProPDFDocument::GetMetaFile(int32_t aPageNumber, int32_t axDPI,
@@ -54,7 +58,7 @@ std::unique_ptr<QImage> TkxExProPDFDocument::GetBitmap(int32_t aPageNumber, int3
   if (!FPDDoc) return bitmap;
   CheckedPage(aPageNumber);
   // Painted straight at the resolution: the page's points x dpi / 72 in each direction.
-  pdcore::RenderToBitmap(*FPDDoc, *bitmap, aPageNumber, axDPI, ayDPI, aRotationAngle, true, true);
+  pdcore::RenderToBitmap(*FPDDoc, *bitmap, aPageNumber, axDPI, ayDPI, aRotationAngle, true, true, kxWholeMediaBox);
   SetBmpDPI(*bitmap, axDPI, ayDPI);
   return bitmap;
 }
@@ -66,7 +70,7 @@ void TkxExProPDFDocument::RenderToDC(QPainter& aDC, uint32_t aWidth, uint32_t aH
   CheckedPage(aPageNum);
   pdcore::RenderToCanvas(*FPDDoc, aDC, aPageNum, static_cast<int32_t>(std::min<uint32_t>(aWidth, INT32_MAX)),
                          static_cast<int32_t>(std::min<uint32_t>(aHeight, INT32_MAX)), axDPI, ayDPI, aRotationAngle,
-                         aAntiAliasing, aForPrinting);
+                         aAntiAliasing, aForPrinting, kxWholeMediaBox);
 }
 
 void TkxExProPDFDocument::RenderToCanvas(int32_t PageNo, QPainter& ACanvas, TkxTextOutputPrecision /*aTextPrecision*/,
@@ -74,7 +78,7 @@ void TkxExProPDFDocument::RenderToCanvas(int32_t PageNo, QPainter& ACanvas, TkxT
   if (!FPDDoc) return;
   const TkxPageSize size = GetPageSize(PageNo, muPixels);
   pdcore::RenderToCanvas(*FPDDoc, ACanvas, PageNo, RoundToPixels(size.Width), RoundToPixels(size.Height), 72, 72,
-                         RotationAngle, true, false);
+                         RotationAngle, true, false, kxWholeMediaBox);
 }
 
 void TkxExProPDFDocument::RenderImageToCanvas(QPainter& ADC, rtl::TStream& AMetaFile, uint32_t AWidth,
@@ -89,10 +93,10 @@ void TkxExProPDFDocument::RenderToClipBoard(int32_t aPageNumber) { RenderToClipB
 void TkxExProPDFDocument::RenderToClipBoard(int32_t aPageNumber, const TRect& aRegion) {
   if (!FPDDoc) return;
   CheckedPage(aPageNumber);
-  // The page at the interface's pixels, without annotations.
+  // The page at the interface's pixels, as the screen shows it (not as printed).
   QImage page;
   pdcore::RenderToBitmap(*FPDDoc, page, aPageNumber, kxInterfacePixelsPerInch, kxInterfacePixelsPerInch, 0, true,
-                         false);
+                         false, kxWholeMediaBox);
   // The region's Right and Bottom are its width and height; an empty one is the page.
   if (aRegion.Right > 0 && aRegion.Bottom > 0)
     page = page.copy(aRegion.Left, aRegion.Top, aRegion.Right, aRegion.Bottom);

@@ -56,8 +56,9 @@ std::unique_ptr<pdcore::TkxWideStringList> TkxExProPDFDocument::PageTextLines(in
   pdcore::TkxSearchDevice device(lines.get());
   device.SetFontList(&FPDDoc->FontList());
   if (ABoxes) device.SetGlyphBoxes(ABoxes);
-  // At 72 dpi the device's coordinates are points from the page's top left.
-  FPDDoc->DisplayPage(&device, APageNum, 72, 72, 0, true, false, false, false);
+  // At 72 dpi the device's coordinates are points from the top left of the page as shown
+  // (its visible box: the crop box within the media box), as the viewer places them.
+  FPDDoc->DisplayPage(&device, APageNum, 72, 72, 0, false, false, false, false);
   return lines;
 }
 
@@ -223,14 +224,20 @@ void TkxExProPDFDocument::GetText(int32_t PageNum, const TRect& aRegion, TkxSear
 
 int32_t TkxExProPDFDocument::SearchAndReplace(const std::u16string& SearchText, const std::u16string& AReplaceHTMLText,
                                               int32_t AStartPage, TkxSearchTypes ASearchOptions) {
+  if (!FPDDoc) return 0;
+  // From the start page on (0: from the first), as SearchAll searches: a start page
+  // without hits does not end the replacing.
   int32_t count = 0;
-  for (TkxSearchElement* e = SearchFirst(SearchText, ASearchOptions, AStartPage); e; e = SearchNext(e)) {
-    if (e->GetLine().empty()) continue;
-    // The hit's rectangle is read before the page changes.
-    const TRect rect = e->GetBoundingRect();
-    MaskRect(e->GetPageNum(), rect, 0xFFFFFF);
-    TextOut(AReplaceHTMLText, rtl::Utf8ToWide(std::to_string(e->GetPageNum())), rect.Left, rect.Top);
-    ++count;
+  for (int32_t page = std::max(AStartPage, 1); page <= GetPageCount(); ++page) {
+    // The page's hits are all found before the page changes.
+    TkxSearchStringList hits;
+    SearchPageInto(page, SearchText, ASearchOptions, hits, nullptr);
+    for (int32_t i = 0; i < hits.GetCount(); ++i) {
+      const TRect rect = hits.GetObject(i)->GetBoundingRect();
+      MaskRect(page, rect, 0xFFFFFF);
+      TextOut(AReplaceHTMLText, rtl::Utf8ToWide(std::to_string(page)), rect.Left, rect.Top);
+      ++count;
+    }
   }
   return count;
 }

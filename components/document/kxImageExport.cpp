@@ -3,9 +3,14 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <algorithm>
+#include <exception>
+#include <vector>
 
 #include "components/document/kxAttachmentFiles.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace pdcomps {
@@ -14,15 +19,59 @@ namespace {
 
 constexpr double kxInchesPerMetre = 39.370079;
 
+// A device that writes on to a stream as the encoder goes, so that no copy of the whole
+// file is held; the stream's errors come out of Write once the encoder has returned.
+class TStreamDevice : public QIODevice {
+public:
+  explicit TStreamDevice(rtl::TStream& AStream) : FStream(AStream) { open(QIODevice::WriteOnly); }
+  void RaiseFailure() {
+    if (FFailure) std::rethrow_exception(FFailure);
+  }
+
+protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* AData, qint64 ACount) override {
+    if (FFailure) return -1;
+    try {
+      FStream.WriteBuffer(AData, ACount);
+    } catch (...) {
+      FFailure = std::current_exception();
+      return -1;
+    }
+    return ACount;
+  }
+
+private:
+  rtl::TStream& FStream;
+  std::exception_ptr FFailure;
+};
+
+bool Encode(const QImage& AImage, const char* AFormat, int AQuality, QIODevice& ADevice) {
+  QImageWriter writer(&ADevice, AFormat);
+  if (AQuality >= 0) writer.setQuality(AQuality);
+  return writer.write(AImage);
+}
+
 QByteArray Encode(const QImage& AImage, const char* AFormat, int AQuality) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, AFormat);
-  if (AQuality >= 0) writer.setQuality(AQuality);
-  if (!writer.write(AImage)) return {};
+  if (!Encode(AImage, AFormat, AQuality, buffer)) return {};
   return bytes;
 }
+
+void Encode(const QImage& AImage, const char* AFormat, int AQuality, rtl::TStream& AStream) {
+  TStreamDevice device(AStream);
+  const bool written = Encode(AImage, AFormat, AQuality, device);
+  device.RaiseFailure();
+  if (!written) throw rtl::EWriteError(rtl::consts::SWriteError);
+}
+
+QImage JpegImage(const QImage& ABitmap, TJPEGPixelFormat AFormat) {
+  return AFormat == jf8Bit ? ABitmap.convertToFormat(QImage::Format_Grayscale8) : ABitmap;
+}
+
+int JpegQuality(int AQuality) { return AQuality > 0 ? std::min(AQuality, 100) : kxDefaultJPEGQuality; }
 
 bool IsBlank(char16_t AChar) { return AChar <= u' '; }
 
@@ -79,8 +128,46 @@ QImage BitmapInFormat(const QImage& ABitmap, TPixelFormat AFormat, bool AMonochr
 QByteArray BmpBytes(const QImage& ABitmap) { return Encode(ABitmap, "BMP", -1); }
 
 QByteArray JpegBytes(const QImage& ABitmap, TJPEGPixelFormat AFormat, int AQuality) {
-  const QImage image = AFormat == jf8Bit ? ABitmap.convertToFormat(QImage::Format_Grayscale8) : ABitmap;
-  return Encode(image, "JPEG", AQuality > 0 ? std::min(AQuality, 100) : kxDefaultJPEGQuality);
+  return Encode(JpegImage(ABitmap, AFormat), "JPEG", JpegQuality(AQuality));
+}
+
+void WriteBmp(const QImage& ABitmap, rtl::TStream& AStream) {
+  if (ABitmap.format() != QImage::Format_RGB32 || ABitmap.isNull()) return Encode(ABitmap, "BMP", -1, AStream);
+  // A page as Qt's writer puts it (24 bits, rows bottom-up, each to a multiple of four
+  // bytes), a row at a time without a copy of the file.
+  const int32_t width = ABitmap.width(), height = ABitmap.height();
+  const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) / 4 * 4;
+  const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
+  uint8_t header[54] = {'B', 'M'};
+  const auto put32 = [&header](size_t AAt, uint32_t AValue) {
+    for (size_t i = 0; i < 4; ++i) header[AAt + i] = static_cast<uint8_t>(AValue >> (8 * i));
+  };
+  put32(2, 54 + imageBytes);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  header[26] = 1;   // planes
+  header[28] = 24;  // bits per pixel
+  put32(34, imageBytes);
+  put32(38, static_cast<uint32_t>(ABitmap.dotsPerMeterX()));
+  put32(42, static_cast<uint32_t>(ABitmap.dotsPerMeterY()));
+  AStream.WriteBuffer(header, sizeof header);
+  std::vector<uint8_t> row(rowBytes, 0);
+  for (int32_t y = height - 1; y >= 0; --y) {
+    const uint8_t* pixel = ABitmap.constScanLine(y);
+    uint8_t* out = row.data();
+    for (int32_t x = 0; x < width; ++x, pixel += 4, out += 3) {
+      out[0] = pixel[0];
+      out[1] = pixel[1];
+      out[2] = pixel[2];
+    }
+    AStream.WriteBuffer(row.data(), rowBytes);
+  }
+}
+
+void WriteJpeg(const QImage& ABitmap, TJPEGPixelFormat AFormat, int AQuality, rtl::TStream& AStream) {
+  Encode(JpegImage(ABitmap, AFormat), "JPEG", JpegQuality(AQuality), AStream);
 }
 
 std::u16string ImageFileName(TkxImageType AType, const std::u16string& APrefix, const std::u16string& ADocFileName,

@@ -2,10 +2,15 @@
 // Image export's options and file names, and the writers of one exported picture: BMP
 // files carry the resolution they were rendered at, JPEG files the quality asked for.
 // Every file goes to its place through a safe replacement, so an export that stops or
-// fails leaves only complete files.
+// fails leaves only complete files. An existing file of the same name is replaced
+// without asking.
 #include <QImage>
 #include <cstdint>
 #include <string>
+
+namespace rtl {
+class TStream;
+}
 
 namespace pdcomps {
 
@@ -61,6 +66,10 @@ QImage BitmapInFormat(const QImage& ABitmap, TPixelFormat AFormat, bool AMonochr
 // The bitmap as BMP or JPEG file bytes; AQuality 0 is kxDefaultJPEGQuality.
 QByteArray BmpBytes(const QImage& ABitmap);
 QByteArray JpegBytes(const QImage& ABitmap, TJPEGPixelFormat AFormat, int AQuality);
+// The same written on to AStream as they are encoded; the stream's errors, or
+// rtl::EWriteError when the encoder fails.
+void WriteBmp(const QImage& ABitmap, rtl::TStream& AStream);
+void WriteJpeg(const QImage& ABitmap, TJPEGPixelFormat AFormat, int AQuality, rtl::TStream& AStream);
 
 // The file name (without folder) of page APageNum: "prefix_N.ext", "name_Page_N.ext"
 // (the document's file name without folder, every ".pdf" and surrounding blanks) or

@@ -1,6 +1,7 @@
 #include "components/document/kxPDFFileAttachment.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/document/PDObjectUtils.h"
 #include "engine/interactive/PDFileAttachmentAnnot.h"
@@ -106,6 +107,24 @@ void TkxPDFFileAttachment::SetAttachmentName(const std::u16string& AValue) {
 
 void TkxPDFFileAttachment::SaveToStream(rtl::TStream& Stream) {
   if (auto* attachment = Engine<pdcore::TkxPDFileAttachmentAnnot>()) attachment->SaveToStream(&Stream);
+}
+
+std::vector<uint8_t> TkxPDFFileAttachment::GetFileHead(size_t ACount) {
+  auto* attachment = Engine<pdcore::TkxPDFileAttachmentAnnot>();
+  pdcore::TkxStream* file = attachment ? attachment->GetEmbeddedFile() : nullptr;
+  if (!file) return {};
+  file->Reset();
+  std::vector<uint8_t> head(ACount);
+  head.resize(file->GetChars(head.data(), static_cast<uint32_t>(std::min<size_t>(ACount, UINT32_MAX))));
+  return head;
+}
+
+bool TkxPDFFileAttachment::SaveToWriter(const pdcore::TkxExtractWriter& AWrite) {
+  auto* attachment = Engine<pdcore::TkxPDFileAttachmentAnnot>();
+  pdcore::TkxStream* file = attachment ? attachment->GetEmbeddedFile() : nullptr;
+  if (!file) return false;
+  pdcore::CopyEmbeddedFile(*file, [&AWrite](const char* AData, uint32_t ACount) { AWrite(AData, ACount); });
+  return true;
 }
 
 pdcore::TkxPDAnnot* TkxPDFFileAttachment::PrepareInsert(TkxCustomPDFDocument&) { return GetPDAnnot(); }

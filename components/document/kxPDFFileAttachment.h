@@ -2,9 +2,13 @@
 // A file-attachment annotation: an icon on the page that carries a file. An object the
 // application makes names a file to embed; InsertFileAttachment reads the file then.
 // One of GetAnnotations stands for an attachment of the page and gives its file's bytes.
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "components/document/kxPDFAnnotation.h"
+#include "engine/document/PDExtractFile.h"
 
 namespace rtl {
 class TStream;
@@ -41,6 +45,10 @@ public:
   // The embedded file's bytes into Stream from position 0 (what lies beyond them
   // stays); nothing without an embedded file.
   void SaveToStream(rtl::TStream& Stream);
+  // The embedded file's first ACount bytes (all of a shorter one); empty without one.
+  std::vector<uint8_t> GetFileHead(size_t ACount);
+  // The whole embedded file through AWrite, in blocks; false without an embedded file.
+  bool SaveToWriter(const pdcore::TkxExtractWriter& AWrite);
 
   pdcore::TkxPDAnnot* PrepareInsert(TkxCustomPDFDocument& ADocument) override;
   void FinishInsert(pdcore::TkxPDPage& APage, pdcore::TkxPDDictionary& ADict) override;

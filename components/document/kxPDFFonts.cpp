@@ -5,6 +5,11 @@
 #include <tuple>
 
 #include "engine/fonts/PDFont.h"
+#include "engine/document/PDObjectUtils.h"
+#include "engine/fonts/PD8bitFont.h"
+#include "engine/fonts/PDFontObjectReaders.h"
+#include "engine/objects/PDArray.h"
+#include "engine/objects/PDDictionary.h"
 #include "engine/fonts/PDTextMeasure.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
@@ -19,22 +24,24 @@ pdcore::TkxFont EngineFont(const TFont& AFont) {
 
 namespace {
 
-// Measures made for descriptions without a program; dropped whole when they grow past
-// the bound, so that a long run over many sizes keeps a small cache.
-constexpr size_t kMaxCachedMeasures = 64;
+// Written fonts made for descriptions without a program of their own; dropped whole when
+// they grow past the bound, so that a long run over many sizes keeps a small cache.
+constexpr size_t kMaxCachedFonts = 64;
 
-const pdcore::TkxTextMeasure& Measure(const pdcore::TkxFont& AFont, std::unique_ptr<pdcore::TkxTextMeasure>& AOwn) {
+// The font the engine writes for the description, with its widths and measures.
+pdcore::TkxPD8bitFont& Written(const pdcore::TkxFont& AFont, std::unique_ptr<pdcore::TkxPD8bitFont>& AOwn) {
   if (AFont.GetStream() || !AFont.GetFileName().empty()) {
-    AOwn = std::make_unique<pdcore::TkxTextMeasure>(AFont);
+    AOwn = std::make_unique<pdcore::TkxPD8bitFont>(nullptr, nullptr, AFont);
     return *AOwn;
   }
-  using TKey = std::tuple<std::string, int32_t, uint32_t>;
-  thread_local std::map<TKey, std::unique_ptr<pdcore::TkxTextMeasure>> cache;
-  const TKey key{AFont.GetName(), AFont.GetSize(), static_cast<uint32_t>(AFont.GetStyle().Bits())};
+  using TKey = std::tuple<std::string, int32_t, uint32_t, int32_t, bool>;
+  thread_local std::map<TKey, std::unique_ptr<pdcore::TkxPD8bitFont>> cache;
+  const TKey key{AFont.GetName(), AFont.GetSize(), static_cast<uint32_t>(AFont.GetStyle().Bits()),
+                 static_cast<int32_t>(AFont.GetEncoding()), AFont.GetEmbedProgram()};
   auto it = cache.find(key);
   if (it == cache.end()) {
-    if (cache.size() >= kMaxCachedMeasures) cache.clear();
-    it = cache.emplace(key, std::make_unique<pdcore::TkxTextMeasure>(AFont)).first;
+    if (cache.size() >= kMaxCachedFonts) cache.clear();
+    it = cache.emplace(key, std::make_unique<pdcore::TkxPD8bitFont>(nullptr, nullptr, AFont)).first;
   }
   return *it->second;
 }
@@ -42,18 +49,18 @@ const pdcore::TkxTextMeasure& Measure(const pdcore::TkxFont& AFont, std::unique_
 }  // namespace
 
 double MeasuredWidth(const pdcore::TkxFont& AFont, const std::string& AText) {
-  std::unique_ptr<pdcore::TkxTextMeasure> own;
-  return Measure(AFont, own).Width(rtl::AnsiToWide(AText));
+  std::unique_ptr<pdcore::TkxPD8bitFont> own;
+  return Written(AFont, own).GetWidth(AText);
 }
 
 double MeasuredHeight(const pdcore::TkxFont& AFont) {
-  std::unique_ptr<pdcore::TkxTextMeasure> own;
-  return Measure(AFont, own).Height();
+  std::unique_ptr<pdcore::TkxPD8bitFont> own;
+  return Written(AFont, own).GetHeight();
 }
 
 bool CanMeasure(const pdcore::TkxFont& AFont) {
-  std::unique_ptr<pdcore::TkxTextMeasure> own;
-  return Measure(AFont, own).GetError() == 0;
+  std::unique_ptr<pdcore::TkxPD8bitFont> own;
+  return Written(AFont, own).GetWritingMeasure().GetError() == 0;
 }
 
 std::u16string TkxPDFFontObject::GetFontName() const {
@@ -78,7 +85,19 @@ std::string TkxPDFFontObject::GetEncodingName() const {
   return GetPDFont() ? GetPDFont()->GetEncodingName() : std::string();
 }
 
-std::string TkxPDFFontObject::GetBaseFont() const { return GetPDFont() ? GetPDFont()->GetBaseFont() : std::string(); }
+std::string TkxPDFFontObject::GetBaseFont() const {
+  // As the file writes it, subset prefix and all: a composite font's own name, else
+  // its descendant's.
+  const pdcore::TkxPDFont* font = GetPDFont();
+  pdcore::TkxPDDictionary* dict = font ? font->GetFontDict() : nullptr;
+  if (!dict) return std::string();
+  if (const std::string* name = pdcore::NameOf(dict->LookUp("BaseFont"))) return *name;
+  pdcore::TkxPDArray* descendants = pdcore::LookUpArray(dict, "DescendantFonts");
+  pdcore::TkxPDDictionary* descendant =
+      descendants && descendants->GetLength() > 0 ? pdcore::AsDictionary(descendants->Get(0)) : nullptr;
+  const std::string* name = descendant ? pdcore::NameOf(descendant->LookUp("BaseFont")) : nullptr;
+  return name ? *name : std::string();
+}
 
 TkxFontEmbedding TkxPDFFontObject::GetEmbeddingType() const {
   if (!GetPDFont()) return tfeNone;

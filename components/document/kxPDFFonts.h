@@ -21,12 +21,13 @@ namespace pdcomps {
 // The engine's description of a component font: name (8-bit), size, style, colour.
 pdcore::TkxFont EngineFont(const TFont& AFont);
 
-// Width (of 8-bit text) and line height in points of a font without a program of its
-// own, measured through a font processor made once per description and thread: opening
-// a program and reading its widths costs far more than measuring a text.
+// Width (of 8-bit text) and line height in points of the font that the engine writes
+// for the description (a standard font, or an installed program), made once per
+// description and thread: choosing the font and reading its widths costs far more than
+// measuring a text.
 double MeasuredWidth(const pdcore::TkxFont& AFont, const std::string& AText);
 double MeasuredHeight(const pdcore::TkxFont& AFont);
-// False when no program could be opened for the description.
+// False when no face could be opened for the written font's heights.
 bool CanMeasure(const pdcore::TkxFont& AFont);
 
 class TkxPDFFont {
@@ -46,6 +47,7 @@ public:
   bool GetIsBold() const;
   bool GetIsItalic() const;
   std::string GetEncodingName() const;
+  // The /BaseFont name as written (subset prefix kept), for every kind of font.
   std::string GetBaseFont() const;
   TkxFontEmbedding GetEmbeddingType() const;
   // Null when the font is gone.

@@ -2,6 +2,7 @@
 
 #include "components/document/kxCstPDFDoc.h"
 #include "engine/document/PDDestination.h"
+#include "engine/document/PDDocument.h"
 #include "engine/document/PDPage.h"
 #include "engine/interactive/PDLinkAnnot.h"
 #include "engine/objects/PDDictionary.h"
@@ -55,6 +56,14 @@ TkxPDFDestination* TkxPDFLinkAnnotation::GetDestination() {
   pdcore::TkxPDPage* page = destination ? destination->GetPage() : nullptr;
   if (page) FDestination = std::make_unique<TkxPDFDestination>(page->GetPageNum(), dtXYZ, 0, 0, kLinkZoom);
   return FDestination.get();
+}
+
+std::optional<TkxDestinationView> TkxPDFLinkAnnotation::GetView() {
+  pdcore::TkxPDAnnot* annot = FActionObject ? nullptr : GetPDAnnot();
+  auto* document = annot ? dynamic_cast<pdcore::TkxPDDocument*>(annot->GetParentDoc()) : nullptr;
+  pdcore::TkxPDDictionary* dict = document ? annot->GetDict() : nullptr;
+  if (!dict) return std::nullopt;
+  return TargetView(*document, dict);
 }
 
 pdcore::TkxPDAnnot* TkxPDFLinkAnnotation::PrepareInsert(TkxCustomPDFDocument& ADocument) {

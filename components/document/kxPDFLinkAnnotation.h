@@ -1,9 +1,11 @@
 #pragma once
 // A link annotation: an area of the page that goes to a destination or runs an action.
 #include <memory>
+#include <optional>
 
 #include "components/document/kxPDFActions.h"
 #include "components/document/kxPDFAnnotation.h"
+#include "components/document/kxDestinationView.h"
 
 namespace pdcore {
 class TkxPDLinkAnnot;
@@ -33,6 +35,10 @@ public:
   // For a link whose /Dest names a page of the document: that page, as dtXYZ with left
   // 0, top 0 and zoom 100, made once; null otherwise.
   TkxPDFDestination* GetDestination();
+  // Where the page's own link goes, with the view its destination asks for: its /Dest,
+  // else its GoTo action's, explicit or named; none for other actions, for a link of no
+  // document, or once the application has set an action of its own.
+  std::optional<TkxDestinationView> GetView();
 
   pdcore::TkxPDAnnot* PrepareInsert(TkxCustomPDFDocument& ADocument) override;
   void FinishInsert(pdcore::TkxPDPage& APage, pdcore::TkxPDDictionary& ADict) override;

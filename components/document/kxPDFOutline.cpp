@@ -9,6 +9,8 @@
 #include "engine/document/PDDocument.h"
 #include "engine/document/PDPage.h"
 #include "engine/document/PDRect.h"
+#include "engine/document/PDObjectUtils.h"
+#include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
 #include "platform/rtl/CodePage.h"
 
@@ -37,6 +39,10 @@ pdcore::TkxOutlineTraversalDepth EngineDepth(TkxBookmarkTraversalDepth ADepth) {
 bool HasEntry(pdcore::TkxPDBookmark& AItem, const char* AKey) {
   pdcore::TkxPDBaseObject* base = AItem.GetBaseObject();
   return base && base->IsDict() && static_cast<pdcore::TkxPDDictionary*>(base)->LookUp(AKey);
+}
+
+pdcore::TkxPDDictionary* DictOf(pdcore::TkxPDBookmark& AItem) {
+  return pdcore::AsDictionary(AItem.GetBaseObject());
 }
 
 int32_t PageNumberOf(pdcore::TkxPDDestination* ADestination) {
@@ -169,6 +175,7 @@ TkxPDFDestination* TkxPDFOutline::GetDestination() {
   if (FDestination || !item) return FDestination.get();
   if (HasEntry(*item, "Dest")) {
     pdcore::TkxPDDestination* stored = item->GetDestination();
+    if (!PageNumberOf(stored)) stored = NamedDestination(*item, DictOf(*item)->LookUp("Dest"));
     if (const int32_t page = PageNumberOf(stored)) {
       FDestination = std::make_unique<TkxPDFDestination>(page, dtXYZ);
       FDestination->SetDestination(stored);
@@ -177,11 +184,31 @@ TkxPDFDestination* TkxPDFOutline::GetDestination() {
   }
   if (HasEntry(*item, "A")) {
     pdcore::TkxPDAction* action = item->GetAction();
-    if (action && action->GetType() == pdcore::actionGoTo)
-      if (const int32_t page = PageNumberOf(action->GetDest()))
-        FDestination = std::make_unique<TkxPDFDestination>(page, dtXYZ);
+    if (action && action->GetType() == pdcore::actionGoTo) {
+      int32_t page = PageNumberOf(action->GetDest());
+      if (!page)
+        if (pdcore::TkxPDDictionary* dict = pdcore::AsDictionary(action->GetBaseObject()))
+          page = PageNumberOf(NamedDestination(*item, dict->LookUp("D")));
+      if (page) FDestination = std::make_unique<TkxPDFDestination>(page, dtXYZ);
+    }
   }
   return FDestination.get();
+}
+
+pdcore::TkxPDDestination* TkxPDFOutline::NamedDestination(pdcore::TkxPDBookmark& AItem,
+                                                           pdcore::TkxPDBaseObject* ADest) {
+  if (!ADest || (!ADest->IsName() && !ADest->IsString())) return nullptr;
+  pdcore::TkxPDArray* array = pdcore::TkxPDDestination::ResolveExplicit(AItem.GetParentDoc(), ADest);
+  if (!array) return nullptr;
+  FNamedDestination = std::make_unique<pdcore::TkxPDDestination>(AItem.GetParentDoc(), &AItem, array);
+  return FNamedDestination.get();
+}
+
+std::optional<TkxDestinationView> TkxPDFOutline::GetView() const {
+  pdcore::TkxPDBookmark* item = Item();
+  auto* document = item ? dynamic_cast<pdcore::TkxPDDocument*>(item->GetParentDoc()) : nullptr;
+  if (!document) return std::nullopt;
+  return TargetView(*document, DictOf(*item));
 }
 
 TkxPDFAction* TkxPDFOutline::GetAction() {

@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "components/document/kxColors.h"
+#include "components/document/kxDestinationView.h"
 #include "components/document/kxPDFActions.h"
 #include "components/document/kxPDFDestination.h"
 #include "engine/fonts/Font.h"
 #include "engine/objects/PDTypes.h"
 
 namespace pdcore {
+class TkxPDBaseObject;
 class TkxPDBookmark;
 struct TkxPDOutlineFlag;
 }  // namespace pdcore
@@ -128,8 +130,13 @@ public:
   // The position among the siblings, from 0.
   int32_t GetBookmarkIndex() const;
   // The item's page and view: its /Dest (PDF coordinates as stored) when that names a
-  // page, else the page of its GoTo action (coordinates -1); null otherwise.
+  // page, else the page of its GoTo action (coordinates -1); null otherwise. A named
+  // destination (a name or a string) is looked up in the document's /Dests and /Names
+  // /Dests tree.
   TkxPDFDestination* GetDestination();
+  // Where the item takes a viewer: page and view of its destination or GoTo action
+  // (named ones resolved), in points on the page as shown; none for other targets.
+  std::optional<TkxDestinationView> GetView() const;
   // The item's action by type (GoTo, GoToR, Launch, URI, JavaScript), else null.
   TkxPDFAction* GetAction();
 
@@ -170,6 +177,9 @@ private:
   void BindPage(TkxPDFDestination& ADestination) const;
   // After an engine edit of this tree.
   void NoteEdit();
+  // The engine destination of a named destination ADest (a name or a string), kept by
+  // the wrapper; null when the document names no such destination.
+  pdcore::TkxPDDestination* NamedDestination(pdcore::TkxPDBookmark& AItem, pdcore::TkxPDBaseObject* ADest);
   // The child wrapper at AIndex is freed after the engine deleted that child.
   void DropChildWrapper(int32_t AIndex);
 
@@ -181,6 +191,8 @@ private:
   uint64_t FGeneration = 0;
   TkxCustomPDFDocument* FParentDoc;
   std::unique_ptr<TkxPDFDestination> FDestination;
+  // The engine destination over a named destination's array, which Destination binds.
+  std::unique_ptr<pdcore::TkxPDDestination> FNamedDestination;
   std::unique_ptr<TkxPDFAction> FOutlineAction;
 };
 

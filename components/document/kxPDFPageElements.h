@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "components/document/kxColors.h"
 #include "components/document/kxPDFUtils.h"
+#include "engine/fonts/Font.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Set.h"
 
@@ -128,6 +130,59 @@ private:
 };
 
 using TkxPDFPageElementList = TkxOwningList<TkxPDFPageElement>;
+
+// The font and rectangle of a character as the page-element classes describe it. Its
+// font class shares its name with the document fonts' wrapper base, and lives in the
+// namespace of its unit.
+namespace kxPDFClasses {
+
+enum TkxFontType { ftTrueType, ftType1 };
+
+class TkxPDFFont {
+public:
+  const std::u16string& GetName() const { return FName; }
+  void SetName(const std::u16string& AValue) { FName = AValue; }
+  int32_t GetSize() const { return FSize; }
+  void SetSize(int32_t AValue) { FSize = AValue; }
+  TkxFontType GetFontType() const { return FFontType; }
+  void SetFontType(TkxFontType AValue) { FFontType = AValue; }
+  pdcore::TFontStyles GetStyle() const { return FStyle; }
+  void SetStyle(pdcore::TFontStyles AValue) { FStyle = AValue; }
+  TColor GetPenColor() const { return FPenColor; }
+  void SetPenColor(TColor AValue) { FPenColor = AValue; }
+  TColor GetFillColor() const { return FFillColor; }
+  void SetFillColor(TColor AValue) { FFillColor = AValue; }
+
+private:
+  std::u16string FName;
+  int32_t FSize = 0;
+  TkxFontType FFontType = ftTrueType;
+  pdcore::TFontStyles FStyle;
+  TColor FPenColor = 0;
+  TColor FFillColor = 0;
+};
+
+class TkxCharProp {
+public:
+  // The rectangle's integers become the Doubles of Rect.
+  explicit TkxCharProp(const TRect& ARect)
+      : FRect{static_cast<double>(ARect.Left), static_cast<double>(ARect.Top), static_cast<double>(ARect.Right),
+              static_cast<double>(ARect.Bottom)} {}
+  const TkxRect& GetRect() const { return FRect; }
+  // Owned by the character.
+  TkxPDFFont& GetFont() { return FFont; }
+  const TkxPDFFont& GetFont() const { return FFont; }
+  TkxTextRenderMode FRenderMode = trFill;
+
+private:
+  TkxRect FRect;
+  TkxPDFFont FFont;
+};
+
+// Owns its characters.
+using TkxCharPropList = TkxOwningList<TkxCharProp>;
+
+}  // namespace kxPDFClasses
 
 // The element's receiver owns it.
 using TkxEnumPageElementCallBack = std::function<void(void* Sender, std::unique_ptr<TkxPDFPageElement> PageElement,

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 
 #include "components/document/kxExPDFDoc.h"
@@ -21,7 +22,11 @@
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageSurface.h"
 #include "components/viewer/kxRegions.h"
+#include "components/viewer/kxViewerDestination.h"
 #include "components/viewer/kxWidgetManager.h"
+#include "engine/interactive/PDAnnotRendering.h"
+#include "engine/objects/PDDictionary.h"
+#include "engine/interactive/PDAnnot.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace pdcomps {
@@ -40,6 +45,31 @@ std::unique_ptr<IkxLinkOpener>& OpenerHolder() {
   return holder;
 }
 
+// The page's picture draws the annotation's own appearance (on screen): a widget over it
+// then paints no stand-in for it (a second copy of its text, a disc, a box, a paperclip),
+// only what marks it out.
+bool DrawnByPage(const TkxPDFAnnotation* AAnnotation) {
+  const pdcore::TkxPDAnnot* annot = AAnnotation ? AAnnotation->GetPDAnnot() : nullptr;
+  const pdcore::TkxPDDictionary* dict = annot ? annot->GetDict() : nullptr;
+  return dict && pdcore::DrawsAnnotAppearance(*dict, false);
+}
+
+// Characters that hide or turn the shown address ("/%E2%80%AEgpj.exe" read as "/exe.jpg"):
+// format characters (direction marks, zero-width marks) and line and paragraph
+// separators.
+bool HasHidingCharacter(const QString& AText) {
+  for (const char32_t c : AText.toUcs4()) {
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Other_Format || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+      return true;
+  }
+  return false;
+}
+
+bool HasControlCharacter(const QString& AText) {
+  return std::any_of(AText.begin(), AText.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 }  // namespace
 
 IkxLinkOpener& LinkOpener() { return *OpenerHolder(); }
@@ -52,8 +82,9 @@ std::unique_ptr<IkxLinkOpener> SetLinkOpener(std::unique_ptr<IkxLinkOpener> AOpe
 
 std::optional<QUrl> SafeLinkUrl(const std::u16string& AUri) {
   const QString text = QString::fromStdU16String(AUri).trimmed();
-  for (const QChar c : text)
-    if (c.category() == QChar::Other_Control) return std::nullopt;
+  if (HasControlCharacter(text) || HasHidingCharacter(text) ||
+      HasHidingCharacter(QUrl::fromPercentEncoding(text.toUtf8())))
+    return std::nullopt;
   const QUrl url(text, QUrl::StrictMode);
   if (!url.isValid()) return std::nullopt;
   const QString scheme = url.scheme().toLower();
@@ -75,6 +106,15 @@ std::optional<QUrl> SafeLinkUrl(const std::u16string& AUri) {
   return mail;
 }
 
+std::u16string LinkQuestion(const QUrl& AUrl) {
+  // The encoded form, with the host in ASCII (punycode): what is shown is what opens, and
+  // a host of look-alike letters does not read as another.
+  const QString shown = QString::fromLatin1(AUrl.toEncoded());
+  std::u16string question = sOpenLinkQuestion;
+  question.replace(question.find(u"%s"), 2, shown.toStdU16String());
+  return question;
+}
+
 // ---- The base
 
 TkxAnnotWidget::TkxAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
@@ -92,15 +132,11 @@ void TkxAnnotWidget::SetHint(const std::u16string& AHint) { setToolTip(QString::
 
 void TkxAnnotWidget::UpdateWidget() {
   TkxPDFAnnotation* annotation = GetAnnotation();
-  if (!annotation) return;
-  auto px = [](double APoints) { return std::abs(RoundPixel(ConvertToMU(muPixels, APoints))); };
-  TPoint p1{px(annotation->GetRectLeft()), px(annotation->GetRectTop())};
-  TPoint p2{px(annotation->GetRectRight()), px(annotation->GetRectBottom())};
-  if (FPageSurface && FViewer) {
-    p1 = FViewer->GetTransformedPoint(p1, FPageSurface->GetConnectedPage());
-    p2 = FViewer->GetTransformedPoint(p2, FPageSurface->GetConnectedPage());
-  }
-  SetRect({static_cast<double>(p1.X), static_cast<double>(p1.Y), static_cast<double>(p2.X), static_cast<double>(p2.Y)});
+  pdcore::TkxPDAnnot* annot = annotation ? annotation->GetPDAnnot() : nullptr;
+  if (!annot) return;
+  // Through the transform the surface draws the page with, as form widgets are placed.
+  if (const std::optional<TkxRect> placed = FPageSurface ? FPageSurface->PlaceAnnotRect(annot->GetDict()) : std::nullopt)
+    SetRect(*placed);
   update();
 }
 
@@ -160,6 +196,10 @@ void TkxLinkAnnotWidget::mouseReleaseEvent(QMouseEvent* AEvent) {
 void TkxLinkAnnotWidget::DoOnClick(QObject*) {
   auto* link = dynamic_cast<TkxPDFLinkAnnotation*>(GetAnnotation());
   if (!link || !FViewer) return;
+  if (const std::optional<TkxDestinationView> view = link->GetView()) {
+    ShowDestination(*FViewer, *view);
+    return;
+  }
   if (TkxPDFDestination* destination = link->GetDestination()) {
     FViewer->GoToPage(destination->GetPageNo(), 0, 0);
     return;
@@ -169,14 +209,15 @@ void TkxLinkAnnotWidget::DoOnClick(QObject*) {
     FViewer->GoToPage(go->GetPageNo(), 0, 0);
     return;
   }
-  auto* uri = dynamic_cast<TkxPDFURIAction*>(action);
-  if (!uri) return;
-  const std::optional<QUrl> url = SafeLinkUrl(uri->GetURI());
-  if (!url) return;
-  const std::u16string shown = url->toDisplayString().toStdU16String();
-  std::u16string question = sOpenLinkQuestion;
-  question.replace(question.find(u"%s"), 2, shown);
-  if (LinkOpener().Confirm(question)) LinkOpener().OpenUrl(*url);
+  if (auto* uri = dynamic_cast<TkxPDFURIAction*>(action)) ConfirmAndOpenLink(uri->GetURI());
+}
+
+bool ConfirmAndOpenLink(const std::u16string& AUri) {
+  const std::optional<QUrl> url = SafeLinkUrl(AUri);
+  if (!url) return false;
+  if (!LinkOpener().Confirm(LinkQuestion(*url))) return false;
+  LinkOpener().OpenUrl(*url);
+  return true;
 }
 
 TkxAttachmentAnnotWidget::TkxAttachmentAnnotWidget(TkxWidgetElement APageElement, QWidget* AOwner,
@@ -191,6 +232,7 @@ TkxAttachmentAnnotWidget::TkxAttachmentAnnotWidget(TkxWidgetElement APageElement
     setPalette(palette);
     SetHint(attachment->GetFileName());
   }
+  FDrawClip = !DrawnByPage(GetAnnotation());
   FMenu->addAction(QStringLiteral("Open &File"), this, [this] { DoOnOpenAttachment(FMenu.get()); });
   FMenu->addAction(QStringLiteral("&Save Embedded File to Disk"), this, [this] { DoOnSaveAttachment(FMenu.get()); });
   FMenu->addAction(QStringLiteral("&Remove Attachment"), this, [this] { DoOnRemoveAttachment(FMenu.get()); });
@@ -265,11 +307,13 @@ TkxFreeTextAnnotWidget::TkxFreeTextAnnotWidget(TkxWidgetElement APageElement, QW
   if (auto* text = dynamic_cast<TkxPDFFreeTextAnnotation*>(GetAnnotation())) {
     Pen().setColor(ToQColor(text->GetBorderColor()));
     FContent = text->GetContents();
+    FDrawnByPage = DrawnByPage(text);
   }
 }
 
 void TkxFreeTextAnnotWidget::paintEvent(QPaintEvent* AEvent) {
   TkxAnnotWidget::paintEvent(AEvent);
+  if (FDrawnByPage) return;
   QPainter painter(this);
   painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, QString::fromStdU16String(FContent));
 }
@@ -293,6 +337,10 @@ TkxCircleAnnotation::TkxCircleAnnotation(TkxWidgetElement APageElement, QWidget*
     Pen().setColor(ToQColor(annotation->GetBackgroundColor()));
     SetHint(annotation->GetContents());
   }
+  if (DrawnByPage(GetAnnotation())) {
+    Pen().setStyle(Qt::NoPen);
+    Brush().setStyle(Qt::NoBrush);
+  }
 }
 
 TkxFileAnnotation::TkxFileAnnotation(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer)
@@ -301,6 +349,10 @@ TkxFileAnnotation::TkxFileAnnotation(TkxWidgetElement APageElement, QWidget* AOw
   Pen().setStyle(Qt::SolidLine);
   Brush() = QBrush(ToQColor(clBlue));
   FDrawClip = false;
+  if (DrawnByPage(GetAnnotation())) {
+    Pen().setStyle(Qt::NoPen);
+    Brush().setStyle(Qt::NoBrush);
+  }
 }
 
 void RegisterStandardAnnotWidgets(TkxWidgetManager& AManager) {

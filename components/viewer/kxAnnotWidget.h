@@ -1,7 +1,9 @@
 #pragma once
 // Annotation widgets: laid over a rendered annotation when the viewer's
 // InteractiveAnnots is on. They show the annotation's contents as a hint, tint or outline
-// its area, and follow links. A link's web or mail address opens only after the user
+// its area, and follow links. Where the page's picture draws the annotation's own
+// appearance, a widget paints no stand-in for it (the free text's text, the circle's
+// disc, the attachment's box or paperclip). A link's web or mail address opens only after the user
 // confirms it, and only for http, https and mailto; a mail link keeps only its to, cc,
 // subject and body. A file attachment's file opens, saves and is removed through its
 // widget (see kxAttachmentOpener.h for how opening stays safe).
@@ -32,10 +34,18 @@ IkxLinkOpener& LinkOpener();
 std::unique_ptr<IkxLinkOpener> SetLinkOpener(std::unique_ptr<IkxLinkOpener> AOpener);
 
 // The address a link may open: an http or https URL with a host, or a mailto URL cut
-// down to its recipients and its cc, subject and body; none for anything else.
+// down to its recipients and its cc, subject and body; none for anything else, and none
+// for an address holding a control, format (direction marks, zero-width marks), line or
+// paragraph separator character, as it stands or percent-decoded.
 std::optional<QUrl> SafeLinkUrl(const std::u16string& AUri);
+// The question asked before AUrl opens: its encoded form, the host in ASCII (punycode).
+std::u16string LinkQuestion(const QUrl& AUrl);
 
 inline constexpr char16_t sOpenLinkQuestion[] = u"Open this address?\n\n%s";
+
+// A link's address as links open it: a safe address only, after the user agreed to the
+// question; true when it was opened. Outline items with a web address use it too.
+bool ConfirmAndOpenLink(const std::u16string& AUri);
 
 class TkxAnnotWidget : public TkxPDFViewerWidget {
 public:
@@ -118,6 +128,8 @@ protected:
 
 private:
   std::u16string FContent;
+  // The page's picture draws the annotation's own appearance, text included.
+  bool FDrawnByPage = false;
 };
 
 // The second set, which replaces the square and circle widgets of the first.

@@ -7,12 +7,13 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "components/document/kxAttachmentFiles.h"
 #include "components/document/kxPDFFileAttachment.h"
 #include "components/document/kxShellOpen.h"
-#include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -57,7 +58,8 @@ const std::string& PrivateFolder() {
   return path;
 }
 
-// Types that run code when "opened", with their descendants.
+// Types that run code when "opened", with their descendants: never data, whatever else
+// they also are (a shell script is plain text too).
 constexpr const char* kRunningTypes[] = {
     "application/x-executable", "application/x-sharedlib", "application/x-pie-executable",
     "application/x-shellscript", "application/x-desktop", "application/x-ms-dos-executable",
@@ -69,39 +71,52 @@ constexpr const char* kRunningTypes[] = {
     "application/x-flatpak", "application/vnd.debian.binary-package", "application/x-rpm",
     "application/x-sh", "text/x-sh", "application/x-trash"};
 
+// Types that only show data, as their exact names; besides these, pictures (but SVG,
+// which can hold scripts), sound and video.
+constexpr const char* kDataTypes[] = {
+    "application/pdf", "text/plain", "text/csv", "text/tab-separated-values", "text/markdown", "application/rtf",
+    "text/rtf",
+    // office files that cannot hold macros
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+    "application/vnd.openxmlformats-officedocument.presentationml.presentation",
+    "application/vnd.oasis.opendocument.text", "application/vnd.oasis.opendocument.spreadsheet",
+    "application/vnd.oasis.opendocument.presentation", "application/vnd.oasis.opendocument.graphics"};
+
+// What content sniffing says of data it cannot tell apart (office files are ZIP files).
+constexpr const char* kGenericContentTypes[] = {"application/octet-stream", "application/zip", "text/plain",
+                                                "application/x-zerosize"};
+
+template <size_t N>
+bool Named(const QString& AName, const char* const (&ANames)[N]) {
+  return std::any_of(std::begin(ANames), std::end(ANames), [&](const char* n) { return AName == QLatin1String(n); });
+}
+
 bool RunsCode(const QMimeType& AType) {
-  for (const char* running : kRunningTypes)
-    if (AType.inherits(QString::fromLatin1(running))) return true;
-  return false;
+  return std::any_of(std::begin(kRunningTypes), std::end(kRunningTypes),
+                     [&](const char* running) { return AType.inherits(QString::fromLatin1(running)); });
 }
 
-std::u16string Filled(std::u16string AText, const std::u16string& AName, const std::u16string& AType) {
-  for (const auto& [key, value] : {std::pair{u"%n", AName}, std::pair{u"%t", AType}})
-    for (size_t at = AText.find(key); at != std::u16string::npos; at = AText.find(key, at + value.size()))
-      AText.replace(at, 2, value);
-  return AText;
+bool ShowsOnlyData(const QMimeType& AType) {
+  if (!AType.isValid() || RunsCode(AType)) return false;
+  const QString name = AType.name();
+  if (name.startsWith(QLatin1String("image/"))) return !name.startsWith(QLatin1String("image/svg"));
+  return name.startsWith(QLatin1String("audio/")) || name.startsWith(QLatin1String("video/")) || Named(name, kDataTypes);
 }
 
-// Marks that turn the shown text around, so that "txt.exe" could read "exe.txt".
-bool IsDirectionMark(char16_t AChar) {
-  return AChar == 0x200E || AChar == 0x200F || (AChar >= 0x202A && AChar <= 0x202E) ||
-         (AChar >= 0x2066 && AChar <= 0x2069);
+// Characters that hide or turn the text of a name ("txt.exe" read as "exe.txt"): controls
+// and format characters (direction marks, zero-width marks, tags).
+bool HidesText(char32_t ACode) {
+  const QChar::Category category = QChar::category(ACode);
+  return category == QChar::Other_Control || category == QChar::Other_Format;
 }
 
 std::u16string Shown(const TkxAttachmentType& AType) {
   return AType.Comment.empty() ? AType.Name : AType.Comment + u" (" + AType.Name + u")";
 }
 
-std::vector<uint8_t> AttachmentBytes(TkxPDFFileAttachment& AFile) {
-  rtl::TMemoryStream stream;
-  AFile.SaveToStream(stream);
-  return stream.Bytes();
-}
-
-TkxAttachmentFill FillFrom(const std::vector<uint8_t>& ABytes) {
-  return [&ABytes](const pdcore::TkxExtractWriter& AWrite) {
-    AWrite(reinterpret_cast<const char*>(ABytes.data()), ABytes.size());
-  };
+TkxAttachmentFill FillFrom(TkxPDFFileAttachment& AFile) {
+  return [&AFile](const pdcore::TkxExtractWriter& AWrite) { AFile.SaveToWriter(AWrite); };
 }
 
 }  // namespace
@@ -120,46 +135,92 @@ std::unique_ptr<IkxAttachmentOpener> SetAttachmentOpener(std::unique_ptr<IkxAtta
 }
 
 std::u16string OpenableAttachmentName(std::u16string_view AName) {
-  std::u16string name;
-  for (const char16_t c : AName)
-    if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && !IsDirectionMark(c)) name += c;
-  const size_t cut = name.find_last_of(u"/\\:");
-  if (cut != std::u16string::npos) name.erase(0, cut + 1);
-  name.erase(0, name.find_first_not_of(u'.') == std::u16string::npos ? name.size() : name.find_first_not_of(u'.'));
-  return SafeAttachmentName(name);
+  QString name;
+  bool blank = false;
+  for (const char32_t c : QString::fromStdU16String(std::u16string(AName)).toUcs4()) {
+    if (HidesText(c)) continue;
+    // Runs of white space could push the extension out of sight.
+    if (QChar::isSpace(c)) {
+      blank = true;
+      continue;
+    }
+    if (blank && !name.isEmpty()) name += u' ';
+    blank = false;
+    name += QString::fromUcs4(&c, 1);
+  }
+  std::u16string plain = name.toStdU16String();
+  const size_t cut = plain.find_last_of(u"/\\:");
+  if (cut != std::u16string::npos) plain.erase(0, cut + 1);
+  plain.erase(0, std::min(plain.find_first_not_of(u". "), plain.size()));
+  return SafeAttachmentName(plain);
+}
+
+std::u16string AttachmentExtension(std::u16string_view AName) {
+  const size_t dot = AName.rfind(u'.');
+  if (dot == std::u16string_view::npos || dot == 0 || dot + 1 == AName.size()) return {};
+  return std::u16string(AName.substr(dot));
+}
+
+std::u16string FillQuestion(std::u16string_view AText,
+                            std::initializer_list<std::pair<char16_t, std::u16string_view>> AValues) {
+  std::u16string out;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    if (AText[i] == u'%' && i + 1 < AText.size()) {
+      const auto value = std::find_if(AValues.begin(), AValues.end(), [&](const auto& v) { return v.first == AText[i + 1]; });
+      if (value != AValues.end()) {
+        out += value->second;
+        ++i;
+        continue;
+      }
+    }
+    out += AText[i];
+  }
+  return out;
+}
+
+bool MayReplaceFile(IkxAttachmentOpener& AOpener, const std::string& APath) {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(APath, error))) return true;
+  const std::u16string name = rtl::Utf8ToWide(std::filesystem::path(APath).filename().string());
+  return AOpener.Confirm(FillQuestion(sReplaceFileQuestion, {{u'n', name}}));
 }
 
 TkxAttachmentType AttachmentType(const std::u16string& AName, const std::vector<uint8_t>& ABytes) {
   const QMimeDatabase database;
   const QString name = QString::fromStdU16String(AName);
   const QByteArray head(reinterpret_cast<const char*>(ABytes.data()),
-                        static_cast<qsizetype>(std::min<size_t>(ABytes.size(), 4096)));
+                        static_cast<qsizetype>(std::min<size_t>(ABytes.size(), kxAttachmentTypeBytes)));
   const QMimeType byName = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
   const QMimeType byContent = database.mimeTypeForData(head);
   const QMimeType both = database.mimeTypeForFileNameAndData(name, head);
   TkxAttachmentType type;
   type.Name = both.name().toStdU16String();
   type.Comment = both.comment().toStdU16String();
-  // A "#!" line makes any file a script for the desktop's launchers.
-  type.RunsCode = RunsCode(byName) || RunsCode(byContent) || RunsCode(both) || head.startsWith("#!");
+  // The name and the desktop's verdict must both say data; the content may only be
+  // data or what sniffing cannot tell apart, and a "#!" line makes any file a script
+  // for the desktop's launchers.
+  type.ShowsOnlyData = ShowsOnlyData(byName) && ShowsOnlyData(both) &&
+                       (ShowsOnlyData(byContent) || Named(byContent.name(), kGenericContentTypes)) &&
+                       !head.startsWith("#!");
   return type;
 }
 
 std::string OpenAttachmentFile(TkxPDFFileAttachment& AFile) {
   const std::u16string name = OpenableAttachmentName(AFile.GetFileName());
   if (name.empty()) return {};
-  const std::vector<uint8_t> bytes = AttachmentBytes(AFile);
-  const TkxAttachmentType type = AttachmentType(name, bytes);
+  const TkxAttachmentType type = AttachmentType(name, AFile.GetFileHead(kxAttachmentTypeBytes));
+  const std::u16string extension = AttachmentExtension(name);
   IkxAttachmentOpener& opener = AttachmentOpener();
-  if (type.RunsCode) {
-    opener.Inform(Filled(sAttachmentRunsCode, name, Shown(type)));
+  if (!type.ShowsOnlyData) {
+    opener.Inform(FillQuestion(sAttachmentNotOpened, {{u'n', name}, {u't', Shown(type)}}));
     return {};
   }
-  if (!opener.Confirm(Filled(sOpenAttachmentQuestion, name, Shown(type)))) return {};
+  const std::u16string question = FillQuestion(
+      sOpenAttachmentQuestion, {{u'n', name}, {u'e', extension.empty() ? sNoExtension : extension}, {u't', Shown(type)}});
+  if (!opener.Confirm(question)) return {};
   // A fresh name in the private folder: a second opening makes a second copy.
   int32_t counter = 1;
-  const std::string path =
-      CreateAttachmentFile(PrivateFolder(), u"PDFAttachment_" + name, counter, FillFrom(bytes), 0600);
+  const std::string path = CreateAttachmentFile(PrivateFolder(), u"PDFAttachment_" + name, counter, FillFrom(AFile), 0600);
   opener.OpenFile(path);
   return path;
 }
@@ -172,14 +233,13 @@ std::string SaveAttachmentFile(TkxPDFFileAttachment& AFile) {
   const std::filesystem::path target(*chosen);
   const std::u16string name = rtl::Utf8ToWide(target.filename().string());
   const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
-  const std::vector<uint8_t> bytes = AttachmentBytes(AFile);
   std::error_code error;
   if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
-    if (!opener.Confirm(Filled(sReplaceFileQuestion, name, {}))) return {};
-    return ReplaceAttachmentFile(folder, name, FillFrom(bytes));
+    if (!MayReplaceFile(opener, target.string())) return {};
+    return ReplaceAttachmentFile(folder, name, FillFrom(AFile));
   }
   int32_t counter = 1;
-  return CreateAttachmentFile(folder, name, counter, FillFrom(bytes));
+  return CreateAttachmentFile(folder, name, counter, FillFrom(AFile));
 }
 
 }  // namespace pdcomps

@@ -1,12 +1,13 @@
 // The viewer's document services over a document component and the engine's rendering.
 #include "components/viewer/kxComponentViewerDocument.h"
 
-#include <QFile>
 #include <QString>
 
 #include "components/document/kxExProPDFDoc.h"
 #include "components/document/kxPDFExceptions.h"
 #include "engine/document/PDDocument.h"
+#include "engine/document/PDPage.h"
+#include "engine/document/PDRect.h"
 #include "engine/render/PDDocumentRender.h"
 #include "platform/rtl/Classes.h"
 
@@ -21,33 +22,6 @@ struct TkxEngineAccess : TkxCustomPDFDocument {
   }
 };
 
-// Bytes hashed from each end of the file for the second hash.
-constexpr int64_t kSecondHashSpan = 1 << 20;
-
-uint64_t Fnv1a(const QByteArray& ABytes, uint64_t AHash) {
-  for (char c : ABytes) {
-    AHash ^= static_cast<uint8_t>(c);
-    AHash *= 0x100000001B3ull;
-  }
-  return AHash;
-}
-
-// FNV-1a over the size and the first and last span of the file: independent of the
-// component's MurmurHash, so both must collide, at the same size, to mix documents up.
-bool HashFileEnds(const std::u16string& AFileName, int64_t ASize, uint64_t& AHash) {
-  QFile file(QString::fromStdU16String(AFileName));
-  if (!file.open(QIODevice::ReadOnly) || file.size() != ASize) return false;
-  uint64_t hash = 0xCBF29CE484222325ull;
-  hash = Fnv1a(QByteArray::number(static_cast<qlonglong>(ASize)), hash);
-  hash = Fnv1a(file.read(kSecondHashSpan), hash);
-  if (ASize > kSecondHashSpan) {
-    file.seek(std::max<int64_t>(kSecondHashSpan, ASize - kSecondHashSpan));
-    hash = Fnv1a(file.readAll(), hash);
-  }
-  AHash = hash;
-  return true;
-}
-
 }  // namespace
 
 TkxComponentViewerDocument::TkxComponentViewerDocument(TkxCustomPDFDocument& ADocument) : FDocument(ADocument) {}
@@ -60,6 +34,28 @@ TkxPageSize TkxComponentViewerDocument::DoGetPageSize(int32_t PageNo, TkxMeasure
   return FDocument.GetPageSize(PageNo, MMUnit);
 }
 
+pdcore::TkxPDPage* TkxComponentViewerDocument::GetEnginePage(int32_t APageNo) {
+  pdcore::TkxPDDocument* engine = TkxEngineAccess::Get(FDocument);
+  return engine && FDocument.GetIsLoaded() ? engine->GetPage(APageNo) : nullptr;
+}
+
+TkxPageGeometry TkxComponentViewerDocument::DoGetPageGeometry(int32_t PageNo) {
+  pdcore::TkxPDPage* page = GetEnginePage(PageNo);
+  if (!page) RaiseInvalidPageNumber(PageNo);
+  // The box every reader of the page takes (rendering and text positions too).
+  const std::unique_ptr<pdcore::TkxPDRect> box = page->GetVisibleBox();
+  TkxPageGeometry geometry;
+  geometry.Left = box->GetLeft();
+  geometry.Bottom = box->GetTop();
+  geometry.Right = box->GetRight();
+  geometry.Top = box->GetBottom();
+  geometry.UserUnit = page->GetUserUnit();
+  geometry.Rotate = (page->GetRotate() % 360 + 360) % 360;
+  // A turn that is no quarter counts as none, as the page is drawn.
+  if (geometry.Rotate % 90 != 0) geometry.Rotate = 0;
+  return geometry;
+}
+
 TkxMeasurementUnit TkxComponentViewerDocument::DoGetMeasurementUnit() { return FDocument.GetMeasurementUnit(); }
 
 void TkxComponentViewerDocument::DoSetMeasurementUnit(TkxMeasurementUnit AUnit) {
@@ -69,17 +65,14 @@ void TkxComponentViewerDocument::DoSetMeasurementUnit(TkxMeasurementUnit AUnit) 
 uint32_t TkxComponentViewerDocument::DoGetDocumentHash() { return FDocument.GetDocumentHash(); }
 
 TkxDocumentKey TkxComponentViewerDocument::DoGetDocumentKey() {
-  if (!FDocument.GetIsLoaded()) return {};
-  const uint32_t hash = FDocument.GetDocumentHash();
-  const int64_t size = FDocument.GetFileSize();
-  if (FKey.Hash == hash && FKey.Size == size && FKey.Cacheable) return FKey;
-  TkxDocumentKey key{hash, size, 0, false};
-  // Encrypted pages stay in memory; a document loaded from a stream has no file to
-  // take the second hash from.
-  if (!FDocument.GetIsEncrypted() && !FDocument.GetFileName().empty())
-    key.Cacheable = HashFileEnds(FDocument.GetFileName(), size, key.SecondHash);
-  FKey = key;
-  return key;
+  // Encrypted pages stay in memory; a document loaded from a stream is not cached.
+  if (!FDocument.GetIsLoaded() || FDocument.GetIsEncrypted() || FDocument.GetFileName().empty()) return {};
+  try {
+    return {FDocument.GetSourceDigest(), true};
+  } catch (const std::exception&) {
+    // A source that changed since its load is another document than the one shown.
+    return {};
+  }
 }
 
 bool TkxComponentViewerDocument::DoGetNeedsRedraw(int32_t PageNo) { return FDocument.GetNeedsRedraw(PageNo); }
@@ -116,7 +109,8 @@ gfx::TPicture TkxComponentViewerDocument::DoRenderPage(int32_t APageNum, double 
   if (!engine || !FDocument.GetIsLoaded()) return {};
   if (APageNum < 1 || APageNum > FDocument.GetPageCount())
     RaiseInvalidPageNumber(APageNum);
-  return pdcore::RecordPage(*engine, APageNum, AxDPI, AyDPI, AAntiAliasing, AForPrinting);
+  // The page as shown, cut to its crop box: the surface has the crop box's size.
+  return pdcore::RecordPage(*engine, APageNum, AxDPI, AyDPI, AAntiAliasing, AForPrinting, /*AUseMediaBox=*/false);
 }
 
 }  // namespace pdcomps

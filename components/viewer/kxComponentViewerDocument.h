@@ -10,11 +10,13 @@ public:
   // ADocument stays the caller's and must outlive this object.
   explicit TkxComponentViewerDocument(TkxCustomPDFDocument& ADocument);
   TkxCustomPDFDocument* GetComponent() override { return &FDocument; }
+  pdcore::TkxPDPage* GetEnginePage(int32_t APageNo) override;
 
 protected:
   bool DoIsLoaded() override;
   int32_t DoGetPageCount() override;
   TkxPageSize DoGetPageSize(int32_t PageNo, TkxMeasurementUnit MMUnit) override;
+  TkxPageGeometry DoGetPageGeometry(int32_t PageNo) override;
   TkxMeasurementUnit DoGetMeasurementUnit() override;
   void DoSetMeasurementUnit(TkxMeasurementUnit AUnit) override;
   uint32_t DoGetDocumentHash() override;
@@ -32,8 +34,6 @@ protected:
 
 private:
   TkxCustomPDFDocument& FDocument;
-  // The key worked out for the load whose hash it carries.
-  TkxDocumentKey FKey;
 };
 
 }  // namespace pdcomps

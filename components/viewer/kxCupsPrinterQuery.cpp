@@ -1,10 +1,15 @@
 // The printer query over CUPS: destinations for the printer list, and a destination's
 // supported values (media, media-source, sides, orientation-requested, print-color-mode)
-// for what it offers.
+// for what it offers. Paper names are those the queue shows: its PPD's page size texts
+// ("A4", "US Letter"), or the localized or common names of its media, never the
+// printing system's keywords.
 #include <cups/cups.h>
+#include <cups/ppd.h>
+#include <unistd.h>
 
 #include <QString>
 #include <algorithm>
+#include <ctime>
 
 #include "components/viewer/kxPrinterQuery.h"
 
@@ -42,13 +47,49 @@ std::vector<std::string> SupportedKeywords(cups_dest_t* ADest, cups_dinfo_t* AIn
   return values;
 }
 
+// The page sizes of the queue's PPD by their texts, in its order; false when the queue
+// has no PPD. The PPD interface is the one that holds these texts for PPD queues (the
+// destination's localization cannot reach them over the local socket).
+bool ReadPpdPaperNames(const char* APrinter, TkxPrinterDescription& AOut) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  char file[1024] = "";
+  time_t modified = 0;
+  if (cupsGetPPD3(CUPS_HTTP_DEFAULT, APrinter, &modified, file, sizeof file) != HTTP_STATUS_OK) {
+    if (file[0]) unlink(file);
+    return false;
+  }
+  ppd_file_t* ppd = ppdOpenFile(file);
+  unlink(file);
+  if (!ppd) return false;
+  const ppd_option_t* sizes = ppdFindOption(ppd, "PageSize");
+  for (int i = 0; sizes && i < sizes->num_choices; ++i) {
+    const ppd_choice_t& choice = sizes->choices[i];
+    AOut.PaperNames.push_back(Wide(choice.text[0] ? choice.text : choice.choice));
+  }
+  ppdClose(ppd);
+#pragma GCC diagnostic pop
+  return true;
+}
+
+// A medium's name for people: the printing system's translation, else the common name
+// of its size ("A4", "Letter"), else its keyword.
+std::u16string MediaName(cups_dest_t* ADest, cups_dinfo_t* AInfo, cups_size_t& ASize) {
+  if (const char* shown = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, ADest, AInfo, 0, &ASize)) return Wide(shown);
+  if (const pwg_media_t* media = pwgMediaForPWG(ASize.media); media && media->ppd) return Wide(media->ppd);
+  return Wide(ASize.media);
+}
+
 void ReadMedia(cups_dest_t* ADest, cups_dinfo_t* AInfo, TkxPrinterDescription& AOut) {
+  if (ReadPpdPaperNames(ADest->name, AOut)) return;
   const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, ADest, AInfo, 0);
   for (int i = 0; i < count; ++i) {
     cups_size_t size{};
     if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, ADest, AInfo, i, 0, &size)) continue;
-    const char* shown = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, ADest, AInfo, 0, &size);
-    AOut.PaperNames.push_back(Wide(shown ? shown : size.media));
+    // Borderless and other variants of one size show as that size, once.
+    const std::u16string name = MediaName(ADest, AInfo, size);
+    if (std::find(AOut.PaperNames.begin(), AOut.PaperNames.end(), name) == AOut.PaperNames.end())
+      AOut.PaperNames.push_back(name);
   }
 }
 

@@ -11,8 +11,9 @@ namespace pdcomps {
 
 namespace {
 
-// Job options travel to CUPS through this print-engine property, as name/value pairs.
-constexpr auto kCupsOptionsProperty = static_cast<QPrintEngine::PrintEnginePropertyKey>(QPrintEngine::PPK_CustomBase);
+// Job options travel to CUPS through this property of Qt's CUPS print engine, as
+// name/value pairs (Qt's PPK_CupsOptions, which its headers keep private).
+constexpr auto kCupsOptionsProperty = static_cast<QPrintEngine::PrintEnginePropertyKey>(0xfe00);
 
 std::optional<QPageSize> PageSizeOf(const TkxDeviceMode& AMode) {
   switch (AMode.PaperSize) {

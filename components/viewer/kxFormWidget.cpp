@@ -8,13 +8,19 @@
 
 #include "components/document/kxCstPDFDoc.h"
 #include "components/document/kxPDFFormField.h"
+#include "components/viewer/kxFieldLook.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageSurface.h"
 #include "components/viewer/kxPushButton.h"
 #include "components/viewer/kxRegions.h"
 #include "components/viewer/kxWidgetManager.h"
+#include "engine/document/PDEntryAccess.h"
+#include "engine/document/PDObjectUtils.h"
 #include "engine/document/PDRect.h"
+#include "engine/interactive/PDFieldEntries.h"
 #include "engine/interactive/PDFormRadioButton.h"
+#include "engine/objects/PDDictionary.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlMath.h"
 
@@ -23,18 +29,16 @@ namespace pdcomps {
 namespace {
 
 
-// What a box is short of before it counts as full, in pixels.
-constexpr int cFullMargin = 50;
-
 const std::u16string cCheckBoxSymbols[] = {u"\u2713", u"\u25CF", u"\u2717", u"\u25C6", u"\u25A0", u"\u2605"};
 
-// Writes into the field; a value the document refuses leaves the field as it was and
-// raises no event (the user's text stays in the input).
-bool WriteField(const std::function<void()>& AWrite) {
+// Writes into the field; a value the document refuses leaves the field as it was, and
+// AReason (when given) gets the document's message.
+bool WriteField(const std::function<void()>& AWrite, std::u16string* AReason = nullptr) {
   try {
     AWrite();
     return true;
-  } catch (const rtl::Exception&) {
+  } catch (const rtl::Exception& AError) {
+    if (AReason) *AReason = QString::fromStdString(AError.GetMessage()).toStdU16String();
     return false;
   }
 }
@@ -43,6 +47,19 @@ bool WriteField(const std::function<void()>& AWrite) {
 
 const std::u16string& CheckBoxSymbol(TkxPDFFormCheckboxSymbol AStyle) { return cCheckBoxSymbols[AStyle]; }
 const std::u16string& RadioSymbol(TkxPDFFormCheckboxSymbol AStyle) { return cCheckBoxSymbols[AStyle]; }
+
+std::string OnStateOf(const pdcore::TkxPDDictionary* AWidget) {
+  if (!AWidget) return {};
+  for (const std::string& state : pdcore::AppearanceStates(*AWidget))
+    if (state != pdcore::kxOffState) return state;
+  return {};
+}
+
+bool ShowsOn(const pdcore::TkxPDDictionary* AWidget, bool& AKnown) {
+  std::string shown;
+  AKnown = AWidget && pdcore::ReadNameEntry(AWidget, "AS", shown);
+  return AKnown && !shown.empty() && shown != pdcore::kxOffState;
+}
 
 // ---- The common base
 
@@ -130,36 +147,42 @@ bool TkxViewerFormWidget::IsReadOnly() const {
 TColor TkxViewerFormWidget::HighlightColor() const { return FViewer ? FViewer->GetFormHighlightColor() : clSkyBlue; }
 TColor TkxViewerFormWidget::TextColor() const { return FViewer ? FViewer->GetFormTextColor() : clBlack; }
 
-TkxRect TkxViewerFormWidget::PlacedRect() const {
+pdcore::TkxPDDictionary* TkxViewerFormWidget::GetWidgetAnnot() const {
+  if (FWidgetAnnot) return FWidgetAnnot;
   TkxPDFFormField* field = GetFormField();
-  if (!field) return GetRect();
-  const TPageIndex page = FPageSurface ? FPageSurface->GetConnectedPage() : field->GetPageNum();
-  TkxCustomPDFDocument* document =
-      FViewer && FViewer->GetViewerDocument() ? FViewer->GetViewerDocument()->GetComponent() : nullptr;
-  const TkxRect c = document ? document->GetPageCropBox(page, muPixels) : TkxRect{};
-  const TkxRect r = field->GetRect();
-  TPoint p1{RoundPixel(r.Left - c.Left), RoundPixel(r.Top + c.Top)};
-  TPoint p2{RoundPixel(r.Right - c.Left), RoundPixel(r.Bottom + c.Top)};
-  if (field->GetRotationAngle() == 90 && document) {
-    const TkxPageSize s = document->GetPageSize(page, muPixels);
-    p1 = {RoundPixel(s.Width - r.Top), RoundPixel(r.Right)};
-    p2 = {p1.X + RoundPixel(r.Top - r.Bottom), RoundPixel(p1.Y + r.Left - r.Right)};
+  if (!field) return nullptr;
+  if (FPageSurface) {
+    const std::vector<pdcore::TkxPDDictionary*>& widgets = FPageSurface->GetFieldWidgets(*field);
+    if (!widgets.empty()) return widgets.front();
   }
-  if (FPageSurface && FViewer) {
-    p1 = FViewer->GetTransformedPoint(p1, page);
-    p2 = FViewer->GetTransformedPoint(p2, page);
-  }
-  return {static_cast<double>(p1.X), static_cast<double>(p1.Y), static_cast<double>(p2.X), static_cast<double>(p2.Y)};
+  pdcore::TkxPDFormField* engine = field->GetPDFormField();
+  return engine ? engine->GetDict() : nullptr;
+}
+
+TkxRect TkxViewerFormWidget::PlacedRect() const {
+  // Through the transform the surface draws the page with: its visible box, the page's
+  // own turn, the view's turn and zoom, whatever the field's /MK /R says about its
+  // appearance inside the box.
+  if (FPageSurface)
+    if (const std::optional<TkxRect> placed = FPageSurface->PlaceAnnotRect(GetWidgetAnnot())) return *placed;
+  return GetRect();
 }
 
 int TkxViewerFormWidget::FieldFontPixelSize() const {
   TkxPDFFormField* field = GetFormField();
   const double zoom = FViewer ? FViewer->GetZoom() / 100.0 : 1.0;
   const double dpi = FViewer ? FViewer->GetDisplaySettings().GetResDPIEffective() : CPixelsPerInch;
-  const int points = field ? field->GetFont().Size : 0;
-  // An automatic size (0) fills most of a single line.
-  if (points <= 0) return std::max(6, RoundPixel(std::min(height(), 40) * 0.6));
-  return std::max(1, static_cast<int>(points * dpi / 72.0 * zoom));
+  // The size the page's appearance is drawn with: its default appearance's, else the
+  // field's font; an automatic size (0) as the appearance takes it for the box.
+  double points = field ? field->GetFont().Size : 0;
+  if (field)
+    if (const std::optional<double> size = FieldAppearanceFontSize(*field)) points = *size;
+  if (points <= 0 && field) {
+    const TkxRect r = field->GetRect();
+    const bool turned = field->GetRotationAngle() == 90 || field->GetRotationAngle() == 270;
+    points = AutoFontSize(std::abs(turned ? r.Right - r.Left : r.Bottom - r.Top) * 72.0 / CPixelsPerInch);
+  }
+  return std::max(1, static_cast<int>(points * dpi / 72.0 * std::max(0.0, zoom)));
 }
 
 void TkxViewerFormWidget::UpdateWidget() {
@@ -197,7 +220,9 @@ void TkxEdit::DoOnMouseLeave(QObject* ASender) {
 
 void TkxEdit::DoOnMouseDown(QObject* ASender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX, int AY) {
   TkxViewerFormWidget::DoOnMouseDown(ASender, AButton, AShift, AX, AY);
+  FMouseActivation = true;
   ActivateInput();
+  FMouseActivation = false;
 }
 
 void TkxEdit::PlaceInput() {
@@ -212,7 +237,12 @@ void TkxEdit::ApplyFont() {
   QFont font = Input->font();
   if (field) font.setFamily(QString::fromStdU16String(field->GetFont().Name));
   font.setPixelSize(FieldFontPixelSize());
+  // Never taller than the text area: a line cut through its letters shows no text.
+  const int area = Input->contentsRect().height() - 2 * static_cast<int>(Input->document()->documentMargin());
+  font.setPixelSize(std::min(font.pixelSize(), FittingPixelSize(font, area)));
   Input->setFont(font);
+  // The field's own background, not the grey of the viewer around the pages.
+  Input->SetBackgroundColor(field ? FieldBackground(*field) : QColor(Qt::white));
   QPalette palette = Input->palette();
   palette.setColor(QPalette::Text, ToQColor(TextColor()));
   Input->setPalette(palette);
@@ -229,17 +259,18 @@ void TkxEdit::ActivateInput() {
     Input->hide();
     PlaceInput();
     if (field) {
+      // The input keeps its contents within what the field takes.
       Input->SetMaxLength(field->GetMaxLength());
+      const bool multiline = field->GetIsMultiline();
+      Input->SetSingleLine(!multiline);
+      Input->SetScroll(field->GetIsDoNotScroll());
       std::u16string value = field->GetValue();
       if (value.empty() && !field->GetDefaultValue().empty()) value = field->GetDefaultValue();
-      Input->setPlainText(QString::fromStdU16String(value));
-      const bool multiline = field->GetIsMultiline();
-      if (multiline && field->GetIsDoNotScroll()) {
-        Input->SetScroll(true);
-      } else {
-        Input->setLineWrapMode(multiline ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-      }
-      Input->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      Input->SetText(QString::fromStdU16String(value));
+      Input->setLineWrapMode(multiline ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+      // A multi-line field that may scroll shows its bar once the text runs past the box.
+      Input->setVerticalScrollBarPolicy(multiline && !field->GetIsDoNotScroll() ? Qt::ScrollBarAsNeeded
+                                                                                 : Qt::ScrollBarAlwaysOff);
       Input->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       const TkxPDFFieldJustification justification = field->GetJustification();
       Input->SetAlignment(justification == fjCentered         ? Qt::AlignHCenter
@@ -260,8 +291,11 @@ void TkxEdit::ActivateInput() {
   ApplyFont();
   Input->show();
   Input->raise();
+  // Reached by Tab, the whole value is selected, so typing replaces it; a click keeps
+  // the caret.
+  if (!FMouseActivation) Input->selectAll();
   if (Input->isEnabled()) {
-    Input->setFocus(Qt::OtherFocusReason);
+    Input->setFocus(FMouseActivation ? Qt::MouseFocusReason : Qt::TabFocusReason);
     DoFocusChange();
   }
 }
@@ -270,28 +304,9 @@ void TkxEdit::CalcLinesOnKeyPressEvent(QObject* ASender, QChar& AKey) {
   DoKeyPress(ASender, AKey);
   if (AKey.isNull() || !Input) return;
   auto* field = dynamic_cast<TkxPDFFormTextField*>(GetFormField());
-  if (!field) return;
-  const bool enter = AKey == u'\r' || AKey == u'\n';
-  if (enter && !field->GetIsMultiline()) {
-    AKey = QChar();
-    return;
-  }
-  if (field->GetIsDoNotScroll()) {
-    if (GetLineHeight(*Input) < height() - cFullMargin) return;
-    // A full field takes no character that would not fit on the caret's line; editing
-    // keys (Backspace and the like) still work.
-    QString line = Input->textCursor().block().text();
-    const bool fits = !enter && CanCharFitInLine(*Input) &&
-                      QFontMetrics(Input->font()).horizontalAdvance(line + AKey) < Input->width() - cFullMargin;
-    if (fits || (!enter && !AKey.isPrint())) return;
-    AKey = QChar();
-    QApplication::beep();
-    return;
-  }
-  if (field->GetIsMultiline()) {
-    const bool full = GetLineHeight(*Input) >= height() - cFullMargin;
-    Input->setVerticalScrollBarPolicy(full ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  }
+  // Enter makes no new line in a single-line field. What does not fit a field that must
+  // not scroll, or passes its maximum length, the input itself refuses.
+  if (field && !field->GetIsMultiline() && (AKey == u'\r' || AKey == u'\n')) AKey = QChar();
 }
 
 void TkxEdit::SetFormValue(QObject*) {
@@ -299,11 +314,24 @@ void TkxEdit::SetFormValue(QObject*) {
   if (!field || !Input || IsReadOnly()) return;
   const std::u16string text = Input->toPlainText().toStdU16String();
   if (field->GetValue() == text) return;
-  if (WriteField([&] { field->SetValue(text); })) DoValueChange();
+  std::u16string reason;
+  if (WriteField([&] { field->SetValue(text); }, &reason)) {
+    DoValueChange();
+    return;
+  }
+  // The document kept its value: the input shows that again, never text the document
+  // does not hold, and the user hears, and the application learns, of the refusal.
+  Input->SetText(QString::fromStdU16String(field->GetValue()));
+  Input->moveCursor(QTextCursor::End);
+  QApplication::beep();
+  if (FViewer && FViewer->OnFormFieldValueRefused) FViewer->OnFormFieldValueRefused(FViewer, field, text, reason);
 }
 
 void TkxEdit::DoOnExit(QObject* ASender) {
   SetFormValue(ASender);
+  // Left for another window (a dialog), the input hands its place in this window's focus
+  // to the viewer, which gets the keys when the window is back.
+  if (Input && FViewer && Input->window()->focusWidget() == Input) FViewer->setFocus(Qt::OtherFocusReason);
   if (Input) Input->hide();
   update();
 }
@@ -326,11 +354,13 @@ void TkxEdit::paintEvent(QPaintEvent* AEvent) {
   QPainter painter(this);
   painter.setPen(ToQColor(TextColor()));
   QFont font(QString::fromStdU16String(field->GetFont().Name));
-  font.setPixelSize(FieldFontPixelSize());
-  painter.setFont(font);
   auto* text = dynamic_cast<TkxPDFFormTextField*>(field);
   const bool multiline = text && text->GetIsMultiline();
   const QRect box = multiline ? QRect(8, 3, width() - 15 - 8, height() - 10 - 3) : QRect(8, 3, width() - 8, height() - 3);
+  // A value in a small field is drawn whole, in a size its box holds.
+  font.setPixelSize(FieldFontPixelSize());
+  font.setPixelSize(std::min(font.pixelSize(), FittingPixelSize(font, box.height())));
+  painter.setFont(font);
   const QString value = QString::fromStdU16String(field->GetValue());
   switch (field->GetJustification()) {
     case fjCentered: painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, value); break;
@@ -354,23 +384,47 @@ TkxCheckBox::TkxCheckBox(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFV
   Pen().setWidth(0);
   if (auto* field = dynamic_cast<TkxPDFFormCheckBox*>(GetFormField())) {
     FCheckSymbol = CheckBoxSymbol(field->GetSymbol());
-    Checked = field->GetChecked();
     const TColor background = field->GetBackgroundColor();
     Brush().setColor(ToQColor(background ? background : HighlightColor()));
   }
+  RefreshChecked();
+}
+
+void TkxCheckBox::SetWidgetAnnot(pdcore::TkxPDDictionary* AValue) {
+  TkxViewerFormWidget::SetWidgetAnnot(AValue);
+  RefreshChecked();
+}
+
+void TkxCheckBox::RefreshChecked() {
+  auto* field = dynamic_cast<TkxPDFFormCheckBox*>(GetFormField());
+  if (!field) return;
+  // Widgets of one check box may have on states of their own: each shows its /AS.
+  bool known = false;
+  const bool on = ShowsOn(GetWidgetAnnot(), known);
+  Checked = known ? on : field->GetChecked();
 }
 
 void TkxCheckBox::DoOnMouseEnter(QObject* ASender) {
   TkxViewerFormWidget::DoOnMouseEnter(ASender);
-  Pen().setWidth(2);
-  DoFocusChange();
+  ActivateFocus();
   DoViewerMouseActivity(Qt::ShiftModifier, fmaEnter);
 }
 
 void TkxCheckBox::DoOnMouseLeave(QObject* ASender) {
   TkxViewerFormWidget::DoOnMouseLeave(ASender);
-  Pen().setWidth(1);
+  RemoveFocus();
   DoViewerMouseActivity(Qt::ShiftModifier, fmaExit);
+}
+
+void TkxCheckBox::ActivateFocus() {
+  Pen().setWidth(2);
+  update();
+  DoFocusChange();
+}
+
+void TkxCheckBox::RemoveFocus() {
+  Pen().setWidth(1);
+  update();
 }
 
 void TkxCheckBox::DoOnMouseDown(QObject* ASender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX,
@@ -379,8 +433,20 @@ void TkxCheckBox::DoOnMouseDown(QObject* ASender, Qt::MouseButton AButton, Qt::K
   auto* field = dynamic_cast<TkxPDFFormCheckBox*>(GetFormField());
   if (!field || IsReadOnly()) return;
   const bool checked = !Checked;
-  if (!WriteField([&] { field->SetChecked(checked); })) return;
+  // On: this widget's own on state, which its siblings of another state leave.
+  const std::string on = checked ? OnStateOf(GetWidgetAnnot()) : std::string();
+  const bool written = on.empty() ? WriteField([&] { field->SetChecked(checked); })
+                                  : WriteField([&] { field->SetValue(rtl::AnsiToWide(on)); });
+  if (!written) return;
   Checked = checked;
+  // The field's other widgets on the page show what the document now holds.
+  if (FPageSurface)
+    for (int32_t i = 0; i < FPageSurface->GetWidgetList().GetCount(); ++i)
+      if (auto* other = dynamic_cast<TkxCheckBox*>(FPageSurface->GetWidgetList().GetItem(i));
+          other && other != this && other->GetFormField() == field) {
+        other->RefreshChecked();
+        other->update();
+      }
   DoValueChange();
   update();
 }
@@ -415,20 +481,52 @@ TkxRadioItem::TkxRadioItem(pdcore::TkxPDAnnot* APageElement, TkxPDFFormRadioButt
   Pen().setStyle(Qt::NoPen);
   setCursor(Qt::ArrowCursor);
   setParent(AOwner);
-  FChecked = ARadioParent && AIndex == ARadioParent->GetSelectedItemIndex();
+  RefreshChecked();
   UpdateWidget();
 }
 
 TkxPDFFormField* TkxRadioItem::GetFormField() const { return FParent; }
 
+pdcore::TkxPDDictionary* TkxRadioItem::ItemDict() const {
+  auto* const* item = std::get_if<pdcore::TkxPDAnnot*>(&GetPageElement());
+  return item && *item ? (*item)->GetDict() : nullptr;
+}
+
+void TkxRadioItem::RefreshChecked() {
+  // The document's /AS of the item's widget, else the group's value.
+  bool known = false;
+  const bool on = ShowsOn(ItemDict(), known);
+  FChecked = known ? on : FParent && FIndex == FParent->GetSelectedItemIndex();
+}
+
+void TkxRadioItem::SwitchOffSiblingFields() {
+  pdcore::TkxPDFormField* own = FParent ? FParent->GetPDFormField() : nullptr;
+  pdcore::TkxPDDictionary* parent = own ? pdcore::LookUpDict(own->GetDict(), "Parent") : nullptr;
+  if (!parent || !FPageSurface) return;
+  for (const std::unique_ptr<TkxPDFFormField>& field : FPageSurface->GetFormList()) {
+    if (field.get() == FParent || field->GetFieldType() != ftRadio) continue;
+    pdcore::TkxPDFormField* engine = field->GetPDFormField();
+    if (engine && pdcore::LookUpDict(engine->GetDict(), "Parent") == parent)
+      WriteField([&] { field->SetValue(rtl::AnsiToWide(pdcore::kxOffState)); });
+  }
+}
+
 void TkxRadioItem::DoOnMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers AShift, int, int) {
   if (!FParent) return;
   if (FChecked) {
     // A checked item cannot be switched off by clicking it.
-    if (FParent->GetAtleastOneSelectedItem() || FParent->GetSelectedItemIndex() == FIndex) return;
+    bool known = false;
+    const bool selected = ShowsOn(ItemDict(), known);
+    if (FParent->GetAtleastOneSelectedItem() || (known ? selected : FParent->GetSelectedItemIndex() == FIndex)) return;
     FChecked = false;
   } else if (!IsReadOnly()) {
-    if (!WriteField([&] { FParent->SetSelectedItemIndex(FIndex); })) return;
+    // The item's own on state names it, whether it is a kid of the group or the group
+    // itself; an item without states is picked by its place.
+    const std::string on = OnStateOf(ItemDict());
+    const bool written = on.empty() ? WriteField([&] { FParent->SetSelectedItemIndex(FIndex); })
+                                    : WriteField([&] { FParent->SetValue(rtl::AnsiToWide(on)); });
+    if (!written) return;
+    SwitchOffSiblingFields();
     FChecked = true;
     if (RadioGroup) RadioGroup->SetFormValue(this);
   }
@@ -438,30 +536,10 @@ void TkxRadioItem::DoOnMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifier
 }
 
 void TkxRadioItem::UpdateWidget() {
-  auto* item = std::get_if<pdcore::TkxPDAnnot*>(&GetPageElement());
-  pdcore::TkxPDRect* rect = item && *item ? (*item)->GetRect() : nullptr;
-  if (!rect) return;
-  auto px = [](double APoints) { return std::abs(RoundPixel(ConvertToMU(muPixels, APoints))); };
-  TPoint p1{px(rect->GetLeft()), px(rect->GetTop())};
-  TPoint p2{px(rect->GetRight()), px(rect->GetBottom())};
-  const TPageIndex page = FPageSurface ? FPageSurface->GetConnectedPage() : (FParent ? FParent->GetPageNum() : 1);
-  TkxCustomPDFDocument* document =
-      FViewer && FViewer->GetViewerDocument() ? FViewer->GetViewerDocument()->GetComponent() : nullptr;
-  if (document) {
-    const TkxRect c = document->GetPageCropBox(page, muPixels);
-    p1 = {RoundPixel(p1.X - c.Left), RoundPixel(p1.Y + c.Top)};
-    p2 = {RoundPixel(p2.X - c.Left), RoundPixel(p2.Y + c.Top)};
-    if (!(*item)->GetPage()) {
-      const double h = document->GetPageSize(page, muPixels).Height;
-      p1.Y = RoundPixel(h - p1.Y);
-      p2.Y = RoundPixel(h - p2.Y);
-    }
-  }
-  if (FPageSurface && FViewer) {
-    p1 = FViewer->GetTransformedPoint(p1, page);
-    p2 = FViewer->GetTransformedPoint(p2, page);
-  }
-  SetRect({static_cast<double>(p1.X), static_cast<double>(p1.Y), static_cast<double>(p2.X), static_cast<double>(p2.Y)});
+  // Placed as every widget is, through the surface's transform.
+  const std::optional<TkxRect> placed = FPageSurface ? FPageSurface->PlaceAnnotRect(ItemDict()) : std::nullopt;
+  if (!placed) return;
+  SetRect(*placed);
   update();
 }
 
@@ -483,13 +561,32 @@ TkxRadioGroup::TkxRadioGroup(TkxWidgetElement APageElement, QWidget* AOwner, Tkx
   Pen().setStyle(Qt::NoPen);
   auto* field = dynamic_cast<TkxPDFFormRadioButton*>(GetFormField());
   auto* engine = field ? dynamic_cast<pdcore::TkxPDFormRadioButton*>(field->GetPDFormField()) : nullptr;
-  if (field) Input.resize(static_cast<size_t>(std::max(0, field->GetItemCount())));
-  for (size_t i = 0; engine && i < Input.size(); ++i) {
-    pdcore::TkxPDRadioItem* item = engine->GetRadioItem(static_cast<int32_t>(i));
-    if (!item) continue;
-    Input[i] = new TkxRadioItem(item, field, static_cast<int>(i), AOwner, AViewer);
-    Input[i]->RadioGroup = this;
-    Input[i]->show();
+  if (engine && FPageSurface) {
+    // An item per widget annotation on this page: a kid of the group is its engine item
+    // (by its place among the kids), the group itself when it is its own widget.
+    for (pdcore::TkxPDDictionary* widget : FPageSurface->GetFieldWidgets(*field)) {
+      pdcore::TkxPDAnnot* item = nullptr;
+      int index = -1;
+      for (int32_t i = 0; i < engine->GetItemCount() && !item; ++i)
+        if (pdcore::TkxPDRadioItem* kid = engine->GetRadioItem(i); kid && kid->GetDict() == widget) {
+          item = kid;
+          index = i;
+        }
+      if (!item && widget == engine->GetDict()) {
+        item = engine;
+        index = 0;
+      }
+      if (!item) continue;
+      Input.push_back(new TkxRadioItem(item, field, index, AOwner, AViewer));
+    }
+  } else if (engine) {
+    for (int32_t i = 0; i < engine->GetItemCount(); ++i)
+      if (pdcore::TkxPDRadioItem* item = engine->GetRadioItem(i))
+        Input.push_back(new TkxRadioItem(item, field, i, AOwner, AViewer));
+  }
+  for (const QPointer<TkxRadioItem>& item : Input) {
+    item->RadioGroup = this;
+    item->show();
   }
   setVisible(false);
 }
@@ -498,14 +595,23 @@ TkxRadioGroup::~TkxRadioGroup() {
   for (const QPointer<TkxRadioItem>& item : Input) delete item.data();
 }
 
-void TkxRadioGroup::SetFormValue(QObject*) {
-  auto* field = dynamic_cast<TkxPDFFormRadioButton*>(GetFormField());
-  const int selected = field ? field->GetSelectedItemIndex() : -1;
+void TkxRadioGroup::RefreshItems() {
   for (const QPointer<TkxRadioItem>& item : Input)
-    if (item && item->GetIndex() != selected) {
-      item->SetChecked(false);
+    if (item) {
+      item->RefreshChecked();
       item->update();
     }
+}
+
+void TkxRadioGroup::SetFormValue(QObject*) {
+  // Every group of the page shows what the document now holds: a group named apart
+  // from its siblings was switched off with them.
+  if (FPageSurface) {
+    for (int32_t i = 0; i < FPageSurface->GetWidgetList().GetCount(); ++i)
+      if (auto* group = dynamic_cast<TkxRadioGroup*>(FPageSurface->GetWidgetList().GetItem(i))) group->RefreshItems();
+  } else {
+    RefreshItems();
+  }
   DoValueChange();
 }
 
@@ -589,6 +695,8 @@ void TkxListBox::ActivateInput() {
         Input->setCurrentRow(-1);
     }
     Input->setFrameShape(QFrame::NoFrame);
+    Input->OnMouseEnter = [this](QObject* ASender) { ActivateFocus(ASender); };
+    Input->OnMouseLeave = [this](QObject* ASender) { RemoveFocus(ASender); };
     Input->show();
   }
   ColourInput();

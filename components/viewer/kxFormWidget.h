@@ -16,6 +16,7 @@
 #include "components/viewer/kxViewerWidget.h"
 
 namespace pdcore {
+class TkxPDDictionary;
 class TkxPDFormField;
 }
 
@@ -52,6 +53,11 @@ public:
   virtual TkxPDFFormField* GetFormField() const { return PageElementAs<TkxPDFFormField>(); }
   TkxPageSurface* GetPageSurface() const { return FPageSurface; }
   TkxPDFViewer* GetViewer() const { return FViewer; }
+  // The widget annotation the widget stands on: the one given, else the field's first
+  // widget on the surface's page, else the field's own dictionary.
+  pdcore::TkxPDDictionary* GetWidgetAnnot() const;
+  // A field shown by several widgets gets a widget for each (kxPageSurfaceWidgets.cpp).
+  virtual void SetWidgetAnnot(pdcore::TkxPDDictionary* AValue) { FWidgetAnnot = AValue; }
 
 protected:
   void DoViewerMouseActivity(Qt::KeyboardModifiers AShift, TkxFormMouseActivity AActivity);
@@ -72,7 +78,13 @@ protected:
 
   TkxPDFViewer* FViewer = nullptr;
   TkxPageSurface* FPageSurface = nullptr;
+  pdcore::TkxPDDictionary* FWidgetAnnot = nullptr;
 };
+
+// A button widget's state: its appearance states other than Off (the first is its on
+// state), and whether its /AS shows one of them; AKnown is false without an /AS.
+std::string OnStateOf(const pdcore::TkxPDDictionary* AWidget);
+bool ShowsOn(const pdcore::TkxPDDictionary* AWidget, bool& AKnown);
 
 class TkxEdit : public TkxViewerFormWidget {
 public:
@@ -99,6 +111,8 @@ private:
   void PlaceInput();
   void ApplyFont();
   QPointer<TkxEditInput> Input;
+  // The input is being opened by a click (else by Tab or code, which select the value).
+  bool FMouseActivation = false;
 };
 
 class TkxCheckBox : public TkxViewerFormWidget {
@@ -109,7 +123,13 @@ public:
   void DoOnMouseDown(QObject* ASender, Qt::MouseButton AButton, Qt::KeyboardModifiers AShift, int AX,
                      int AY) override;
   void UpdateWidget() override;
+  void SetWidgetAnnot(pdcore::TkxPDDictionary* AValue) override;
+  // The hover marks: a wider outline and the focus event; the outline narrows again.
+  void ActivateFocus();
+  void RemoveFocus() override;
   bool GetChecked() const { return Checked; }
+  // Takes the state its widget annotation shows (the field's without one).
+  void RefreshChecked();
 
 protected:
   void paintEvent(QPaintEvent* AEvent) override;
@@ -136,12 +156,18 @@ public:
   void SetChecked(bool AValue) { FChecked = AValue; }
   int GetIndex() const { return FIndex; }
   TkxPDFFormField* GetFormField() const override;
+  // Takes the state its widget annotation shows.
+  void RefreshChecked();
   TkxRadioGroup* RadioGroup = nullptr;
 
 protected:
   void paintEvent(QPaintEvent* AEvent) override;
 
 private:
+  pdcore::TkxPDDictionary* ItemDict() const;
+  // Radio fields of their own under the same parent (kids named apart) are one group:
+  // they go off when this one goes on.
+  void SwitchOffSiblingFields();
   bool FChecked = false;
   int FIndex = 0;
   TkxPDFFormRadioButton* FParent = nullptr;
@@ -153,7 +179,11 @@ public:
   ~TkxRadioGroup() override;
   void UpdateWidget() override;
   void SetFormValue(QObject* ASender) override;
+  // One item per widget annotation of the group on the surface's page, whatever the
+  // shape of the field's tree: its kids, or the field itself when it is its only widget.
   int GetItemCount() const { return static_cast<int>(Input.size()); }
+  // Every item takes the state the document shows.
+  void RefreshItems();
   // Null for a slot without an engine item.
   TkxRadioItem* GetItem(int AIndex) const { return Input.at(static_cast<size_t>(AIndex)); }
 
@@ -187,6 +217,10 @@ class TkxListBox : public TkxChoiceFormWidget<TkxListInput> {
 public:
   TkxListBox(TkxWidgetElement APageElement, QWidget* AOwner, TkxPDFViewer* AViewer);
   void ActivateInput() override;
+  // Bound to the list's mouse enter and leave; the list shows its own hover.
+  void ActivateFocus(QObject*) {}
+  using TkxChoiceFormWidget::RemoveFocus;
+  void RemoveFocus(QObject*) {}
   // The picked option (any, the first included) when it differs from the field's value;
   // a multi-select list writes all its selected options.
   void SetFormValue(QObject* ASender) override;

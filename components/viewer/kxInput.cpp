@@ -21,8 +21,6 @@ namespace {
 // What a box is short of before it counts as full, in pixels.
 constexpr int cFullMargin = 50;
 
-bool IsFull(const QPlainTextEdit& AControl) { return GetLineHeight(AControl) > AControl.height() - cFullMargin; }
-
 }  // namespace
 
 QFont SymbolFont(int APixelSize) {
@@ -34,9 +32,65 @@ QFont SymbolFont(int APixelSize) {
 
 // ---- The edit
 
+namespace {
+
+bool IsLineBreak(char32_t ACode) { return ACode == u'\n' || ACode == u'\r' || ACode == 0x2028 || ACode == 0x2029; }
+
+// Line breaks of any kind as one "\n" each (CR LF once).
+QString NormalizedBreaks(const QString& AText) {
+  QString text = AText;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  text.replace(QChar(0x2028), u'\n');
+  text.replace(QChar(0x2029), u'\n');
+  return text;
+}
+
+// Text that a key puts in: printable characters and line breaks only (Backspace,
+// Escape and control keys bring text too).
+bool IsInsertion(const QString& AText) {
+  if (AText.isEmpty()) return false;
+  for (const char32_t code : AText.toUcs4())
+    if (!IsLineBreak(code) && !QChar::isPrint(code)) return false;
+  return true;
+}
+
+}  // namespace
+
+int CodePointCount(const QString& AText) {
+  int count = 0;
+  for (qsizetype i = 0; i < AText.size(); ++i) {
+    if (AText.at(i).isHighSurrogate() && i + 1 < AText.size() && AText.at(i + 1).isLowSurrogate()) ++i;
+    ++count;
+  }
+  return count;
+}
+
+QString LeftCodePoints(const QString& AText, int ACount) {
+  qsizetype end = 0;
+  for (int taken = 0; taken < ACount && end < AText.size(); ++taken)
+    end += AText.at(end).isHighSurrogate() && end + 1 < AText.size() && AText.at(end + 1).isLowSurrogate() ? 2 : 1;
+  return AText.left(end);
+}
+
+int FittingPixelSize(const QFont& AFont, int AHeight) {
+  QFont font(AFont);
+  int size = std::max(1, AHeight);
+  // Line heights grow with the size: step down from the height itself.
+  for (; size > 1; --size) {
+    font.setPixelSize(size);
+    // Measured as the edit lays a line out: fractional, leading included.
+    const QFontMetricsF metrics(font);
+    if (metrics.height() + std::max(0.0, metrics.leading()) <= AHeight) break;
+  }
+  return size;
+}
+
 TkxEditInput::TkxEditInput(QWidget* AParent) : TkxInputControl<QPlainTextEdit>(AParent) {
   setTabChangesFocus(false);
   setFrameShape(QFrame::Box);
+  // Small fields need their height for the text.
+  document()->setDocumentMargin(1);
 }
 
 void TkxEditInput::SetAlignment(Qt::Alignment AValue) {
@@ -45,29 +99,123 @@ void TkxEditInput::SetAlignment(Qt::Alignment AValue) {
   document()->setDefaultTextOption(option);
 }
 
-void TkxEditInput::keyPressEvent(QKeyEvent* AEvent) {
+int TkxEditInput::CharacterCount() const { return CodePointCount(toPlainText()); }
+
+QString TkxEditInput::Replaced(const QString& AInsert, const QTextCursor& ARange) const {
+  const QTextCursor& cursor = ARange;
+  // Positions in the document and in its plain text agree: a block break is one "\n".
+  QString text = toPlainText();
+  text.replace(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart(), AInsert);
+  return text;
+}
+
+bool TkxEditInput::TextFits(const QString& AText) const {
+  const qreal margin = document()->documentMargin();
+  const QRect area = contentsRect();
+  const qreal width = area.width() - 2 * margin - cursorWidth();
+  const qreal height = area.height() - 2 * margin;
+  const bool wraps = lineWrapMode() != QPlainTextEdit::NoWrap;
+  QTextOption option = document()->defaultTextOption();
+  option.setWrapMode(wraps ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  qreal used = 0;
+  for (const QString& line : AText.split(u'\n')) {
+    // Laid out as the edit lays its blocks out.
+    QTextLayout layout(line, font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+      row.setLeadingIncluded(true);
+      row.setLineWidth(wraps ? width : 1e6);
+      if (!wraps && row.naturalTextWidth() > width) return false;
+      used += row.height();
+    }
+    layout.endLayout();
+  }
+  return used <= height;
+}
+
+QString TkxEditInput::Admit(const QString& AText) const { return AdmitReplacing(AText, textCursor()); }
+
+QString TkxEditInput::AdmitReplacing(const QString& AText, const QTextCursor& ARange) const {
+  QString text = NormalizedBreaks(AText);
+  if (FSingleLine) text.remove(u'\n');
+  if (FMaxLength > 0) {
+    const int others = CharacterCount() - CodePointCount(ARange.selectedText());
+    text = LeftCodePoints(text, std::max(0, FMaxLength - others));
+  }
+  if (FDoNotScroll && !TextFits(Replaced(text, ARange))) {
+    // The longest start of it that still fits.
+    int fits = 0, fails = CodePointCount(text);
+    while (fails - fits > 1) {
+      const int mid = (fits + fails) / 2;
+      (TextFits(Replaced(LeftCodePoints(text, mid), ARange)) ? fits : fails) = mid;
+    }
+    text = LeftCodePoints(text, fits);
+  }
+  return text;
+}
+
+void TkxEditInput::Refused() {
+  QApplication::beep();
+  if (OnRefused) OnRefused(this);
+}
+
+void TkxEditInput::TypedKey(QKeyEvent* AEvent) {
   const QString text = AEvent->text();
-  const bool printable = text.size() == 1 && text.at(0).isPrint();
-  if (printable && FMaxLength > 0 && !textCursor().hasSelection() && document()->characterCount() - 1 >= FMaxLength) {
-    AEvent->accept();
+  if (!IsInsertion(text)) {
+    TkxInputControl<QPlainTextEdit>::TypedKey(AEvent);
     return;
   }
-  TkxInputControl<QPlainTextEdit>::keyPressEvent(AEvent);
+  const QString kept = Admit(text);
+  if (kept == NormalizedBreaks(text)) {
+    TkxInputControl<QPlainTextEdit>::TypedKey(AEvent);
+    return;
+  }
+  if (!kept.isEmpty()) {
+    QTextCursor cursor = textCursor();
+    cursor.insertText(kept);
+    setTextCursor(cursor);
+  }
+  Refused();
+  AEvent->accept();
+}
+
+void TkxEditInput::inputMethodEvent(QInputMethodEvent* AEvent) {
+  const QString commit = AEvent->commitString();
+  if (commit.isEmpty()) {
+    TkxInputControl<QPlainTextEdit>::inputMethodEvent(AEvent);
+    return;
+  }
+  // The text the commit replaces around the caret goes first, as the edit removes it.
+  QTextCursor replaced = textCursor();
+  if (!replaced.hasSelection() && AEvent->replacementLength() > 0) {
+    const int from = std::clamp(replaced.position() + AEvent->replacementStart(), 0, document()->characterCount() - 1);
+    const int to = std::clamp(from + AEvent->replacementLength(), 0, document()->characterCount() - 1);
+    replaced.setPosition(from);
+    replaced.setPosition(to, QTextCursor::KeepAnchor);
+  }
+  const QString kept = AdmitReplacing(commit, replaced);
+  if (kept == NormalizedBreaks(commit)) {
+    TkxInputControl<QPlainTextEdit>::inputMethodEvent(AEvent);
+    return;
+  }
+  QInputMethodEvent trimmed(AEvent->preeditString(), AEvent->attributes());
+  trimmed.setCommitString(kept, AEvent->replacementStart(), AEvent->replacementLength());
+  TkxInputControl<QPlainTextEdit>::inputMethodEvent(&trimmed);
+  Refused();
 }
 
 void TkxEditInput::insertFromMimeData(const QMimeData* ASource) {
   if (!ASource || !ASource->hasText()) return;
-  QString text = ASource->text();
-  QTextCursor cursor = textCursor();
-  const int selected = cursor.selectionEnd() - cursor.selectionStart();
-  if (FDoNotScroll && IsFull(*this)) text = text.left(std::min<int>(selected, static_cast<int>(text.size())));
-  if (FMaxLength > 0) {
-    const int room = FMaxLength - (document()->characterCount() - 1 - selected);
-    text = text.left(std::max(0, room));
-  }
+  const QString text = ASource->text();
+  const QString kept = Admit(text);
   // Only what is inserted is cut down; the clipboard keeps whatever it holds.
-  cursor.insertText(text);
-  setTextCursor(cursor);
+  if (!kept.isEmpty()) {
+    QTextCursor cursor = textCursor();
+    cursor.insertText(kept);
+    setTextCursor(cursor);
+  }
+  if (kept != NormalizedBreaks(text)) Refused();
 }
 
 // ---- List and drop-down

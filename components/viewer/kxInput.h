@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -41,6 +42,14 @@ public:
   TkxInputKeyDownEvent OnKeyDown;
   TkxInputKeyPressEvent OnKeyPress;
 
+  // The colour behind the text (inputs take their field's, not the viewer's grey).
+  void SetBackgroundColor(const QColor& AColor) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, AColor);
+    palette.setColor(QPalette::Window, AColor);
+    this->setPalette(palette);
+  }
+
 protected:
   bool event(QEvent* AEvent) override {
     // Tab reaches the key events rather than the focus chain.
@@ -70,11 +79,18 @@ protected:
       }
       if (c != text.at(0)) {
         QKeyEvent replaced(AEvent->type(), AEvent->key(), AEvent->modifiers(), QString(c));
-        TBase::keyPressEvent(&replaced);
+        TypedKey(&replaced);
         return;
       }
     }
-    TBase::keyPressEvent(AEvent);
+    TypedKey(AEvent);
+  }
+  // A key that passed the events, for the control to take.
+  virtual void TypedKey(QKeyEvent* AEvent) { TBase::keyPressEvent(AEvent); }
+  void keyReleaseEvent(QKeyEvent* AEvent) override {
+    TBase::keyReleaseEvent(AEvent);
+    // Keys typed into an input are its own: the page beneath acts on none of them.
+    AEvent->accept();
   }
   void focusInEvent(QFocusEvent* AEvent) override {
     TBase::focusInEvent(AEvent);
@@ -105,27 +121,61 @@ protected:
   }
 };
 
-// The multi-line edit of text fields.
+// The multi-line edit of text fields. What the user puts in (typed keys, also those
+// that bring several characters, input-method commits, pastes and drops) goes through
+// one admission, which keeps the contents within the limits: at most MaxLength
+// characters (code points: a pair of surrogates is one character and is never split),
+// no line breaks in a single-line input, and, when DoNotScroll is set, no more text than
+// the text area shows. What does not fit is cut off the end of what comes in; refused
+// input beeps and reports OnRefused. Text set by the program (SetText) is taken as it
+// is.
 class TkxEditInput : public TkxInputControl<QPlainTextEdit> {
 public:
   explicit TkxEditInput(QWidget* AParent = nullptr);
   bool GetDoNotScroll() const { return FDoNotScroll; }
   void SetScroll(bool AValue) { FDoNotScroll = AValue; }
-  // 0: no limit.
+  // 0 or less: no limit.
   int GetMaxLength() const { return FMaxLength; }
   void SetMaxLength(int AValue) { FMaxLength = AValue; }
+  bool GetSingleLine() const { return FSingleLine; }
+  void SetSingleLine(bool AValue) { FSingleLine = AValue; }
   void SetAlignment(Qt::Alignment AValue);
+  void SetText(const QString& AText) { setPlainText(AText); }
+  // The contents in characters (code points), line breaks counting one each.
+  int CharacterCount() const;
+  // What of AText may replace the selection now: line breaks dropped from a single-line
+  // input, then cut to MaxLength and to the text area (DoNotScroll), whole characters
+  // only.
+  QString Admit(const QString& AText) const;
+  // Whether AText, in the input's font, fits its text area (the viewport less the
+  // document margins): every line within the width unless lines wrap, and all lines
+  // within the height.
+  bool TextFits(const QString& AText) const;
+
+  // Part of what came in was not taken.
+  TkxInputNotifyEvent OnRefused;
 
 protected:
-  // A paste into a full box that must not scroll only replaces the selection, by at
-  // most as many characters as are selected; the clipboard is left as it was.
   void insertFromMimeData(const QMimeData* ASource) override;
-  void keyPressEvent(QKeyEvent* AEvent) override;
+  void inputMethodEvent(QInputMethodEvent* AEvent) override;
+  void TypedKey(QKeyEvent* AEvent) override;
 
 private:
+  // Admit for text that replaces ARange (a selection, or nothing at the caret).
+  QString AdmitReplacing(const QString& AText, const QTextCursor& ARange) const;
+  // The text with ARange replaced by AInsert.
+  QString Replaced(const QString& AInsert, const QTextCursor& ARange) const;
+  void Refused();
+
   bool FDoNotScroll = false;
+  bool FSingleLine = false;
   int FMaxLength = 0;
 };
+
+// The characters (code points) of AText; a lone surrogate counts as one.
+int CodePointCount(const QString& AText);
+// The first ACount characters of AText, never half of a surrogate pair.
+QString LeftCodePoints(const QString& AText, int ACount);
 
 class TkxListInput : public TkxInputControl<QListWidget> {
 public:
@@ -180,6 +230,10 @@ private:
   bool FFocused = false;
   std::u16string FCheckSymbol;
 };
+
+// The largest pixel size at which a line of AFont (its height, leading included) fits
+// into AHeight pixels, at least 1.
+int FittingPixelSize(const QFont& AFont, int AHeight);
 
 // The symbol font: what the shipped look draws in Wingdings comes from DejaVu Sans.
 QFont SymbolFont(int APixelSize);

@@ -7,6 +7,8 @@
 #include "components/document/kxPDFClasses.h"
 #include "components/document/kxPDFDestination.h"
 #include "components/document/kxPDFOutline.h"
+#include "components/viewer/kxAnnotWidget.h"
+#include "components/viewer/kxViewerDestination.h"
 
 Q_DECLARE_METATYPE(pdcomps::TkxPDFOutline*)
 
@@ -61,10 +63,19 @@ void TkxPDFOutlineViewer::BuildOutline(QTreeWidgetItem* AParent, TkxPDFOutline* 
 }
 
 void TkxPDFOutlineViewer::GoToNode(const QTreeWidgetItem* ANode) {
-  if (!FPDFViewer || !FPDFDocument || !FPDFDocument->GetIsLoaded()) return;
+  if (!FPDFDocument || !FPDFDocument->GetIsLoaded()) return;
   TkxPDFOutline* outline = OutlineOf(ANode);
-  TkxPDFDestination* destination = outline ? outline->GetDestination() : nullptr;
-  if (destination) FPDFViewer->GoToPage(destination->GetPageNo(), 0, 0);
+  if (!outline) return;
+  // A web address asks and opens as a link does; it needs no viewer.
+  if (auto* uri = dynamic_cast<TkxPDFURIAction*>(outline->GetAction())) {
+    ConfirmAndOpenLink(uri->GetURI());
+    return;
+  }
+  if (!FPDFViewer) return;
+  if (const std::optional<TkxDestinationView> view = outline->GetView())
+    ShowDestination(*FPDFViewer, *view);
+  else if (TkxPDFDestination* destination = outline->GetDestination())
+    FPDFViewer->GoToPage(destination->GetPageNo(), 0, 0);
 }
 
 void TkxPDFOutlineViewer::mouseReleaseEvent(QMouseEvent* AEvent) {

@@ -1,8 +1,9 @@
 #pragma once
 // A tree of a document's outline (bookmarks) that moves a linked viewer to an item's
-// page when the user clicks the item or confirms it with Enter or Space. The tree is
-// built when Active is set, from the document component's outline wrappers, and stays
-// as it was until Active is set again.
+// page and view (explicit or named destinations, or GoTo actions) when the user clicks
+// the item or confirms it with Enter or Space; an item with a web address asks and opens
+// it as a link does. The tree is built when Active is set, from the document
+// component's outline wrappers, and stays as it was until Active is set again.
 #include <QPointer>
 #include <QTreeWidget>
 #include <string>
@@ -15,6 +16,9 @@ namespace pdcomps {
 class TkxPDFOutline;
 
 class TkxPDFOutlineViewer : public QTreeWidget {
+  Q_OBJECT
+  Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
+
 public:
   explicit TkxPDFOutlineViewer(QWidget* AParent = nullptr);
   ~TkxPDFOutlineViewer() override;

@@ -212,9 +212,9 @@ gfx::TPicture TkxPDFPrinter::GeneratePageMetafile(int32_t APageNo) {
   const TkxPageSize size = FPDFDocument->GetPageSize(APageNo, muPixels);
   const TkxPagePlacement place = Place(size.Width, size.Height);
   if (place.Width < 1 || place.Height < 1) return {};
-  // Recorded at the printer's resolution, as the page is printed.
-  const gfx::TPicture page =
-      FPDFDocument->GetPagePicture(APageNo, FPrinter->logicalDpiX(), FPrinter->logicalDpiY(), true, true);
+  // Recorded at the printer's resolution shrunk as the page is, as the page is printed.
+  const gfx::TPicture page = FPDFDocument->GetPagePicture(APageNo, FPrinter->logicalDpiX() * place.Scale,
+                                                          FPrinter->logicalDpiY() * place.Scale, true, true);
   return gfx::TurnedPicture(page, place.Rotation, place.Width, place.Height);
 }
 
@@ -234,7 +234,10 @@ gfx::TPicture TkxPDFPrinter::GeneratePageMetafile(const gfx::TPicture& APicture)
 std::u16string TkxPDFPrinter::JobTitle() const {
   if (!FTitle.empty()) return FTitle;
   if (TkxPDFInfo* info = FPDFDocument->GetDocInfo(); info && !info->GetTitle().empty()) return info->GetTitle();
-  return rtl::Utf8ToWide(kxPrinterResStrs::SJobTitlePrefix) + FPDFDocument->GetFileName();
+  // The file's name only: the folders it lies in are nobody's business in a print queue.
+  const std::u16string& path = FPDFDocument->GetFileName();
+  const size_t slash = path.find_last_of(u'/');
+  return rtl::Utf8ToWide(kxPrinterResStrs::SJobTitlePrefix) + (slash == std::u16string::npos ? path : path.substr(slash + 1));
 }
 
 void TkxPDFPrinter::BeginJob(QPainter& APainter, int32_t& ACopies) {

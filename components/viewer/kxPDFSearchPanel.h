@@ -71,6 +71,9 @@ private:
 };
 
 class TkxPDFSearchPanel : public QFrame {
+  Q_OBJECT
+  Q_PROPERTY(bool Active READ GetActive WRITE SetActive)
+
 public:
   explicit TkxPDFSearchPanel(QWidget* AParent = nullptr);
   ~TkxPDFSearchPanel() override;

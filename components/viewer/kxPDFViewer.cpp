@@ -3,6 +3,7 @@
 #include "components/viewer/kxPDFViewer.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QRubberBand>
 #include <QScreen>
@@ -18,6 +19,7 @@
 #include "components/viewer/kxViewerCursors.h"
 #include "components/viewer/kxRenderingThread.h"
 #include "platform/gfx/GfxPictureFile.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace pdcomps {
@@ -72,10 +74,13 @@ TkxPDFViewer::TkxPDFViewer(QWidget* AParent) : TkxScrollingPanel(AParent) {
   viewport()->setAutoFillBackground(true);
   setFrameShape(QFrame::NoFrame);
   resize(450, 300);
-  GetVertScrollBar().SetSmooth(true);
-  GetVertScrollBar().SetTracking(true);
-  GetHorzScrollBar().SetSmooth(true);
-  GetHorzScrollBar().SetTracking(true);
+  for (TControlScrollBar* bar : {&GetVertScrollBar(), &GetHorzScrollBar()}) {
+    bar->SetSmooth(true);
+    bar->SetTracking(true);
+    bar->SetStyle(ssHotTrack);
+  }
+  // The vertical bar keeps its room, so a fit zoom does not change the width it fits.
+  GetVertScrollBar().SetKeepsRoom(true);
   FDisplaySettings.OnChange = [this] { FPageManager->RefreshView(); };
   CreateMouseWheelHook();
   FStatus = sViewerLoaded;
@@ -158,9 +163,96 @@ void TkxPDFViewer::SetActive(bool AValue) {
     Deactivate();
 }
 
-void TkxPDFViewer::Activate() { FPageManager->Activate(); }
+void TkxPDFViewer::Guarded(const std::function<void()>& AOperation) {
+  try {
+    AOperation();
+  } catch (const std::exception& e) {
+    ReportError(0, rtl::Utf8ToWide(e.what()));
+  } catch (...) {
+    ReportError(0, sPageRenderFailed);
+  }
+}
 
-void TkxPDFViewer::Deactivate() { FPageManager->Deactivate(); }
+void TkxPDFViewer::Activate() {
+  FReported.clear();
+  ShowNoPagesNote(false);
+  // Pages that cannot be read are laid out all the same and show their error mark; what
+  // still fails (a file changed under the viewer, say) leaves the viewer with what it
+  // could lay out, never an exception for the caller or the event loop.
+  Guarded([this] { FPageManager->Activate(); });
+  if (GetShowsNoPages()) {
+    ShowNoPagesNote(true);
+    ReportError(0, sDocumentHasNoPages);
+  }
+}
+
+void TkxPDFViewer::Deactivate() {
+  ShowNoPagesNote(false);
+  Guarded([this] { FPageManager->Deactivate(); });
+  FReported.clear();
+}
+
+bool TkxPDFViewer::GetShowsNoPages() const { return IsAllReadyToView() && FPageManager->GetPageProps().empty(); }
+
+void TkxPDFViewer::ShowNoPagesNote(bool AShow) {
+  if (!AShow) {
+    if (FNoPagesNote) FNoPagesNote->hide();
+    return;
+  }
+  if (!FNoPagesNote) {
+    FNoPagesNote = new QLabel(QString::fromStdU16String(sDocumentHasNoPages), viewport());
+    FNoPagesNote->setAlignment(Qt::AlignCenter);
+    FNoPagesNote->setMargin(24);
+    FNoPagesNote->setAutoFillBackground(true);
+    QPalette palette = FNoPagesNote->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    FNoPagesNote->setPalette(palette);
+  }
+  FNoPagesNote->adjustSize();
+  FNoPagesNote->move((viewport()->width() - FNoPagesNote->width()) / 2,
+                     (viewport()->height() - FNoPagesNote->height()) / 2);
+  FNoPagesNote->show();
+}
+
+void TkxPDFViewer::ReportError(TPageIndex APage, const std::u16string& AMessage) {
+  if (!FReported.insert({APage, AMessage}).second) return;
+  if (OnError) OnError(this, APage, AMessage);
+}
+
+void TkxPDFViewer::SetInteractiveForms(bool AValue) {
+  if (AValue == FInteractiveForms) return;
+  FInteractiveForms = AValue;
+  if (!IsAllReadyToView()) return;
+  // The fields are drawn into the pictures, or by their widgets: the pictures go too
+  // (the rendering thread draws them as printed in any case).
+  if (!FBackgroundRendering)
+    for (size_t i = 0; i < FPageManager->GetVisiblePageCount(); ++i)
+      static_cast<TkxPageSurface&>(FPageManager->GetVisiblePage(i)).DropPicture();
+  UpdateWidgets(true);
+}
+
+void TkxPDFViewer::SetInteractiveAnnots(bool AValue) {
+  if (AValue == FInteractiveAnnots) return;
+  FInteractiveAnnots = AValue;
+  if (IsAllReadyToView()) UpdateWidgets(true);
+}
+
+void TkxPDFViewer::SetAllowImageCopy(bool AValue) {
+  if (AValue == FImageCopy) return;
+  FImageCopy = AValue;
+  if (IsAllReadyToView()) UpdateWidgets(true);
+}
+
+void TkxPDFViewer::UpdateWidgets(bool AReCreate) {
+  Guarded([&] {
+    for (size_t i = 0; i < FPageManager->GetVisiblePageCount(); ++i) {
+      auto& surface = static_cast<TkxPageSurface&>(FPageManager->GetVisiblePage(i));
+      if (AReCreate) surface.CreateWidgets();
+      UpdateWidgets(static_cast<IkxPageSurface&>(surface));
+    }
+  });
+}
 
 // ---- Properties
 
@@ -201,8 +293,6 @@ void TkxPDFViewer::DoOnChange() {
 
 void TkxPDFViewer::DoOnPageChange() {
   if (OnPageChange) OnPageChange(this, GetCurrentPageIndex());
-  if (TkxPageSurface* surface = GetPageSurfaceOf(GetCurrentPageIndex()); surface && hasFocus())
-    surface->setFocus();
   DoOnChange();
 }
 
@@ -215,6 +305,9 @@ void TkxPDFViewer::DoOnZoomChange() {
 
 std::unique_ptr<IkxPageSurface> TkxPDFViewer::CreatePageSurface(TPageIndex APage) {
   auto surface = std::make_unique<TkxPageSurface>(*this, APage);
+  // The viewer keeps the keyboard focus itself: surfaces come and go as the view moves,
+  // and a focus on one would go with it.
+  surface->setFocusPolicy(Qt::NoFocus);
   surface->setCursor(ModeCursor(cCursors[FViewerMode]));
   surface->CreateWidgets();
   surface->show();
@@ -238,9 +331,7 @@ void TkxPDFViewer::StopBackgroundRendering() { FRenderingPool.reset(); }
 
 void TkxPDFViewer::Activated(IkxPageSurface* AFirst) {
   if (!AFirst) return;
-  auto* surface = static_cast<TkxPageSurface*>(AFirst);
-  surface->update();
-  if (hasFocus()) surface->setFocus();
+  static_cast<TkxPageSurface*>(AFirst)->update();
 }
 
 void TkxPDFViewer::Update() {
@@ -266,8 +357,13 @@ gfx::TPicture TkxPDFViewer::ObtainPagePicture(TPageIndex APage, bool AReplaceCac
     // Without interactive forms the fields are drawn as printed.
     picture = FDocument->RenderToStream(APage, size.Width, size.Height, CPixelsPerInch, CPixelsPerInch, 0, true,
                                         !FInteractiveForms);
+  } catch (const std::exception& e) {
+    AFailed = true;
+    ReportError(APage, rtl::Utf8ToWide(e.what()));
+    return {};
   } catch (...) {
     AFailed = true;
+    ReportError(APage, sPageRenderFailed);
     return {};
   }
   if (cache) {
@@ -346,7 +442,11 @@ void TkxPDFViewer::ScrollLeft(int32_t AScrollValue) {
 }
 
 void TkxPDFViewer::SaveToFile(const std::u16string& AFileName) {
-  if (FDocument) FDocument->SaveToFile(AFileName, false, true);
+  if (!FDocument) return;
+  // An input still open writes its text first (it does as the focus leaves it), so the
+  // file holds what the user sees.
+  if (QWidget* focused = window()->focusWidget(); focused && focused != this && isAncestorOf(focused)) setFocus();
+  FDocument->SaveToFile(AFileName, false, true);
 }
 
 // ---- Scrolling, size and resolution
@@ -361,6 +461,7 @@ void TkxPDFViewer::VerticalScrolled(int32_t /*AOldPosition*/) { FPageManager->Sc
 void TkxPDFViewer::resizeEvent(QResizeEvent* AEvent) {
   if (FPageManager->GetPageProps().empty()) {
     QAbstractScrollArea::resizeEvent(AEvent);
+    if (FNoPagesNote && FNoPagesNote->isVisible()) ShowNoPagesNote(true);
     return;
   }
   FPageManager->ResizeView([&] { TkxScrollingPanel::resizeEvent(AEvent); });
@@ -397,10 +498,28 @@ void TkxPDFViewer::wheelEvent(QWheelEvent* AEvent) {
 }
 
 void TkxPDFViewer::ProcessKeyInput(int AKey, Qt::KeyboardModifiers AShift) {
+  // Tab moves among the text fields of the current page: on from the field that has the
+  // form focus, else to the first one.
+  auto tab = [this](bool ANext) {
+    TkxPageSurface* surface = GetPageSurfaceOf(GetCurrentPageIndex());
+    if (!surface) return;
+    TkxPDFViewerWidget* current = surface->GetCurrentWidget();
+    if (!current)
+      surface->FocusFirst();
+    else if (ANext)
+      surface->FocusNext(current);
+    else
+      surface->FocusPrior(current);
+  };
+  if (AKey == Qt::Key_Backtab) {
+    tab(false);
+    return;
+  }
   // Shift is tested before Ctrl.
   if (AShift & Qt::ShiftModifier) {
     if (AKey == Qt::Key_Down) Last();
     if (AKey == Qt::Key_Up) First();
+    if (AKey == Qt::Key_Tab) tab(false);
     return;
   }
   if (AShift & Qt::ControlModifier) {
@@ -422,6 +541,7 @@ void TkxPDFViewer::ProcessKeyInput(int AKey, Qt::KeyboardModifiers AShift) {
     case Qt::Key_Left: ScrollLeft(40); break;
     case Qt::Key_PageUp: Prior(); break;
     case Qt::Key_PageDown: Next(); break;
+    case Qt::Key_Tab: tab(true); break;
     case Qt::Key_Home:
       First();
       DoOnPageChange();
@@ -432,6 +552,12 @@ void TkxPDFViewer::ProcessKeyInput(int AKey, Qt::KeyboardModifiers AShift) {
       break;
     default: break;
   }
+}
+
+bool TkxPDFViewer::focusNextPrevChild(bool ANext) {
+  // With interactive forms Tab stays in the viewer and moves between the fields.
+  if (FInteractiveForms) return false;
+  return TkxScrollingPanel::focusNextPrevChild(ANext);
 }
 
 void TkxPDFViewer::keyPressEvent(QKeyEvent* AEvent) {

@@ -8,8 +8,11 @@
 #include <QCursor>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "components/document/kxFont.h"
 #include "components/document/kxPDFTypes.h"
 #include "components/viewer/kxPageManager.h"
 #include "components/viewer/kxRegions.h"
@@ -17,6 +20,7 @@
 #include "components/viewer/kxViewerDocument.h"
 #include "components/viewer/kxViewerTypes.h"
 
+class QLabel;
 class QMenu;
 class QPicture;
 class QRubberBand;
@@ -50,8 +54,24 @@ using TkxFormMouseActivityEvent =
     std::function<void(TkxPDFViewer* Sender, Qt::KeyboardModifiers Shift, TkxFormMouseActivity MouseActivity,
                        int32_t PageNumber, int32_t X, int32_t Y, TkxPDFFormField* FormField)>;
 using TkxFormFieldEvent = std::function<void(TkxPDFViewer* Sender, TkxPDFFormField* FormField)>;
+// The document refused the value the user left in a field (AValue); AReason is its
+// message. The field keeps its value, and its input shows it again.
+using TkxFormFieldRefusedEvent = std::function<void(TkxPDFViewer* Sender, TkxPDFFormField* FormField,
+                                                    const std::u16string& AValue, const std::u16string& AReason)>;
+// Something of the document cannot be shown: a page (its surface shows the error mark),
+// or with PageNumber 0 the document as a whole (it has no page, or its pages cannot be
+// read). The viewer goes on with the rest.
+using TkxViewerErrorEvent =
+    std::function<void(TkxPDFViewer* Sender, int32_t PageNumber, const std::u16string& Message)>;
 // The printer component is not part of this build; printing calls name it only.
 class TkxPDFPrinter;
+
+// Styling of form fields, for the application: the viewer neither makes nor reads one.
+struct TkxFormFieldProperty {
+  TColor HighlightColor = clSkyBlue;
+  TBorderStyle BorderStyle = bsNone;
+  TFont Font;
+};
 
 // The display resolution of a viewer.
 class TkxDisplaySettings {
@@ -89,6 +109,17 @@ private:
 };
 
 class TkxPDFViewer : public TkxScrollingPanel, public IkxLinkedControl, private IkxPageManagerHost {
+  Q_OBJECT
+  // What Designer's property editor offers, over the getters and setters below. Forms
+  // set them by name (their setters are not Qt's setX), which Qt's form writer says of
+  // booleans and reals but not of integers: so none is an integer.
+  Q_PROPERTY(bool InteractiveForms READ GetInteractiveForms WRITE SetInteractiveForms)
+  Q_PROPERTY(bool InteractiveAnnots READ GetInteractiveAnnots WRITE SetInteractiveAnnots)
+  Q_PROPERTY(bool AllowImageCopy READ GetAllowImageCopy WRITE SetAllowImageCopy)
+  Q_PROPERTY(bool HighlightFormFields READ GetHighlightFormFields WRITE SetHighlightFormFields)
+  Q_PROPERTY(bool BackgroundRendering READ GetBackgroundRendering WRITE SetBackgroundRendering)
+  Q_PROPERTY(double Zoom READ GetZoom WRITE SetZoom)
+
 public:
   explicit TkxPDFViewer(QWidget* AParent = nullptr);
   ~TkxPDFViewer() override;
@@ -125,12 +156,14 @@ public:
   void SetZoomType(TkxStdZoomType AValue) { FPageManager->SetZoomType(AValue); }
   TkxViewerMode GetViewerMode() const { return FViewerMode; }
   void SetViewerMode(TkxViewerMode AValue);
+  // The three take effect on a shown document at once: its widgets are built again
+  // (and, for the forms, its pages drawn again with or without the fields).
   bool GetInteractiveForms() const { return FInteractiveForms; }
-  void SetInteractiveForms(bool AValue) { FInteractiveForms = AValue; }
+  void SetInteractiveForms(bool AValue);
   bool GetInteractiveAnnots() const { return FInteractiveAnnots; }
-  void SetInteractiveAnnots(bool AValue) { FInteractiveAnnots = AValue; }
+  void SetInteractiveAnnots(bool AValue);
   bool GetAllowImageCopy() const { return FImageCopy; }
-  void SetAllowImageCopy(bool AValue) { FImageCopy = AValue; }
+  void SetAllowImageCopy(bool AValue);
   TColor GetSelectedRegionColor() const { return FSelectedRegionColor; }
   void SetSelectedRegionColor(TColor AValue) { FSelectedRegionColor = AValue; }
   TColor GetHighlightRegionColor() const { return FHighLightRegionColor; }
@@ -172,6 +205,8 @@ public:
   TkxFormMouseActivityEvent OnFormMouseActivity;
   TkxFormFieldEvent OnFormFieldFocus;
   TkxFormFieldEvent OnFormFieldValueChanged;
+  TkxFormFieldRefusedEvent OnFormFieldValueRefused;
+  TkxViewerErrorEvent OnError;
 
   // ---- Regions (page space)
   const TkxSelectedRegionList& GetSelectedRegions() const { return FSelectedRegions; }
@@ -247,6 +282,14 @@ public:
   void ScrollRight(int32_t AScrollValue);
   // Every live surface plays its picture again and repaints.
   void Update();
+  // Every live surface builds its widgets again (AReCreate) and places them.
+  void UpdateWidgets(bool AReCreate);
+  // Every widget of every live surface drops its input focus.
+  void RemoveWidgetsFocus() { FPageManager->RemoveWidgetsFocus(); }
+  // Tells OnError (once per page and message while a document is shown).
+  void ReportError(TPageIndex APage, const std::u16string& AMessage) override;
+  // The document is shown but has no page: the viewer says so in its view.
+  bool GetShowsNoPages() const;
   void SaveToFile(const std::u16string& AFileName);
   void Reset() { SetViewerDocument(nullptr); }
   // The screen's resolution changed: take the monitor's and lay out again.
@@ -278,6 +321,7 @@ protected:
   void wheelEvent(QWheelEvent* AEvent) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
   void keyReleaseEvent(QKeyEvent* AEvent) override;
+  bool focusNextPrevChild(bool ANext) override;
   void mousePressEvent(QMouseEvent* AEvent) override;
   void changeEvent(QEvent* AEvent) override;
 
@@ -305,6 +349,10 @@ private:
   void DoOnChange();
   void Activate();
   void Deactivate();
+  // Runs a viewer operation that reads the document so that none of its errors leaves
+  // the viewer (most come from Qt's event loop): they are reported through OnError.
+  void Guarded(const std::function<void()>& AOperation);
+  void ShowNoPagesNote(bool AShow);
   int32_t PageCount() const;
   void SetCacheResources(bool AValue);
   void SetCacheFolder(const std::u16string& AFolderPath);
@@ -359,12 +407,21 @@ private:
   QPoint FMouseDest;
   TkxViewerMouseActivity FMouseActivity = vmaMoving;
   Qt::MouseButton FPrevButton = Qt::NoButton;
+  // The hand tool: the pointer on the screen and the scroll positions at the press.
+  QPoint FHandPress;
+  int32_t FHandPressV = 0;
+  int32_t FHandPressH = 0;
   bool FMarqueeDrawOn = false;
   // The highlight-drag shape (a child of its surface) and the marquee band.
   QWidget* FHighLighter = nullptr;
   QRubberBand* FRubberBand = nullptr;
   std::unique_ptr<QMenu> FDefaultMenu;
   QMenu* FPopupMenu = nullptr;
+  // What was reported while the document is shown, so that surfaces made again do not
+  // report it again.
+  std::set<std::pair<TPageIndex, std::u16string>> FReported;
+  // The empty-document picture: a note in the middle of the view.
+  QLabel* FNoPagesNote = nullptr;
 };
 
 }  // namespace pdcomps

@@ -6,6 +6,7 @@
 
 #include "components/document/kxPDFDoc.h"
 #include "components/viewer/kxPDFPrinter.h"
+#include "components/viewer/kxViewerDestination.h"
 
 namespace pdcomps {
 
@@ -107,7 +108,8 @@ void TkxPDFViewerFileOpen::ExecuteTarget(QObject* ATarget) {
   TkxPDFViewer* viewer = GetViewer(ATarget);
   const QString file = AskFile(false);
   if (!viewer || file.isEmpty()) return;
-  if (TkxCustomPDFDocument* document = viewer->GetPDFDocument()) {
+  TkxCustomPDFDocument* document = viewer->GetPDFDocument();
+  if (document) {
     viewer->SetActive(false);
     document->LoadFromFile(file.toStdU16String(), std::u16string());
   } else {
@@ -115,8 +117,14 @@ void TkxPDFViewerFileOpen::ExecuteTarget(QObject* ATarget) {
     auto* created = new TkxPDFDocument(viewer);
     created->LoadFromFile(file.toStdU16String(), std::u16string());
     viewer->SetPDFDocument(created);
+    document = created;
   }
+  // A new document starts where its /OpenAction points, else at its first page, not at
+  // the page the last one was left on.
+  const std::optional<TkxDestinationView> start = document->GetOpenActionView();
+  viewer->SetCurrentPageIndex(start ? start->PageNo : 1);
   viewer->SetActive(true);
+  if (start) ShowDestination(*viewer, *start);
 }
 
 void TkxPDFViewerFileSaveAs::ExecuteTarget(QObject* ATarget) {

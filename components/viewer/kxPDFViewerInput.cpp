@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QRubberBand>
+#include <algorithm>
 
 #include "components/document/kxPDFExceptions.h"
 #include "components/viewer/kxPDFPrinter.h"
@@ -157,6 +158,9 @@ void TkxPDFViewer::UpdateWidgets(IkxPageSurface& ASurface) {
 }
 
 void TkxPDFViewer::SurfaceDestroying(TkxPageSurface& ASurface) {
+  // The keyboard focus does not go with a page: an input on it gives the focus back to
+  // the viewer, so keys and the actions that follow the focus keep their target.
+  if (QWidget* focused = window()->focusWidget(); focused && ASurface.isAncestorOf(focused)) setFocus();
   if (FHighLighter && FHighLighter->parentWidget() == &ASurface) FHighLighter = nullptr;
   if (FRubberBand && FRubberBand->parentWidget() == &ASurface) FRubberBand = nullptr;
   // Overlays survive their surface and come back with the page.
@@ -193,7 +197,8 @@ void TkxPDFViewer::DoOnMouseActivity(Qt::KeyboardModifiers AShift, Qt::MouseButt
 }
 
 void TkxPDFViewer::PageMouseDown(TkxPageSurface& ASurface, QMouseEvent& AEvent) {
-  ASurface.setFocus(Qt::MouseFocusReason);
+  // A click on a page gives the viewer the keyboard focus, not the page.
+  setFocus(Qt::MouseFocusReason);
   if (AEvent.button() == Qt::RightButton) {
     // The popup menu opens on the press, with the tools checked after the mode.
     UpdateViewerModeOnPopupMenu();
@@ -209,7 +214,12 @@ void TkxPDFViewer::PageMouseDown(TkxPageSurface& ASurface, QMouseEvent& AEvent) 
   // Ctrl adds to the selection.
   if (!(AEvent.modifiers() & Qt::ControlModifier) && FViewerMode != vmHighlight) ClearSelectedRegions();
   if (FViewerMode == vmSelect || FViewerMode == vmSnapshot || FViewerMode == vmHighlight) FMarqueeDrawOn = true;
-  if (FViewerMode == vmHand) SetModeCursor(2, &ASurface);
+  if (FViewerMode == vmHand) {
+    SetModeCursor(2, &ASurface);
+    FHandPress = AEvent.globalPosition().toPoint();
+    FHandPressV = GetVScrollPos();
+    FHandPressH = GetHScrollPos();
+  }
   DoOnMouseActivity(AEvent.modifiers(), AEvent.buttons(), ASurface.GetConnectedPage());
 }
 
@@ -217,14 +227,16 @@ void TkxPDFViewer::PageMouseMove(TkxPageSurface& ASurface, QMouseEvent& AEvent) 
   const QPoint p = AEvent.position().toPoint();
   if (AEvent.buttons() != Qt::NoButton) {
     if (FViewerMode == vmHand) {
-      // Moves of more than two pixels scroll; slower drags do not.
-      const QPoint& o = FMouseOrigin;
-      const QPoint& last = FMouseDest;
-      if ((last.y() < o.y() && last.y() - p.y() > 2) || p.y() - last.y() > 2)
-        FPageManager->ScrollViewer(GetVScrollPos() + (o.y() - last.y()), 1);
-      if ((last.x() < o.x() && last.x() - p.x() > 2) || p.x() - last.x() > 2) {
-        SetHScrollPos(GetHScrollPos() + (o.x() - last.x()));
-        FPageManager->ScrollViewer(GetVScrollPos(), 1);
+      // The page follows the pointer: the view stands where it stood at the press, moved
+      // by the pointer's travel on the screen since (the surface under the pointer moves
+      // as the view scrolls, so its own coordinates do not measure the travel).
+      if (FMouseActivity == vmaButtonDown || FMouseActivity == vmaSelecting) {
+        const QPoint travel = AEvent.globalPosition().toPoint() - FHandPress;
+        const int32_t h = FHandPressH - travel.x();
+        const int32_t v = std::clamp(FHandPressV - travel.y(), 0, GetVertScrollBar().GetCalcRange());
+        const int32_t before = GetHScrollPos();
+        SetHScrollPos(h);
+        if (v != GetVScrollPos() || GetHScrollPos() != before) FPageManager->ScrollViewer(v, 1);
       }
     } else if (FViewerMode != vmZoom) {
       Lasso(ASurface, p, false);

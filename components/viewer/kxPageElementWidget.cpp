@@ -5,12 +5,12 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 
 #include "components/document/kxPDFPageElements.h"
+#include "components/viewer/kxAttachmentOpener.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageSurface.h"
 #include "components/viewer/kxWidgetManager.h"
@@ -183,11 +183,16 @@ QImage TkxImageElement::DecodedImage() const {
 void TkxImageElement::CopyImage(QObject*) { QGuiApplication::clipboard()->setImage(DecodedImage()); }
 
 void TkxImageElement::SaveImage(QObject*) {
-  const QString chosen = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("Bitmap (*.bmp)"));
-  if (chosen.isEmpty()) return;
-  QString path = chosen;
-  if (QFileInfo(path).suffix().isEmpty()) path += ".bmp";
-  SaveImageTo(path.toStdString());
+  IkxAttachmentOpener& opener = AttachmentOpener();
+  const std::optional<std::string> chosen = opener.AskSaveFileName(std::u16string());
+  if (!chosen || chosen->empty()) return;
+  // The name is settled before the question, so the file asked about is the file written.
+  const std::string path = BitmapFileName(*chosen);
+  if (MayReplaceFile(opener, path)) SaveImageTo(path);
+}
+
+std::string BitmapFileName(const std::string& AChosen) {
+  return QFileInfo(QString::fromStdString(AChosen)).suffix().isEmpty() ? AChosen + ".bmp" : AChosen;
 }
 
 void TkxImageElement::SaveImageTo(const std::string& APath) const {

@@ -64,7 +64,8 @@ public:
   // The image decoded (JPEG or BMP data); EInvalidGraphic when it cannot be.
   QImage DecodedImage() const;
   void CopyImage(QObject* ASender);
-  // Asks for a file name, then SaveImageTo.
+  // Asks (through the attachment opener) for a file name, adds ".bmp" when it has no
+  // extension, asks before replacing a file of that final name, then SaveImageTo.
   void SaveImage(QObject* ASender);
   // The image as a BMP file; an existing file is replaced only once the new one is complete.
   void SaveImageTo(const std::string& APath) const;
@@ -90,6 +91,10 @@ private:
   void CheckToolItem(int AIndex);
   void SwitchTool(TkxViewerMode AMode);
 };
+
+// The file a bitmap is saved to for the name the user chose: with ".bmp" when it has no
+// extension.
+std::string BitmapFileName(const std::string& AChosen);
 
 // The image widget of the standard registry.
 void RegisterStandardContentWidgets(TkxWidgetManager& AManager);

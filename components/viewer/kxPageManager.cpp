@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "components/viewer/kxViewerDocument.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/RtlMath.h"
 
 namespace pdcomps {
@@ -13,9 +14,40 @@ namespace {
 
 int32_t Round(double AValue) { return static_cast<int32_t>(rtl::PascalRound(AValue)); }
 
+// The place of a page whose size cannot be read: US Letter, in inches.
+constexpr TkxPageSize cUnreadPageSize{8.5, 11};
+
 // Zooms are kept to two decimals, halves away from zero, computed exactly in double so
 // that a zoom set twice compares equal.
 double RoundZoom(double AValue) { return std::round(AValue * 100) / 100; }
+
+// A point of the unturned page of AWidth x AHeight on the page the view turns, and a
+// point of the turned page (ATurnedWidth x ATurnedHeight) back on the unturned one.
+template <typename TPt, typename TNum>
+TPt TurnPoint(const TPt& APoint, TNum AWidth, TNum AHeight, TkxRotationAngle AAngle) {
+  switch (AAngle) {
+    case raCW90:
+    case raACW270: return {AHeight - APoint.Y, APoint.X};
+    case raCW180:
+    case raACW180: return {AWidth - APoint.X, AHeight - APoint.Y};
+    case raCW270:
+    case raACW90: return {APoint.Y, AWidth - APoint.X};
+    default: return APoint;
+  }
+}
+
+template <typename TPt, typename TNum>
+TPt UnturnPoint(const TPt& APoint, TNum ATurnedWidth, TNum ATurnedHeight, TkxRotationAngle AAngle) {
+  switch (AAngle) {
+    case raCW90:
+    case raACW270: return {APoint.Y, ATurnedWidth - APoint.X};
+    case raCW180:
+    case raACW180: return {ATurnedWidth - APoint.X, ATurnedHeight - APoint.Y};
+    case raCW270:
+    case raACW90: return {ATurnedHeight - APoint.Y, APoint.X};
+    default: return APoint;
+  }
+}
 
 // Sets a flag for the scope and gives it back its value however the scope ends, so
 // nested scopes (an activation that sets the zoom) keep the outer one's setting.
@@ -50,14 +82,36 @@ void TkxPageManager::ReadPageProps() {
   ClearPageProps();
   FActualMaxPageHeight = FActualMaxPageWidth = 0;
   TkxViewerDocument* document = FHost.GetViewerDocument();
-  const int32_t count = document ? document->GetPageCount() : 0;
+  int32_t count = 0;
+  try {
+    count = document ? document->GetPageCount() : 0;
+  } catch (const std::exception& e) {
+    // A document whose pages cannot be counted shows none, and says why.
+    FHost.ReportError(0, rtl::Utf8ToWide(e.what()));
+  }
   std::vector<TkxPageProperties> props(static_cast<size_t>(std::max(count, 0)));
   for (int32_t n = 1; n <= count; ++n) {
     // The document already swaps the sides of pages it turns by a quarter itself.
-    const TkxPageSize size = document->GetPageSize(n, muInches);
+    TkxPageSize size = cUnreadPageSize;
+    try {
+      size = document->GetPageSize(n, muInches);
+    } catch (const std::exception& e) {
+      // A page whose size cannot be read keeps a place of its own; its surface shows
+      // the error mark when it cannot be drawn either.
+      FHost.ReportError(n, rtl::Utf8ToWide(e.what()));
+    }
     TkxPageProperties& page = props[static_cast<size_t>(n - 1)];
     page.FActualWidth = size.Width * 96;
     page.FActualHeight = size.Height * 96;
+    // Read here, before any rendering thread runs: surfaces made while one renders never
+    // wait for it to ask the document.
+    page.FGeometry.Right = size.Width * 72;
+    page.FGeometry.Top = size.Height * 72;
+    try {
+      page.FGeometry = document->GetPageGeometry(n);
+    } catch (const std::exception&) {
+      // Reported with the size, or drawn with the error mark: the page's own box is taken.
+    }
     FActualMaxPageWidth = std::max(FActualMaxPageWidth, page.FActualWidth);
     FActualMaxPageHeight = std::max(FActualMaxPageHeight, page.FActualHeight);
   }
@@ -284,6 +338,10 @@ void TkxPageManager::SetPageBounds(IkxPageSurface& ASurface) {
   FHost.UpdateWidgets(ASurface);
 }
 
+void TkxPageManager::RemoveWidgetsFocus() {
+  for (const auto& surface : FVisiblePages) surface->RemoveWidgetsFocus();
+}
+
 void TkxPageManager::DestroyPages() {
   FShowSearchRegion = false;
   FVisiblePages.clear();
@@ -326,16 +384,7 @@ TPoint TkxPageManager::GetTransformedPoint(const TPoint& APoint, TPageIndex APag
     w = Round(FPageProps[static_cast<size_t>(APageIndex - 1)].FActualWidth);
     h = Round(FPageProps[static_cast<size_t>(APageIndex - 1)].FActualHeight);
   }
-  TPoint p = APoint;
-  switch (FRotationAngle) {
-    case ra0: break;
-    case raCW90:
-    case raACW270: p = {h - APoint.Y, APoint.X}; break;
-    case raCW180:
-    case raACW180: p = {w - APoint.X, h - APoint.Y}; break;
-    case raCW270:
-    case raACW90: p = {APoint.Y, w - APoint.X}; break;
-  }
+  const TPoint p = TurnPoint(APoint, w, h, FRotationAngle);
   const double factor = FZoom / 100 / CPixelsPerInch * FHost.GetResDPIEffective();
   return {Round(p.X * factor), Round(p.Y * factor)};
 }
@@ -345,15 +394,7 @@ TPoint TkxPageManager::GetActualPoint(const TPoint& APoint, TPageIndex APageInde
   if (APageIndex >= 1 && APageIndex <= PageCount()) {
     const int32_t w = Round(FPageProps[static_cast<size_t>(APageIndex - 1)].FWidth);
     const int32_t h = Round(FPageProps[static_cast<size_t>(APageIndex - 1)].FHeight);
-    switch (FRotationAngle) {
-      case ra0: break;
-      case raCW90:
-      case raACW270: p = {APoint.Y, w - APoint.X}; break;
-      case raCW180:
-      case raACW180: p = {w - APoint.X, h - APoint.Y}; break;
-      case raCW270:
-      case raACW90: p = {h - APoint.Y, APoint.X}; break;
-    }
+    p = UnturnPoint(APoint, w, h, FRotationAngle);
   }
   const double factor = 100 / FZoom / FHost.GetResDPIEffective() * CPixelsPerInch;
   return {Round(p.X * factor), Round(p.Y * factor)};
@@ -363,6 +404,68 @@ TRect TkxPageManager::GetOriginalRect(const TRect& ARect, TPageIndex APageIndex)
   const TPoint a = GetActualPoint({ARect.Left, ARect.Top}, APageIndex);
   const TPoint b = GetActualPoint({ARect.Right, ARect.Bottom}, APageIndex);
   return {a.X, a.Y, b.X, b.Y};
+}
+
+// ---- Page geometry
+
+double TkxPageGeometry::PageWidth() const {
+  const double k = UserUnit * CPixelsPerInch / 72;
+  return (Rotate == 90 || Rotate == 270 ? Top - Bottom : Right - Left) * k;
+}
+
+double TkxPageGeometry::PageHeight() const {
+  const double k = UserUnit * CPixelsPerInch / 72;
+  return (Rotate == 90 || Rotate == 270 ? Right - Left : Top - Bottom) * k;
+}
+
+TkxPointF TkxPageGeometry::ToPageSpace(double AX, double AY) const {
+  const double k = UserUnit * CPixelsPerInch / 72;
+  // From the top left of the unturned page, then turned with it.
+  const double u = (AX - Left) * k, v = (Top - AY) * k;
+  const double w = (Right - Left) * k, h = (Top - Bottom) * k;
+  switch (Rotate) {
+    case 90: return {h - v, u};
+    case 180: return {w - u, h - v};
+    case 270: return {v, w - u};
+    default: return {u, v};
+  }
+}
+
+TkxRect TkxPageGeometry::RectToPageSpace(double AX1, double AY1, double AX2, double AY2) const {
+  const TkxPointF a = ToPageSpace(AX1, AY1), b = ToPageSpace(AX2, AY2);
+  const double w = PageWidth(), h = PageHeight();
+  // NaN sides fall to the page's edge, like any side beyond it.
+  auto cut = [](double AValue, double AHigh) { return AValue >= 0 ? (AValue <= AHigh ? AValue : AHigh) : 0.0; };
+  return {cut(std::min(a.X, b.X), w), cut(std::min(a.Y, b.Y), h), cut(std::max(a.X, b.X), w),
+          cut(std::max(a.Y, b.Y), h)};
+}
+
+TkxPointF TkxPageManager::UnturnedPageSize(TPageIndex APageIndex) const {
+  if (APageIndex < 1 || APageIndex > PageCount()) return {};
+  // The page's unturned size in page space.
+  const TkxPageProperties& page = FPageProps[static_cast<size_t>(APageIndex - 1)];
+  return {page.FActualWidth / 96 * CPixelsPerInch, page.FActualHeight / 96 * CPixelsPerInch};
+}
+
+TkxPointF TkxPageManager::PageToSurface(const TkxPointF& APoint, TPageIndex APageIndex) const {
+  const TkxPointF size = UnturnedPageSize(APageIndex);
+  const TkxPointF p = TurnPoint(APoint, size.X, size.Y, FRotationAngle);
+  const double factor = FZoom / 100 / CPixelsPerInch * FHost.GetResDPIEffective();
+  return {p.X * factor, p.Y * factor};
+}
+
+TkxPointF TkxPageManager::SurfaceToPage(const TkxPointF& APoint, TPageIndex APageIndex) const {
+  const double factor = 100 / FZoom / FHost.GetResDPIEffective() * CPixelsPerInch;
+  const TkxPointF size = UnturnedPageSize(APageIndex);
+  const bool quarter = IsQuarterTurn(FRotationAngle);
+  return UnturnPoint(TkxPointF{APoint.X * factor, APoint.Y * factor}, quarter ? size.Y : size.X,
+                     quarter ? size.X : size.Y, FRotationAngle);
+}
+
+TkxRect TkxPageManager::PageRectToSurface(const TkxRect& ARect, TPageIndex APageIndex) const {
+  const TkxPointF a = PageToSurface({ARect.Left, ARect.Top}, APageIndex);
+  const TkxPointF b = PageToSurface({ARect.Right, ARect.Bottom}, APageIndex);
+  return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
 }
 
 // ---- Activation

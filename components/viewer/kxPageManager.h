@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "components/document/kxPDFUtils.h"
@@ -23,11 +24,41 @@ namespace pdcomps {
 
 class TkxViewerDocument;
 
+struct TkxPointF {
+  double X = 0;
+  double Y = 0;
+};
+
+// Where a page's own user space lies on the page as shown: its visible box (the crop
+// box within the media box, in the page's units), the size of those units in points
+// and the page's own quarter turn. Every widget, link area and text position is placed
+// through it, the way the page's picture is drawn.
+struct TkxPageGeometry {
+  double Left = 0;
+  double Bottom = 0;
+  double Right = 612;
+  double Top = 792;
+  double UserUnit = 1;
+  // Clockwise: 0, 90, 180 or 270.
+  int32_t Rotate = 0;
+  // A user-space point in page space: pixels of CPixelsPerInch from the top left of the
+  // page as shown, turned by the page's own rotation.
+  TkxPointF ToPageSpace(double AX, double AY) const;
+  // The rectangle between two user-space corners in page space, ordered, and cut to the
+  // page (a huge rectangle stays on it).
+  TkxRect RectToPageSpace(double AX1, double AY1, double AX2, double AY2) const;
+  // The page as shown, in page space.
+  double PageWidth() const;
+  double PageHeight() const;
+};
+
 // A live page surface as the layout sees it.
 class IkxPageSurface {
 public:
   virtual ~IkxPageSurface() = default;
   virtual TPageIndex GetConnectedPage() const = 0;
+  // Every widget of the surface drops its input focus.
+  virtual void RemoveWidgetsFocus() {}
   // Bounds as left, top, right, bottom in the viewer's client space. A surface whose
   // bounds and rotation stay keeps its off-screen image.
   virtual void Place(const TRect& ABounds, TkxRotationAngle AAngle) = 0;
@@ -65,6 +96,9 @@ public:
   virtual void StopBackgroundRendering() {}
   // The end of an activation: repaint the first surface and focus it.
   virtual void Activated(IkxPageSurface* /*AFirst*/) {}
+  // Something of the document could not be read (APage 0: the document as a whole);
+  // the layout goes on without it.
+  virtual void ReportError(TPageIndex /*APage*/, const std::u16string& /*AMessage*/) {}
 };
 
 class TkxPageProperties {
@@ -74,6 +108,8 @@ public:
   double FWidth = 0;         // displayed: turned, zoomed, at the effective resolution
   double FHeight = 0;
   double FTop = 0;  // in column space
+  // Where the page's user space lies on it, read with the size.
+  TkxPageGeometry FGeometry;
   double GetWidth() const { return FWidth; }
   double GetHeight() const { return FHeight; }
   double GetTop() const { return FTop; }
@@ -118,6 +154,11 @@ public:
   TPoint GetTransformedPoint(const TPoint& APoint, TPageIndex APageIndex) const;
   TPoint GetActualPoint(const TPoint& APoint, TPageIndex APageIndex) const;
   TRect GetOriginalRect(const TRect& ARect, TPageIndex APageIndex) const;
+  // The same with fractions, for what is placed from page coordinates (widgets, link
+  // areas): the rectangle comes out ordered.
+  TkxPointF PageToSurface(const TkxPointF& APoint, TPageIndex APageIndex) const;
+  TkxPointF SurfaceToPage(const TkxPointF& APoint, TPageIndex APageIndex) const;
+  TkxRect PageRectToSurface(const TkxRect& ARect, TPageIndex APageIndex) const;
 
   // Live surfaces, ascending and without gaps; null outside the live range.
   IkxPageSurface* GetPageSurfaceOf(TPageIndex APageIndex) const;
@@ -140,6 +181,8 @@ public:
 
   void SetPageBounds(IkxPageSurface& ASurface);
   void DestroyPages();
+  // Every widget of every live surface drops its input focus.
+  void RemoveWidgetsFocus();
 
 private:
   void ReadPageProps();
@@ -151,6 +194,8 @@ private:
   std::unique_ptr<IkxPageSurface> CreatePage(TPageIndex APageNo);
   // The factor from unzoomed 96-per-inch pixels to displayed pixels.
   double Scale() const;
+  // The page's unturned width (X) and height (Y) in page space; none outside the pages.
+  TkxPointF UnturnedPageSize(TPageIndex APageIndex) const;
   int32_t PageCount() const { return static_cast<int32_t>(FPageProps.size()); }
 
   IkxPageManagerHost& FHost;

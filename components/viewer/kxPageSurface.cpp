@@ -1,4 +1,5 @@
-// A page surface: the picture, its off-screen image and painting.
+// A page surface: the picture, its off-screen image and painting. Its mouse handling is
+// with its link areas (kxPageSurfaceLinks.cpp).
 #include "components/viewer/kxPageSurface.h"
 
 #include <QKeyEvent>
@@ -36,6 +37,13 @@ TRect TkxPageSurface::GetBounds() const {
 void TkxPageSurface::SetRotationAngle(TkxRotationAngle AValue) {
   if (AValue != FRotationAngle) FRedraw = true;
   FRotationAngle = AValue;
+}
+
+void TkxPageSurface::DropPicture() {
+  FPageEMF.reset();
+  FRenderFailed = false;
+  FRedraw = true;
+  update();
 }
 
 void TkxPageSurface::SetPageEMF(gfx::TPicture APicture, bool AFailed, const QImage& APlayed, TkxRotationAngle AAngle) {
@@ -129,9 +137,6 @@ void TkxPageSurface::paintEvent(QPaintEvent* /*AEvent*/) {
   painter.drawImage(QPoint(0, 0), image);
 }
 
-void TkxPageSurface::mousePressEvent(QMouseEvent* AEvent) { FViewer.PageMouseDown(*this, *AEvent); }
-void TkxPageSurface::mouseMoveEvent(QMouseEvent* AEvent) { FViewer.PageMouseMove(*this, *AEvent); }
-void TkxPageSurface::mouseReleaseEvent(QMouseEvent* AEvent) { FViewer.PageMouseUp(*this, *AEvent); }
 void TkxPageSurface::wheelEvent(QWheelEvent* AEvent) {
   FViewer.DoMouseWheel(AEvent->modifiers(), AEvent->angleDelta().y(), AEvent->position().toPoint());
   AEvent->accept();

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "components/document/kxPDFPageElements.h"
@@ -15,9 +16,14 @@
 #include "components/viewer/kxViewerWidget.h"
 #include "platform/gfx/GfxPicture.h"
 
+namespace pdcore {
+class TkxPDDictionary;
+}
+
 namespace pdcomps {
 
 class TkxAnnotationList;
+class TkxPDFAnnotation;
 class TkxPDFFormField;
 class TkxPDFViewer;
 
@@ -44,10 +50,36 @@ public:
   bool GetRenderFailed() const { return FRenderFailed; }
   // The next paint plays the picture again.
   void MarkRedraw() { FRedraw = true; }
+  // The picture is obtained again at the next paint (drawn with other settings).
+  void DropPicture();
   // How often the picture was played into the off-screen image (tests watch this).
   int GetPlayCount() const { return FPlayCount; }
   // The off-screen image, as the next paint would show it (built when stale).
   QImage GrabPage();
+
+  // ---- Geometry (kxPageSurfaceGeometry.cpp)
+  // Where the page's user space lies on the page as shown, read when the widgets are
+  // built.
+  const TkxPageGeometry& GetPageGeometry() const { return FGeometry; }
+  // A user-space rectangle (two corners) on the surface, through the transform the
+  // picture is drawn with (visible box, the page's turn, the view's turn and zoom), cut
+  // to the page.
+  TkxRect PlaceUserRect(double AX1, double AY1, double AX2, double AY2) const;
+  // An annotation dictionary's /Rect placed so; none without a /Rect of four numbers.
+  std::optional<TkxRect> PlaceAnnotRect(const pdcore::TkxPDDictionary* AAnnot) const;
+  // The widget annotations of a field on this page, in /Annots order: its kids that are
+  // widgets, or the field itself when it is its widget.
+  const std::vector<pdcore::TkxPDDictionary*>& GetFieldWidgets(const TkxPDFFormField& AField) const;
+
+  // ---- Link areas (kxPageSurfaceLinks.cpp)
+  // Links served by the standard link widget are areas of the surface rather than a
+  // widget each, so that a page of any number of links stays a few windows: the
+  // surface shows their hint, takes their clicks and follows them.
+  int32_t GetLinkAreaCount() const { return static_cast<int32_t>(FLinkAreas.size()); }
+  // The link under a point of the surface, or null.
+  TkxPDFAnnotation* LinkAreaAt(const QPoint& APoint) const;
+  // Follows the link as its widget would.
+  void FollowLink(TkxPDFAnnotation& ALink);
 
   // ---- Widgets (kxPageSurfaceWidgets.cpp)
   // Builds the page's widgets through the widget manager, in focus order: contents,
@@ -65,6 +97,7 @@ public:
   void FocusLast();
   void FocusNext(TkxPDFViewerWidget* AWidget);
   void FocusPrior(TkxPDFViewerWidget* AWidget);
+  void RemoveWidgetsFocus() override;
 
 protected:
   void paintEvent(QPaintEvent* AEvent) override;
@@ -74,9 +107,22 @@ protected:
   void wheelEvent(QWheelEvent* AEvent) override;
   void keyPressEvent(QKeyEvent* AEvent) override;
   void keyReleaseEvent(QKeyEvent* AEvent) override;
+  bool event(QEvent* AEvent) override;
   bool focusNextPrevChild(bool) override { return false; }
 
 private:
+  struct TLinkArea {
+    TkxRect PageRect;  // page space
+    TkxPDFAnnotation* Link;
+  };
+  void ReadGeometry();
+  void BuildWidgets();
+  void GroupFieldWidgets();
+  // The link areas are kept apart from the widgets, in the annotations' order.
+  bool AddLinkArea(TkxPDFAnnotation& AAnnotation);
+  // The mouse over a link area shows the hand; elsewhere the surface's own cursor.
+  void TrackLinkCursor(const QPoint& APoint);
+
   // Takes the picture from the cache or renders it when the surface renders itself.
   void ObtainPicture();
   void RebuildImage();
@@ -100,6 +146,13 @@ private:
   std::unique_ptr<TkxPDFPageElementList> FPageElements;
   TkxViewerWidgetList FWidgetList;
   TkxPDFViewerWidget* FCurrentWidget = nullptr;
+  TkxPageGeometry FGeometry;
+  std::unordered_map<const pdcore::TkxPDDictionary*, std::vector<pdcore::TkxPDDictionary*>> FFieldWidgets;
+  std::vector<TLinkArea> FLinkAreas;
+  // The link pressed, followed when the button is released over it.
+  TkxPDFAnnotation* FPressedLink = nullptr;
+  // The surface shows the link hand in place of the viewer's cursor.
+  bool FLinkCursorShown = false;
 };
 
 }  // namespace pdcomps

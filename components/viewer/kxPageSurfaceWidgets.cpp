@@ -1,9 +1,11 @@
-// A page surface's widgets: building them through the widget manager, and the focus
+// A page surface's widgets: building them through the widget manager (one per widget
+// annotation of a field; the standard link widget's links as areas), and the focus
 // order among the page's text fields and on to the neighbouring pages.
 #include <QPointer>
 #include <QTimer>
 
 #include "components/document/kxExProPDFDoc.h"
+#include "components/viewer/kxAnnotWidget.h"
 #include "components/viewer/kxFormWidget.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageSurface.h"
@@ -17,6 +19,15 @@ namespace {
 TkxExPDFDocument* FormDocument(TkxPDFViewer& AViewer) {
   TkxViewerDocument* document = AViewer.GetViewerDocument();
   return document ? dynamic_cast<TkxExPDFDocument*>(document->GetComponent()) : nullptr;
+}
+
+// Annotation widgets a page keeps at most (link areas do not count): Qt paints sibling
+// windows recursively, so a page of tens of thousands would run the stack out.
+constexpr int32_t kxMaxAnnotWidgets = 2048;
+
+// The standard link widget's links are the surface's areas (kxPageSurfaceLinks.cpp).
+bool IsStandardLinkWidget(const TkxWidgetClass& AClass) {
+  return AClass && AClass == WidgetClassOf<TkxLinkAnnotWidget>();
 }
 
 // A focus target: a form widget of a text field.
@@ -41,22 +52,36 @@ void TkxPageSurface::GetForms() {
 }
 
 void TkxPageSurface::CreateWidgets() {
-  const bool forms = FViewer.GetInteractiveForms();
   FCurrentWidget = nullptr;
+  FPressedLink = nullptr;
   // The old widgets go before the objects they stand for.
   FWidgetList.Clear();
+  FLinkAreas.clear();
+  FPageElements.reset();
+  FAnnotList.reset();
+  ReadGeometry();
+  try {
+    BuildWidgets();
+  } catch (const std::exception& e) {
+    // A page whose annotations or fields cannot be read keeps the widgets made so far
+    // and still shows its picture.
+    FViewer.ReportError(FConnectedPage, QString::fromUtf8(e.what()).toStdU16String());
+  }
+}
+
+void TkxPageSurface::BuildWidgets() {
+  const bool forms = FViewer.GetInteractiveForms();
   if (forms) {
     FFormList.clear();
     FFormsGathered = false;
     GetForms();
   }
+  GroupFieldWidgets();
   // Without AllowImageCopy no image keeps a widget.
-  FPageElements.reset();
   if (FViewer.GetAllowImageCopy())
     if (auto* document = dynamic_cast<TkxExProPDFDocument*>(FormDocument(FViewer)))
       FPageElements = document->GetPageElements(FConnectedPage, TkxElementTypes{etImage}, muPixels);
   // Without InteractiveAnnots no annotation keeps a widget.
-  FAnnotList.reset();
   if (FViewer.GetInteractiveAnnots())
     if (TkxExPDFDocument* document = FormDocument(FViewer)) FAnnotList = document->GetAnnotations(FConnectedPage);
   if (!WidgetManager) return;
@@ -67,19 +92,45 @@ void TkxPageSurface::CreateWidgets() {
         widget->show();
         FWidgetList.Add(std::move(widget));
       }
-  if (FAnnotList)
-    for (int32_t i = 0; i < FAnnotList->GetCount(); ++i)
-      if (auto widget = WidgetManager->CreateAnnotWidget(this, &FViewer, FAnnotList->GetAnnotation(i)))
+  if (FAnnotList) {
+    int32_t made = 0;
+    for (int32_t i = 0; i < FAnnotList->GetCount(); ++i) {
+      TkxPDFAnnotation* annotation = FAnnotList->GetAnnotation(i);
+      if (!annotation) continue;
+      if (IsStandardLinkWidget(WidgetManager->getAnnotWidgetClass(*annotation))) {
+        AddLinkArea(*annotation);
+        continue;
+      }
+      if (made >= kxMaxAnnotWidgets) continue;
+      if (auto widget = WidgetManager->CreateAnnotWidget(this, &FViewer, annotation)) {
+        ++made;
         FWidgetList.Add(std::move(widget));
+      }
+    }
+  }
   if (!forms) return;
   for (const std::unique_ptr<TkxPDFFormField>& field : FFormList) {
     const TkxAdditionalPreferences preferences = field->GetAdditionalPreferences();
     if (preferences.Contains(afpInvisible) || preferences.Contains(afpHidden)) continue;
-    if (auto widget = WidgetManager->CreateFormWidget(this, &FViewer, field.get())) {
-      widget->show();
+    // One widget per widget annotation of the field on this page; a radio group's
+    // widget makes an item per widget annotation itself.
+    const std::vector<pdcore::TkxPDDictionary*>& annots = GetFieldWidgets(*field);
+    const bool radio = field->GetFieldType() == ftRadio;
+    const size_t count = radio ? 1 : std::max<size_t>(1, annots.size());
+    for (size_t k = 0; k < count; ++k) {
+      auto widget = WidgetManager->CreateFormWidget(this, &FViewer, field.get());
+      if (!widget) break;
+      if (auto* form = dynamic_cast<TkxViewerFormWidget*>(widget.get()); form && !radio && k < annots.size())
+        form->SetWidgetAnnot(annots[k]);
+      // A radio group shows its items, never itself.
+      if (!radio) widget->show();
       FWidgetList.Add(std::move(widget));
     }
   }
+}
+
+void TkxPageSurface::RemoveWidgetsFocus() {
+  for (int32_t i = 0; i < FWidgetList.GetCount(); ++i) FWidgetList.GetItem(i)->RemoveFocus();
 }
 
 void TkxPageSurface::UpdateWidgets() {

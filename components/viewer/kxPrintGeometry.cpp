@@ -33,15 +33,10 @@ TkxPagePlacement PlacePagePicture(double AWidth, double AHeight, const TkxPrintA
     const double f = std::min(static_cast<double>(AArea.Width) / p.Width, static_cast<double>(AArea.Height) / p.Height);
     p.Height = static_cast<int32_t>(rtl::PascalRound(p.Height * f));
     p.Width = static_cast<int32_t>(rtl::PascalRound(p.Width * f));
-  }
-  p.Left = AArea.MarginX;
-  p.Top = AArea.MarginY;
-  if (scaled) {
-    p.Height -= AArea.MarginY;
-    p.Width -= AArea.MarginX;
+    p.Scale = f;
   }
   // A turned page that keeps its size stands on the bottom of the printable area.
-  if (p.Rotation && !scaled) p.Top = AArea.Height - AArea.MarginY - p.Height;
+  if (p.Rotation && !scaled) p.Top = AArea.Height - p.Height;
   return p;
 }
 

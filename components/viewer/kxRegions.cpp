@@ -61,4 +61,41 @@ void TkxHighlightWidget::mouseReleaseEvent(QMouseEvent* AEvent) {
 
 TkxRegion::~TkxRegion() = default;
 
+TkxHighlightedKeyword::TkxHighlightedKeyword(std::u16string AKeyword)
+    : FKeyword(std::move(AKeyword)), FPageHighlightRegions(std::make_unique<TkxPageRegionsList>()) {
+  FRegionHighlighter = std::make_unique<TkxHighlightWidget>();
+  FRegionHighlighter->AssociatedRgn = this;
+}
+
+TkxRegion* TkxPageRegionsList::Get(int32_t AIndex) const {
+  return AIndex >= 0 && AIndex < GetCount() ? FItems[static_cast<size_t>(AIndex)] : nullptr;
+}
+
+TkxHighlightedKeyword* TkxHighlightedKeywordsList::Get(int32_t AIndex) const {
+  return AIndex >= 0 && AIndex < GetCount() ? FItems[static_cast<size_t>(AIndex)].get() : nullptr;
+}
+
+int32_t TkxHighlightedKeywordsList::Add(std::unique_ptr<TkxHighlightedKeyword> AKeyword) {
+  FItems.push_back(std::move(AKeyword));
+  return GetCount() - 1;
+}
+
+void TkxHighlightedKeywordsList::Delete(int32_t AIndex) {
+  if (AIndex >= 0 && AIndex < GetCount()) FItems.erase(FItems.begin() + AIndex);
+}
+
+int32_t TkxHighlightedKeywordsList::IndexOf(const TkxHighlightedKeyword* AKeyword) const {
+  for (int32_t i = 0; i < GetCount(); ++i)
+    if (FItems[static_cast<size_t>(i)].get() == AKeyword) return i;
+  return -1;
+}
+
+std::unique_ptr<TkxHighlightedKeyword> TkxHighlightedKeywordsList::Extract(TkxHighlightedKeyword* AKeyword) {
+  const int32_t at = IndexOf(AKeyword);
+  if (at < 0) return nullptr;
+  std::unique_ptr<TkxHighlightedKeyword> taken = std::move(FItems[static_cast<size_t>(at)]);
+  FItems.erase(FItems.begin() + at);
+  return taken;
+}
+
 }  // namespace pdcomps

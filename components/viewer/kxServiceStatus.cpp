@@ -1,7 +1,7 @@
 #include "components/viewer/kxServiceStatus.h"
 
 #include <QProcess>
-#include <QStandardPaths>
+#include <QFileInfo>
 #include <QString>
 
 namespace pdcomps {
@@ -10,6 +10,17 @@ namespace {
 
 constexpr int kQueryTimeoutMs = 5000;
 constexpr size_t kMaxUnitName = 255;
+// Only the system's own systemctl is run: never one that PATH or the current folder
+// would find first.
+constexpr const char* kSystemctlPaths[] = {"/usr/bin/systemctl", "/bin/systemctl"};
+
+QString SystemSystemctl() {
+  for (const char* path : kSystemctlPaths) {
+    const QFileInfo file(QString::fromLatin1(path));
+    if (file.isFile() && file.isExecutable()) return file.filePath();
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -32,7 +43,7 @@ int32_t ServiceStateOfActiveState(const std::string& AActiveState) {
 
 int32_t QueryServiceState(const std::u16string& AMachineName, const std::u16string& AServiceName) {
   if (!AMachineName.empty() || !IsPlainUnitName(AServiceName)) return kxServiceStopped;
-  const QString systemctl = QStandardPaths::findExecutable(QStringLiteral("systemctl"));
+  const QString systemctl = SystemSystemctl();
   if (systemctl.isEmpty()) return kxServiceStopped;
   // The name goes as one argument after "--": it can never become an option or a command.
   QProcess query;

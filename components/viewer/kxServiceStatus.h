@@ -10,7 +10,8 @@ namespace pdcomps {
 inline constexpr int32_t kxServiceStopped = 1, kxServiceStartPending = 2, kxServiceStopPending = 3,
                          kxServiceRunning = 4;
 
-// The state of AServiceName on this machine (empty AMachineName), asked of systemd; a
+// The state of AServiceName on this machine (empty AMachineName), asked of systemd
+// through /usr/bin/systemctl or /bin/systemctl (never one found through PATH); a
 // service that cannot be asked, a name that is no plain unit name, or another machine
 // gives kxServiceStopped.
 int32_t QueryServiceState(const std::u16string& AMachineName, const std::u16string& AServiceName);

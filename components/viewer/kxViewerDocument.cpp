@@ -34,6 +34,19 @@ TkxPageSize TkxViewerDocument::GetPageSize(int32_t PageNo, TkxMeasurementUnit MM
   return DoGetPageSize(PageNo, MMUnit);
 }
 
+TkxPageGeometry TkxViewerDocument::GetPageGeometry(int32_t PageNo) {
+  TGuard guard(ViewerDocumentLock());
+  return DoGetPageGeometry(PageNo);
+}
+
+TkxPageGeometry TkxViewerDocument::DoGetPageGeometry(int32_t PageNo) {
+  const TkxPageSize size = DoGetPageSize(PageNo, muPoints);
+  TkxPageGeometry geometry;
+  geometry.Right = size.Width;
+  geometry.Top = size.Height;
+  return geometry;
+}
+
 TkxMeasurementUnit TkxViewerDocument::GetMeasurementUnit() {
   return DoGetMeasurementUnit();
 }

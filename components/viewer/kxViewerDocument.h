@@ -22,8 +22,13 @@
 #include "components/document/kxImageExport.h"
 #include "components/document/kxPDFTypes.h"
 #include "platform/gfx/GfxPicture.h"
+#include "components/viewer/kxPageManager.h"
 
 class QPainter;
+
+namespace pdcore {
+class TkxPDPage;
+}
 
 namespace pdcomps {
 
@@ -31,14 +36,12 @@ namespace pdcomps {
 // its loads, resets, saves and destruction take too.
 std::recursive_mutex& ViewerDocumentLock();
 
-// Identifies a document's content for the disk cache: the component's hash, the size of
-// the loaded source and a second, independent hash of it. Cacheable is false when the
-// document must not reach the disk (it was opened with a password) or cannot be told
-// apart from others (no source bytes to hash).
+// Identifies a document's content for the disk cache: the SHA-256 of the loaded source,
+// as 64 lowercase hex digits. Cacheable is false when the document must not reach the
+// disk (it was opened with a password) or cannot be told apart from others (no source
+// file to hash, or one that changed since it was loaded).
 struct TkxDocumentKey {
-  uint32_t Hash = 0;
-  int64_t Size = 0;
-  uint64_t SecondHash = 0;
+  std::string Digest;
   bool Cacheable = false;
   bool operator==(const TkxDocumentKey&) const = default;
 };
@@ -55,6 +58,9 @@ public:
   void SetMeasurementUnit(TkxMeasurementUnit AUnit);
   uint32_t GetDocumentHash();
   TkxDocumentKey GetDocumentKey();
+  // Where the page's user space lies on the page as shown. EInvalidPageError outside
+  // 1..GetPageCount.
+  TkxPageGeometry GetPageGeometry(int32_t PageNo);
   // The page's needs-redraw flag; a page beyond the flags is not flagged.
   bool GetNeedsRedraw(int32_t PageNo);
   void ClearNeedsRedraw(int32_t PageNo);
@@ -85,6 +91,9 @@ public:
 
   // The component behind it, when there is one (the printer and the image export take it).
   virtual TkxCustomPDFDocument* GetComponent() { return nullptr; }
+  // The engine's page behind it (widgets read their annotation dictionaries there, as
+  // they read the component's fields and annotations); null without one.
+  virtual pdcore::TkxPDPage* GetEnginePage(int32_t /*APageNo*/) { return nullptr; }
 
   // Plays a picture onto the painter at (0, 0, AWidth, AHeight), turned by the angle
   // (degrees, clockwise positive); no picture paints white. Needs no document.
@@ -95,6 +104,8 @@ protected:
   virtual bool DoIsLoaded() = 0;
   virtual int32_t DoGetPageCount() = 0;
   virtual TkxPageSize DoGetPageSize(int32_t PageNo, TkxMeasurementUnit MMUnit) = 0;
+  // By default a page of its size in points whose user space starts at its bottom left.
+  virtual TkxPageGeometry DoGetPageGeometry(int32_t PageNo);
   virtual TkxMeasurementUnit DoGetMeasurementUnit() = 0;
   virtual void DoSetMeasurementUnit(TkxMeasurementUnit AUnit) = 0;
   virtual uint32_t DoGetDocumentHash() = 0;

@@ -67,6 +67,7 @@ inline constexpr char16_t sRegionSelectorLabelPrefix[] = u"Region ";
 inline constexpr char16_t sViewerLoaded[] = u"PDF Viewer loaded Successfully.";
 inline constexpr char16_t sViewerVersion[] = u"5.0.0.402";
 inline constexpr char16_t sPageRenderFailed[] = u"This page could not be shown.";
+inline constexpr char16_t sDocumentHasNoPages[] = u"This document has no pages to show.";
 inline constexpr char16_t sImageExportUnavailable[] = u"Image export is not available in this build.";
 inline constexpr char16_t sPrintingUnavailable[] = u"Printing is not available in this build.";
 

@@ -18,9 +18,13 @@ TkxPDFViewerWidget::TkxPDFViewerWidget(TkxWidgetElement APageElement, QWidget* A
 TkxPDFViewerWidget::~TkxPDFViewerWidget() = default;
 
 void TkxPDFViewerWidget::SetRect(const TkxRect& AValue) {
-  const double left = std::min(AValue.Left, AValue.Right), top = std::min(AValue.Top, AValue.Bottom);
-  setGeometry(RoundPixel(left), RoundPixel(top), RoundPixel(std::max(AValue.Left, AValue.Right) - left),
-              RoundPixel(std::max(AValue.Top, AValue.Bottom) - top));
+  // A window's coordinates are integers: a rectangle from a damaged annotation (huge, or
+  // not a number) is held to a range they keep, rather than wrapped.
+  constexpr double cLimit = 1 << 24;
+  auto held = [](double ASide) { return ASide >= -cLimit ? (ASide <= cLimit ? ASide : cLimit) : -cLimit; };
+  const double l = held(AValue.Left), t = held(AValue.Top), r = held(AValue.Right), b = held(AValue.Bottom);
+  const double left = std::min(l, r), top = std::min(t, b);
+  setGeometry(RoundPixel(left), RoundPixel(top), RoundPixel(std::max(l, r) - left), RoundPixel(std::max(t, b) - top));
   FRect = AValue;
 }
 

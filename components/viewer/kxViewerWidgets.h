@@ -1,10 +1,16 @@
 #pragma once
-// Small holders of the page-widget layer: the published settings of region selection
-// and a plain integer rectangle. The overlay shapes of highlights and region selection
-// are TkxHighlightWidget and TkxRegionSelectionWidget (kxRegions.h).
+// Small holders of the page-widget layer: the published settings of region selection,
+// a plain integer rectangle and the lists that hold form-field controls and their
+// places, the annotation overlays and the class references of the overlay classes.
+// The overlay shapes of highlights and region selection are TkxHighlightWidget and
+// TkxRegionSelectionWidget (kxRegions.h).
 #include <QFont>
+#include <memory>
 #include <string>
+#include <typeindex>
+#include <vector>
 
+#include "components/viewer/kxRegions.h"
 #include "components/viewer/kxViewerTypes.h"
 
 namespace pdcomps {
@@ -69,5 +75,85 @@ struct TkxViewerRect {
   int32_t Height = 0;
   int32_t Width = 0;
 };
+
+// Windowed controls of form fields (not owned).
+class TkxViewerFormFieldList {
+public:
+  int32_t GetCount() const { return static_cast<int32_t>(FItems.size()); }
+  // Null outside the list.
+  QWidget* Get(int32_t AIndex) const;
+  int32_t Add(QWidget* AControl);
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<QWidget*> FItems;
+};
+
+// The places of form-field controls; the list owns them.
+class TkxViewerFieldRectList {
+public:
+  int32_t GetCount() const { return static_cast<int32_t>(FItems.size()); }
+  // Null outside the list.
+  TkxViewerRect* Get(int32_t AIndex) const;
+  int32_t Add(const TkxViewerRect& ARect);
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<std::unique_ptr<TkxViewerRect>> FItems;
+};
+
+// Form-field controls with their places, for an application that keeps them together.
+class TkxFormFieldWidget {
+public:
+  TkxViewerFormFieldList& GetFormFields() { return FFormFields; }
+  TkxViewerFieldRectList& GetFieldRects() { return FFieldRects; }
+
+private:
+  TkxViewerFormFieldList FFormFields;
+  TkxViewerFieldRectList FFieldRects;
+};
+
+// Overlays that stand for annotations; they behave as any highlight overlay.
+class TkxAnnotationWidget : public TkxHighlightWidget {
+public:
+  using TkxHighlightWidget::TkxHighlightWidget;
+};
+
+class TkxLinkAnnotationWidget : public TkxAnnotationWidget {
+public:
+  using TkxAnnotationWidget::TkxAnnotationWidget;
+};
+
+// A class reference of an overlay class: the class's identity, whether an overlay is
+// of it (or of a descendant), and its constructor (parent).
+template <typename TBase>
+struct TkxOverlayClass {
+  std::type_index Type = typeid(void);
+  bool (*IsInstance)(const TkxHighlightWidget&) = nullptr;
+  std::unique_ptr<TBase> (*Create)(QWidget*) = nullptr;
+  explicit operator bool() const { return Create != nullptr; }
+  bool operator==(const TkxOverlayClass& AOther) const { return Type == AOther.Type; }
+};
+
+using TkxHighlightWidgetClass = TkxOverlayClass<TkxHighlightWidget>;
+using TkxSelectionWidgetClass = TkxOverlayClass<TkxRegionSelectionWidget>;
+using TkxAnnotationWidgetClass = TkxOverlayClass<TkxAnnotationWidget>;
+
+// The reference of class T, for any of the three kinds whose base T derives from.
+template <typename TBase, typename T>
+TkxOverlayClass<TBase> OverlayClassOf() {
+  static_assert(std::is_base_of_v<TBase, T>);
+  return {typeid(T),
+          [](const TkxHighlightWidget& AWidget) {
+            if constexpr (std::is_same_v<T, TkxHighlightWidget>)
+              return true;
+            else
+              return dynamic_cast<const T*>(&AWidget) != nullptr;
+          },
+          [](QWidget* AParent) -> std::unique_ptr<TBase> { return std::make_unique<T>(AParent); }};
+}
+
+// The shape each kind of selection draws: a rectangle for both.
+inline constexpr TShapeType SelectionTypeToShapeType[] = {stRectangle, stRectangle};
 
 }  // namespace pdcomps

@@ -38,6 +38,7 @@ TkxClassRef<TBase> ClassRefOf() {
 
 using TkxFormFieldClass = TkxClassRef<TkxPDFFormField>;
 using TkxAnnotClass = TkxClassRef<TkxPDFAnnotation>;
+using TkxPDFPageElementClass = TkxClassRef<TkxPDFPageElement>;
 
 // A widget class: its reference and its constructor (page element, owner, viewer).
 struct TkxWidgetClass : TkxClassRef<TkxPDFViewerWidget> {
@@ -56,6 +57,8 @@ template <typename T>
 TkxFormFieldClass FormFieldClassOf() { return ClassRefOf<TkxPDFFormField, T>(); }
 template <typename T>
 TkxAnnotClass AnnotClassOf() { return ClassRefOf<TkxPDFAnnotation, T>(); }
+template <typename T>
+TkxPDFPageElementClass PageElementClassOf() { return ClassRefOf<TkxPDFPageElement, T>(); }
 
 // One registry: entry i is (widget class i, document class i).
 template <typename TDocument>

@@ -112,7 +112,8 @@ bool IsClipBox(const TkxPDRect* ABox) {
 }  // namespace
 
 void TkxPDContents::Display(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, int32_t APageNumber,
-                            int32_t ARotate, TkxPDRect* ARenderBox, TkxPDRect* ACropBox, bool ARenderAnnots) {
+                            int32_t ARotate, TkxPDRect* ARenderBox, TkxPDRect* ACropBox, bool ARenderAnnots,
+                            bool APrinting) {
   ReadStreams();
   // The page's bounds on content (bytes run, nesting) hold for its forms too.
   TkxContentRun run;
@@ -120,7 +121,7 @@ void TkxPDContents::Display(TkxPDExportDevice* AOutDev, double AHDPI, double AVD
     TkxPDState state(AHDPI, AVDPI, ARotate, ACropBox);
     AOutDev->StartPage(APageNumber, &state);
     try {
-      DrawAnnotations(AOutDev, AHDPI, AVDPI, ACropBox, ARenderAnnots, false);
+      DrawAnnotations(AOutDev, ARenderAnnots, false, APrinting, ARotate);
     } catch (...) {
       AOutDev->EndPage();
       throw;
@@ -134,7 +135,7 @@ void TkxPDContents::Display(TkxPDExportDevice* AOutDev, double AHDPI, double AVD
   AOutDev->StartPage(APageNumber, first.GetCurrentState());
   try {
     DisplayStreams(AOutDev, AHDPI, AVDPI, APageNumber, ARotate, ARenderBox, ACropBox);
-    DrawAnnotations(AOutDev, AHDPI, AVDPI, ACropBox, ARenderAnnots, true);
+    DrawAnnotations(AOutDev, ARenderAnnots, true, APrinting, ARotate);
   } catch (...) {
     AOutDev->EndPage();
     throw;
@@ -162,12 +163,10 @@ void TkxPDContents::DisplayStreams(TkxPDExportDevice* AOutDev, double AHDPI, dou
   }
 }
 
-void TkxPDContents::DrawAnnotations(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* ACropBox,
-                                    bool ARenderAnnots, bool ASignatures) {
-  auto* page = dynamic_cast<TkxPDPage*>(FParentElement);
-  if (!page) return;
-  if (ARenderAnnots) page->RenderAnnots(AOutDev, AHDPI, AVDPI, ACropBox);
-  else if (ASignatures) page->RenderSign(AOutDev, AHDPI, AVDPI, ACropBox);
+void TkxPDContents::DrawAnnotations(TkxPDExportDevice* AOutDev, bool ARenderAnnots, bool ASignatures, bool APrinting,
+                                    int32_t ARotate) {
+  if (auto* page = dynamic_cast<TkxPDPage*>(FParentElement))
+    page->DrawAnnotations(AOutDev, ARenderAnnots, ASignatures, APrinting, ARotate);
 }
 
 }  // namespace pdcore

@@ -36,18 +36,19 @@ public:
   // Displays the page on AOutDev: StartPage with a new state for the resolution,
   // rotation and crop box, a clip to the crop box, every content stream in order as
   // one stream (state, pending operands and the pending font update run on from one
-  // into the next), then the page's annotations (ARenderAnnots) or its signatures, and
+  // into the next), then the page's widgets (ARenderAnnots) or its signatures, with
+  // its other annotations on devices that show them (for print when APrinting), and
   // EndPage in every case. An error inside a content stream ends that stream only;
   // other errors reach the caller after EndPage.
   void Display(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, int32_t APageNumber, int32_t ARotate,
-               TkxPDRect* ARenderBox, TkxPDRect* ACropBox, bool ARenderAnnots);
+               TkxPDRect* ARenderBox, TkxPDRect* ACropBox, bool ARenderAnnots, bool APrinting = false);
 
 private:
   void ReadStreams();
   void DisplayStreams(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, int32_t APageNumber, int32_t ARotate,
                       TkxPDRect* ARenderBox, TkxPDRect* ACropBox);
-  void DrawAnnotations(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* ACropBox,
-                       bool ARenderAnnots, bool ASignatures);
+  void DrawAnnotations(TkxPDExportDevice* AOutDev, bool ARenderAnnots, bool ASignatures, bool APrinting,
+                       int32_t ARotate);
   // The /Contents array (the page's own or the one made by AddStream); null for a
   // single stream.
   TkxPDArray* ContentsArray() const;

@@ -139,6 +139,10 @@ public:
   bool GetUseTillingPatternFill() const { return FUseTillingPatternFill; }
   // The device's y axis points down (the page counts slice offsets from the top).
   bool GetUpsideDown() const { return FUpsideDown; }
+  // The device shows the page as a viewer does: the appearances of annotations other
+  // than widgets are drawn after the content too, as their flags allow. Devices that
+  // read the page's text leave them out.
+  bool GetShowsAnnotations() const { return FShowsAnnotations; }
 
 protected:
   bool FCIDToGIDNeeded = false;
@@ -151,6 +155,7 @@ protected:
   bool FUseTillingPatternFill = false;
   std::unique_ptr<TkxPDMatrix> FDefaultCTM;
   bool FUpsideDown = false;
+  bool FShowsAnnotations = false;
 };
 
 }  // namespace pdcore

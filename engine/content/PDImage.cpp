@@ -12,6 +12,7 @@
 #include "engine/content/PDSeparationColorSpace.h"
 #include "engine/document/PDPage.h"
 #include "engine/document/PDResource.h"
+#include "engine/objects/DCTDecoder.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
@@ -211,10 +212,15 @@ void TkxPDImage::CheckSize() {
       rtl::FormatMessage(ErrImageTooLarge, {std::to_string(width), std::to_string(height)}));
 }
 
+int32_t TkxPDImage::SampleWidth() { return (GetWidth() + (1 << FSampleShift) - 1) >> FSampleShift; }
+int32_t TkxPDImage::SampleHeight() { return (GetHeight() + (1 << FSampleShift) - 1) >> FSampleShift; }
+
 std::unique_ptr<TkxPDImageStream> TkxPDImage::OpenSamples() {
   CheckSize();
   TkxPDStream* stream = GetStream();
-  auto samples = std::make_unique<TkxPDImageStream>(stream ? stream->GetStream() : nullptr, GetWidth(),
+  if (auto* dct = stream ? dynamic_cast<TkxDCTStream*>(stream->GetStream()) : nullptr)
+    dct->GetDCTDecoder()->SetScale(FSampleShift);
+  auto samples = std::make_unique<TkxPDImageStream>(stream ? stream->GetStream() : nullptr, SampleWidth(),
                                                     PixelComps(), SampleBits());
   samples->Reset();
   return samples;

@@ -103,8 +103,11 @@ public:
   // ---- Conversion
 
   // The picture into ABitmap: 32-bit pixels whose alpha carries the masks, or 8-bit
-  // gray for one-bit gray images when AGrayForOneBit.
-  void SaveToBitmap(TkxBitmap& AOutBitmap, bool AGrayForOneBit = false);
+  // gray for one-bit gray images when AGrayForOneBit. AReduction (1 to 3) asks for the
+  // picture at 1 / 2^AReduction of its size, each side rounded up, for an image drawn
+  // that much smaller: JPEG data is then decoded at that size (other data, and the
+  // masks, keep theirs), and ABitmap has the size decoded.
+  void SaveToBitmap(TkxBitmap& AOutBitmap, bool AGrayForOneBit = false, int32_t AReduction = 0);
   // A BMP file of the picture (32 bits with alpha; 8 bits for one-bit gray images),
   // written from position 0; the stream is left at the end of the data. Nothing is
   // written for an image without width or height.
@@ -130,6 +133,10 @@ private:
   int32_t SampleBits();
   // The image stream over the decoded data, reset, after the size checks.
   std::unique_ptr<TkxPDImageStream> OpenSamples();
+  // The size of the samples OpenSamples gives: the image's, or reduced while
+  // SaveToBitmap decodes JPEG data at a reduced size.
+  int32_t SampleWidth();
+  int32_t SampleHeight();
   // One-bit images of one gray component, which convert to gray levels, PBM files.
   bool IsOneBitGray();
   void CheckSize();
@@ -166,6 +173,7 @@ private:
   TkxColorKeyRange FColorKeyRange;
   std::array<double, 4> FSMaskMatteColour{};
   bool FIsSMaskMatteColor = false;
+  int32_t FSampleShift = 0;  // the reduction in force while SaveToBitmap decodes
 };
 
 }  // namespace pdcore

@@ -1,5 +1,6 @@
 // Images into bitmaps: the builders for plain, gray, stencil, colour-keyed, masked and
 // soft-masked images, and the choice between them.
+#include <algorithm>
 #include <array>
 
 #include "engine/content/PDImage.h"
@@ -21,7 +22,13 @@ uint8_t RoundedByte(double AValue) {
 
 }  // namespace
 
-void TkxPDImage::SaveToBitmap(TkxBitmap& AOutBitmap, bool AGrayForOneBit) {
+void TkxPDImage::SaveToBitmap(TkxBitmap& AOutBitmap, bool AGrayForOneBit, int32_t AReduction) {
+  // Only data that decodes smaller by itself is reduced: the DCT filter's own.
+  FSampleShift = AReduction > 0 && GetImageType() == stDCT ? std::min(AReduction, 3) : 0;
+  struct TEnd {
+    int32_t& Shift;
+    ~TEnd() { Shift = 0; }
+  } end{FSampleShift};
   if (IsStencil()) return GetImageWithImageMask(AOutBitmap);
   // A soft mask overrides /Mask.
   if (GetSoftMask()) return GetSoftMaskedImage(AOutBitmap);
@@ -35,8 +42,8 @@ void TkxPDImage::SaveToBitmap(TkxBitmap& AOutBitmap, bool AGrayForOneBit) {
 void TkxPDImage::GetRGBImage(TkxBitmap& ABitmap) {
   std::unique_ptr<TkxPDImageStream> samples = OpenSamples();
   const TkxPDImageColorMap& map = *GetColorMap();
-  const int32_t width = GetWidth();
-  ABitmap.SetSize(width, GetHeight(), pf32bit);
+  const int32_t width = SampleWidth();
+  ABitmap.SetSize(width, SampleHeight(), pf32bit);
   for (int32_t y = 0; y < ABitmap.GetHeight(); ++y) map.ConvertRow(samples->GetLine(), width, ABitmap.GetScanLine(y));
 }
 
@@ -49,8 +56,8 @@ void TkxPDImage::GetGrayScaleImage(TkxBitmap& ABitmap) {
     map.GetGray(&s, 0, gray);
     levels[s] = ColToByte(gray);
   }
-  const int32_t width = GetWidth();
-  ABitmap.SetSize(width, GetHeight(), pf8bit);
+  const int32_t width = SampleWidth();
+  ABitmap.SetSize(width, SampleHeight(), pf8bit);
   for (uint32_t i = 0; i < 256; ++i) ABitmap.GetPalette()[i] = 0xFF000000u | i << 16 | i << 8 | i;
   for (int32_t y = 0; y < ABitmap.GetHeight(); ++y) {
     const uint8_t* line = samples->GetLine();
@@ -75,9 +82,9 @@ void TkxPDImage::GetImageWithImageMask(TkxBitmap& ABitmap) {
     const uint32_t g = ColToByte(gray);
     pixels[s] = g != 0 ? (g << 16 | g << 8 | g) : painted;
   }
-  const int32_t width = GetWidth();
+  const int32_t width = SampleWidth();
   const int32_t comps = PixelComps();
-  ABitmap.SetSize(width, GetHeight(), pf32bit);
+  ABitmap.SetSize(width, SampleHeight(), pf32bit);
   for (int32_t y = 0; y < ABitmap.GetHeight(); ++y) {
     const uint8_t* line = samples->GetLine();
     uint8_t* row = ABitmap.GetScanLine(y);
@@ -94,9 +101,9 @@ void TkxPDImage::GetImageWithImageMask(TkxBitmap& ABitmap) {
 void TkxPDImage::GetImageWithColorKeyMask(TkxBitmap& ABitmap) {
   std::unique_ptr<TkxPDImageStream> samples = OpenSamples();
   const TkxPDImageColorMap& map = *GetColorMap();
-  const int32_t width = GetWidth();
+  const int32_t width = SampleWidth();
   const int32_t comps = PixelComps();
-  ABitmap.SetSize(width, GetHeight(), pf32bit);
+  ABitmap.SetSize(width, SampleHeight(), pf32bit);
   for (int32_t y = 0; y < ABitmap.GetHeight(); ++y) {
     uint8_t* row = ABitmap.GetScanLine(y);
     map.ConvertRow(samples->GetLine(), width, row);

@@ -16,6 +16,17 @@ namespace {
 
 bool IsControl(char16_t AChar) { return AChar < 0x20 || (AChar >= 0x7F && AChar <= 0x9F); }
 
+bool IdentityEncoded(const TkxPDFont& AFont) {
+  return AFont.GetEncodingName() == "Identity-H" || AFont.GetEncodingName() == "Identity-V";
+}
+
+// The code a character without known text stands for.
+uint32_t FallbackCode(TkxPDFont& AFont, uint32_t ACode) {
+  const TkxShownChar& shown = AFont.GetCurrentChar();
+  if (!AFont.IsCIDFont()) return ACode != 0 ? ACode : shown.RawCode;
+  return IdentityEncoded(AFont) ? shown.CID : ACode;
+}
+
 bool Finite(const TkxGlyphBox& ABox) {
   return std::isfinite(ABox.Left) && std::isfinite(ABox.Top) && std::isfinite(ABox.Width) &&
          std::isfinite(ABox.Height);
@@ -124,8 +135,10 @@ void TkxSearchDevice::DecodeText(TkxPDFont& AFont, uint32_t ACode) {
     else if (!Boxes().BuiltInUnicode(AFont, shown.RawCode, FUnicode) &&
              (!AFont.GetUnicode(shown.RawCode, FUnicode) || FUnicode.empty()) &&
              !(AFont.IsCIDFont() && Boxes().ProgramUnicode(AFont, ACode, FUnicode)))
-      // No text known: the character stands for its code (a simple font's byte).
-      FUnicode.assign(1, static_cast<char16_t>((AFont.IsCIDFont() || ACode != 0 ? ACode : shown.RawCode) & 0xFFFF));
+      // No text known: the character stands for its code (a simple font's byte); in an
+      // identity-encoded composite font the CID, which such files take from Unicode,
+      // before the glyph index.
+      FUnicode.assign(1, static_cast<char16_t>(FallbackCode(AFont, ACode) & 0xFFFF));
   }
   // Control characters (C0, DEL and C1: unmapped symbols standing for their codes) are
   // no text: they would break the lines or the page of the exported text.
@@ -146,11 +159,16 @@ void TkxSearchDevice::DrawChar(TkxPDState* AState, double X, double Y, double Dx
   const double y = Y + AState->GetRise();
   TkxTextOrigin origin{map.MapX(X, y), map.MapY(X, y), map.MapX(X + Dx, y + Dy), map.MapY(X + Dx, y + Dy)};
   const double size = std::fabs(AState->GetFontSize());
-  const double across = size * std::fabs(AState->GetHorizScaling()) * std::hypot(map.A, map.B);
+  // Spaces and word gaps are measured along the writing direction: text space's x,
+  // which the horizontal scaling stretches, or for vertical writing its y, which
+  // nothing but the matrices scales.
+  const double along = font->WritingMode() == wmVertical
+                           ? size * std::hypot(map.C, map.D)
+                           : size * std::fabs(AState->GetHorizScaling()) * std::hypot(map.A, map.B);
   FEmSize = size * std::hypot(map.C, map.D);
   const double space = SpaceAdvance(*font);
-  FSpaceWidth = space * across;
-  FWordGap = std::clamp(0.5 * space, kxMinWordGap, kxMaxWordGap) * across;
+  FSpaceWidth = space * along;
+  FWordGap = std::clamp(0.5 * space, kxMinWordGap, kxMaxWordGap) * along;
   if (!std::isfinite(origin.X + origin.Y + origin.EndX + origin.EndY + FEmSize + FSpaceWidth + FWordGap)) return;
   if (OutsidePage(box, origin)) return;
   if (FUnicode.size() == 1 || box.Empty()) {

@@ -132,7 +132,7 @@ std::string TkxPDContentStream::SimpleFontResource(TkxPD8bitFont& AFont) {
     auto* enc = dynamic_cast<TkxPDName*>(dict->LookUp("Encoding"));
     auto* widths = LookUpArray(dict, "Widths");
     return enc && enc->GetValue() == AFont.GetWrittenEncodingName() && widths && widths->GetLength() == 224 &&
-           AFound->HasEmbeddedProgram() == (AFont.GetFontDescription().GetStream() != nullptr);
+           AFound->HasEmbeddedProgram() == AFont.WritesProgram();
   };
   auto* doc = dynamic_cast<TkxPDDocument*>(FParentDoc);
   // A dictionary made earlier for the same description, on any page.

@@ -1,5 +1,6 @@
 #include "engine/document/PDCatalog.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 
@@ -18,6 +19,7 @@
 #include "engine/fonts/Font.h"
 #include "engine/interactive/PDFieldEntries.h"
 #include "engine/interactive/PDFormField.h"
+#include "engine/interactive/PDPageAnnots.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDDictionary.h"
@@ -350,6 +352,29 @@ TkxPDFormField* TkxPDCatalog::GetAcroFormField(TkxPDBaseObject* AFormFieldObj) {
   return nullptr;
 }
 
+TkxPDFormField* TkxPDCatalog::GetUnlistedField(TkxPDBaseObject* AWidget) {
+  TkxPDDictionary* widget = AsDictionary(AWidget);
+  if (!widget) return nullptr;
+  // A widget without a name of its own belongs to its /Parent; a named one is its field.
+  TkxPDDictionary* parent = LookUpDict(widget, "Parent");
+  TkxPDDictionary* node = parent && parent != widget && !widget->LookUp("T") ? parent : widget;
+  const uint64_t key = AnnotDictKey(node);
+  if (auto it = FUnlistedByKey.find(key); it != FUnlistedByKey.end()) return it->second;
+  // What the field inherits: the form's defaults, then each ancestor's from the top.
+  std::vector<TkxPDDictionary*> chain{node};
+  for (TkxPDDictionary* up = LookUpDict(node, "Parent");
+       up && chain.size() <= static_cast<size_t>(kxMaxFieldDepth) &&
+       std::find(chain.begin(), chain.end(), up) == chain.end();
+       up = LookUpDict(up, "Parent"))
+    chain.push_back(up);
+  TkxPDDictionary* form = AsDictionary(GetAcroFormFieldDict());
+  TkxFormFieldVals values = form ? FormValues(*form) : TkxFormFieldVals{};
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) InheritNode(**it, values);
+  TkxPDFormField* field = MakeField(*node, values);
+  if (field) FUnlistedByKey.emplace(key, field);
+  return field;
+}
+
 TkxFormFieldVals TkxPDCatalog::FormValues(TkxPDDictionary& AForm) {
   TkxFormFieldVals values;
   if (TkxPDString* da = StringValue(AForm.LookUp("DA"))) values.DAValue = da->GetString();
@@ -383,37 +408,47 @@ void TkxPDCatalog::ProcessAcroFormField(TkxPDBaseObject* ADict) {
   }
 }
 
-void TkxPDCatalog::ProcessField(TkxPDFormField* AField, TkxPDBaseObject* ANode, TkxFormFieldVals AValues,
-                                int32_t ADepth, std::unordered_set<uint32_t>& AVisited) {
-  TkxPDDictionary* node = AsDictionary(ANode);
-  if (!node || ADepth > kxMaxFieldDepth) return;
-
-  if (TkxPDBaseObject* flag = node->LookUp("F"); flag && flag->IsInteger())
+void TkxPDCatalog::InheritNode(TkxPDDictionary& ANode, TkxFormFieldVals& AValues) {
+  if (TkxPDBaseObject* flag = ANode.LookUp("F"); flag && flag->IsInteger())
     AValues.FFlag = static_cast<TkxPDInteger*>(flag)->GetValue();
-  if (TkxPDString* dv = StringValue(node->LookUp("DV"))) AValues.DefaultValue = dv->GetString();
-  if (TkxPDString* da = StringValue(node->LookUp("DA"))) AValues.DAValue = da->GetString();
-  if (TkxPDDictionary* resources = LookUpDict(node, "DR"))
+  if (TkxPDString* dv = StringValue(ANode.LookUp("DV"))) AValues.DefaultValue = dv->GetString();
+  if (TkxPDString* da = StringValue(ANode.LookUp("DA"))) AValues.DAValue = da->GetString();
+  if (TkxPDDictionary* resources = LookUpDict(&ANode, "DR"))
     if (TkxPDDictionary* fonts = LookUpDict(resources, "Font")) AValues.FontDict = fonts;
-  if (TkxPDString* title = StringValue(node->LookUp("T"))) {
+  if (TkxPDString* title = StringValue(ANode.LookUp("T"))) {
     const std::string partial = DecodeTextStringAnsi(*title);
     AValues.FieldName = AValues.FieldName.empty() ? partial : AValues.FieldName + "." + partial;
     const std::u16string decoded = DecodePDFTextString(*title);
     AValues.FullName = AValues.FullName.empty() ? decoded : AValues.FullName + u"." + decoded;
   }
+}
+
+TkxPDFormField* TkxPDCatalog::MakeField(TkxPDDictionary& ANode, const TkxFormFieldVals& AValues) {
+  std::unique_ptr<TkxPDFormField> made = TkxPDFormField::MakeFormField(FParentDoc, this, &ANode, AValues);
+  if (!made) return nullptr;
+  made->SetFullQualifiedName(AValues.FieldName);
+  made->SetFullName(AValues.FullName);
+  made->SetFont(GetDefaultAppearance(AValues.DAValue, AValues.FontDict));
+  TkxPDFormField* field = made.get();
+  AddFormObject(std::move(made));
+  return field;
+}
+
+void TkxPDCatalog::ProcessField(TkxPDFormField* AField, TkxPDBaseObject* ANode, TkxFormFieldVals AValues,
+                                int32_t ADepth, std::unordered_set<uint32_t>& AVisited) {
+  TkxPDDictionary* node = AsDictionary(ANode);
+  if (!node || ADepth > kxMaxFieldDepth) return;
+  InheritNode(*node, AValues);
 
   TkxPDFormField* field = AField;
   // A kid without a name of its own is a widget of the field above it, whatever else it
   // holds; a named kid of a field is a field of the kind it inherits.
   const bool named = node->LookUp("T") != nullptr;
   if (!(AField && !named) && (node->LookUp("FT") || (AField && named))) {
-    if (std::unique_ptr<TkxPDFormField> made = TkxPDFormField::MakeFormField(FParentDoc, this, node, AValues)) {
-      made->SetFullQualifiedName(AValues.FieldName);
-      made->SetFullName(AValues.FullName);
-      made->SetFont(GetDefaultAppearance(AValues.DAValue, AValues.FontDict));
-      field = made.get();
+    if (TkxPDFormField* made = MakeField(*node, AValues)) {
+      field = made;
       FFormFieldList.push_back(field);
       if (uint32_t number = node->GetObjNumber(); number != kxDirectObjNumber) FFieldByNumber.emplace(number, field);
-      AddFormObject(std::move(made));
     }
   }
 

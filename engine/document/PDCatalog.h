@@ -105,6 +105,11 @@ public:
   void ForgetFormField(const TkxPDFormField* AField);
   // The same for several fields, in one pass over the lists.
   void ForgetFormFields(const std::unordered_set<const TkxPDFormField*>& AFields);
+  // The field of a widget that /Fields does not reach: the widget's /Parent when the
+  // widget has no name of its own, else the widget itself, with what it inherits from
+  // its ancestors and the form. Made once per field and owned by the catalog, but no
+  // member of the field list; null when the field has no kind.
+  TkxPDFormField* GetUnlistedField(TkxPDBaseObject* AWidget);
   // The fields found by the last walk, in walk order (owned by the catalog).
   const std::vector<TkxPDFormField*>& GetFormFieldList() const { return FFormFieldList; }
   bool GetHasFormFieldList() const { return FFormFieldListBuilt; }
@@ -123,6 +128,11 @@ private:
   void ProcessField(TkxPDFormField* AField, TkxPDBaseObject* ANode, TkxFormFieldVals AValues, int32_t ADepth,
                     std::unordered_set<uint32_t>& AVisited);
   void AddFormObject(std::unique_ptr<TkxPDFormField> AField);
+  // What a field inherits from ANode (flags, default value and appearance, fonts, name).
+  static void InheritNode(TkxPDDictionary& ANode, TkxFormFieldVals& AValues);
+  // A field object over ANode with AValues, owned by the catalog; null when ANode has
+  // no field kind.
+  TkxPDFormField* MakeField(TkxPDDictionary& ANode, const TkxFormFieldVals& AValues);
   // What every field inherits from the form dictionary: /DA and /DR /Font.
   static TkxFormFieldVals FormValues(TkxPDDictionary& AForm);
   TkxPDBookmark* InsertNewBookmark(const std::string& ATitle, TkxPDDestination* ADestination,
@@ -142,6 +152,8 @@ private:
   bool FFormFieldListBuilt = false;
   // The first field of FFormFieldList with each dictionary object number.
   std::unordered_map<uint32_t, TkxPDFormField*> FFieldByNumber;
+  // Fields made for widgets outside /Fields, by the AnnotDictKey of their dictionary.
+  std::unordered_map<uint64_t, TkxPDFormField*> FUnlistedByKey;
   std::vector<std::unique_ptr<TkxPDFormField>> FFormObjectRef;
 };
 

@@ -5,10 +5,13 @@
 #include <string>
 
 #include "engine/document/PDEntryAccess.h"
+#include "engine/document/PDNameTree.h"
 #include "engine/document/PDNavContext.h"
 #include "engine/document/PDRect.h"
 #include "engine/objects/PDArray.h"
+#include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
+#include "engine/objects/PDString.h"
 
 namespace pdcore {
 
@@ -35,7 +38,33 @@ double NumberAt(const TkxPDArray& AArray, int32_t AIndex) {
   return NumberOf(AArray.Get(AIndex), value) ? value : 0.0;
 }
 
+// A named destination's value: the array itself, or a dictionary's /D.
+TkxPDArray* ExplicitOf(TkxPDBaseObject* AValue) {
+  if (TkxPDDictionary* dict = AsDictionary(AValue)) return LookUpArray(dict, "D");
+  return AsArray(AValue);
+}
+
 }  // namespace
+
+TkxPDArray* TkxPDDestination::ResolveExplicit(TkxObject* AParentDoc, TkxPDBaseObject* ADest) {
+  if (!ADest) return nullptr;
+  if (ADest->IsArray()) return static_cast<TkxPDArray*>(ADest);
+  const bool isName = ADest->IsName();
+  if (!isName && !ADest->IsString()) return nullptr;
+  const std::string key = isName ? static_cast<TkxPDName*>(ADest)->GetValue()
+                                 : NameTreeKeyBytes(*static_cast<TkxPDString*>(ADest));
+  TkxPDDictionary* catalog = NavCatalogDict(AParentDoc);
+  const TkxPDDictionary* dests = LookUpDict(catalog, "Dests");
+  const TkxPDDictionary* tree = LookUpDict(LookUpDict(catalog, "Names"), "Dests");
+  auto fromDests = [&] { return dests ? ExplicitOf(dests->LookUp(key)) : nullptr; };
+  auto fromTree = [&] { return ExplicitOf(LookUpNameTree(tree, key)); };
+  if (isName) {
+    if (TkxPDArray* found = fromDests()) return found;
+    return fromTree();
+  }
+  if (TkxPDArray* found = fromTree()) return found;
+  return fromDests();
+}
 
 bool TkxPDDestination::DisplayOptionOfName(const std::string& AName, TkxPageDisplayOptions& AOption) {
   for (const TDisplayName& entry : kDisplayNames)

@@ -43,6 +43,13 @@ public:
   // outline items fill it themselves).
   void SetRectRead() { FIsRectSet = true; }
 
+  // The explicit destination (an array: page, view name, numbers) that ADest stands for:
+  // ADest itself when it is one; for a named destination the entry of the catalog's
+  // /Dests or of its /Names /Dests tree (a name is looked up in /Dests first, a string
+  // in the tree first, as PDF 1.1 and 1.2 files name them), taking a dictionary's /D.
+  // Null when there is none.
+  static TkxPDArray* ResolveExplicit(TkxObject* AParentDoc, TkxPDBaseObject* ADest);
+
   // The display option of one of the eight destination names (compared
   // case-sensitively); false for any other text.
   static bool DisplayOptionOfName(const std::string& AName, TkxPageDisplayOptions& AOption);

@@ -123,6 +123,7 @@ TkxPDDocument::~TkxPDDocument() {
 void TkxPDDocument::ReleaseTableCaches() {
   ReleaseFieldLists();
   FkxPDFontList.clear();
+  FRenderCache.reset();
 }
 
 void TkxPDDocument::ReleaseLoad() {

@@ -82,6 +82,13 @@ inline constexpr const char16_t* kxDefaultCMapPath = u".\\CMAPS\\";
 TkxUserPermissions PermissionsToUserPermissions(const TkxPDPermissions& APermissions);
 void UserPermissionsToPermissions(TkxUserPermissions AUserPermissions, TkxPDPermissions& APermissions);
 
+// What a renderer keeps for a document's life (font programs read once, glyphs drawn
+// once), held by the document so that it goes with the load it was built from.
+class TkxPDDocumentCache {
+public:
+  virtual ~TkxPDDocumentCache() = default;
+};
+
 class TkxPDDocument : public TkxObject {
 public:
   TkxPDDocument();
@@ -136,6 +143,9 @@ public:
   TkxPDEnumFontEvent OnEnumFontEvent;
   // The names of the installed system fonts (filled by rendering).
   std::vector<std::string>& FontList() { return FFontList; }
+  // The renderer's cache for this load; null until a renderer sets one.
+  TkxPDDocumentCache* GetRenderCache() const { return FRenderCache.get(); }
+  void SetRenderCache(std::unique_ptr<TkxPDDocumentCache> ACache) { FRenderCache = std::move(ACache); }
   std::string CMapDict;
   bool EmbedFonts = false;
   // The password of the next load (Authorize sets it too).
@@ -284,8 +294,12 @@ public:
   // Calls OnEnumFontEvent for each font of pages FirstPage to LastPage until the handler
   // clears its Cancel flag. AFontEnumEvent is not used.
   void EnumFonts(int32_t FirstPage, int32_t LastPage, const TkxPDEnumFontEvent& AFontEnumEvent);
-  void EmbedUsedTrueTypeFonts();
-  void EmbedUsedTrueTypeFonts(const std::string& AFontName, TFontStyles AFontStyles, TkxPDFFontEmbeddingType AEmbedType);
+  // Embeds the installed programs of the used TrueType fonts that have none, where the
+  // program is the font's own (never a substitute); the names of the fonts that asked
+  // for embedding and were left without a program.
+  std::vector<std::string> EmbedUsedTrueTypeFonts();
+  std::vector<std::string> EmbedUsedTrueTypeFonts(const std::string& AFontName, TFontStyles AFontStyles,
+                                                  TkxPDFFontEmbeddingType AEmbedType);
 
   // ---- Embedded files and attachments
 
@@ -387,6 +401,7 @@ private:
   std::unique_ptr<TkxEncryptionSettings> FUserEncryptionSettings;
   std::vector<std::string> FFontList;
   std::vector<TkxPDFont*> FkxPDFontList;
+  std::unique_ptr<TkxPDDocumentCache> FRenderCache;
   bool FIsEncrypted = false;
   std::string FMetadata;
   std::u16string FCMapPath;

@@ -2,6 +2,7 @@
 // the work to the page tree, the catalog or a page.
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 #include "engine/document/PDCatalog.h"
 #include "engine/document/PDDocument.h"
@@ -10,6 +11,8 @@
 #include "engine/document/PDResource.h"
 #include "engine/fonts/FontProcessor.h"
 #include "engine/fonts/PD8bitFont.h"
+#include "engine/fonts/PDFontObjectReaders.h"
+#include "engine/fonts/PDOwnProgram.h"
 #include "engine/fonts/PDTextMeasure.h"
 #include "platform/fonts/FontFace.h"
 #include "engine/objects/PDDictionary.h"
@@ -189,41 +192,47 @@ void TkxPDDocument::EnumFonts(int32_t FirstPage, int32_t LastPage, const TkxPDEn
   }
 }
 
-void TkxPDDocument::EmbedUsedTrueTypeFonts() { EmbedUsedTrueTypeFonts(std::string(), TFontStyles(), etFull); }
+std::vector<std::string> TkxPDDocument::EmbedUsedTrueTypeFonts() {
+  return EmbedUsedTrueTypeFonts(std::string(), TFontStyles(), etFull);
+}
 
-void TkxPDDocument::EmbedUsedTrueTypeFonts(const std::string& AFontName, TFontStyles AFontStyles,
-                                           TkxPDFFontEmbeddingType AEmbedType) {
-  if (AEmbedType == etNone) return;
-  // A copy: embedding adds objects, and the list is rebuilt by every request.
+std::vector<std::string> TkxPDDocument::EmbedUsedTrueTypeFonts(const std::string& AFontName, TFontStyles AFontStyles,
+                                                               TkxPDFFontEmbeddingType AEmbedType) {
+  std::vector<std::string> unembedded;
+  if (AEmbedType == etNone) return unembedded;
+  // A copy: embedding adds objects, and the list is rebuilt by every request. A font
+  // used on several pages is listed once per page: its descriptor is filled once.
   const std::vector<TkxPDFont*> fonts = GetFontList();
+  std::unordered_set<const TkxPDDictionary*> done;
   for (TkxPDFont* font : fonts) {
     if (font->GetFontType() != TrueType || font->GetEmbeddedFontStream()) continue;
-    TkxFont platformFont;
-    platformFont.SetName(PlatformFontName(font->GetName()));
     TFontStyles style;
     if (font->IsItalic()) style = TFontStyles{fsItalic};
     if (font->IsBold()) style = TFontStyles{fsBold};
-    platformFont.SetStyle(style);
-    const bool qualifies = (platformFont.GetName() == AFontName && style == AFontStyles) ||
+    const bool qualifies = (PlatformFontName(font->GetName()) == AFontName && style == AFontStyles) ||
                            (AFontName.empty() && AFontStyles == TFontStyles());
-    if (!qualifies) continue;
-    if (AEmbedType != etFull || !dynamic_cast<TkxPD8bitFont*>(font)) continue;
-    int32_t error = 0;
-    TkxFontProcessor processor(platformFont, error);
-    // Only the font's own family is embedded: a substitute's program under the font's
-    // name would show other glyphs than the ones the text was made with.
-    if (error != 0 || !processor.GetFamilyFound() || !processor.GetFace()) continue;
+    if (!qualifies || AEmbedType != etFull || !dynamic_cast<TkxPD8bitFont*>(font)) continue;
     TkxPDDictionary* fontDict = AsDictionary(font->GetBaseObject());
     TkxPDDictionary* descriptor = fontDict ? AsDictionary(fontDict->LookUp("FontDescriptor")) : nullptr;
     TkxPDBaseDoc* doc = GetBaseDoc();
-    const std::vector<uint8_t>& program = processor.GetFace()->FontData();
-    if (!descriptor || !doc || program.empty()) continue;
-    EmbedFontProgram(*doc, *descriptor, program, processor.GetFace()->IsTrueType());
+    if (!descriptor || !doc || !done.insert(descriptor).second) continue;
+    // Only the font's own program is embedded: a substitute's program under the font's
+    // name would show other glyphs than the ones the text was made with.
+    const std::string* baseFont = NameOf(fontDict->LookUp("BaseFont"));
+    const std::string name = baseFont ? *baseFont : font->GetName();
+    const rtl::RefPtr<fonts::TFontFace> program = FindOwnProgram(name, font->IsBold(), font->IsItalic());
+    if (!program) {
+      if (std::find(unembedded.begin(), unembedded.end(), name) == unembedded.end()) unembedded.push_back(name);
+      continue;
+    }
+    const std::vector<uint8_t>& data = program->FontData();
+    EmbedFontProgram(*doc, *descriptor, data, program->IsTrueType());
     rtl::TMemoryStream copy;
-    copy.Write(program.data(), static_cast<int64_t>(program.size()));
+    copy.Write(data.data(), static_cast<int64_t>(data.size()));
     font->SetEmbeddedFontStream(&copy);
     descriptor->SetIsChanged(true);
   }
+  return unembedded;
 }
 
 }  // namespace pdcore

@@ -1,5 +1,6 @@
 #include "engine/document/PDNavContext.h"
 
+#include "engine/document/PDCatalog.h"
 #include "engine/document/PDDocument.h"
 #include "engine/document/PDPage.h"
 #include "engine/objects/PDBaseDoc.h"
@@ -13,6 +14,11 @@ TkxPDPage* NavPageByRef(TkxObject* AParentDoc, TkxPDBaseObject* APageRef) {
   if (!APageRef || (!APageRef->IsIndirectRef() && !APageRef->IsDict())) return nullptr;
   if (auto* doc = dynamic_cast<TkxPDDocument*>(AParentDoc)) return doc->GetPageByIndRef(APageRef);
   return nullptr;
+}
+
+TkxPDDictionary* NavCatalogDict(TkxObject* AParentDoc) {
+  auto* doc = dynamic_cast<TkxPDDocument*>(AParentDoc);
+  return doc && doc->GetCatalog() ? doc->GetCatalog()->GetCatalogDict() : nullptr;
 }
 
 TkxObject* NavPageDoc(const TkxPDPage* APage) { return APage ? APage->GetParentDoc() : nullptr; }

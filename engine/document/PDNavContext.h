@@ -20,6 +20,9 @@ class TkxPDPage;
 TkxPDPage* NavPageByRef(TkxObject* AParentDoc, TkxPDBaseObject* APageRef);
 // The engine document of a page; null for a null page.
 TkxObject* NavPageDoc(const TkxPDPage* APage);
+// The catalog dictionary of the engine document; null when there is none or the parent
+// document is no engine document.
+TkxPDDictionary* NavCatalogDict(TkxObject* AParentDoc);
 // The page's dictionary; null for a null page.
 TkxPDBaseObject* NavPageObject(const TkxPDPage* APage);
 // The page's height in points; 0 for a null page.

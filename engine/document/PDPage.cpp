@@ -412,7 +412,7 @@ void TkxPDPage::Display(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, 
 
 void TkxPDPage::DisplaySlice(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, int32_t ARotate,
                              bool AUseMediaBox, bool ACrop, int32_t ASliceX, int32_t ASliceY, int32_t ASliceW,
-                             int32_t ASliceH, bool /*APrinting*/, bool ARenderAnnots) {
+                             int32_t ASliceH, bool APrinting, bool ARenderAnnots) {
   if (!AOutDev) return;
   if (!AOutDev->CheckPageSlice(this, AHDPI, AVDPI, ARotate, AUseMediaBox, ACrop, ASliceX, ASliceY, ASliceW, ASliceH))
     return;
@@ -431,7 +431,7 @@ void TkxPDPage::DisplaySlice(TkxPDExportDevice* AOutDev, double AHDPI, double AV
   TkxPDContents none(FParentDoc, this, nullptr);
   TkxPDContents* contents = GetContents();
   (contents ? contents : &none)->Display(AOutDev, AHDPI * unit, AVDPI * unit, FPageNum, rotate, &box, clip.get(),
-                                         ARenderAnnots);
+                                         ARenderAnnots, APrinting);
 }
 
 // ---- Actions, transition and thumbnail

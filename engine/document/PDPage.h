@@ -319,8 +319,9 @@ public:
   // by object.
   void RemoveAnnot(int32_t AAnnotIndex);
   void RemoveAnnot(TkxPDAnnot* AAnnotObject);
-  // Several objects at once, in one pass over each list (see RemovePageAnnots).
-  void RemoveAnnots(const std::vector<TkxPDAnnot*>& AAnnotObjects);
+  // Several objects at once, in one pass over each list (see RemovePageAnnots; with
+  // ARemoveEmptiedParents, as flattening wants, fields left without kids go too).
+  void RemoveAnnots(const std::vector<TkxPDAnnot*>& AAnnotObjects, bool ARemoveEmptiedParents = false);
   // Drawing the page's widget appearances after its content streams: all of them, the
   // signature widgets only, or one widget (or the widgets below a field) in the state
   // AValue. Each widget is drawn in a 72-dpi state of its own whose CTM places the
@@ -331,6 +332,13 @@ public:
   void RenderSign(TkxPDExportDevice* AOutDev, double AHDPI, double AVDPI, TkxPDRect* APageRect);
   void RenderField(TkxPDBaseObject* AAnnotBaseObject, const std::string& AValue, TkxPDExportDevice* AOutDev,
                    double AHDPI, double AVDPI, TkxPDRect* APageRect);
+  // What the page's display draws after its content streams, in /Annots order: every
+  // widget (AAllWidgets) or the merged signature widgets only (ASignatures) as above,
+  // and, on a device that shows annotations, every other annotation by its normal
+  // appearance as its flags allow for print (APrinting) or for the screen. ARotate is the
+  // page's clockwise turn on the device, which no-rotate appearances undo.
+  void DrawAnnotations(TkxPDExportDevice* AOutDev, bool AAllWidgets, bool ASignatures, bool APrinting,
+                       int32_t ARotate);
 
   // ---- Operations without effect
 

@@ -19,6 +19,7 @@
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
 #include "engine/objects/PDStream.h"
+#include "engine/objects/PDXRef.h"
 #include "engine/objects/kxMethods.h"
 
 namespace pdcore {
@@ -53,15 +54,19 @@ public:
     for (int32_t i = 0; i < kids->GetLength(); ++i) {
       TkxPDBaseObject* stored = kids->GetRefObj(i);
       if (!stored) continue;
-      if (stored->IsDict()) {
+      if (TkxPDBaseObject* kid = kids->Get(i); kid && kid->IsStream() && PageOrNode(kid)) {
+        // A page given as a stream's dictionary becomes a page of its own, so that a
+        // save writes a page that every reader takes.
+        stored = StreamPageToDict(*kids, i);
+        if (!stored) continue;
+      } else if (stored->IsDict()) {
         // A page or node written straight into /Kids lives inside the array, which the
         // flattened tree replaces: it becomes an object of its own first.
         stored = MakeIndirect(*kids, i);
         if (!stored) continue;
       }
-      TkxPDBaseObject* kid = kids->Get(i);
-      if (!kid || !kid->IsDict()) continue;
-      auto* kidDict = static_cast<TkxPDDictionary*>(kid);
+      TkxPDDictionary* kidDict = PageOrNode(kids->Get(i));
+      if (!kidDict) continue;
       const bool isPage = kidDict->IsDict("Page");
       if (stored->IsIndirectRef() && !FVisited.insert(stored->GetObjNumber()).second) {
         // A node seen before is a loop or a second way into pages already read. A page
@@ -70,18 +75,14 @@ public:
         if (!isPage) continue;
         stored = CopyPage(*kids, i, *kidDict);
         if (!stored) continue;
-        kidDict = static_cast<TkxPDDictionary*>(kids->Get(i));
+        kidDict = PageOrNode(kids->Get(i));
+        if (!kidDict) continue;
         FVisited.insert(stored->GetObjNumber());
       }
       if (isPage) {
-        TkxPDInheritedPropertyRef pageElement(new TkxPDInheritedProperty(FDoc, element.Get(), kidDict));
         const uint32_t number = stored->IsIndirectRef() ? stored->GetObjNumber() : kidDict->GetObjNumber();
         const uint32_t generation = stored->IsIndirectRef() ? stored->GetGenNumber() : kidDict->GetGenNumber();
-        FRefs.push_back(std::make_unique<TkxPDIndirectRef>(number, generation));
-        auto page = std::make_unique<TkxPDPage>(FDoc, FTree, kidDict);
-        page->SetPageNum(++FPageNumber);
-        page->SetInheritedProp(std::move(pageElement));
-        FPages.push_back(std::move(page));
+        AddPage(*kidDict, number, generation, element.Get());
       } else if (kidDict->IsDict("Pages") || kidDict->LookupRefObj("Kids")) {
         // Too deep a tree is taken as damaged below that depth.
         if (ADepth + 1 >= kxMaxPageTreeDepth) continue;
@@ -90,7 +91,88 @@ public:
     }
   }
 
+  // The tree holds no page although it should (no root, no /Kids array, or a /Count
+  // that claims pages): the pages are looked for among all objects, in object order, as
+  // other readers repair such files. A tree that is empty on purpose (/Kids [] and
+  // /Count 0) stays empty.
+  void Scan(TkxPDDictionary* ARoot) {
+    if (!FPages.empty() || !NeedsScan(ARoot)) return;
+    TkxPDBaseDoc* doc = PageBaseDoc(FDoc);
+    TkxPDXRef* xref = doc ? doc->GetReaderXRef() : nullptr;
+    if (!xref) return;
+    TkxPDInheritedPropertyRef rootElement(ARoot ? new TkxPDInheritedProperty(FDoc, nullptr, ARoot) : nullptr);
+    const uint32_t size = xref->GetSize();
+    for (uint32_t number = 1; number < size; ++number) {
+      TkxPDBaseObject* object = nullptr;
+      try {
+        object = doc->GetObject(number);
+      } catch (const std::exception&) {
+        // A damaged object is no page; the scan goes on.
+        continue;
+      }
+      TkxPDDictionary* dict = PageOrNode(object);
+      if (!dict || !dict->IsDict("Page") || !FVisited.insert(number).second) continue;
+      uint32_t pageNumber = number, generation = object->GetGenNumber();
+      if (object->IsStream()) {
+        TkxPDBaseObject* page = AddNewObject(*doc, PageDictOf(*dict));
+        dict = AsDictionary(page);
+        if (!dict) continue;
+        pageNumber = page->GetObjNumber();
+        generation = 0;
+      }
+      AddPage(*dict, pageNumber, generation, rootElement.Get());
+    }
+  }
+
 private:
+  static bool NeedsScan(TkxPDDictionary* ARoot) {
+    if (!ARoot) return true;
+    TkxPDBaseObject* kids = ARoot->LookUp("Kids");
+    if (!kids || !kids->IsArray()) return true;
+    TkxPDBaseObject* count = ARoot->LookUp("Count");
+    return count && count->IsInteger() && static_cast<TkxPDInteger*>(count)->GetValue() > 0;
+  }
+
+  // A page or node: a dictionary, or a page dictionary given as a stream's (which other
+  // readers take as the page); null for anything else.
+  static TkxPDDictionary* PageOrNode(TkxPDBaseObject* AObject) {
+    if (!AObject) return nullptr;
+    if (AObject->IsDict()) return static_cast<TkxPDDictionary*>(AObject);
+    if (!AObject->IsStream()) return nullptr;
+    TkxPDDictionary* dict = static_cast<TkxPDStream*>(AObject)->GetDict();
+    return dict && dict->IsDict("Page") ? dict : nullptr;
+  }
+
+  void AddPage(TkxPDDictionary& ADict, uint32_t ANumber, uint32_t AGeneration, TkxPDInheritedProperty* AParent) {
+    TkxPDInheritedPropertyRef pageElement(new TkxPDInheritedProperty(FDoc, AParent, &ADict));
+    FRefs.push_back(std::make_unique<TkxPDIndirectRef>(ANumber, AGeneration));
+    auto page = std::make_unique<TkxPDPage>(FDoc, FTree, &ADict);
+    page->SetPageNum(++FPageNumber);
+    page->SetInheritedProp(std::move(pageElement));
+    FPages.push_back(std::move(page));
+  }
+
+  // A page dictionary of its own made from a stream's: the stream's own entries go.
+  static std::unique_ptr<TkxPDBaseObject> PageDictOf(const TkxPDDictionary& AStreamDict) {
+    std::unique_ptr<TkxPDBaseObject> page = AStreamDict.Clone();
+    if (auto* dict = AsDictionary(page.get()))
+      for (const char* key : {"Length", "Filter", "DecodeParms", "F", "FFilter", "FDecodeParms", "DL"}) dict->Remove(key);
+    return page;
+  }
+
+  // Replaces the stream at AIndex of AKids by a reference to a new page dictionary made
+  // from its dictionary; returns the reference, or null when the document cannot number
+  // objects.
+  TkxPDBaseObject* StreamPageToDict(TkxPDArray& AKids, int32_t AIndex) {
+    TkxPDBaseDoc* doc = PageBaseDoc(FDoc);
+    TkxPDBaseObject* stream = AKids.Get(AIndex);
+    if (!doc || !doc->GetReaderXRef() || !stream) return nullptr;
+    TkxPDBaseObject* added = AddNewObject(*doc, PageDictOf(*static_cast<TkxPDStream*>(stream)->GetDict()));
+    AKids.SetValue(std::make_unique<TkxPDIndirectRef>(added->GetObjNumber(), 0), AIndex);
+    AKids.SetIsChanged(true);
+    return AKids.GetRefObj(AIndex);
+  }
+
   // Replaces the direct dictionary at AIndex of AKids by a reference to a new indirect
   // copy; returns the reference, or null when the document cannot number objects.
   TkxPDBaseObject* MakeIndirect(TkxPDArray& AKids, int32_t AIndex) {
@@ -153,10 +235,12 @@ void TkxPDPageTree::ReadTree() {
   FHoles = 0;
   FPageNumber = 0;
   TkxPDDictionary* root = Root();
-  if (!root) return;
   TTreeReader reader(FParentDoc, this, FPageList, FPageRefs, FPageNumber, FPagesCopied);
-  if (!root->IsDirectObject()) reader.MarkVisited(root->GetObjNumber());
-  reader.Read(root, nullptr, 0);
+  if (root) {
+    if (!root->IsDirectObject()) reader.MarkVisited(root->GetObjNumber());
+    reader.Read(root, nullptr, 0);
+  }
+  reader.Scan(root);
   FReadPageCount = FPageNumber;
   FPageIndexValid = false;
 }

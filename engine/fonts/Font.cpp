@@ -12,6 +12,7 @@ TkxFont& TkxFont::operator=(const TkxFont& AOther) {
   FColor = AOther.FColor;
   FFileName = AOther.FFileName;
   FEncoding = AOther.FEncoding;
+  FEmbedProgram = AOther.FEmbedProgram;
   const int64_t position = AOther.FStream ? AOther.FStream->GetPosition() : 0;
   SetStream(AOther.FStream.get());
   if (AOther.FStream) AOther.FStream->SetPosition(position);

@@ -49,6 +49,10 @@ public:
   // The font file to write text with, when the caller names one.
   const std::string& GetFileName() const { return FFileName; }
   void SetFileName(std::string AValue) { FFileName = std::move(AValue); }
+  // Write the installed program of the face, embedded whole, in place of the standard
+  // font of the face (full embedding).
+  bool GetEmbedProgram() const { return FEmbedProgram; }
+  void SetEmbedProgram(bool AValue) { FEmbedProgram = AValue; }
   // The font program the font owns (rewound by SetStream); null without one.
   rtl::TStream* GetStream() const { return FStream.get(); }
   // Copies the whole content of AStream (null: no program).
@@ -65,6 +69,7 @@ private:
   std::unique_ptr<rtl::TStream> FStream;
   std::string FFileName;
   kxFont::TkxFontEncoding FEncoding = kxFont::feWinAnsiEncoding;
+  bool FEmbedProgram = false;
 };
 
 }  // namespace pdcore

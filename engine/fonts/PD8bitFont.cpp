@@ -8,6 +8,7 @@
 #include "engine/fonts/PDFontObjectReaders.h"
 #include "engine/fonts/PDStdFontMap.h"
 #include "engine/fonts/PDUnicodeText.h"
+#include "engine/fonts/PDWrittenFace.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDDictionary.h"

@@ -11,16 +11,21 @@
 #include "engine/fonts/PDFont.h"
 #include "engine/fonts/PDTextMeasure.h"
 
+namespace fonts {
+class TFontFace;
+}
 namespace pdcore {
 
 class TkxBuiltInFont;
 class TkxPDArray;
+struct TkxWrittenFace;
 
 using TkxCharWidthArray = std::array<double, 256>;
 
-// What the dictionary a simple font writes is made from: the standard font that the
-// description's name writes, its style and encoding (not its size or colour). Writers
-// that share dictionaries key them by it.
+// What the dictionary a simple font writes is made from: the font that the description
+// writes (a standard font, or an installed program) and its encoding, not its size,
+// colour or rules. Writers that share dictionaries key them by it; empty for a program
+// of the caller's own stream, which is never shared.
 std::string WrittenFontDictKey(const TkxFont& ADescription);
 
 // Appends the text of a glyph name (GlyphNameValues, at most kxMaxGlyphNameValues
@@ -58,18 +63,22 @@ public:
   void EmbedFontFile(TkxPDDictionary* AFontDescriptor, rtl::TStream* AFontFile);
   // ---- Writing (PD8bitFontWriter.cpp)
 
-  // The descriptor (with the description's own program embedded, when it has one) and
-  // the font dictionary: the standard font's name and widths for codes 32 to 255.
+  // The descriptor (with the written program embedded, when the font writes one) and
+  // the font dictionary: the written font's name and widths for codes 32 to 255.
   // Nothing for a font with a dictionary.
   void CreateFontDict() override;
-  // Measures of the written text in points at the description's size, from the
-  // installed font (the width the text really takes).
+  // Measures of the written text in points at the description's size, from the font
+  // that is written: its widths, and the height of its (or its standard metrics')
+  // installed face.
   double GetWidth(const std::string& AText);
   double GetHeight();
-  // The character spacing that stretches the standard widths of AText to its width.
+  // The character spacing that stretches the written widths of AText to its width
+  // (none: the text is measured with those widths).
   double GetPDFCharSpacing(const std::string& AText);
-  // Descriptor flags of the description: fixed pitch, serif, symbolic or not, italic.
+  // Descriptor flags of the written font: fixed pitch, serif, symbolic or not, italic.
   uint32_t GetFontFlag() const;
+  // The font embeds an installed (or the description's own) program.
+  bool WritesProgram();
   const TkxTextMeasure& GetWritingMeasure();
   // The /Widths of a written font (codes 32 to 255) and one code's width, glyph units.
   std::unique_ptr<TkxPDArray> WrittenWidths();
@@ -112,8 +121,12 @@ private:
   bool FIsZapfName = false;
   bool FHasProgramRef = false;
   TkxFont FFont;
-  // Writing: the standard metrics taken and the description's program measured, once.
+  // Writing: the written font chosen and its metrics taken, once.
   void PrepareWriting();
+  void PrepareStandard(const std::string& AName, const TkxEncodingArray* ADeclared);
+  void PrepareProgram(const fonts::TFontFace& AProgram, const TkxEncodingArray& AEncoding);
+  int32_t WrittenItalicAngle() const;
+  std::unique_ptr<TkxWrittenFace> FWrittenFace;
   std::unique_ptr<TkxTextMeasure> FWritingMeasure;
 };
 

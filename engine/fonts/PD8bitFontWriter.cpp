@@ -7,12 +7,15 @@
 #include "engine/fonts/FontProcessor.h"
 #include "engine/fonts/PD8bitFont.h"
 #include "engine/fonts/PDBuiltInFontMap.h"
+#include "engine/fonts/PDAdobeGlyphList.h"
 #include "engine/fonts/PDEncoding.h"
+#include "engine/fonts/PDWrittenFace.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
 #include "engine/objects/kxMethods.h"
+#include "platform/rtl/RtlMath.h"
 
 namespace pdcore {
 
@@ -42,39 +45,107 @@ namespace {
 // built-in encoding (a named encoding would map their codes to glyphs they lack).
 bool SymbolicStandardFont(const std::string& AName) { return AName == "Symbol" || AName == "ZapfDingbats"; }
 
+// The program's own name as a PDF name: its PostScript name, else family and style.
+std::string ProgramName(const fonts::TFontFace& AProgram) {
+  std::string name = AProgram.PostScriptName();
+  if (name.empty()) name = AProgram.FamilyName() + "-" + AProgram.StyleName();
+  std::string result;
+  for (char c : name)
+    if (c > ' ' && c < 127 && c != '/' && c != '(' && c != ')' && c != '[' && c != ']') result += c;
+  return result;
+}
+
 }  // namespace
 
 void TkxPD8bitFont::PrepareWriting() {
   if (FWritingMeasure) return;
-  FWritingMeasure = std::make_unique<TkxTextMeasure>(FFont);
-  std::unique_ptr<TkxBuiltInFont> metrics = TkxBuiltInFont::MakeBuiltInFont(FFont.GetName());
+  FWrittenFace = std::make_unique<TkxWrittenFace>(ChooseWrittenFace(FFont));
+  const TkxEncodingArray* declared = FindEncoding(GetWrittenEncodingName());
+  if (const fonts::TFontFace* program = FWrittenFace->Program.Get()) {
+    PrepareProgram(*program, declared ? *declared : WinAnsiEncoding());
+  } else {
+    PrepareStandard(FWrittenFace->StandardName, declared);
+  }
+  FFlags = GetFontFlag();
+}
+
+void TkxPD8bitFont::PrepareStandard(const std::string& AName, const TkxEncodingArray* ADeclared) {
+  std::unique_ptr<TkxBuiltInFont> metrics = TkxBuiltInFont::MakeBuiltInFont(AName);
   if (!metrics) metrics = TkxBuiltInFont::MakeBuiltInFont("Helvetica");
-  if (!metrics) return;
   FName = FBaseFont = metrics->GetName();
   // The widths follow the encoding the dictionary declares; only the symbolic fonts
   // keep their own, which no declared text encoding names.
-  const TkxEncodingArray* declared = FindEncoding(GetWrittenEncodingName());
-  FEncoding = declared && !SymbolicStandardFont(FName) ? *declared : metrics->FDefaultBaseEnc;
+  FEncoding = ADeclared && !SymbolicStandardFont(FName) ? *ADeclared : metrics->FDefaultBaseEnc;
   const TkxPDRect& box = metrics->GetBBox();
   FFontBox.SetValues(box.GetLeft(), box.GetTop(), box.GetRight(), box.GetBottom());
   FAscent = metrics->GetAscent();
   FDescent = metrics->GetDescent();
-  FFlags = GetFontFlag();
   // Written fonts keep glyph units; a code without a known glyph is 0 wide.
   for (size_t c = 0; c < FWidths.size(); ++c) {
     const double w = metrics->GetWidth(FEncoding[c]);
     FWidths[c] = w < 0 ? 0 : w;
   }
+  // Heights and rules come from the installed face made to the standard font's metrics.
+  TkxFont measured(StandardFamilyOf(FName), FFont.GetSize(), StandardStyleOf(FName), FFont.GetColor());
+  FWritingMeasure = std::make_unique<TkxTextMeasure>(measured);
+}
+
+void TkxPD8bitFont::PrepareProgram(const fonts::TFontFace& AProgram, const TkxEncodingArray& AEncoding) {
+  FName = FBaseFont = ProgramName(AProgram);
+  FFontType = AProgram.IsTrueType() ? TrueType : Type1;
+  FEncoding = AEncoding;
+  const fonts::TFontMetrics& m = AProgram.Metrics();
+  const double scale = m.UnitsPerEm > 0 ? 1000.0 / m.UnitsPerEm : 1;
+  FFontBox.SetValues(m.XMin * scale, m.YMin * scale, m.XMax * scale, m.YMax * scale);
+  FAscent = m.Ascent * scale;
+  FDescent = -m.Descent * scale;
+  // A viewer finds a code's glyph through its name: by the Unicode value for TrueType
+  // outlines, by the name itself in a CFF program's charset; no glyph: the missing one.
+  for (size_t c = 0; c < FWidths.size(); ++c) {
+    const std::string& name = FEncoding[c];
+    if (name.empty()) {
+      FWidths[c] = 0;
+      continue;
+    }
+    uint32_t glyph = AProgram.IsTrueType() ? 0 : AProgram.GlyphIndexByName(name);
+    if (glyph == 0) {
+      const int32_t value = GetScalarCode(name, false);
+      glyph = value > 0 ? AProgram.GlyphIndex(static_cast<char32_t>(value)) : 0;
+    }
+    FWidths[c] = AProgram.AdvanceWidth(glyph) * scale;
+  }
+  FWritingMeasure = AProgram.FileName().empty()
+                        ? std::make_unique<TkxTextMeasure>(FFont)
+                        : std::make_unique<TkxTextMeasure>(FFont, AProgram.FileName(), AProgram.FaceIndex());
 }
 
 uint32_t TkxPD8bitFont::GetFontFlag() const {
-  uint32_t flags =
-      SymbolicStandardFont(FFont.GetName()) || SymbolicStandardFont(FName) ? kFlagSymbolic : kFlagNonsymbolic;
-  const TkxFontProcessor* p = FWritingMeasure ? FWritingMeasure->GetProcessor() : nullptr;
-  if (p && (p->GetFlag() & static_cast<int32_t>(kFlagFixedPitch))) flags |= kFlagFixedPitch;
-  if (p && (p->GetFlag() & static_cast<int32_t>(kFlagSerif))) flags |= kFlagSerif;
-  if (FFont.GetStyle().Contains(fsItalic)) flags |= kFlagItalic;
+  const fonts::TFontFace* program = FWrittenFace ? FWrittenFace->Program.Get() : nullptr;
+  if (!program) {
+    const std::string name = FWrittenFace ? FWrittenFace->StandardName : StandardFontOf(FFont.GetName(), FFont.GetStyle());
+    if (SymbolicStandardFont(name)) return kFlagSymbolic;
+    uint32_t flags = kFlagNonsymbolic;
+    if (StandardFamilyOf(name) == "Courier") flags |= kFlagFixedPitch;
+    if (StandardFamilyOf(name) == "Times") flags |= kFlagSerif;
+    if (StandardStyleOf(name).Contains(fsItalic)) flags |= kFlagItalic;
+    return flags;
+  }
+  const fonts::TFontMetrics& m = program->Metrics();
+  uint32_t flags = kFlagNonsymbolic;
+  if (m.FixedPitch) flags |= kFlagFixedPitch;
+  if (m.FamilyKind == fonts::TFamilyKind::Roman) flags |= kFlagSerif;
+  if (m.Italic || m.ItalicAngle != 0) flags |= kFlagItalic;
   return flags;
+}
+
+int32_t TkxPD8bitFont::WrittenItalicAngle() const {
+  const fonts::TFontFace* program = FWrittenFace ? FWrittenFace->Program.Get() : nullptr;
+  return program ? static_cast<int32_t>(rtl::PascalRound(program->Metrics().ItalicAngle)) : 0;
+}
+
+bool TkxPD8bitFont::WritesProgram() {
+  PrepareWriting();
+  return static_cast<bool>(FWrittenFace->Program);
 }
 
 const TkxTextMeasure& TkxPD8bitFont::GetWritingMeasure() {
@@ -83,7 +154,10 @@ const TkxTextMeasure& TkxPD8bitFont::GetWritingMeasure() {
 }
 
 double TkxPD8bitFont::GetWidth(const std::string& AText) {
-  return GetWritingMeasure().Width(StringToWideStringEx(AText, 1252));
+  PrepareWriting();
+  double sum = 0;
+  for (char c : AText) sum += FWidths[static_cast<uint8_t>(c)];
+  return sum * FFont.GetSize() / 1000;
 }
 
 double TkxPD8bitFont::GetHeight() { return GetWritingMeasure().Height(); }
@@ -99,12 +173,11 @@ double TkxPD8bitFont::GetPDFCharSpacing(const std::string& AText) {
 }
 
 std::string WrittenFontDictKey(const TkxFont& ADescription) {
-  // By the standard font written, not the name asked for: "Arial" and "Helvetica" both
-  // write Helvetica, and one dictionary serves both.
-  std::unique_ptr<TkxBuiltInFont> metrics = TkxBuiltInFont::MakeBuiltInFont(ADescription.GetName());
-  const std::string written = metrics ? metrics->GetName() : std::string("Helvetica");
-  return written + '\0' + std::to_string(ADescription.GetStyle().Bits()) + '\0' +
-         std::to_string(static_cast<int32_t>(ADescription.GetEncoding()));
+  // By the font written, not the name asked for: "Arial" and "Helvetica" both write
+  // Helvetica, and one dictionary serves both.
+  const std::string identity = ChooseWrittenFace(ADescription).Identity;
+  if (identity.empty()) return identity;
+  return identity + '\0' + std::to_string(static_cast<int32_t>(ADescription.GetEncoding()));
 }
 
 double TkxPD8bitFont::GetWrittenWidth(uint8_t ACode) {
@@ -125,18 +198,19 @@ void TkxPD8bitFont::CreateFontDict() {
   for (double v : {FFontBox.GetLeft(), FFontBox.GetTop(), FFontBox.GetRight(), FFontBox.GetBottom()})
     bbox->Add(std::make_unique<TkxPDReal>(v));
   descriptor->Add("FontBBox", std::move(bbox));
-  descriptor->Add("ItalicAngle", std::make_unique<TkxPDInteger>(0));
+  descriptor->Add("ItalicAngle", std::make_unique<TkxPDInteger>(WrittenItalicAngle()));
   descriptor->Add("Ascent", std::make_unique<TkxPDReal>(FAscent));
   descriptor->Add("Descent", std::make_unique<TkxPDReal>(FDescent));
   descriptor->Add("StemV", std::make_unique<TkxPDReal>(0));
   descriptor->Add("MissingWidth", std::make_unique<TkxPDInteger>(0));
   TkxPDDictionary* descriptorDict =
       static_cast<TkxPDDictionary*>(AddNewObject(*doc, std::move(descriptor)));
-  if (rtl::TStream* program = FFont.GetStream()) EmbedFontFile(descriptorDict, program);
+  if (const fonts::TFontFace* program = FWrittenFace->Program.Get())
+    EmbedFontProgram(*doc, *descriptorDict, program->FontData(), program->IsTrueType());
 
   auto font = std::make_unique<TkxPDDictionary>(doc);
   font->Add("Type", std::make_unique<TkxPDName>("Font"));
-  font->Add("Subtype", std::make_unique<TkxPDName>("TrueType"));
+  font->Add("Subtype", std::make_unique<TkxPDName>(FFontType == Type1 ? "Type1" : "TrueType"));
   font->Add("Name", std::make_unique<TkxPDName>(FTag));
   font->Add("BaseFont", std::make_unique<TkxPDName>(FName));
   if (!SymbolicStandardFont(FName)) font->Add("Encoding", std::make_unique<TkxPDName>(GetWrittenEncodingName()));

@@ -141,8 +141,29 @@ void TkxPDFont::ReadFontDescriptor(TkxPDDictionary* ADict) {
   if (TkxPDArray* box = LookUpArray(descriptor, "FontBBox")) SetBoxFromArray(FFontBox, *box);
 }
 
+namespace {
+
+// A composite font's /ToUnicode given as the name of an identity CMap: every two-byte
+// code is its own UTF-16 value, as the common readers take it.
+std::unique_ptr<TkxPDCMapParser> IdentityToUnicode() {
+  TkxCMapContent content;
+  TkxCodeSpaceRange space;
+  space.Length = 2;
+  space.High[0] = space.High[1] = 0xFF;
+  content.CodeSpace.push_back(space);
+  content.Ranges.push_back({0, kxMaxCID, 0, 0, 0});
+  return std::make_unique<TkxPDCMapParser>(std::move(content));
+}
+
+}  // namespace
+
 void TkxPDFont::ReadToUnicode() {
-  TkxPDStream* stream = AsStream(GetFontDict() ? GetFontDict()->LookUp("ToUnicode") : nullptr);
+  TkxPDBaseObject* entry = GetFontDict() ? GetFontDict()->LookUp("ToUnicode") : nullptr;
+  if (const std::string* name = NameOf(entry); name && IsCIDFont() && (*name == "Identity-H" || *name == "Identity-V")) {
+    FToUnicode = IdentityToUnicode();
+    return;
+  }
+  TkxPDStream* stream = AsStream(entry);
   if (!stream) return;
   std::string data;
   if (!ReadBoundedStream(*stream, kxMaxFontCMapSize, data) || data.empty()) return;
@@ -193,10 +214,14 @@ bool TkxPDFont::GetUnicode(uint32_t ACode, std::u16string& AText) {
 
 bool TkxPDFont::HasEmbeddedProgram() const {
   if (FEmbeddedFontStream) return true;
-  if (FEmbededFontObjNumber == 0 || !IsValid()) return false;
+  return GetEmbeddedProgramObject() != nullptr;
+}
+
+const TkxPDBaseObject* TkxPDFont::GetEmbeddedProgramObject() const {
+  if (FProgramGiven || FEmbededFontObjNumber == 0 || !IsValid()) return nullptr;
   TkxPDBaseDoc* doc = AsBaseDoc(FParentDoc);
   const TkxPDBaseObject* program = doc ? doc->GetObject(FEmbededFontObjNumber) : nullptr;
-  return program && program->IsStream();
+  return program && program->IsStream() ? program : nullptr;
 }
 
 rtl::TStream* TkxPDFont::GetEmbeddedFontStream() {
@@ -218,6 +243,7 @@ rtl::TStream* TkxPDFont::GetEmbeddedFontStream() {
 void TkxPDFont::SetEmbeddedFontStream(rtl::TStream* AStream) {
   FEmbeddedFontRead = true;
   if (!AStream) return;
+  FProgramGiven = true;
   if (!FEmbeddedFontStream) FEmbeddedFontStream = std::make_unique<rtl::TMemoryStream>();
   FEmbeddedFontStream->Clear();
   AStream->SetPosition(0);

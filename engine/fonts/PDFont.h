@@ -163,6 +163,10 @@ public:
   void SetEmbeddedFontStream(rtl::TStream* AStream);
   // The descriptor names a program stream (without decoding it).
   bool HasEmbeddedProgram() const;
+  // The stream object that holds the program, not decoded, and its object number; null
+  // without one and once SetEmbeddedFontStream gave the program.
+  const TkxPDBaseObject* GetEmbeddedProgramObject() const;
+  uint32_t GetEmbeddedProgramNumber() const { return FEmbededFontObjNumber; }
   // The file named by GetExtFontName, opened once; null when there is none.
   rtl::TStream* GetExtFontStream();
   // The first of ADirs + AName + an extension of the kind (Type 1: .pfa .pfb .ps and
@@ -221,6 +225,7 @@ protected:
   int32_t FMissingWidth = 0;
   // The object number of the program's stream; 0 when none was named.
   uint32_t FEmbededFontObjNumber = 0;
+  bool FProgramGiven = false;  // by SetEmbeddedFontStream
   bool FIsBold = false;
   bool FIsItalic = false;
   int32_t FItalicAngle = 0;

@@ -6,6 +6,7 @@
 #include "engine/fonts/PD8bitFont.h"
 #include "engine/fonts/PDAdobeGlyphList.h"
 #include "engine/fonts/PDFont.h"
+#include "engine/objects/PDBaseObject.h"
 #include "platform/rtl/Classes.h"
 
 namespace pdcore {
@@ -31,9 +32,22 @@ bool TkxPDGlyphSource::SelectFont(TkxPDFont& AFont, const std::string& ATag) {
     FHandler = selected->second.Handler;
     return FHandler != nullptr;
   }
+  // A program met on an earlier page is known by the object that holds it, as the file
+  // gave it: its bytes are neither decoded nor hashed again.
+  const TkxPDBaseObject* object = AFont.GetEmbeddedProgramObject();
+  if (object && object->GetIsChanged()) object = nullptr;
+  const std::string objectKey = object ? std::to_string(AFont.GetEmbeddedProgramNumber()) + "#" + ATag : std::string();
+  if (object)
+    if (auto known = FKeysByObject.find(objectKey); known != FKeysByObject.end() && known->second.Object == object)
+      if (auto found = FHandlers.find(known->second.Key); found != FHandlers.end()) {
+        FHandler = found->second;
+        FSelected[&AFont] = {ATag, FHandler};
+        return FHandler != nullptr;
+      }
   rtl::TStream* program = AFont.GetEmbeddedFontStream();
   if (!program) return false;
   const std::string key = FontHandlerCacheKey(program, ATag);
+  if (object) FKeysByObject[objectKey] = {object, key};
   if (auto found = FHandlers.find(key); found != FHandlers.end()) {
     FHandler = found->second;
   } else {
@@ -65,10 +79,19 @@ TkxBaseFontHandler* TkxPDGlyphSource::CreateHandler(rtl::TStream& AProgram) {
   copy->SetPosition(saved);
   TkxBaseFontHandler* handler = FEngine.CreateFontFromStream(copy.get());
   if (handler) {
+    FProgramBytes += copy->GetSize();
     handler->SetFreeStream(true);
     (void)copy.release();
   }
   return handler;
+}
+
+void TkxPDGlyphSource::Clear() {
+  ForgetFonts();
+  FKeysByObject.clear();
+  FHandlers.clear();
+  FEngine.FreeFontHandlers();
+  FProgramBytes = 0;
 }
 
 void TkxPDGlyphSource::SelectKnownFont(TkxPDFont& AFont, const std::string& ATag, TkxBaseFontHandler* AHandler) {

@@ -1,9 +1,10 @@
 #pragma once
 // Glyph outlines for the characters the interpreter reports (DrawChar), from the fonts'
 // embedded programs through the font engine: what the render device and the text
-// collector draw and measure. One source per device and page; it keeps a handler per
-// program (and tag), and contains every failure of a program to its font. The fonts
-// selected must outlive the source (the resources of the page own them).
+// collector draw and measure. It keeps a handler per program (and tag), and contains
+// every failure of a program to its font. A source may serve many pages (the render
+// device keeps one per document): the fonts selected must outlive their page, after
+// which ForgetFonts is called (the resources of the page own them).
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 namespace pdcore {
 
 class TkxPD8bitFont;
+class TkxPDBaseObject;
 class TkxPDFont;
 struct TkxShownChar;
 
@@ -53,6 +55,11 @@ public:
     FHandler = nullptr;
   }
 
+  // Forgets the fonts and drops every handler.
+  void Clear();
+  // Bytes of the programs the handlers hold.
+  int64_t GetProgramBytes() const { return FProgramBytes; }
+
   TkxPDFont* GetFont() const { return FFont; }
   kxFontEngine::TkxBaseFontHandler* GetHandler() const { return FHandler; }
   kxFontEngine::TkxFontEncoding GetEncodingType() const { return FEncodingType; }
@@ -69,6 +76,15 @@ private:
   kxFontEngine::TkxFontEngine FEngine;
   // Handlers by program key; null for programs no reader takes.
   std::unordered_map<std::string, kxFontEngine::TkxBaseFontHandler*> FHandlers;
+  int64_t FProgramBytes = 0;
+  // The program key of each program object met unchanged since the file gave it, by its
+  // object number and the tag: the object table keeps the objects it read for the
+  // document's life, so the same object unchanged holds the same program.
+  struct TProgramObject {
+    const TkxPDBaseObject* Object;
+    std::string Key;
+  };
+  std::unordered_map<std::string, TProgramObject> FKeysByObject;
   // The handler of each font selected so far, with its tag: fonts are selected again at
   // every font change, and their programs are hashed once.
   struct TSelected {

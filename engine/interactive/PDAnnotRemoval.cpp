@@ -68,9 +68,36 @@ void KeepDirectDictionary(TkxPDPage& APage, TkxPDAnnot& AAnnot) {
   doc->AddGarbageStream(std::move(keeper));
 }
 
+// The fields above the removed ones that have no kids left leave /Fields as well, and
+// the catalog's field list, and so on upwards: a field of no kids and no widget is no
+// field. Only the removed fields' own ancestors are looked at.
+void RemoveEmptiedParents(TkxPDCatalog& ACatalog, const std::vector<TkxPDDictionary*>& AParents) {
+  TkxPDDictionary* form = AsDictionary(ACatalog.GetAcroFormFieldDict());
+  if (!form) return;
+  std::vector<TkxPDDictionary*> parents = AParents;
+  TKeys seen;
+  for (int32_t depth = 0; !parents.empty() && depth < kxMaxFieldDepth; ++depth) {
+    TKeys emptied;
+    std::vector<TkxPDDictionary*> above;
+    for (TkxPDDictionary* parent : parents) {
+      const TkxPDArray* kids = LookUpArray(parent, "Kids");
+      if (!kids || kids->GetLength() != 0 || !seen.insert(AnnotDictKey(parent)).second) continue;
+      emptied.insert(AnnotDictKey(parent));
+      if (TkxPDDictionary* up = LookUpDict(parent, "Parent")) above.push_back(up);
+    }
+    if (emptied.empty()) return;
+    RemoveFromArrayOf(form, "Fields", emptied);
+    std::unordered_set<const TkxPDFormField*> gone;
+    for (TkxPDFormField* field : ACatalog.GetFormFieldList())
+      if (emptied.count(AnnotDictKey(field->GetDict()))) gone.insert(field);
+    ACatalog.ForgetFormFields(gone);
+    parents = std::move(above);
+  }
+}
+
 }  // namespace
 
-void RemovePageAnnots(TkxPDPage& APage, const std::vector<TkxPDAnnot*>& AAnnots) {
+void RemovePageAnnots(TkxPDPage& APage, const std::vector<TkxPDAnnot*>& AAnnots, bool ARemoveEmptiedParents) {
   auto* document = dynamic_cast<TkxPDDocument*>(APage.GetParentDoc());
   TkxPDCatalog* catalog = document ? document->GetCatalog() : nullptr;
   // The keys of what leaves /Fields (fields) and /Annots (widgets, annotations, kids),
@@ -78,6 +105,7 @@ void RemovePageAnnots(TkxPDPage& APage, const std::vector<TkxPDAnnot*>& AAnnots)
   TKeys fieldKeys, annotKeys;
   std::unordered_set<const TkxPDAnnot*> listed;
   std::unordered_set<const TkxPDFormField*> fields;
+  std::vector<TkxPDDictionary*> parents;
   for (TkxPDAnnot* annot : AAnnots) {
     TkxPDDictionary* dict = annot ? annot->GetDict() : nullptr;
     auto* field = dynamic_cast<TkxPDFormField*>(annot);
@@ -92,6 +120,8 @@ void RemovePageAnnots(TkxPDPage& APage, const std::vector<TkxPDAnnot*>& AAnnots)
     if (field) {
       fields.insert(field);
       if (document) document->ForgetSignatureField(field);
+      if (TkxPDDictionary* parent = ARemoveEmptiedParents ? LookUpDict(dict, "Parent") : nullptr)
+        parents.push_back(parent);
     }
   }
   if (listed.empty()) return;
@@ -101,6 +131,7 @@ void RemovePageAnnots(TkxPDPage& APage, const std::vector<TkxPDAnnot*>& AAnnots)
   if (catalog && !fieldKeys.empty())
     RemoveFromArrayOf(AsDictionary(catalog->GetAcroFormFieldDict()), "Fields", fieldKeys);
   RemoveFromArrayOf(PageDictOf(APage), "Annots", annotKeys);
+  if (catalog && !parents.empty()) RemoveEmptiedParents(*catalog, parents);
 }
 
 void RemovePageFormField(TkxPDPage& APage, TkxPDFormField* AField) { RemovePageAnnots(APage, {AField}); }

@@ -18,7 +18,9 @@ void RemovePageFormField(TkxPDPage& APage, TkxPDFormField* AField);
 // A form field goes as RemovePageFormField takes it; nothing for a null annotation.
 void RemovePageAnnot(TkxPDPage& APage, TkxPDAnnot* AAnnot);
 // Several at once, each as the two above take it, with one pass over each list: the
-// work grows with the page's annotations, not with their square.
-void RemovePageAnnots(TkxPDPage& APage, const std::vector<TkxPDAnnot*>& AAnnots);
+// work grows with the page's annotations, not with their square. With
+// ARemoveEmptiedParents a field above the removed ones whose /Kids they leave empty
+// goes too (and so on upwards), as flattening wants: the form keeps no field of no kids.
+void RemovePageAnnots(TkxPDPage& APage, const std::vector<TkxPDAnnot*>& AAnnots, bool ARemoveEmptiedParents = false);
 
 }  // namespace pdcore

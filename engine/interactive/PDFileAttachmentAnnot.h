@@ -67,12 +67,14 @@ private:
 };
 
 // Copies the decoded bytes of an embedded file, from its start, to AWrite in blocks,
-// so that a large file never sits in memory whole. AWrite(data, count).
+// so that a large file never sits in memory whole; the decoders' bound on the decoded
+// size does not cut it. AWrite(data, count).
 template <typename TWrite>
 void CopyEmbeddedFile(TkxStream& AFile, TWrite&& AWrite);
 
 }  // namespace pdcore
 
+#include "engine/objects/DecodeLimits.h"
 #include "engine/objects/kxStream.h"
 
 namespace pdcore {
@@ -81,6 +83,7 @@ inline constexpr uint32_t kxEmbeddedFileBlock = 64 * 1024;
 
 template <typename TWrite>
 void CopyEmbeddedFile(TkxStream& AFile, TWrite&& AWrite) {
+  const TkxUnboundedDecoding whole;
   AFile.Reset();
   std::string block(kxEmbeddedFileBlock, '\0');
   for (;;) {

@@ -9,6 +9,19 @@
 
 namespace pdcore {
 
+namespace {
+
+// /MaxLen is inheritable: the nearest one up the field tree counts. False where no node
+// has one.
+bool ReadNearestMaxLen(TkxPDDictionary* ADict, int32_t& ALimit) {
+  TkxPDDictionary* node = ADict;
+  for (int32_t depth = 0; node && depth <= kxMaxFieldDepth; ++depth, node = LookUpDict(node, "Parent"))
+    if (ReadIntegerEntry(node, "MaxLen", ALimit)) return true;
+  return false;
+}
+
+}  // namespace
+
 TkxPDFormTextField::TkxPDFormTextField() : TkxPDFormField(ftText) {}
 
 TkxPDFormTextField::TkxPDFormTextField(TkxObject* AParentDoc, TkxPDElement* AParentElement,
@@ -21,7 +34,7 @@ std::unique_ptr<TkxPDFormField> TkxPDFormTextField::Clone() const { return std::
 
 bool TkxPDFormTextField::GetIsComb() {
   if (GetDict()) {
-    ReadIntegerEntry(GetDict(), "MaxLen", FMaxLen);
+    ReadNearestMaxLen(GetDict(), FMaxLen);
     bool comb = false;
     if (ReadFlagBit(kxFfComb, comb) && FMaxLen > 0) FIsComb = true;
   }
@@ -29,7 +42,7 @@ bool TkxPDFormTextField::GetIsComb() {
 }
 
 int32_t TkxPDFormTextField::GetMaxLength() {
-  ReadIntegerEntry(GetDict(), "MaxLen", FMaxLen);
+  ReadNearestMaxLen(GetDict(), FMaxLen);
   return FMaxLen;
 }
 
@@ -39,12 +52,8 @@ void TkxPDFormTextField::SetMaxLength(int32_t AValue) {
 }
 
 void TkxPDFormTextField::WriteValueEntries(TkxPDDictionary& ADict, const std::u16string& AValue) {
-  // /MaxLen is inheritable: the nearest one counts.
   int32_t limit = 0;
-  TkxPDDictionary* node = &ADict;
-  for (int32_t depth = 0; node && depth <= kxMaxFieldDepth; ++depth, node = LookUpDict(node, "Parent"))
-    if (ReadIntegerEntry(node, "MaxLen", limit)) break;
-  if (limit > 0) {
+  if (ReadNearestMaxLen(&ADict, limit) && limit > 0) {
     // Characters, not UTF-16 units: a character beyond the BMP counts once.
     size_t characters = 0;
     for (char16_t unit : AValue)

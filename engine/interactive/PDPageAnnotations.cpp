@@ -1,10 +1,12 @@
 // The page's annotation operations that belong to the annotation code: inserting,
-// embedding files, removing, and drawing widget appearances.
+// embedding files, removing, and drawing widget and annotation appearances.
+#include "engine/content/PDExportDevice.h"
 #include "engine/document/PDCatalog.h"
 #include "engine/document/PDDocument.h"
 #include "engine/document/PDPage.h"
 #include "engine/document/PDXFADocument.h"
 #include "engine/interactive/PDAnnotRemoval.h"
+#include "engine/interactive/PDAnnotRendering.h"
 #include "engine/interactive/PDAnnotWriter.h"
 #include "engine/interactive/PDFileAttachmentAnnot.h"
 #include "engine/interactive/PDFileSpecWriter.h"
@@ -53,23 +55,32 @@ void TkxPDPage::RemoveAnnot(int32_t AAnnotIndex) {
 void TkxPDPage::RemoveAnnot(TkxPDAnnot* AAnnotObject) { RemovePageAnnot(*this, AAnnotObject); }
 
 // A copy: the caller may hand over the page's own list, which the removal changes.
-void TkxPDPage::RemoveAnnots(const std::vector<TkxPDAnnot*>& AAnnotObjects) {
-  RemovePageAnnots(*this, std::vector<TkxPDAnnot*>(AAnnotObjects));
+void TkxPDPage::RemoveAnnots(const std::vector<TkxPDAnnot*>& AAnnotObjects, bool ARemoveEmptiedParents) {
+  RemovePageAnnots(*this, std::vector<TkxPDAnnot*>(AAnnotObjects), ARemoveEmptiedParents);
 }
 
 // The resolutions and page rectangle are not used: every widget is drawn in a 72-dpi
 // state of its own, placed at its /Rect.
 void TkxPDPage::RenderAnnots(TkxPDExportDevice* AOutDev, double, double, TkxPDRect*) {
-  if (AOutDev) RenderPageWidgets(*this, *AOutDev, false);
+  if (AOutDev) RenderPageAnnotations(*this, *AOutDev, {TkxWidgetDrawing::All});
 }
 
 void TkxPDPage::RenderSign(TkxPDExportDevice* AOutDev, double, double, TkxPDRect*) {
-  if (AOutDev) RenderPageWidgets(*this, *AOutDev, true);
+  if (AOutDev) RenderPageAnnotations(*this, *AOutDev, {TkxWidgetDrawing::Signatures});
 }
 
 void TkxPDPage::RenderField(TkxPDBaseObject* AAnnotBaseObject, const std::string& AValue,
                             TkxPDExportDevice* AOutDev, double, double, TkxPDRect*) {
   if (AOutDev) RenderWidgetTree(*this, AAnnotBaseObject, AValue, *AOutDev);
+}
+
+void TkxPDPage::DrawAnnotations(TkxPDExportDevice* AOutDev, bool AAllWidgets, bool ASignatures, bool APrinting,
+                                int32_t ARotate) {
+  if (!AOutDev) return;
+  const TkxWidgetDrawing widgets = AAllWidgets  ? TkxWidgetDrawing::All
+                                   : ASignatures ? TkxWidgetDrawing::Signatures
+                                                 : TkxWidgetDrawing::None;
+  RenderPageAnnotations(*this, *AOutDev, {widgets, AOutDev->GetShowsAnnotations(), APrinting, ARotate});
 }
 
 }  // namespace pdcore

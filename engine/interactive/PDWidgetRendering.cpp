@@ -121,29 +121,7 @@ void LendPageResources(TkxPDForm& AForm, TkxPDPage& APage) {
 void DrawWidget(TkxPDPage& APage, TkxPDDictionary& AWidget, const std::string& AValue, TkxPDExportDevice& ADevice) {
   if (HasFlag(AWidget, kInvisibleFlag | kHiddenFlag)) return;
   TkxPDAppearanceStream appearance(APage.GetParentDoc(), &AWidget, AValue);
-  TkxPDRect* rect = appearance.GetDestRect();
-  if (!rect) return;
-  const TBounds bounds = Normalised(*rect);
-  if (!bounds.HasArea()) return;
-  TkxPDXObject* xobject = appearance.GetXObject();
-  TkxPDForm* form = xobject && xobject->IsForm() ? static_cast<TkxPDForm*>(xobject) : nullptr;
-  TkxPDMatrix placement;
-  if (!Placement(form, bounds, placement)) return;
-
-  TkxPDState state(72, 72, 0, rect);
-  state.SetPageNumber(APage.GetPageNum());
-  ADevice.ResetDevice(&state);
-  ADevice.SaveState(&state);
-  try {
-    state.GetCTM().SetValues(1, 0, 0, 1, 0, 0);
-    state.ConcatCTM(placement);
-    ADevice.UpdateCTM(&state, state.GetCTM());
-    if (form) LendPageResources(*form, APage);
-    ADevice.DrawFormXObject(&state, form);
-  } catch (const std::exception&) {
-    // A broken appearance ends its widget, as a broken form ends itself in content.
-  }
-  ADevice.RestoreState(&state);
+  DrawAppearance(APage, appearance, ADevice, nullptr);
 }
 
 void RenderTree(TkxPDPage& APage, TkxPDBaseObject* AAnnot, const std::string& AValue, TkxPDExportDevice& ADevice,
@@ -170,23 +148,6 @@ void RenderTree(TkxPDPage& APage, TkxPDBaseObject* AAnnot, const std::string& AV
   }
 }
 
-// The signature fields of the form that are merged with their widget (own /FT Sig)
-// and listed in the page's /Annots, each with its own value. Only those entries are
-// fetched; a direct entry cannot be a field of the form's tree and is not drawn.
-void RenderPageSignatures(TkxPDPage& APage, TkxPDArray& AAnnots, TkxPDDocument* ADocument,
-                          TkxPDExportDevice& ADevice) {
-  // Signature fields belong to the form: without one nothing is drawn.
-  if (!ADocument) return;
-  const std::unordered_set<uint64_t>& signatures = ADocument->GetSignatureFieldKeys();
-  if (signatures.empty()) return;
-  for (int32_t i = 0; i < AAnnots.GetLength(); ++i) {
-    TkxPDBaseObject* element = AAnnots.GetRefObj(i);
-    if (!element || element->IsDirectObject() || !signatures.count(AnnotDictKey(element))) continue;
-    if (TkxPDDictionary* entry = AsDictionary(AAnnots.Get(i)))
-      RenderWidgetTree(APage, entry, WidgetStateValue(*entry), ADevice);
-  }
-}
-
 }  // namespace
 
 TkxWidgetValues::TkxWidgetValues(const TkxPDArray& AAnnots) {
@@ -207,32 +168,39 @@ std::string TkxWidgetValues::Find(const TkxPDBaseObject* AEntry) const {
 
 std::string WidgetStateValue(const TkxPDDictionary& AField) { return ValueOf(AField.LookUp("V")); }
 
+void DrawAppearance(TkxPDPage& APage, TkxPDAppearanceStream& AAppearance, TkxPDExportDevice& ADevice,
+                    const TkxPDMatrix* AThen) {
+  TkxPDRect* rect = AAppearance.GetDestRect();
+  if (!rect) return;
+  const TBounds bounds = Normalised(*rect);
+  if (!bounds.HasArea()) return;
+  TkxPDXObject* xobject = AAppearance.GetXObject();
+  TkxPDForm* form = xobject && xobject->IsForm() ? static_cast<TkxPDForm*>(xobject) : nullptr;
+  TkxPDMatrix placement;
+  if (!Placement(form, bounds, placement)) return;
+
+  TkxPDState state(72, 72, 0, rect);
+  state.SetPageNumber(APage.GetPageNum());
+  ADevice.ResetDevice(&state);
+  ADevice.SaveState(&state);
+  try {
+    state.GetCTM().SetValues(1, 0, 0, 1, 0, 0);
+    if (AThen) state.ConcatCTM(*AThen);
+    state.ConcatCTM(placement);
+    ADevice.UpdateCTM(&state, state.GetCTM());
+    if (form) LendPageResources(*form, APage);
+    ADevice.DrawFormXObject(&state, form);
+  } catch (const std::exception&) {
+    // A broken appearance ends its annotation, as a broken form ends itself in content.
+  }
+  ADevice.RestoreState(&state);
+}
+
 void RenderWidgetTree(TkxPDPage& APage, TkxPDBaseObject* AAnnot, const std::string& AValue,
                       TkxPDExportDevice& ADevice) {
   TWalked walked;
   walked.insert(AnnotDictKey(AAnnot));
   RenderTree(APage, AAnnot, AValue, ADevice, walked, 0);
-}
-
-void RenderPageWidgets(TkxPDPage& APage, TkxPDExportDevice& ADevice, bool ASignaturesOnly) {
-  TkxPDArray* annots = LookUpArray(APage.GetPageDict(), "Annots");
-  if (!annots) return;
-  // Values come from the fields only when the document has an interactive form.
-  auto* document = dynamic_cast<TkxPDDocument*>(APage.GetParentDoc());
-  if (ASignaturesOnly) {
-    RenderPageSignatures(APage, *annots, document, ADevice);
-    return;
-  }
-  TkxPDCatalog* catalog = document ? document->GetCatalog() : nullptr;
-  const bool form = catalog && AsDictionary(catalog->GetAcroFormFieldDict());
-  // Made when the first entry is drawn.
-  std::unique_ptr<TkxWidgetValues> values;
-  for (int32_t i = 0; i < annots->GetLength(); ++i) {
-    TkxPDDictionary* entry = AsDictionary(annots->Get(i));
-    if (!entry) continue;
-    if (form && !values) values = std::make_unique<TkxWidgetValues>(*annots);
-    RenderWidgetTree(APage, entry, values ? values->Find(annots->GetRefObj(i)) : std::string(), ADevice);
-  }
 }
 
 }  // namespace pdcore

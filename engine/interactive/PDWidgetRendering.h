@@ -9,10 +9,12 @@
 
 namespace pdcore {
 
+class TkxPDAppearanceStream;
 class TkxPDArray;
 class TkxPDBaseObject;
 class TkxPDDictionary;
 class TkxPDExportDevice;
+class TkxPDMatrix;
 class TkxPDPage;
 
 // The field values that the widgets of one /Annots array are drawn with, by
@@ -43,8 +45,11 @@ std::string WidgetStateValue(const TkxPDDictionary& AField);
 void RenderWidgetTree(TkxPDPage& APage, TkxPDBaseObject* AAnnot, const std::string& AValue,
                       TkxPDExportDevice& ADevice);
 
-// Every entry of the page's /Annots in order through RenderWidgetTree with its value;
-// with ASignaturesOnly only signature fields merged with their widget (own /FT Sig).
-void RenderPageWidgets(TkxPDPage& APage, TkxPDExportDevice& ADevice, bool ASignaturesOnly);
+// Draws the appearance AAppearance chose in a 72-dpi state of its own: its box, as the
+// form's /Matrix turns it, fitted into its rectangle in page space, then moved by AThen
+// (page space to page space) when given. Nothing without a rectangle of some area;
+// a broken appearance ends itself only.
+void DrawAppearance(TkxPDPage& APage, TkxPDAppearanceStream& AAppearance, TkxPDExportDevice& ADevice,
+                    const TkxPDMatrix* AThen);
 
 }  // namespace pdcore

@@ -1,5 +1,8 @@
 #include "engine/objects/DCTDecoder.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -57,7 +60,7 @@ inline uint8_t Clip(int32_t A) { return A < 0 ? 0 : A > 255 ? 255 : static_cast<
 #define __SANITIZE_THREAD__ 1
 #endif
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define PD_DCT_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define PD_DCT_CLONES
@@ -160,7 +163,7 @@ TkxDCTDecode::~TkxDCTDecode() { Close(); }
 void TkxDCTDecode::Close() {
   for (int32_t i = 0; i < 4; ++i) {
     std::vector<uint8_t>().swap(FRowBuf[i]);
-    std::vector<int16_t>().swap(FFrameBuf[i]);
+    std::vector<int16_t>().swap(FCoefs[i]);
   }
   std::vector<uint8_t>().swap(FOutRow);
   FOutPos = FOutLen = 0;
@@ -277,7 +280,7 @@ bool TkxDCTDecode::ReadFrame() {
   // 12-bit (extended) and 16-bit data are not decoded.
   if (prec != 8 || height <= 0 || width <= 0) return false;
   uint64_t samples = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * n;
-  if (samples > TkxDecodeLimits::GetMaxDecodedSize()) return false;
+  if (samples > TkxDecodeLimits::GetMaxHeldSize()) return false;
   for (int32_t i = 0; i < n; ++i) {
     int32_t id = ReadByte();
     int32_t samp = ReadByte();
@@ -614,17 +617,17 @@ bool TkxDCTDecode::ReadDataUnit(const DCTHuffTable& ADc, const DCTHuffTable& AAc
   return ok;
 }
 
-bool TkxDCTDecode::RefineBit(int32_t* ACoeff, int32_t ABit) {
+bool TkxDCTDecode::RefineBit(int16_t* ACoeff, int32_t ABit) {
   if (ABit == kHuffError) return false;
   if (ABit) {
     int32_t d = WShl(1, FScanInfo.AL);
-    *ACoeff = *ACoeff >= 0 ? WAdd(*ACoeff, d) : WAdd(*ACoeff, -d);
+    *ACoeff = static_cast<int16_t>(*ACoeff >= 0 ? WAdd(*ACoeff, d) : WAdd(*ACoeff, -d));
   }
   return true;
 }
 
 bool TkxDCTDecode::ReadProgressiveDataUnit(const DCTHuffTable& ADc, const DCTHuffTable& AAc,
-                                           int32_t& APrevDC, int32_t* AData) {
+                                           int32_t& APrevDC, int16_t* AData) {
   const DCTScanInfo& si = FScanInfo;
   int32_t i = si.FirstCoeff;
   if (i == 0) {
@@ -634,11 +637,11 @@ bool TkxDCTDecode::ReadProgressiveDataUnit(const DCTHuffTable& ADc, const DCTHuf
       int32_t amp = ReadAmp(size);
       if (amp == kHuffError) return false;
       APrevDC = WAdd(APrevDC, amp);
-      AData[0] = WAdd(AData[0], WShl(APrevDC, si.AL));
+      AData[0] = static_cast<int16_t>(WAdd(AData[0], WShl(APrevDC, si.AL)));
     } else {
       int32_t bit = ReadBit();
       if (bit == kHuffError) return false;
-      AData[0] = WAdd(AData[0], WShl(bit, si.AL));
+      AData[0] = static_cast<int16_t>(WAdd(AData[0], WShl(bit, si.AL)));
     }
     ++i;
   }
@@ -688,7 +691,7 @@ bool TkxDCTDecode::ReadProgressiveDataUnit(const DCTHuffTable& ADc, const DCTHuf
           j = dctZigZag[i++];
         }
       }
-      AData[j] = WShl(amp, si.AL);
+      AData[j] = static_cast<int16_t>(WShl(amp, si.AL));
     }
   }
   return true;
@@ -803,34 +806,111 @@ void InverseDCT(const uint16_t* AQuant, const int32_t* AData, uint8_t* AOut, int
   }
 }
 
-}  // namespace
+// The basis of a reduced transform: an N × N block holds the means of the block's full
+// reconstruction over its squares of r = 8 / N samples a side, which are
+//   out(n, m) = sum over v, u of K(n, v) K(m, u) F(v, u),
+//   K(n, u) = C(u) / 2 * (mean over x = r n .. r n + r - 1 of cos((2x + 1) u pi / 16)),
+//   C(0) = 1 / sqrt 2, C(u) = 1 otherwise.
+template <int N>
+struct TReducedBasis {
+  float K[N][8];
+  TReducedBasis() {
+    const double pi = 3.14159265358979323846;
+    constexpr int r = 8 / N;
+    for (int n = 0; n < N; ++n)
+      for (int u = 0; u < 8; ++u) {
+        double mean = 0;
+        for (int x = r * n; x < r * n + r; ++x) mean += std::cos((2 * x + 1) * u * pi / 16) / r;
+        K[n][u] = static_cast<float>((u == 0 ? 0.70710678118654752 : 1.0) * 0.5 * mean);
+      }
+  }
+};
 
-void TkxDCTDecode::TransformDataUnit(const uint16_t* AQuant, int32_t* AData, uint8_t* AOut,
-                                     int32_t AStride) {
-  InverseDCT(AQuant, AData, AOut, AStride);
+inline uint8_t SampleOf(float AValue) {
+  const float v = AValue + 128.5f;
+  return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<uint8_t>(v);
 }
+
+// Dequantisation and the reduced transform of one block into NY rows of NX samples.
+template <int NY, int NX>
+PD_DCT_CLONES void ReducedDCT(const uint16_t* AQuant, const int32_t* AData, uint8_t* AOut, int32_t AStride) {
+  static const TReducedBasis<NY> down;
+  static const TReducedBasis<NX> across;
+  float deq[64];
+  int32_t ac = 0;
+  for (int i = 0; i < 64; ++i) {
+    // Clamped as the full transform clamps them.
+    int32_t c = AData[i];
+    c = c < -32768 ? -32768 : c > 32767 ? 32767 : c;
+    int32_t v = c * static_cast<int32_t>(AQuant[i]);
+    v = v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+    if (i) ac |= v;
+    deq[i] = static_cast<float>(v);
+  }
+  if (ac == 0 || (NX == 1 && NY == 1)) {
+    const uint8_t s = SampleOf(deq[0] / 8);
+    for (int y = 0; y < NY; ++y) std::memset(AOut + y * AStride, s, NX);
+    return;
+  }
+  float rows[NY][8];  // rows[n][u]: the columns' transform at output row n
+  for (int n = 0; n < NY; ++n)
+    for (int u = 0; u < 8; ++u) {
+      float sum = 0;
+      for (int v = 0; v < 8; ++v) sum += down.K[n][v] * deq[v * 8 + u];
+      rows[n][u] = sum;
+    }
+  for (int n = 0; n < NY; ++n) {
+    uint8_t* d = AOut + n * AStride;
+    for (int m = 0; m < NX; ++m) {
+      float sum = 0;
+      for (int u = 0; u < 8; ++u) sum += across.K[m][u] * rows[n][u];
+      d[m] = SampleOf(sum);
+    }
+  }
+}
+
+using TTransform = void (*)(const uint16_t*, const int32_t*, uint8_t*, int32_t);
+
+// The transforms to NY × NX samples, each side 1, 2, 4 or 8: the full one for 8 × 8.
+template <int NY, int... NX>
+constexpr std::array<TTransform, sizeof...(NX)> TransformRow() {
+  return {(NY == 8 && NX == 8 ? static_cast<TTransform>(&InverseDCT) : &ReducedDCT<NY, NX>)...};
+}
+constexpr std::array<std::array<TTransform, 4>, 4> kTransforms = {
+    TransformRow<1, 1, 2, 4, 8>(), TransformRow<2, 1, 2, 4, 8>(), TransformRow<4, 1, 2, 4, 8>(),
+    TransformRow<8, 1, 2, 4, 8>()};
+
+size_t Log2Of(int32_t ASize) { return ASize >= 8 ? 3 : ASize >= 4 ? 2 : ASize >= 2 ? 1 : 0; }
+
+}  // namespace
 
 // ---- Image decoding
 
-void TkxDCTDecode::StoreBlock(const uint16_t* AQuant, int32_t* AData, uint8_t* ADst, int32_t AHSub,
-                              int32_t AVSub) {
-  if (AHSub == 1 && AVSub == 1) {
-    TransformDataUnit(AQuant, AData, ADst, FBufWidth);
+void TkxDCTDecode::StoreBlock(const uint16_t* AQuant, const int32_t* AData, uint8_t* ADst, int32_t AOutWidth,
+                              int32_t AOutHeight) {
+  // Transformed straight to the size the block covers where that is 8 or less (a
+  // subsampled component keeps its detail when the image is decoded smaller), to 8 and
+  // replicated beyond.
+  const int32_t nx = std::min(8, AOutWidth), ny = std::min(8, AOutHeight);
+  const int32_t repX = AOutWidth / nx, repY = AOutHeight / ny;
+  const TTransform transform = kTransforms[Log2Of(ny)][Log2Of(nx)];
+  if (repX == 1 && repY == 1) {
+    transform(AQuant, AData, ADst, FRowWidth);
     return;
   }
   uint8_t samples[64];
-  TransformDataUnit(AQuant, AData, samples, 8);
-  for (int32_t y = 0; y < 8; ++y) {
+  transform(AQuant, AData, samples, 8);
+  for (int32_t y = 0; y < ny; ++y) {
     const uint8_t* s = samples + y * 8;
-    for (int32_t dy = 0; dy < AVSub; ++dy) {
-      uint8_t* d = ADst + static_cast<size_t>(y * AVSub + dy) * FBufWidth;
-      if (AHSub == 1) {
-        std::memcpy(d, s, 8);
-      } else if (AHSub == 2) {
-        for (int32_t x = 0; x < 8; ++x) d[2 * x] = d[2 * x + 1] = s[x];
+    for (int32_t dy = 0; dy < repY; ++dy) {
+      uint8_t* d = ADst + static_cast<size_t>(y * repY + dy) * FRowWidth;
+      if (repX == 1) {
+        std::memcpy(d, s, static_cast<size_t>(nx));
+      } else if (repX == 2) {
+        for (int32_t x = 0; x < nx; ++x) d[2 * x] = d[2 * x + 1] = s[x];
       } else {
-        for (int32_t x = 0; x < 8; ++x)
-          for (int32_t dx = 0; dx < AHSub; ++dx) d[x * AHSub + dx] = s[x];
+        for (int32_t x = 0; x < nx; ++x)
+          for (int32_t dx = 0; dx < repX; ++dx) d[x * repX + dx] = s[x];
       }
     }
   }
@@ -851,8 +931,9 @@ bool TkxDCTDecode::ReadMCURow() {
       for (int32_t y2 = 0; y2 < FMCUHeight; y2 += vert) {
         for (int32_t x2 = 0; x2 < FMCUWidth; x2 += horiz) {
           if (!ReadDataUnit(dc, ac, ci.prevDC, data)) return false;
-          StoreBlock(quant, data, rows + static_cast<size_t>(y2) * FBufWidth + x1 + x2, horiz / 8,
-                     vert / 8);
+          StoreBlock(quant, data,
+                     rows + static_cast<size_t>(y2 >> FScaleShift) * FRowWidth + ((x1 + x2) >> FScaleShift),
+                     horiz >> FScaleShift, vert >> FScaleShift);
         }
       }
     }
@@ -860,15 +941,6 @@ bool TkxDCTDecode::ReadMCURow() {
   }
   return true;
 }
-
-namespace {
-
-void LoadCoefficients(const int16_t* ABase, size_t ARowStep, int32_t* AData) {
-  for (int32_t y = 0; y < 8; ++y, ABase += ARowStep)
-    for (int32_t x = 0; x < 8; ++x) AData[y * 8 + x] = ABase[x];
-}
-
-}  // namespace
 
 void TkxDCTDecode::ReadScan() {
   int32_t data[64];
@@ -889,18 +961,16 @@ void TkxDCTDecode::ReadScan() {
         const DCTHuffTable& ac = FacHuffTables[FScanInfo.acHuffTable[cc]];
         int32_t horiz = FMCUWidth / ci.hSample;
         int32_t vert = FMCUHeight / ci.vSample;
-        size_t rowStep = static_cast<size_t>(vert / 8) * FBufWidth;
         for (int32_t y2 = 0; y2 < dy1; y2 += vert) {
           for (int32_t x2 = 0; x2 < dx1; x2 += horiz) {
-            int16_t* base =
-                FFrameBuf[cc].data() + static_cast<size_t>(y1 + y2) * FBufWidth + (x1 + x2);
-            LoadCoefficients(base, rowStep, data);
-            bool ok = FProgressive ? ReadProgressiveDataUnit(dc, ac, ci.prevDC, data)
-                                   : ReadDataUnit(dc, ac, ci.prevDC, data);
-            if (!ok) return;
-            int16_t* p = base;
-            for (int32_t y3 = 0; y3 < 8; ++y3, p += rowStep)
-              for (int32_t x = 0; x < 8; ++x) p[x] = static_cast<int16_t>(data[y3 * 8 + x]);
+            int16_t* block = Coefficients(cc, (x1 + x2) / horiz, (y1 + y2) / vert);
+            if (FProgressive) {
+              // The scan adds to the coefficients in place.
+              if (!ReadProgressiveDataUnit(dc, ac, ci.prevDC, block)) return;
+              continue;
+            }
+            if (!ReadDataUnit(dc, ac, ci.prevDC, data)) return;
+            for (int32_t k = 0; k < 64; ++k) block[k] = static_cast<int16_t>(data[k]);
           }
         }
       }
@@ -911,6 +981,7 @@ void TkxDCTDecode::ReadScan() {
 
 // After all scans: one MCU row of the frame's coefficients transformed into the row
 // buffers, as the sequential decoder leaves them; the output then takes the same path.
+// AY: the frame row the MCU row starts at.
 void TkxDCTDecode::DecodeMCURow(int32_t AY) {
   int32_t data[64];
   for (int32_t x1 = 0; x1 < FBufWidth; x1 += FMCUWidth) {
@@ -919,13 +990,14 @@ void TkxDCTDecode::DecodeMCURow(int32_t AY) {
       const uint16_t* quant = FQuantTables[ci.QuantTable];
       int32_t horiz = FMCUWidth / ci.hSample;
       int32_t vert = FMCUHeight / ci.vSample;
-      size_t rowStep = static_cast<size_t>(vert / 8) * FBufWidth;
       for (int32_t y2 = 0; y2 < FMCUHeight; y2 += vert) {
         for (int32_t x2 = 0; x2 < FMCUWidth; x2 += horiz) {
-          LoadCoefficients(FFrameBuf[cc].data() + static_cast<size_t>(AY + y2) * FBufWidth + (x1 + x2),
-                           rowStep, data);
-          StoreBlock(quant, data, FRowBuf[cc].data() + static_cast<size_t>(y2) * FBufWidth + x1 + x2,
-                     horiz / 8, vert / 8);
+          const int16_t* block = Coefficients(cc, (x1 + x2) / horiz, (AY + y2) / vert);
+          for (int32_t k = 0; k < 64; ++k) data[k] = block[k];
+          StoreBlock(quant, data,
+                     FRowBuf[cc].data() + static_cast<size_t>(y2 >> FScaleShift) * FRowWidth +
+                         ((x1 + x2) >> FScaleShift),
+                     horiz >> FScaleShift, vert >> FScaleShift);
         }
       }
     }
@@ -938,10 +1010,15 @@ bool TkxDCTDecode::AllocateBuffers() {
   try {
     FBufWidth = (FWidth + FMCUWidth - 1) / FMCUWidth * FMCUWidth;
     FBufHeight = (FHeight + FMCUHeight - 1) / FMCUHeight * FMCUHeight;
-    FOutRow.assign(static_cast<size_t>(FWidth) * FNumComps, 0);
+    FRowWidth = FBufWidth >> FScaleShift;
+    FOutRow.assign(static_cast<size_t>(GetOutputWidth()) * FNumComps, 0);
     for (int32_t i = 0; i < FNumComps; ++i) {
-      if (FFrameMode) FFrameBuf[i].assign(static_cast<size_t>(FBufWidth) * FBufHeight, 0);
-      FRowBuf[i].assign(static_cast<size_t>(FBufWidth) * FMCUHeight, 0);
+      if (FFrameMode) {
+        FBlocksWide[i] = FBufWidth / (FMCUWidth / FCompInfo[i].hSample);
+        FBlocksHigh[i] = FBufHeight / (FMCUHeight / FCompInfo[i].vSample);
+        FCoefs[i].assign(static_cast<size_t>(FBlocksWide[i]) * FBlocksHigh[i] * 64, 0);
+      }
+      FRowBuf[i].assign(static_cast<size_t>(FRowWidth) * (FMCUHeight >> FScaleShift), 0);
     }
   } catch (const std::bad_alloc&) {
     Close();
@@ -951,7 +1028,7 @@ bool TkxDCTDecode::AllocateBuffers() {
 }
 
 void TkxDCTDecode::EndOutput() {
-  FY = FHeight;
+  FY = GetOutputHeight();
   FOutPos = FOutLen = 0;
 }
 
@@ -970,6 +1047,7 @@ void TkxDCTDecode::Reset() {
   FHitMarker = FPendingFF = false;
   FY = FDy = 0;
   FReady = true;
+  FScaleShift = FScaleRequest;
 
   bool gotScan = false;
   if (!ReadHeader(gotScan) || !gotScan) {
@@ -1019,24 +1097,33 @@ void TkxDCTDecode::Reset() {
 }
 
 bool TkxDCTDecode::FillOutputRow() {
-  if (!FReady || FY >= FHeight) return false;
+  const int32_t height = GetOutputHeight(), width = GetOutputWidth();
+  if (!FReady || FY >= height) return false;
   if (FDy == 0) {
     if (FFrameMode) {
-      DecodeMCURow(FY);
+      DecodeMCURow(FY << FScaleShift);
     } else if (!ReadMCURow()) {
       EndOutput();
       return false;
     }
   }
   const int32_t n = FNumComps;
-  size_t off = static_cast<size_t>(FDy) * FBufWidth;
+  size_t off = static_cast<size_t>(FDy) * FRowWidth;
   const uint8_t* rows[4] = {};
   for (int32_t c = 0; c < n; ++c) rows[c] = FRowBuf[c].data() + off;
-  InterleaveRow(rows, n, FColorXForm != 0, FWidth, FOutRow.data());
-  if (++FDy == FMCUHeight) FDy = 0;
+  InterleaveRow(rows, n, FColorXForm != 0, width, FOutRow.data());
+  if (++FDy == FMCUHeight >> FScaleShift) FDy = 0;
   FOutPos = 0;
-  FOutLen = static_cast<size_t>(FWidth) * n;
-  if (++FY == FHeight && !FFrameMode) ReadTrailer();
+  FOutLen = static_cast<size_t>(width) * n;
+  if (++FY == height) {
+    if (!FFrameMode) ReadTrailer();
+    // The frame is out but for this row: its buffers go now, not with the stream (an
+    // image's stream lives as long as its document).
+    for (int32_t c = 0; c < 4; ++c) {
+      std::vector<uint8_t>().swap(FRowBuf[c]);
+      std::vector<int16_t>().swap(FCoefs[c]);
+    }
+  }
   return true;
 }
 

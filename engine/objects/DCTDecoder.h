@@ -1,7 +1,9 @@
 #pragma once
 // The DCTDecode filter: a JPEG decoder of the engine's own (Huffman-coded baseline,
 // extended sequential 8-bit and progressive), giving 8-bit samples, components
-// interleaved per pixel, rows from top to bottom. It encodes nothing.
+// interleaved per pixel, rows from top to bottom. It encodes nothing. It can decode at
+// a half, a quarter or an eighth of the size, each block transformed straight to its
+// smaller size, for a picture drawn that much smaller.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -59,6 +61,12 @@ public:
   int32_t GetWidth() const { return FWidth; }
   int32_t GetHeight() const { return FHeight; }
   int32_t GetNumComps() const { return FNumComps; }
+  // Decode at 1 / 2^AShift of the frame's size (AShift 0 to 3), each side rounded up;
+  // takes effect at the next Reset.
+  void SetScale(int32_t AShift) { FScaleRequest = AShift < 0 ? 0 : AShift > 3 ? 3 : AShift; }
+  // The size of the samples given, once Reset has read the frame.
+  int32_t GetOutputWidth() const { return (FWidth + (1 << FScaleShift) - 1) >> FScaleShift; }
+  int32_t GetOutputHeight() const { return (FHeight + (1 << FScaleShift) - 1) >> FScaleShift; }
 
 private:
   // Entropy-coded input.
@@ -70,8 +78,8 @@ private:
   bool ReadDataUnit(const DCTHuffTable& ADc, const DCTHuffTable& AAc, int32_t& APrevDC,
                     int32_t* AData);
   bool ReadProgressiveDataUnit(const DCTHuffTable& ADc, const DCTHuffTable& AAc,
-                               int32_t& APrevDC, int32_t* AData);
-  bool RefineBit(int32_t* ACoeff, int32_t ABit);
+                               int32_t& APrevDC, int16_t* AData);
+  bool RefineBit(int16_t* ACoeff, int32_t ABit);
   void Restart();
   bool CheckRestart();
 
@@ -96,8 +104,13 @@ private:
   bool ReadMCURow();
   void ReadScan();
   void DecodeMCURow(int32_t AY);
-  void StoreBlock(const uint16_t* AQuant, int32_t* AData, uint8_t* ADst, int32_t AHSub, int32_t AVSub);
-  void TransformDataUnit(const uint16_t* AQuant, int32_t* AData, uint8_t* AOut, int32_t AStride);
+  // The block's samples, covering AOutWidth × AOutHeight output samples, into the row
+  // buffer at ADst.
+  void StoreBlock(const uint16_t* AQuant, const int32_t* AData, uint8_t* ADst, int32_t AOutWidth, int32_t AOutHeight);
+  // The block of component AComp at block column ABx and row ABy of the frame.
+  int16_t* Coefficients(int32_t AComp, int32_t ABx, int32_t ABy) {
+    return FCoefs[AComp].data() + (static_cast<size_t>(ABy) * FBlocksWide[AComp] + ABx) * 64;
+  }
   bool AllocateBuffers();
   void EndOutput();
   bool FillOutputRow();
@@ -129,13 +142,20 @@ private:
   int32_t FNumDCHuffTables = 0;
   int32_t FNumACHuffTables = 0;
 
-  // Sequential interleaved: one MCU row of samples per component, FMCUHeight rows of
-  // FBufWidth bytes.
+  // Output scale: samples are 8 >> FScaleShift per block side.
+  int32_t FScaleRequest = 0;
+  int32_t FScaleShift = 0;
+  int32_t FRowWidth = 0;  // FBufWidth >> FScaleShift
+  // One MCU row of samples per component, at the output scale, upsampled to the frame's
+  // sampling: FMCUHeight >> FScaleShift rows of FRowWidth bytes.
   std::vector<uint8_t> FRowBuf[4];
-  // Progressive or non-interleaved: per component FBufWidth × FBufHeight coefficients,
-  // transformed into the row buffers one MCU row at a time as the output reaches it.
-  // 16 bits hold every coefficient of 8-bit data; those of corrupt data wrap around.
-  std::vector<int16_t> FFrameBuf[4];
+  // Progressive or non-interleaved: per component every block's 64 coefficients, in
+  // natural order, block after block along the block rows; transformed into the row
+  // buffers one MCU row at a time as the output reaches it. 16 bits hold every
+  // coefficient of 8-bit data; those of corrupt data wrap around.
+  std::vector<int16_t> FCoefs[4];
+  int32_t FBlocksWide[4] = {};
+  int32_t FBlocksHigh[4] = {};
 
   // Output: the current pixel row, interleaved, and the read position in it.
   std::vector<uint8_t> FOutRow;

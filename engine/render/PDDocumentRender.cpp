@@ -19,6 +19,7 @@ namespace {
 void Display(TkxPDDocument& ADoc, TkxPDImageDevice& ADevice, int32_t APageNum, double AXDPI, double AYDPI,
              int32_t ARotate, bool APrinting, bool AUseMediaBox) {
   GetFonts(ADoc);
+  ADevice.UseDocumentCache(ADoc);
   ADoc.DisplayPage(&ADevice, APageNum, AXDPI, AYDPI, ARotate, AUseMediaBox, true, APrinting, APrinting);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/render/RenderLimits.h"
 #include "engine/render/RenderResStrings.h"
 #include "platform/gfx/GfxPictureFile.h"
+#include "platform/gfx/GfxPageImage.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/RtlMath.h"
 #include "platform/rtl/Format.h"
@@ -43,7 +44,7 @@ double Opacity255(double AValue) { return std::isfinite(AValue) ? std::clamp(AVa
 
 TkxPDImageDevice::TkxPDImageDevice(rtl::TStream* AImage, bool AAllowAntiAlias, bool /*AUseGDI*/,
                                    bool /*AUseDualEMFPlus*/)
-    : FImage(AImage), FAllowAntiAlias(AAllowAntiAlias) {
+    : FImage(AImage), FAllowAntiAlias(AAllowAntiAlias), FCache(std::make_unique<TkxPDRenderCacheLease>()) {
   FCIDToGIDNeeded = true;
   FUseShadedFill = true;
   FNeedNonText = true;
@@ -52,6 +53,7 @@ TkxPDImageDevice::TkxPDImageDevice(rtl::TStream* AImage, bool AAllowAntiAlias, b
   FUseDrawForm = true;
   FUseTillingPatternFill = true;
   FUpsideDown = true;
+  FShowsAnnotations = true;
 }
 
 TkxPDImageDevice::TkxPDImageDevice(QImage* ABitmap, bool AAllowAntiAlias)
@@ -70,6 +72,11 @@ TkxPDImageDevice::~TkxPDImageDevice() {
   FStateStack.clear();
   FPageGraphics.reset();
   FRecorder.reset();
+}
+
+void TkxPDImageDevice::UseDocumentCache(TkxPDDocument& ADoc) {
+  FSystemFont = nullptr;
+  FCache = std::make_unique<TkxPDRenderCacheLease>(ADoc);
 }
 
 void TkxPDImageDevice::PixelSize(double AWidth, double AHeight, int32_t& APixelWidth, int32_t& APixelHeight) {
@@ -91,22 +98,26 @@ void TkxPDImageDevice::StartPage(int32_t /*nPage*/, TkxPDState* AState) {
   FPageHeight = std::fabs(FPageHeight);
   EndPage();  // a device used again starts afresh
   if (FBitmap) {
-    *FBitmap = QImage(FPixelWidth, FPixelHeight, QImage::Format_RGB32);
+    // Every page starts white.
+    *FBitmap = gfx::NewPageImage(FPixelWidth, FPixelHeight, gfx::cWhite);
     if (FBitmap->isNull())
       throw ExRenderError(rtl::FormatMessage(SErrRenderTooLarge, {std::to_string(FPixelWidth), std::to_string(FPixelHeight)}));
-    FPageGraphics = std::make_unique<gfx::TPaintTarget>(*FBitmap);
+    FPageGraphics = std::make_unique<gfx::TPaintTarget>(*FBitmap, gfx::TMatrix{}, &(*FCache)->GlyphImages);
     FGraphics = FPageGraphics.get();
   } else {
     FRecorder = std::make_unique<gfx::TPictureRecorder>(FPixelWidth, FPixelHeight);
     // The page's own size, of which the picture's frame holds the whole pixels.
     FRecorder->SetContentSize(std::fabs(FWidth), FPageHeight);
     FGraphics = FRecorder.get();
+    FGraphics->FillDeviceRect({0, 0, double(FPixelWidth), double(FPixelHeight)}, gfx::cWhite);
   }
   FGraphics->SetAntiAlias(FAllowAntiAlias);
-  FGraphics->FillDeviceRect({0, 0, double(FPixelWidth), double(FPixelHeight)}, gfx::cWhite);
   FPageToken = FGraphics->Save();
   FStarted = true;
   FPageCTM.Assign(AState->GetCTM());
+  // The fonts of an earlier page are gone; their programs stay read.
+  (*FCache)->Glyphs.ForgetFonts();
+  FSystemFont = nullptr;
   FWidgetSpace = false;
   FPatternBase.assign(1, FPageCTM);
   FPen = gfx::TPen{};

@@ -17,10 +17,8 @@
 #include "engine/content/PDBitmap.h"
 #include "engine/content/PDExportDevice.h"
 #include "engine/document/PDMatrix.h"
-#include "engine/fonts/FontEngine.h"
-#include "engine/fonts/PDGlyphSource.h"
 #include "engine/objects/kxTypes.h"
-#include "platform/fonts/FontFace.h"
+#include "engine/render/PDRenderCache.h"
 #include "platform/gfx/GfxDrawTarget.h"
 #include "platform/gfx/GfxPaintTarget.h"
 #include "platform/gfx/GfxPicture.h"
@@ -53,6 +51,9 @@ public:
   // Records the page; EndPage hands the picture to APicture (not owned).
   TkxPDImageDevice(gfx::TPicture* APicture, bool AAllowAntiAlias);
   ~TkxPDImageDevice() override;
+  // Keeps fonts and glyphs in ADoc's cache from page to page (the device otherwise keeps
+  // them for its own life only). Before StartPage.
+  void UseDocumentCache(TkxPDDocument& ADoc);
 
   bool CheckPageSlice(TkxPDPage*, double, double, int32_t, bool, bool, double, double, double, double) override {
     return true;
@@ -125,6 +126,9 @@ private:
   // Fills AArea (user space, under the world transform in force) with the shading, or
   // the whole clip for a null area.
   void PaintShading(TkxPDShadingPattern& AShading, const TkxPDMatrix& AShadingCTM, const gfx::TPath* AArea);
+  // How many halvings of an image's size JPEG data may be decoded at: the image stays
+  // as fine as the device (AToDevice maps its unit square) or finer.
+  static int32_t DecodeReduction(TkxPDImage& AImage, const gfx::TMatrix& AToDevice);
   // A stencil mask image filled with a pattern: the pattern through the mask's coverage.
   void PaintStencilPattern(TkxPDState& AState, TkxPDPattern& APattern, gfx::TImageRef AMask,
                            const gfx::TMatrix& AToDevice, bool ASmooth);
@@ -165,19 +169,11 @@ private:
   gfx::TColor FFillColor = gfx::cBlack;
   double FFillOpacity = 255, FStrokeOpacity = 255;
   TkxBitmap FImageBits;  // storage reused by every image of the page
-  // Glyphs: the embedded programs, installed fonts by file, and every outline as a path.
-  TkxPDGlyphSource FGlyphs;
+  // Glyphs: the embedded programs, installed fonts by file, and every outline as a path
+  // and an image, kept with the document's cache where the device borrows it.
+  std::unique_ptr<TkxPDRenderCacheLease> FCache;
   bool FFontHasProgram = false;
-  kxFontEngine::TkxFontEngine FSystemEngine;
-  // An installed font standing in: its outlines through the font engine, its advances
-  // (to fit the glyphs into the PDF's widths) through the platform face.
-  struct TSystemFont {
-    kxFontEngine::TkxBaseFontHandler* Handler = nullptr;
-    rtl::RefPtr<fonts::TFontFace> Face;
-  };
-  std::unordered_map<std::string, TSystemFont> FSystemHandlers;  // by file and face
-  const TSystemFont* FSystemFont = nullptr;
-  std::unordered_map<const kxFontEngine::TkxGlyphDrawingData*, gfx::TPath> FGlyphPaths;
+  const TkxPDRenderCache::TSystemFont* FSystemFont = nullptr;
   gfx::TPath FTextClip;  // device space: the glyphs of the text object that clip
   bool FTextClipPending = false;
 };

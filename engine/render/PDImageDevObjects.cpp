@@ -1,4 +1,5 @@
 // The render device: images, form XObjects and soft masks.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -14,26 +15,44 @@
 
 namespace pdcore {
 
+int32_t TkxPDImageDevice::DecodeReduction(TkxPDImage& AImage, const gfx::TMatrix& AToDevice) {
+  // Pixels of the image per device pixel, along its sides.
+  const double across = std::hypot(AToDevice.M11, AToDevice.M12), down = std::hypot(AToDevice.M21, AToDevice.M22);
+  const double width = AImage.GetWidth(), height = AImage.GetHeight();
+  if (!(across > 0 && down > 0 && width > 0 && height > 0)) return 0;
+  // A hair less than a whole factor counts as that factor (the page's size in points
+  // rarely gives whole device pixels).
+  const double factor = std::min(width / across, height / down) * (1 + 1e-4);
+  // Never coarser than the device: what is decoded is averaged down from there.
+  int32_t shift = 0;
+  while (shift < 3 && double(2 << shift) <= factor) ++shift;
+  return shift;
+}
+
 void TkxPDImageDevice::DrawImage(TkxPDState* AState, TkxPDImage* AImage) {
   if (!FGraphics || !AState || !AImage) return;
   // JPEG 2000 data is not decoded here: its coded bytes are no samples, and the image
   // is left out like any that cannot be decoded.
   if (AImage->GetImageType() == stJPX) return FGraphics->ImageNotDrawn(SErrImageJpx);
   AImage->SetState(AState);
+  // The unit square with the image's first row at its top, as PDF places it.
+  const gfx::TMatrix toDevice = gfx::TMatrix{1, 0, 0, -1, 0, 1}.Then(UserToDevice(*AState));
   try {
-    AImage->SaveToBitmap(FImageBits);
+    AImage->SaveToBitmap(FImageBits, false, DecodeReduction(*AImage, toDevice));
   } catch (const std::exception& e) {
     // An image that cannot be decoded is left out, as the peers leave it out.
     return FGraphics->ImageNotDrawn(rtl::FormatMessage(SErrImageNotDrawn, {e.what()}));
   }
   if (FImageBits.GetPixelFormat() != pf32bit || FImageBits.GetWidth() <= 0 || FImageBits.GetHeight() <= 0) return;
   const int32_t width = FImageBits.GetWidth(), height = FImageBits.GetHeight();
+  // An image without masks is opaque: drawn as such, it is copied rather than blended.
+  const bool opaque = !AImage->GetImageMask() && !AImage->GetSoftMask() && !AImage->GetMask() &&
+                      !AImage->GetHasColorKeyMask();
   // Over the bitmap every image of the page reuses: a recording keeps a copy, in its
   // smallest form.
-  gfx::TImageRef image = gfx::TSharedImage::View(
-      {FImageBits.GetScanLine(0), width, height, static_cast<int32_t>(FImageBits.GetStride()), gfx::TPixelFormat::Bgra});
-  // The unit square with the image's first row at its top, as PDF places it.
-  const gfx::TMatrix toDevice = gfx::TMatrix{1, 0, 0, -1, 0, 1}.Then(UserToDevice(*AState));
+  gfx::TImageRef image = gfx::TSharedImage::View({FImageBits.GetScanLine(0), width, height,
+                                                  static_cast<int32_t>(FImageBits.GetStride()),
+                                                  opaque ? gfx::TPixelFormat::Bgrx : gfx::TPixelFormat::Bgra});
   // Smoothed where the picture shrinks, sharp squares where it grows (as the peers draw).
   const bool shrinks = std::hypot(toDevice.M11, toDevice.M12) < width || std::hypot(toDevice.M21, toDevice.M22) < height;
   if (AImage->GetImageMask() && !AImage->GetHasColorKeyMask())

@@ -73,7 +73,7 @@ std::string CollectionLanguage(const std::string& ACollection) {
 void TkxPDImageDevice::UpdateFont(TkxPDState* AState) {
   TkxPDFont* font = AState ? AState->GetFont() : nullptr;
   FSystemFont = nullptr;
-  FFontHasProgram = font && FGlyphs.SelectFont(*font, font->GetTag());
+  FFontHasProgram = font && (*FCache)->Glyphs.SelectFont(*font, font->GetTag());
   if (font && !FFontHasProgram) SelectSystemFont(*font);
 }
 
@@ -90,11 +90,11 @@ void TkxPDImageDevice::SelectSystemFont(TkxPDFont& AFont) {
   fonts::TFontMatch match;
   if (!fonts::FindFont(request, match)) return;
   const auto [entry, added] =
-      FSystemHandlers.try_emplace(match.FileName + "#" + std::to_string(match.FaceIndex), TSystemFont{});
+      (*FCache)->SystemFonts.try_emplace(match.FileName + "#" + std::to_string(match.FaceIndex), TkxPDRenderCache::TSystemFont{});
   if (added) {
     const auto face = static_cast<uint32_t>(std::max(match.FaceIndex, 0));
     try {
-      entry->second.Handler = FSystemEngine.CreateFontFromFile(match.FileName, face);
+      entry->second.Handler = (*FCache)->SystemEngine.CreateFontFromFile(match.FileName, face);
     } catch (const std::exception&) {
       entry->second.Handler = nullptr;  // an installed file no reader takes draws nothing
     }
@@ -130,10 +130,12 @@ const TkxGlyphDrawingData* TkxPDImageDevice::SystemGlyph(TkxPDFont& AFont, doubl
 }
 
 const gfx::TPath& TkxPDImageDevice::GlyphPath(const TkxGlyphDrawingData& AData) {
-  const auto [entry, added] = FGlyphPaths.try_emplace(&AData, gfx::TFillMode::Winding);
+  TkxPDRenderCache& cache = **FCache;
+  const auto [entry, added] = cache.GlyphPaths.try_emplace(&AData, gfx::TFillMode::Winding);
   if (added) {
     TPathSink sink(entry->second);
     kxFontEngine::DecomposeGlyph(AData, sink);
+    cache.PathPoints += static_cast<size_t>(entry->second.GetElementCount());
   }
   return entry->second;
 }
@@ -147,7 +149,7 @@ void TkxPDImageDevice::DrawChar(TkxPDState* AState, double X, double Y, double /
   const TkxGlyphDrawingData* data = nullptr;
   double narrow = 1;  // an installed glyph wider than the PDF's width is drawn narrower
   if (FFontHasProgram && !font.GetProgramFailed()) {
-    data = FGlyphs.GetGlyphOutline(kGlyphSize, 72);
+    data = (*FCache)->Glyphs.GetGlyphOutline(kGlyphSize, 72);
   } else {
     if (FFontHasProgram) {
       // The program failed on an earlier glyph: an installed font stands in.

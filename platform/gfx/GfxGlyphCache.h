@@ -1,8 +1,9 @@
 #pragma once
 // Glyph masks: a glyph's outline filled once at a device scale, subpixel phase and
-// colour, then laid down as an image wherever the same glyph comes again, as text is
-// drawn a few dozen distinct glyphs at a time. Only for painters that paint into images
-// (a recorded picture keeps the outlines).
+// colour (by the exact area each pixel has inside the outline, non-zero rule), then laid
+// down as an image wherever the same glyph comes again, as text is drawn a few dozen
+// distinct glyphs at a time. Only for painters that paint into images (a recorded
+// picture keeps the outlines).
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
@@ -21,6 +22,11 @@ public:
   // AToDevice, and the device pixel its top-left corner goes to; null when the glyph is
   // too large to keep (its caller fills the outline itself).
   const QImage* Get(const void* AKey, const TPath& APath, const QTransform& AToDevice, TColor AColor, QPoint& AAt);
+  // Forgets every glyph (their keys are about to name other outlines).
+  void Clear() {
+    FEntries.clear();
+    FPixels = 0;
+  }
 
 private:
   struct TKey {
@@ -39,10 +45,6 @@ private:
   };
   std::unordered_map<TKey, TEntry, THash> FEntries;
   size_t FPixels = 0;
-  // Glyphs are filled here and copied out: one painter for all, as a painter's start-up
-  // costs more than filling a glyph.
-  QImage FScratch;
-  std::unique_ptr<QPainter> FPainter;
 };
 
 }  // namespace gfx

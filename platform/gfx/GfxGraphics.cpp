@@ -6,6 +6,7 @@
 
 #include "platform/gfx/GfxConsts.h"
 #include "platform/gfx/GfxDash.h"
+#include "platform/gfx/GfxImageScale.h"
 #include "platform/gfx/GfxPolygonClip.h"
 #include "platform/gfx/GfxRadial.h"
 
@@ -30,15 +31,36 @@ bool Usable(const QTransform& AT) {
   return Finite(AT) && det != 0 && std::isfinite(det) && std::isfinite(1 / det);
 }
 
+// The path as the rectangle of the painter's pixels it fills, when it is one: a single
+// closed figure of four corners along the axes.
+bool AsPainterRect(const QPainterPath& APath, const QTransform& AToPainter, QRectF& ARect) {
+  const int count = APath.elementCount();
+  if (count < 4 || count > 5 || !APath.elementAt(0).isMoveTo()) return false;
+  QPointF corners[5];
+  for (int i = 0; i < count; ++i) {
+    const QPainterPath::Element& e = APath.elementAt(i);
+    if (i > 0 && !e.isLineTo()) return false;
+    corners[i] = AToPainter.map(QPointF(e.x, e.y));
+  }
+  if (count == 5 && corners[4] != corners[0]) return false;
+  for (int i = 0; i < 4; ++i) {
+    const QPointF& a = corners[i];
+    const QPointF& b = corners[(i + 1) % 4];
+    if (a.x() != b.x() && a.y() != b.y()) return false;
+  }
+  ARect = QRectF(corners[0], corners[2]).normalized();
+  return corners[0].x() != corners[2].x() && corners[0].y() != corners[2].y();
+}
+
 }  // namespace
 
 TGraphics::TGraphics(QPainter& APainter, const TRectF& ADeviceRect)
     : FPainter(&APainter), FBase(APainter.worldTransform()), FBaseInv(FBase.inverted()), FDeviceRect(ADeviceRect) {
-  if (FDeviceRect.IsEmpty()) {
-    const QPaintDevice* device = APainter.device();
-    const QRectF deviceRect = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
-    FDeviceRect = TRectF::FromQt(FBaseInv.mapRect(deviceRect));
-  }
+  const QPaintDevice* device = APainter.device();
+  const QRectF deviceRect = device ? QRectF(0, 0, device->width(), device->height()) : QRectF();
+  if (FDeviceRect.IsEmpty()) FDeviceRect = TRectF::FromQt(FBaseInv.mapRect(deviceRect));
+  // A clip the painter came with is not known here.
+  FClip = {!APainter.hasClipping(), deviceRect};
 }
 
 TGraphics::TGraphics(QImage& AImage, const TMatrix& ADeviceToImage)
@@ -46,6 +68,7 @@ TGraphics::TGraphics(QImage& AImage, const TMatrix& ADeviceToImage)
       FBaseInv(FBase.inverted()) {
   FPainter->setWorldTransform(FBase);
   FDeviceRect = TRectF::FromQt(FBaseInv.mapRect(QRectF(0, 0, AImage.width(), AImage.height())));
+  FClip = {true, QRectF(0, 0, AImage.width(), AImage.height())};
 }
 
 TGraphics::~TGraphics() {
@@ -62,6 +85,7 @@ bool TGraphics::GetAntiAlias() const { return FPainter->testRenderHint(QPainter:
 
 TStateToken TGraphics::Save() {
   FPainter->save();
+  FSavedClips.push_back(FClip);
   return ++FDepth;
 }
 
@@ -71,6 +95,8 @@ void TGraphics::Restore(TStateToken AToken) {
     FPainter->restore();
     --FDepth;
   }
+  FClip = FSavedClips[static_cast<size_t>(AToken) - 1];
+  FSavedClips.resize(static_cast<size_t>(AToken) - 1);
 }
 
 TMatrix TGraphics::GetWorldTransform() const { return TMatrix::FromQt(FPainter->worldTransform() * FBaseInv); }
@@ -99,9 +125,14 @@ void TGraphics::IntersectClip(const TPath& APath) {
     FPainter->setWorldTransform(QTransform());
     FPainter->setClipRect(QRectF(), Qt::IntersectClip);
     FPainter->setWorldTransform(saved);
+    FClip = {true, QRectF()};
     return;
   }
   const QTransform toPainter = FPainter->worldTransform();
+  if (FClip.IsRect) {
+    QRectF rect;
+    FClip = AsPainterRect(APath.ToQt(), toPainter, rect) ? TClipShape{true, FClip.Rect.intersected(rect)} : TClipShape{};
+  }
   const TPath path = APath.WithBoundedCurves(toPainter);
   const QRectF device = FBase.mapRect(FDeviceRect.ToQt());
   // As far again as the device on each side: nothing beyond can show, and Qt turns clips
@@ -175,6 +206,7 @@ void TGraphics::FillGlyph(TGlyphCache& ACache, const void* AKey, const TPath& AP
     const QTransform saved = FPainter->worldTransform();
     QPoint at;
     if (const QImage* image = ACache.Get(AKey, APath, APathToUser.ToQt() * saved, AColor, at)) {
+      if (BlendGlyph(*image, at)) return;
       FPainter->setWorldTransform(QTransform());
       FPainter->drawImage(at, *image);
       FPainter->setWorldTransform(saved);
@@ -182,6 +214,42 @@ void TGraphics::FillGlyph(TGlyphCache& ACache, const void* AKey, const TPath& AP
     }
   }
   FillPath(APath, TBrush(AColor), APathToUser);
+}
+
+bool TGraphics::BlendGlyph(const QImage& AGlyph, const QPoint& AAt) {
+  if (!FClip.IsRect || FPainter->opacity() != 1 || AGlyph.format() != QImage::Format_ARGB32_Premultiplied) return false;
+  // Only an image's pixels can be laid straight: a widget, a printer or an EMF writer
+  // takes the glyph through the painter.
+  QPaintDevice* device = FPainter->device();
+  if (!device || device->devType() != QInternal::Image) return false;
+  auto* target = static_cast<QImage*>(device);
+  if (target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied) return false;
+  const QRect area(AAt, AGlyph.size());
+  // The clip's edges may fall inside pixels: only a glyph wholly inside it is blended here.
+  if (!FClip.Rect.contains(QRectF(area))) return false;
+  const QRect inside = area.intersected(target->rect());
+  if (inside.isEmpty()) return true;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(AGlyph.constScanLine(y - AAt.y())) + (inside.left() - AAt.x());
+    auto* dst = reinterpret_cast<uint32_t*>(target->scanLine(y)) + inside.left();
+    for (int x = 0; x < inside.width(); ++x) {
+      const uint32_t s = src[x], a = s >> 24;
+      if (a == 0) continue;
+      if (a == 255) {
+        dst[x] = s;
+        continue;
+      }
+      // Premultiplied source over the pixel: s + d (255 - a) / 255 per channel, two
+      // channels to a multiply.
+      const uint32_t d = dst[x], keep = 255 - a;
+      uint32_t rb = (d & 0xFF00FF) * keep + 0x800080;
+      rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+      uint32_t ag = ((d >> 8) & 0xFF00FF) * keep + 0x800080;
+      ag = (ag + ((ag >> 8) & 0xFF00FF)) & 0xFF00FF00;
+      dst[x] = s + (rb | ag);
+    }
+  }
+  return true;
 }
 
 TPath TGraphics::StrokeCentre(const TPath& APath, const TPen& APen, const TMatrix& AToDevice) {
@@ -301,6 +369,20 @@ void TGraphics::DrawImage(const QImage& AImage, const TRectF& ADest, bool AInter
 }
 
 void TGraphics::DrawImage(const TImageView& AImage, const TRectF& ADest, bool AInterpolate, double AOpacity) {
+  if (AInterpolate && AImage.IsValid() && !ADest.IsEmpty() && CanDraw()) {
+    // Lengths of the image's sides on the device.
+    const QTransform t = FPainter->worldTransform();
+    const double across = ADest.Width * std::hypot(t.m11(), t.m12()), down = ADest.Height * std::hypot(t.m21(), t.m22());
+    // Twice as fine as the device or more, the image is averaged down to the device's
+    // pixels first: smoothing alone samples a few of its pixels and drops the rest.
+    if (AImage.Width >= 2 * across || AImage.Height >= 2 * down) {
+      const auto side = [](double ALength, int32_t APixels) {
+        return static_cast<int32_t>(std::clamp(std::ceil(ALength - 0.01), 1.0, double(APixels)));
+      };
+      const QImage reduced = AreaAverage(AImage, side(across, AImage.Width), side(down, AImage.Height));
+      if (!reduced.isNull()) return DrawImage(reduced, ADest, true, AOpacity);
+    }
+  }
   DrawImage(AImage.ToQt(), ADest, AInterpolate, AOpacity);
 }
 

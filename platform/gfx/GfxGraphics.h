@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gfx/GfxBrush.h"
 #include "platform/gfx/GfxConsts.h"
@@ -108,6 +109,10 @@ private:
   // The stroke's outline reaches beyond cMaxCurveExtentPixels on the device.
   bool StrokeReachesFar(const TPath& ACentre, const TPen& APen) const;
   static double PenDivisor(const TPen& APen);
+  // Lays a glyph's image straight into the image painted on, where nothing of the
+  // painter's state stands between (no clip but a rectangle that holds the glyph, plain
+  // source-over at full opacity); false when it must go through the painter.
+  bool BlendGlyph(const QImage& AGlyph, const QPoint& AAt);
 
   std::unique_ptr<QPainter> FOwnPainter;
   QPainter* FPainter = nullptr;
@@ -116,6 +121,14 @@ private:
   TRectF FDeviceRect;
   int32_t FDepth = 0;
   int64_t FDashBudget = cMaxDashSegmentsPerSurface;  // dashes this surface may still cut
+  // The clip as far as glyphs blended straight need it: a rectangle of the painter's
+  // pixels (IsRect), or a shape that only the painter knows. One per saved state too.
+  struct TClipShape {
+    bool IsRect = false;
+    QRectF Rect;
+  };
+  TClipShape FClip;
+  std::vector<TClipShape> FSavedClips;
 };
 
 }  // namespace gfx

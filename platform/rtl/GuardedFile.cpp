@@ -11,7 +11,8 @@ namespace {
 
 TFileIdentity IdentityOf(const struct stat& AStat) {
   return {static_cast<uint64_t>(AStat.st_dev), static_cast<uint64_t>(AStat.st_ino), static_cast<int64_t>(AStat.st_size),
-          static_cast<int64_t>(AStat.st_mtim.tv_sec), static_cast<int64_t>(AStat.st_mtim.tv_nsec)};
+          static_cast<int64_t>(AStat.st_mtim.tv_sec), static_cast<int64_t>(AStat.st_mtim.tv_nsec),
+          static_cast<int64_t>(AStat.st_ctim.tv_sec), static_cast<int64_t>(AStat.st_ctim.tv_nsec)};
 }
 
 }  // namespace
@@ -23,7 +24,7 @@ TGuardedFileStream::TGuardedFileStream(const std::string& AFileName) : TFileStre
 }
 
 void TGuardedFileStream::CheckUnchanged() const {
-  // The open file for its size and time (a rewrite in place), the name for the device
+  // The open file for its size and times (a rewrite in place), the name for the device
   // and inode (a new file renamed over it, whose changes a save would lose).
   struct stat open {}, named {};
   bool same = ::fstat(GetHandle(), &open) == 0 && ::stat(GetFileName().c_str(), &named) == 0;

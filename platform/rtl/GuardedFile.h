@@ -1,8 +1,10 @@
 #pragma once
 // A file opened to be read while nobody writes it. Linux has no deny-write sharing, so
 // another program may rewrite a file that is read lazily: the stream notes the file's
-// identity (device, inode, size, modification time) when it opens it and checks it
-// before every read, so that bytes of another file are never taken for this one's.
+// identity (device, inode, size, modification and change times) when it opens it and
+// checks it before every read, so that bytes of another file are never taken for this
+// one's. The change time counts because a rewrite can put the modification time back
+// (touch -r, cp -p, rsync -t), which no program can do to the change time.
 #include <cstdint>
 #include <string>
 
@@ -20,7 +22,7 @@ public:
 // What tells one state of a file from another.
 struct TFileIdentity {
   uint64_t Device = 0, Inode = 0;
-  int64_t Size = 0, ModifiedSeconds = 0, ModifiedNanoseconds = 0;
+  int64_t Size = 0, ModifiedSeconds = 0, ModifiedNanoseconds = 0, ChangedSeconds = 0, ChangedNanoseconds = 0;
   bool operator==(const TFileIdentity&) const = default;
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -41,6 +42,32 @@ bool WriteAll(int AHandle, const uint8_t* AData, size_t ACount, int64_t AOffset)
   return true;
 }
 
+// The process's umask, read without changing it (umask() alone would, for a moment, for
+// every thread).
+mode_t CurrentUmask() {
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask & 0777);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+// Only a regular file of ours passes its permission bits on; whatever else stands at the
+// name (a link, another user's file, a device) gives the bits of an ordinary new file.
+// Set-id and sticky bits never pass.
+mode_t ReplacementMode(const std::string& ATargetName) {
+  struct stat st {};
+  if (::lstat(ATargetName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+    return st.st_mode & 0777;
+  return 0666 & ~CurrentUmask();
+}
+
 }  // namespace
 
 TSafeFileStream::TSafeFileStream(const std::string& ATargetName) : FTargetName(ATargetName) {
@@ -52,18 +79,8 @@ TSafeFileStream::TSafeFileStream(const std::string& ATargetName) : FTargetName(A
   FHandle = ::mkostemp(name.data(), O_CLOEXEC);
   if (FHandle < 0) RaiseCreateError(ATargetName, errno);
   FTempName = name.data();
-  // The replacement keeps the permissions of the file it replaces; a new file gets the
-  // ones an ordinary create would give (mkstemp makes it private).
-  struct stat st {};
-  mode_t mode;
-  if (::stat(ATargetName.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  (void)::fchmod(FHandle, mode);
+  // mkstemp made it private: it gets the bits of the file it replaces, or of a new file.
+  (void)::fchmod(FHandle, ReplacementMode(ATargetName));
 }
 
 TSafeFileStream::~TSafeFileStream() { Discard(); }
@@ -171,6 +188,71 @@ void TSafeFileStream::Commit() {
     (void)::fsync(folder);
     ::close(folder);
   }
+}
+
+void TSafeFileStream::Release(int& AHandle, std::string& ATempName) {
+  try {
+    FlushBuffer();
+  } catch (...) {
+    Discard();
+    throw;
+  }
+  AHandle = FHandle;
+  ATempName = FTempName;
+  FHandle = -1;
+  FTempName.clear();
+  FBuffer.clear();
+}
+
+void TSafeFileGroup::Add(TSafeFileStream& AFile) {
+  if (FFiles.size() >= kxMaxGroupFiles) Commit();
+  TFile file{-1, {}, AFile.GetTargetName()};
+  AFile.Release(file.Handle, file.Temp);
+  FFiles.push_back(std::move(file));
+}
+
+void TSafeFileGroup::Commit() {
+  std::vector<TFile> files = std::move(FFiles);
+  FFiles.clear();
+  size_t renamed = 0;
+  try {
+    for (TFile& file : files) {
+      const int handle = file.Handle;
+      file.Handle = -1;
+      const bool synced = ::fsync(handle) == 0;
+      if (::close(handle) != 0 || !synced) throw EWriteError(consts::SWriteError);
+    }
+    for (; renamed < files.size(); ++renamed)
+      if (::rename(files[renamed].Temp.c_str(), files[renamed].Target.c_str()) != 0)
+        RaiseCreateError(files[renamed].Target, errno);
+  } catch (...) {
+    for (size_t i = renamed; i < files.size(); ++i) {
+      if (files[i].Handle >= 0) ::close(files[i].Handle);
+      ::unlink(files[i].Temp.c_str());
+    }
+    throw;
+  }
+  // The renames made durable with their folders, once each; a failure here leaves
+  // complete files either way.
+  std::vector<std::string> folders;
+  for (const TFile& file : files) {
+    std::string folder = FolderOf(file.Target);
+    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle >= 0) {
+      (void)::fsync(handle);
+      ::close(handle);
+    }
+    folders.push_back(std::move(folder));
+  }
+}
+
+void TSafeFileGroup::Discard() noexcept {
+  for (TFile& file : FFiles) {
+    if (file.Handle >= 0) ::close(file.Handle);
+    ::unlink(file.Temp.c_str());
+  }
+  FFiles.clear();
 }
 
 }  // namespace rtl

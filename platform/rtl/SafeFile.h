@@ -4,7 +4,10 @@
 // Commit forces them to the disk and renames the temporary file over the target, which
 // either keeps all its old bytes or has all the new ones. A stream destroyed without
 // Commit removes its temporary file and leaves the target untouched. A process that still
-// reads the old file through an open handle keeps reading the old bytes.
+// reads the old file through an open handle keeps reading the old bytes. The new file
+// keeps the permission bits (0777 at most) of a regular file of the caller's that it
+// replaces; in place of anything else (a link, another user's file) it gets 0666 less
+// the umask, as a new file does.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,7 +44,10 @@ public:
   const std::string& GetTempName() const { return FTempName; }
 
 private:
+  friend class TSafeFileGroup;
   void FlushBuffer();
+  // Flushes and hands the open temporary file over; the stream then holds nothing.
+  void Release(int& AHandle, std::string& ATempName);
 
   std::string FTargetName;
   std::string FTempName;
@@ -51,6 +57,40 @@ private:
   int64_t FBufferStart = 0;
   int64_t FPosition = 0;
   int64_t FFileSize = 0;  // bytes on the disk
+};
+
+// Files replaced together with one sync: each is written in full through its own
+// TSafeFileStream and added unsynced; Commit forces all of them to the disk (their data
+// goes out with the first, the others find theirs there already), renames each over its
+// target in the order added (a target added twice ends with the later file) and syncs
+// each folder once. Files added and not committed are removed when the group ends. No
+// target is ever half-written; until Commit, each keeps its old bytes.
+class TSafeFileGroup {
+public:
+  TSafeFileGroup() = default;
+  ~TSafeFileGroup() { Discard(); }
+  TSafeFileGroup(const TSafeFileGroup&) = delete;
+  TSafeFileGroup& operator=(const TSafeFileGroup&) = delete;
+
+  // Takes AFile over, which must not be used afterwards. EWriteError when its last bytes
+  // cannot be written (the file is then dropped). Past kxMaxGroupFiles open files, those
+  // added so far are committed first.
+  void Add(TSafeFileStream& AFile);
+  // EWriteError or EFCreateError on failure: the files renamed so far stay, the others
+  // are removed.
+  void Commit();
+  void Discard() noexcept;
+  size_t GetCount() const { return FFiles.size(); }
+
+  // Temporary files a group keeps open at once.
+  static constexpr size_t kxMaxGroupFiles = 256;
+
+private:
+  struct TFile {
+    int Handle;
+    std::string Temp, Target;
+  };
+  std::vector<TFile> FFiles;
 };
 
 }  // namespace rtl

@@ -1,12 +1,15 @@
 #include "tests/support/TestSupport.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -128,6 +131,41 @@ std::vector<std::string> BoundedChildCommand(const std::vector<std::string>& AEn
   }
   command.insert(command.end(), ACommand.begin(), ACommand.end());
   return command;
+}
+
+std::string CaseName(const std::string& AText) {
+  std::string name;
+  for (const char c : AText) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (plain) name += c;
+    else if (!name.empty() && name.back() != '_') name += '_';
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
+}
+
+bool CanActAsOtherUsers() { return ::geteuid() == 0; }
+
+int RunAsUser(unsigned AUser, unsigned AUmask, const std::function<int()>& AWork) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    int code = 126;
+    if (::setgroups(0, nullptr) == 0 && ::setresgid(AUser, AUser, AUser) == 0 && ::setresuid(AUser, AUser, AUser) == 0) {
+      ::umask(AUmask);
+      try {
+        code = AWork();
+      } catch (...) {
+        code = 125;
+      }
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool UnderCI() {

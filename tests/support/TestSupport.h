@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,25 @@ std::vector<std::string> BoundedChildCommand(const std::vector<std::string>& AEn
 // True under CI (CI=true): there a missing oracle, sample or corpus fails the test, since
 // the run installs everything itself; elsewhere it is a skip.
 bool UnderCI();
+
+// Other users, for cases of files that someone else owns. Only root can act as them, so
+// such cases skip (also under CI) when the suite does not run as root.
+inline constexpr unsigned kVictimUser = 64001, kAttackerUser = 64002;
+bool CanActAsOtherUsers();
+// Runs AWork in a child process that has dropped to the user (and group) AUser with the
+// umask AUmask; the child's exit code is AWork's result, -1 when it died otherwise.
+int RunAsUser(unsigned AUser, unsigned AUmask, const std::function<int()>& AWork);
+
+// A parameterised case's name from its description: letters and digits, each run of
+// anything else one "_" (for INSTANTIATE_TEST_SUITE_P's name generator).
+std::string CaseName(const std::string& AText);
+// The name generator for cases whose parameter has a Name text.
+struct TNamedCase {
+  template <typename T>
+  std::string operator()(const ::testing::TestParamInfo<T>& AInfo) const {
+    return CaseName(AInfo.param.Name);
+  }
+};
 
 std::string ReadFile(const std::filesystem::path& APath);
 void WriteFile(const std::filesystem::path& APath, const std::string& AData);

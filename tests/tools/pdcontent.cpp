@@ -5,11 +5,15 @@
 //   pdcontent IN --search WORD              SearchAll of WORD; prints the number of hits
 //   pdcontent IN --images DIR DPI [RANGE [bmp|jpeg|emf|tiff|mtiff]]
 //                                           SaveAsImage into DIR (BMP files by default)
+//   pdcontent IN --textout MARKUP OUT       TextOut of the UTF-8 mark-up file MARKUP on
+//                                           page 1 at (36, 72) points, saved to OUT
 //
 // Exit status: 0 on success; 2 when the file cannot be loaded or for bad arguments.
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "components/document/kxPDFDoc.h"
@@ -19,7 +23,8 @@
 namespace {
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr, "usage: pdcontent IN --text | --search WORD | --images DIR DPI [RANGE [TYPE]]\n");
+  std::fprintf(stderr,
+               "usage: pdcontent IN --text | --search WORD | --images DIR DPI [RANGE [TYPE]] | --textout MARKUP OUT\n");
   std::exit(2);
 }
 
@@ -53,6 +58,12 @@ int main(int argc, char** argv) {
                                                                 : pdcomps::itBitmap;
       doc.SaveAsImage(argc >= 6 ? rtl::Utf8ToWide(argv[5]) : u"", imageType, rtl::Utf8ToWide(argv[3]), u"p",
                       &properties);
+    } else if (mode == "--textout" && argc >= 5) {
+      std::ifstream in(argv[3], std::ios::binary);
+      const std::string markup((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      doc.SetMeasurementUnit(pdcomps::muPoints);
+      doc.TextOut(rtl::Utf8ToWide(markup), u"1", 36, 72);
+      doc.SaveToFile(rtl::Utf8ToWide(argv[4]), false, false);
     } else {
       Usage();
     }

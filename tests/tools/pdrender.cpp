@@ -8,8 +8,9 @@
 // of the page's own /Rotate. The page box is the crop box, as other renderers show it.
 // --picture records each page as a page picture at R dots per inch (default N) and plays
 // it into the image, instead of painting straight into the image; with --stream the
-// picture goes through its binary form on the way. --annots draws annotation appearances
-// too.
+// picture goes through its binary form on the way. Pages are drawn as the screen shows
+// them (their annotations as their flags allow there); --annots draws them as printed,
+// widgets too.
 // Exit status: 0 on success, 2 on any failure (the exception's class and message on
 // standard error), for a page that gives no picture and for bad arguments.
 #include <cxxabi.h>

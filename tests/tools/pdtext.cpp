@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
       {
         TkxTextExport device(&lines, formatted);
         device.SetGlyphBoxes(&glyphBoxes);
-        doc.DisplayPage(&device, number, 72, 72, 0, true, true, false, false);
+        doc.DisplayPage(&device, number, 72, 72, 0, false, true, false, false);
       }
       out.clear();
       if (boxes) {

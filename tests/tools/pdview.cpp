@@ -1,11 +1,14 @@
 // pdview FILE [--page N] [--zoom Z|fitwidth|fitpage] [--rotate R] [--password P]
-//        [--background] [--printed-fields] [--search TEXT] [--outline] [--fill TEXT]
-//        [--screenshot OUT.png]
+//        [--background] [--printed-fields] [--annots] [--search TEXT] [--outline]
+//        [--fill TEXT] [--screenshot OUT.png]
 // Shows the file in the viewer control in a real window. With --screenshot it grabs the
 // window once every page in view has its picture. --printed-fields draws form fields
 // into the page as printed (no field widgets), writes the PNG and exits. It prints
 // the viewer's page, zoom and the page surfaces' places (one line each), which the
-// screenshot tests read. --search puts a search panel beside the viewer and searches for
+// screenshot tests read, and every page widget shown ("widget" lines: class and place in
+// the window). --annots makes annotation widgets and link areas (InteractiveAnnots).
+// Problems the viewer reports go to standard error ("error" lines: page and message).
+// --search puts a search panel beside the viewer and searches for
 // TEXT, --outline an outline viewer; --fill types TEXT into the first text field of the
 // page. With a screenshot it also prints every visible caption-bearing control of the
 // window ("control" lines: class, place, size and the size its caption needs), so that a
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "components/document/kxPDFDoc.h"
 #include "components/viewer/kxFormWidget.h"
@@ -41,6 +45,8 @@ pdcomps::TkxRotationAngle AngleOf(int ADegrees) {
 }
 
 bool AllShownPagesHavePictures(pdcomps::TkxPDFViewer& AViewer) {
+  // A document with no page shows its note at once.
+  if (AViewer.GetShowsNoPages()) return true;
   pdcomps::TkxPageManager& manager = AViewer.GetPageManager();
   const QRect view = AViewer.viewport()->rect();
   for (size_t i = 0; i < manager.GetVisiblePageCount(); ++i) {
@@ -85,13 +91,28 @@ void PrintControls(QWidget& AWindow) {
   }
 }
 
+// Every shown widget of the live pages (radio items included) with its place in the
+// window.
+void PrintWidgets(pdcomps::TkxPDFViewer& AViewer, QWidget& AWindow) {
+  pdcomps::TkxPageManager& manager = AViewer.GetPageManager();
+  for (size_t i = 0; i < manager.GetVisiblePageCount(); ++i) {
+    auto& surface = static_cast<pdcomps::TkxPageSurface&>(manager.GetVisiblePage(i));
+    for (auto* widget : surface.findChildren<pdcomps::TkxPDFViewerWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!widget->isVisibleTo(&AWindow)) continue;
+      const QPoint at = widget->mapTo(&AWindow, QPoint(0, 0));
+      std::printf("widget %s %d %d %d %d\n", typeid(*widget).name(), at.x(), at.y(), widget->width(), widget->height());
+    }
+    std::printf("links %d %d\n", surface.GetConnectedPage(), surface.GetLinkAreaCount());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: pdview FILE [--page N] [--zoom Z|fitwidth|fitpage] [--rotate R] [--password P] "
-                         "[--background] [--printed-fields] [--search TEXT] [--outline] [--fill TEXT] "
+                         "[--background] [--printed-fields] [--annots] [--search TEXT] [--outline] [--fill TEXT] "
                          "[--screenshot OUT.png]\n");
     return 1;
   }
@@ -101,6 +122,7 @@ int main(int argc, char** argv) {
   int rotate = 0;
   bool background = false;
   bool printedFields = false;
+  bool annots = false;
   bool outline = false;
   std::string search, fill;
   for (int i = 2; i < argc; ++i) {
@@ -113,6 +135,7 @@ int main(int argc, char** argv) {
     else if (arg == "--screenshot" && more) screenshot = argv[++i];
     else if (arg == "--background") background = true;
     else if (arg == "--printed-fields") printedFields = true;
+    else if (arg == "--annots") annots = true;
     else if (arg == "--search" && more) search = argv[++i];
     else if (arg == "--fill" && more) fill = argv[++i];
     else if (arg == "--outline") outline = true;
@@ -152,6 +175,10 @@ int main(int argc, char** argv) {
   layout->addWidget(&viewer, 1);
   viewer.SetBackgroundRendering(background);
   viewer.SetInteractiveForms(!printedFields);
+  viewer.SetInteractiveAnnots(annots);
+  viewer.OnError = [](pdcomps::TkxPDFViewer*, int32_t APage, const std::u16string& AMessage) {
+    std::fprintf(stderr, "error %d %s\n", APage, QString::fromStdU16String(AMessage).toUtf8().constData());
+  };
   viewer.SetRotationAngle(AngleOf(rotate));
   if (zoom == "fitpage")
     viewer.SetZoomType(pdcomps::sztFitPage);
@@ -202,6 +229,7 @@ int main(int argc, char** argv) {
       std::printf("surface %d %d %d %d %d\n", manager.GetVisiblePage(i).GetConnectedPage(), at.x(), at.y(), g.width(),
                   g.height());
     }
+    PrintWidgets(viewer, window);
     PrintControls(window);
     std::fflush(stdout);
     app.exit(status);

@@ -34,6 +34,17 @@ inline std::string ThreeKindsPdf() {
   return pagetest::BuildNumberedPdf(objects);
 }
 
+// Objects 1 to 3 of a one-page file: the catalog, the page tree and a US Letter page
+// whose resources name the fonts AFonts ("/F1 4 0 R") and whose content is AContents.
+inline std::map<uint32_t, std::string> OnePageObjects(const std::string& AFonts, uint32_t AContents) {
+  std::map<uint32_t, std::string> objects;
+  objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[2] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+  objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << " + AFonts +
+               " >> >> /Contents " + std::to_string(AContents) + " 0 R >>";
+  return objects;
+}
+
 // Width and height of each page of ThreeKindsPdf as shown.
 struct TShownSize {
   double Width, Height;

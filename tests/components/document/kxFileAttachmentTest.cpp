@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 
 #include "components/document/kxAttachmentFiles.h"
@@ -363,6 +367,85 @@ TEST(AttachmentNameTest, FailuresPassAndKeepWhatWasWritten) {
   doc.SaveFileAttachmentTo(U(folder));
   EXPECT_EQ(FolderFiles(folder), (std::map<std::string, std::string>{{"d.txt", "doc 0"}}));
 }
+
+// An attachment that decodes to more than the decoders' 512 MiB bound on a page image
+// saves whole (or not at all): never cut at the bound and reported as saved.
+struct TLargeCase {
+  const char* Name;
+  const char* Filters;
+  bool HexInside;  // the deflated bytes are hex digits of the file
+};
+
+class LargeAttachmentTest : public ::testing::TestWithParam<TLargeCase> {};
+
+constexpr uint64_t kLargeSize = uint64_t{600} << 20;
+const std::string kLargeTail = "...and this is the end of the file\n";
+
+// The deflated bytes of kLargeSize - tail zero bytes and the tail (as hex digits when
+// asked), made in pieces: the file itself never sits in memory.
+std::string DeflatedLargeFile(bool AHex) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, Z_BEST_SPEED), Z_OK);
+  std::string out;
+  std::vector<unsigned char> piece(std::size_t{1} << 20);
+  auto feed = [&](const std::string& AData, int AFlush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.data()));
+    z.avail_in = static_cast<uInt>(AData.size());
+    do {
+      z.next_out = piece.data();
+      z.avail_out = static_cast<uInt>(piece.size());
+      deflate(&z, AFlush);
+      out.append(reinterpret_cast<char*>(piece.data()), piece.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  const std::string zeros(std::size_t{4} << 20, AHex ? '0' : '\0');
+  uint64_t left = (kLargeSize - kLargeTail.size()) * (AHex ? 2 : 1);
+  for (; left > 0; left -= std::min<uint64_t>(left, zeros.size()))
+    feed(zeros.substr(0, std::min<uint64_t>(left, zeros.size())), Z_NO_FLUSH);
+  std::string tail = kLargeTail;
+  if (AHex) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    tail.clear();
+    for (unsigned char c : kLargeTail) tail += {kDigits[c >> 4], kDigits[c & 15]};
+    tail += '>';
+  }
+  feed(tail, Z_FINISH);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST_P(LargeAttachmentTest, SavesWholeBeyondTheDecodeBound) {
+  const TLargeCase& c = GetParam();
+  TempDir dir;
+  const std::string data = DeflatedLargeFile(c.HexInside);
+  std::map<uint32_t, std::string> objects;
+  objects[pagetest::kCatalogNum] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[pagetest::kPagesNum] = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+  objects[pagetest::kFirstPageNum] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [10 0 R] >>";
+  objects[10] = "<< /Type /Annot /Subtype /FileAttachment /Rect [10 10 30 30] /FS 11 0 R >>";
+  objects[11] = "<< /Type /Filespec /F (large.bin) /EF << /F 12 0 R >> >>";
+  objects[12] = pagetest::StreamObject(data, std::string("/Type /EmbeddedFile /Filter ") + c.Filters);
+  testsupport::WriteFile(dir / "large.pdf", pagetest::BuildNumberedPdf(objects));
+  TkxPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(U(dir / "large.pdf"), u""));
+  const fs::path out = dir / "out";
+  fs::create_directory(out);
+  doc.SaveFileAttachmentTo(U(out));
+  const fs::path saved = out / "large.bin";
+  ASSERT_TRUE(fs::exists(saved)) << c.Name;
+  EXPECT_EQ(fs::file_size(saved), kLargeSize) << c.Name;
+  std::ifstream file(saved, std::ios::binary);
+  file.seekg(static_cast<std::streamoff>(kLargeSize - kLargeTail.size()));
+  std::string tail(kLargeTail.size(), '\0');
+  file.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  EXPECT_EQ(tail, kLargeTail) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LargeAttachmentTest,
+                         ::testing::Values(TLargeCase{"deflated", "/FlateDecode", false},
+                                           TLargeCase{"hex digits inside, deflated", "[/FlateDecode /ASCIIHexDecode]",
+                                                      true}),
+    testsupport::TNamedCase());
 
 TEST(AttachmentNameTest, TheNameRules) {
   struct TCase {

@@ -167,6 +167,92 @@ TEST_F(Rendering, ClipboardGetsThePageOrItsRegion) {
   EXPECT_EQ(region.convertToFormat(QImage::Format_RGB32), page.copy(10, 20, 100, 50).convertToFormat(QImage::Format_RGB32));
 }
 
+// A page (ASize points square) with a square and a free text (print flag set), a
+// print-only square (print and no-view) in its lower left corner, and the same page
+// without them.
+std::string AnnotatedPage(bool AAnnots, double ASize = 200) {
+  gfxtest::TPdfFile file;
+  const int font = file.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  const int resources = file.Add("<< /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  std::string extras;
+  if (AAnnots) {
+    const int square = file.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 100 80]",
+                                      "0.8 0 0 RG 0.7 0.85 1 rg 6 w 3 3 94 74 re b");
+    const int text = file.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 180 40] /Resources " +
+                                        std::to_string(resources) + " 0 R",
+                                    "1 1 0.8 rg 0 0 180 40 re f BT /F1 20 Tf 0 g 6 12 Td (Reviewer) Tj ET");
+    const std::string ap = " 0 R >> >>";
+    const int a = file.Add("<< /Type /Annot /Subtype /Square /F 4 /Rect [20 100 120 180] /AP << /N " +
+                           std::to_string(square) + ap);
+    const int b = file.Add("<< /Type /Annot /Subtype /FreeText /F 4 /Rect [10 20 190 60] /AP << /N " +
+                           std::to_string(text) + ap);
+    const int c = file.Add("<< /Type /Annot /Subtype /Square /F 36 /Rect [130 100 190 180] /AP << /N " +
+                           std::to_string(square) + ap);
+    extras = "/Annots [" + std::to_string(a) + " 0 R " + std::to_string(b) + " 0 R " + std::to_string(c) + " 0 R]";
+  }
+  return file.Build(ASize, ASize, "0 g BT /F1 14 Tf 20 185 Td (Content) Tj ET 0.75 g 10 70 180 10 re f", resources,
+                    extras);
+}
+
+// Everything that shows the page shows its annotations, each as its flags allow for print
+// (GetBitmap, GetMetaFile, the EMF export, RenderToDC for printing) or for the screen
+// (RenderToDC, RenderToCanvas); text extraction leaves them out.
+TEST_F(Rendering, AnnotationsShowInEveryPictureButNotInTheText) {
+  PD_SKIP_WITHOUT_TOOL("pdftocairo");
+  const fs::path pdf = Dir / "annotated.pdf", bare = Dir / "bare.pdf";
+  testsupport::WriteFile(pdf, AnnotatedPage(true));
+  testsupport::WriteFile(bare, AnnotatedPage(false));
+  pdcomps::TkxPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(pdf.u16string(), u""));
+  auto alike = [](const QImage& AA, const QImage& AB) {
+    return gfxtest::Agreement(AA.convertToFormat(QImage::Format_RGB32), AB.convertToFormat(QImage::Format_RGB32)) >=
+           gfxtest::cAgreeShare;
+  };
+  const QImage without = rendertest::RenderPeer(gfxtest::TPeer::Poppler, bare, 72);
+  // Poppler's print path writes the printed page as a PDF file.
+  const fs::path printedPdf = Dir / "printed.pdf";
+  ASSERT_EQ(testsupport::RunTool({"pdftocairo", "-pdf", pdf.string(), printedPdf.string()}).ExitCode, 0);
+  const QImage printed = rendertest::RenderPeer(gfxtest::TPeer::Poppler, printedPdf, 72);
+  ASSERT_FALSE(without.isNull());
+  ASSERT_FALSE(printed.isNull());
+
+  const std::unique_ptr<QImage> bitmap = doc.GetBitmap(1, 72, 72, 0);
+  EXPECT_FALSE(alike(*bitmap, without));
+  EXPECT_TRUE(alike(*bitmap, printed)) << "GetBitmap draws the page as printed";
+  const std::unique_ptr<rtl::TMemoryStream> metafile = doc.GetMetaFile(1, 72, 72, 0);
+  QImage played(200, 200, QImage::Format_RGB32);
+  {
+    QPainter painter(&played);
+    doc.RenderImageToCanvas(painter, *metafile, 200, 200, 0);
+  }
+  EXPECT_TRUE(alike(played, printed)) << "GetMetaFile";
+  QImage forPrint(200, 200, QImage::Format_RGB32), screen(200, 200, QImage::Format_RGB32),
+      canvas(267, 267, QImage::Format_RGB32);
+  {
+    QPainter painter(&forPrint);
+    doc.RenderToDC(painter, 200, 200, 1, 72, 72, 0, true, true);
+  }
+  EXPECT_TRUE(alike(forPrint, printed)) << "RenderToDC for printing";
+  {
+    QPainter painter(&screen);
+    doc.RenderToDC(painter, 200, 200, 1, 72, 72, 0, true, false);
+  }
+  EXPECT_FALSE(alike(screen, without));
+  ExpectAgreesWithPeers(screen, pdf, 72, 1, "RenderToDC on screen");
+  {
+    QPainter painter(&canvas);
+    doc.RenderToCanvas(1, painter, pdcomps::tpDefault, 0);
+  }
+  EXPECT_FALSE(alike(canvas, *doc.GetBitmap(1, 96, 96, 0))) << "the canvas shows the screen, not print";
+  ExpectAgreesWithPeers(canvas, pdf, 96, 1, "RenderToCanvas");
+
+  const auto lines = doc.ExtractTextFromPage(1, false);
+  std::u16string text;
+  for (int i = 0; i < lines->GetCount(); ++i) text += lines->Get(i) + u"\n";
+  EXPECT_NE(text.find(u"Content"), std::u16string::npos);
+  EXPECT_EQ(text.find(u"Reviewer"), std::u16string::npos) << "annotations are no page text";
+}
+
 // ---- Image export
 
 class ImageExport : public TContentTest {
@@ -206,6 +292,14 @@ TEST_F(ImageExport, BitmapsHaveTheResolutionAskedFor) {
   properties.SetBMPMonochrome(true);
   Doc.SaveAsImage(u"1", pdcomps::itBitmap, Out.u16string(), u"Mono", &properties);
   EXPECT_EQ(QImage(QString::fromStdString((Out / "Mono_1.bmp").string())).depth(), 1);
+  // Pages go into their files as they are encoded, byte for byte what Qt's BMP writer
+  // makes of them (rows of an odd width padded).
+  const std::unique_ptr<QImage> page = Doc.GetBitmap(4, 37, 37, 0);
+  ASSERT_NE(page->width() * 3 % 4, 0);
+  rtl::TMemoryStream written;
+  pdcomps::WriteBmp(*page, written);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(written.GetMemory()), static_cast<size_t>(written.GetSize())),
+            pdcomps::BmpBytes(*page).toStdString());
 }
 
 TEST_F(ImageExport, JpegQualityAndNames) {
@@ -300,6 +394,7 @@ void ExpectEmfShowsPage(pdcomps::TkxPDFDocument& ADoc, int APage, const fs::path
   const QImage shown = ShownEmf(AEmf, ADir, bitmap->size());
   ASSERT_EQ(shown.size(), bitmap->size()) << AName;
   gfxtest::Keep(shown, "emf-" + AName);
+  gfxtest::Keep(*bitmap, "bitmap-" + AName);
   EXPECT_GE(gfxtest::Agreement(shown, bitmap->convertToFormat(QImage::Format_RGB32)), gfxtest::cAgreeShare) << AName;
 }
 
@@ -310,6 +405,18 @@ TEST_F(ImageExport, EmfFilesShowThePage) {
   EXPECT_EQ(FilesIn(Out), (std::vector<std::string>{"Page_1.emf", "Page_2.emf", "Page_4.emf"}));
   for (const int page : {kLinesPage, kColumnsPage, kImagesPage})
     ExpectEmfShowsPage(Doc, page, Out / ("Page_" + std::to_string(page) + ".emf"), Dir, "page-" + std::to_string(page));
+}
+
+// The EMF export draws the annotations as printed, like the bitmap. (On a page large
+// enough that the edges the reader draws a pixel apart do not decide.)
+TEST_F(ImageExport, EmfFilesShowTheAnnotations) {
+  if (!testsupport::OracleAvailable("emf2svg-conv") || !testsupport::OracleAvailable("rsvg-convert")) return;
+  const fs::path pdf = Dir / "annotated.pdf";
+  testsupport::WriteFile(pdf, AnnotatedPage(true, 600));
+  pdcomps::TkxPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(pdf.u16string(), u""));
+  doc.SaveAsImage(u"1", pdcomps::itEMF, Out.u16string(), u"Annotated", nullptr);
+  ExpectEmfShowsPage(doc, 1, Out / "Annotated_1.emf", Dir, "annotated");
 }
 
 // Strokes with dashes, curves, a clip, a turned inline image and a shading. (Translucent

@@ -133,6 +133,87 @@ TEST(TextOutReplaceTest, SearchAndReplaceWritesTheReplacementAtTheHit) {
   EXPECT_NEAR(bird.YMin, 792 - 700 - 12, 4);
 }
 
+// The content streams of a file, uncompressed, as qpdf writes them.
+std::string PlainContent(const fs::path& APdf) {
+  TempDir dir;
+  const fs::path plain = dir / "plain.pdf";
+  EXPECT_EQ(testsupport::RunTool({"qpdf", "--qdf", "--object-streams=disable", APdf.string(), plain.string()}).ExitCode, 0);
+  return testsupport::ReadFile(plain);
+}
+
+TEST_F(TextOutTest, MarkupValuesAndRunsOfOneStyle) {
+  for (const char* tool : {"pdftotext", "pdffonts", "qpdf"})
+    if (!testsupport::OracleAvailable(tool)) return;
+  struct TCase {
+    const char16_t* Markup;
+    std::vector<std::string> Words;  // pdftotext's words of page 1
+    std::string Content;             // in the page's content
+    std::string Font;                // a font pdffonts lists
+  };
+  const TCase cases[] = {
+      // An unquoted value ends at a blank or ">": the quote later on takes no text.
+      // (The FONT tag's font is the one around it: one run.)
+      {u"<FONT FACE=Arial>keep</FONT> \"quoted\"", {"keep", "\"quoted\""}, "(keep \"quoted\") Tj", "Helvetica"},
+      {u"<FONT FACE=Courier COLOR=red>mono</FONT>", {"mono"}, "(mono) Tj", "Courier"},
+      {u"<FONT SIZE=99999>b</FONT>", {}, " 1638 Tf", ""},
+      {u"<FONT SIZE=-3>tiny</FONT>", {"tiny"}, " 1 Tf", ""},
+      // Tags that leave the style as it was continue the run.
+      {u"<B>a</B><B>b</B><I></I><B>c</B> <u></u>plain", {"abc", "plain"}, "(abc) Tj", "Helvetica-Bold"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(rtl::WideToUtf8(c.Markup));
+    Load(pagetest::MakePdf(1));
+    Doc.SetMeasurementUnit(muPoints);
+    Doc.TextOut(c.Markup, u"1", 72, 144);
+    const fs::path out = Save("markup.pdf");
+    std::vector<std::string> words;
+    for (const marktest::TWord& w : marktest::Words(out, 1)) words.push_back(w.Text);
+    if (!c.Words.empty()) {
+      EXPECT_EQ(words, c.Words);
+    }
+    EXPECT_NE(PlainContent(out).find(c.Content), std::string::npos);
+    if (!c.Font.empty()) {
+      EXPECT_NE(marktest::Describe(marktest::Fonts(out)).find(c.Font + " "), std::string::npos);
+    }
+  }
+}
+
+// Search and replace goes from its start page to the last, whether the start page has a
+// hit or not; start page 0 is the first page.
+TEST(TextOutReplaceTest, ReplacesFromTheStartPageOn) {
+  if (!testsupport::OracleAvailable("pdftotext")) return;
+  TempDir dir;
+  std::map<uint32_t, std::string> o;
+  o[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  o[2] = "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>";
+  const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 10 0 R "
+                           ">> >> /Contents ";
+  o[3] = page + "6 0 R >>";
+  o[4] = page + "7 0 R >>";
+  o[5] = page + "7 0 R >>";
+  o[6] = pagetest::StreamObject("BT /F1 12 Tf 100 700 Td (cat) Tj ET");
+  o[7] = pagetest::StreamObject("BT /F1 12 Tf 100 700 Td (cat dog) Tj ET");
+  o[10] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+  const fs::path source = marktest::WriteFile(dir, "pages.pdf", pagetest::BuildNumberedPdf(o));
+  struct TCase {
+    int32_t Start, Count;
+    std::vector<bool> Replaced;  // pages 1 to 3
+  };
+  const TCase cases[] = {{0, 2, {false, true, true}}, {1, 2, {false, true, true}}, {2, 2, {false, true, true}},
+                         {3, 1, {false, false, true}}, {4, 0, {false, false, false}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Start);
+    TkxPDFDocument doc;
+    ASSERT_TRUE(doc.LoadFromFile(U(source), u""));
+    EXPECT_EQ(doc.SearchAndReplace(u"dog", u"bird", c.Start, {}), c.Count);
+    const fs::path out = dir / "replaced.pdf";
+    doc.SaveToFile(U(out), false, false);
+    for (int p = 1; p <= 3; ++p)
+      EXPECT_EQ(pagetest::PageText(out, p).find("bird") != std::string::npos, c.Replaced[static_cast<size_t>(p - 1)])
+          << "page " << p;
+  }
+}
+
 TEST(TextOutNoDocumentTest, WalksTheTextWithoutWriting) {
   TkxPDFDocument doc;
   EXPECT_NO_THROW(doc.TextOut(u"<B>x</B></FONT></FONT>", 0, 0));

@@ -28,7 +28,7 @@ public:
 
   bool Loaded = true;
   // Not cacheable unless a test says so, so tests do not meet in the disk cache.
-  TkxDocumentKey Key{0x12345678u, 1000, 42, false};
+  TkxDocumentKey Key{std::string(64, 'a'), false};
   TkxMeasurementUnit Unit = muPixels;
   std::u16string LastStatus;
   // The last image export asked for: range, location, prefix.
@@ -120,7 +120,7 @@ protected:
   }
   TkxMeasurementUnit DoGetMeasurementUnit() override { return Unit; }
   void DoSetMeasurementUnit(TkxMeasurementUnit AUnit) override { Unit = AUnit; }
-  uint32_t DoGetDocumentHash() override { return Key.Hash; }
+  uint32_t DoGetDocumentHash() override { return 0x12345678u; }
   TkxDocumentKey DoGetDocumentKey() override { return Key; }
   bool DoGetNeedsRedraw(int32_t PageNo) override {
     return PageNo >= 1 && PageNo <= static_cast<int32_t>(FRedraw.size()) && FRedraw[static_cast<size_t>(PageNo - 1)];

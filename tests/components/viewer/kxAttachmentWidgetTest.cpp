@@ -1,6 +1,6 @@
 // File-attachment widgets over a hand-made PDF: an opened attachment goes, under a plain
-// name and only after a confirmation naming it and its type, into a private folder with
-// owner-only modes; programs, scripts and desktop entries are never opened; saving
+// name and only after a confirmation naming it, its extension and its type, into a
+// private folder with owner-only modes; only types that show data are opened; saving
 // writes without opening and replaces nothing unasked; removing hides the widget and
 // drops the annotation from the document.
 #include <gtest/gtest.h>
@@ -34,34 +34,73 @@ TEST(AttachmentNames, OnlyAPlainFileNameIsLeft) {
   const std::vector<std::pair<std::u16string, std::u16string>> cases = {
       {u"a\\b\\c.txt", u"c.txt"},       {u"../x.doc", u"x.doc"},     {u"C:evil.txt", u"evil.txt"},
       {u"..hidden.txt", u"hidden.txt"}, {u"re\x01port\n.txt", u"report.txt"}, {u"\x1b.profile", u"profile"},
-      {u"photo\u202Etxt.exe", u"phototxt.exe"}, {u"...", u""},                    {u"folder/", u""},           {u"", u""}};
+      {u"photo\u202Etxt.exe", u"phototxt.exe"}, {u"...", u""},                    {u"folder/", u""},           {u"", u""},
+      // White space that would push the extension out of sight is one blank.
+      {u"report.pdf                                        .exe", u"report.pdf .exe"},
+      {u"  a\t \u00a0\u3000b  .txt  ", u"a b .txt"},
+      // Zero-width and invisible marks, and tag characters, are dropped.
+      {u"in\u200Bvoice\u2060.pdf\u200D", u"invoice.pdf"}, {u"doc\U000E0041.pdf", u"doc.pdf"},
+      {u"a\u2028b.txt", u"a b.txt"}};
   for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(Utf8(name));
     EXPECT_EQ(Utf8(OpenableAttachmentName(name)), Utf8(expected));
   }
 }
 
-TEST(AttachmentTypes, ProgramsScriptsAndDesktopEntriesRunCode) {
+TEST(AttachmentNames, TheQuestionFillsItsPlaceholdersOnce) {
+  // A name holding a place-holder keeps it as it is.
+  EXPECT_EQ(Utf8(FillQuestion(u"Name: %n, type: %t, %%", {{u'n', u"%t%n.pdf"}, {u't', u"PDF"}})),
+            "Name: %t%n.pdf, type: PDF, %%");
+  EXPECT_EQ(Utf8(FillQuestion(u"%e|%x|%", {{u'e', u".exe"}})), ".exe|%x|%");
+  EXPECT_EQ(Utf8(AttachmentExtension(u"report.pdf .exe")), ".exe");
+  EXPECT_EQ(Utf8(AttachmentExtension(u".profile")), "");
+  EXPECT_EQ(Utf8(AttachmentExtension(u"notes")), "");
+}
+
+// Only types that show data open: pictures, sound, video, plain text, PDF and office
+// files without macros, when the name and the content agree.
+TEST(AttachmentTypes, OnlyTypesThatShowDataOpen) {
   struct TCase {
     std::u16string Name;
     std::string Bytes;
-    bool RunsCode;
+    bool ShowsOnlyData;
   };
+  const std::string zip("PK\x03\x04\x14\0\0\0\x08\0", 10);
   const std::vector<TCase> cases = {
-      {u"notes.txt", "hello\n", false},
-      {u"picture.png", std::string("\x89PNG\r\n\x1a\n", 8), false},
-      {u"report.pdf", "%PDF-1.4\n", false},
-      {u"run.sh", "echo hi\n", true},
-      {u"launcher.desktop", "[Desktop Entry]\nExec=sh\n", true},
-      {u"tool", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0", 18), true},
-      {u"innocent.txt", "#!/bin/sh\nrm -rf ~\n", true},
-      {u"setup.exe", "MZ\x90\0", true},
-      {u"script.py", "print(1)\n", true},
-      {u"page.js", "alert(1)\n", true},
+      {u"notes.txt", "hello\n", true},
+      {u"picture.png", std::string("\x89PNG\r\n\x1a\n", 8), true},
+      {u"photo.jpg", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11), true},
+      {u"report.pdf", "%PDF-1.4\n", true},
+      {u"song.mp3", std::string("ID3\x03\0\0\0\0\0\0", 10), true},
+      {u"table.csv", "a,b\n1,2\n", true},
+      {u"letter.docx", zip, true},
+      {u"sheet.xlsx", zip, true},
+      {u"slides.odp", zip, true},
+      {u"run.sh", "echo hi\n", false},
+      {u"launcher.desktop", "[Desktop Entry]\nExec=sh\n", false},
+      {u"tool", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0", 18), false},
+      {u"innocent.txt", "#!/bin/sh\nrm -rf ~\n", false},
+      {u"setup.exe", "MZ\x90\0", false},
+      {u"script.py", "print(1)\n", false},
+      {u"page.js", "alert(1)\n", false},
+      // Installers, extensions and scripts the desktop runs or installs.
+      {u"app.flatpakref", "[Flatpak Ref]\nName=x\n", false},
+      {u"addon.xpi", zip, false},
+      {u"extension.oxt", zip, false},
+      {u"effect.kwinscript", zip, false},
+      {u"macros.docm", zip, false},
+      {u"macros.xlsm", zip, false},
+      {u"page.html", "<html><script>x()</script></html>", false},
+      {u"drawing.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><script>x()</script></svg>", false},
+      {u"install", "echo hi\n", false},
+      // The name says data, the content does not.
+      {u"notes.txt", std::string("\x7f" "ELF\x02\x01\x01\0", 8), false},
+      {u"picture.png", "<html><script>x()</script></html>", false},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(Utf8(c.Name));
-    EXPECT_EQ(AttachmentType(c.Name, std::vector<uint8_t>(c.Bytes.begin(), c.Bytes.end())).RunsCode, c.RunsCode);
+    SCOPED_TRACE(Utf8(c.Name) + " " + c.Bytes.substr(0, 8));
+    EXPECT_EQ(AttachmentType(c.Name, std::vector<uint8_t>(c.Bytes.begin(), c.Bytes.end())).ShowsOnlyData,
+              c.ShowsOnlyData);
   }
 }
 
@@ -161,7 +200,7 @@ TEST_F(AttachmentWidgets, OpenWritesAPrivateCopyAfterConfirmation) {
   TkxAttachmentAnnotWidget* widget = Attachments()[0];
   QTest::mouseDClick(widget, Qt::LeftButton, {}, widget->rect().center());
   ASSERT_EQ(Opener->Asked.size(), 1u);
-  EXPECT_NE(Opener->Asked[0].find("Name: c.txt"), std::string::npos) << Opener->Asked[0];
+  EXPECT_NE(Opener->Asked[0].find("Name: c.txt\nExtension: .txt\n"), std::string::npos) << Opener->Asked[0];
   EXPECT_NE(Opener->Asked[0].find("text/plain"), std::string::npos) << Opener->Asked[0];
   ASSERT_EQ(Opener->Opened.size(), 1u);
   const fs::path first = Opener->Opened[0];

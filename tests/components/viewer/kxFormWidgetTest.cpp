@@ -261,7 +261,7 @@ TEST_F(FormFilling, ReadOnlyFieldsAreNotChanged) {
   EXPECT_EQ(oracle.Pypdf.at("color"), "green");
 }
 
-TEST_F(FormFilling, AFullFieldThatMustNotScrollRefusesEveryOverflowingCharacter) {
+TEST_F(FormFilling, AFieldThatMustNotScrollRefusesOnlyWhatWouldNotFit) {
   auto* field = static_cast<TkxPDFFormTextField*>(Field(1, "name"));
   field->SetIsDoNotScroll(true);
   Rebuild(1);
@@ -270,19 +270,28 @@ TEST_F(FormFilling, AFullFieldThatMustNotScrollRefusesEveryOverflowingCharacter)
   TkxEditInput* input = name->GetInput();
   input->selectAll();
   QTest::keyClick(input, Qt::Key_Delete);
-  const std::string typed(80, 'W');
-  QTest::keyClicks(input, QString::fromStdString(typed + ".,;!? AB"));
+  QTest::keyClicks(input, QString(80, 'W'));
   const QString text = input->toPlainText();
-  EXPECT_LT(text.size(), static_cast<int>(typed.size()));
-  EXPECT_LT(QFontMetrics(input->font()).horizontalAdvance(text), input->width() - 50);
-  // Full: capitals and punctuation are refused as lower-case letters and digits are.
-  for (const char* more : {"W", "M", "%", "a", "7"}) {
+  EXPECT_LT(text.size(), 80);
+  // Full at the text area's edge, not short of it: one more W would not fit.
+  EXPECT_TRUE(input->TextFits(text));
+  EXPECT_FALSE(input->TextFits(text + "W"));
+  const qreal area = input->contentsRect().width() - 2 * input->document()->documentMargin() - input->cursorWidth();
+  EXPECT_GT(QFontMetrics(input->font()).horizontalAdvance(text + "W"), area);
+  EXPECT_GT(QFontMetrics(input->font()).horizontalAdvance(text), area - 2 * QFontMetrics(input->font()).horizontalAdvance("W"));
+  // What would not fit is refused, capitals and several characters at once included.
+  for (const char* more : {"W", "WWW"}) {
     QTest::keyClicks(input, more);
     EXPECT_EQ(input->toPlainText(), text) << more;
   }
-  // Editing keys still work in a full field.
+  QKeyEvent several(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "MMMM");
+  QApplication::sendEvent(input, &several);
+  EXPECT_EQ(input->toPlainText(), text);
+  // Editing keys still work in a full field, and what fits again is taken.
   QTest::keyClick(input, Qt::Key_Backspace);
-  EXPECT_EQ(input->toPlainText().size(), text.size() - 1);
+  EXPECT_EQ(input->toPlainText(), text.chopped(1));
+  QTest::keyClicks(input, "W");
+  EXPECT_EQ(input->toPlainText(), text);
 }
 
 TEST_F(FormFilling, PasteIntoAFullFieldCutsTheTextAndKeepsTheClipboard) {
@@ -294,24 +303,42 @@ TEST_F(FormFilling, PasteIntoAFullFieldCutsTheTextAndKeepsTheClipboard) {
   notes->ActivateInput();
   TkxEditInput* input = notes->GetInput();
   ASSERT_TRUE(input->GetDoNotScroll());
+  // Filled to the brim by a long paste, which is cut to what the box shows.
+  input->SetText("");
+  QString longText;
+  for (int i = 0; i < 200; ++i) longText += "word ";
+  QApplication::clipboard()->setText(longText);
+  input->paste();
+  const QString full = input->toPlainText();
   auto* data = new QMimeData;
   data->setText("XYZW");
   data->setData("application/x-folioworks-test", "picture");
   QApplication::clipboard()->setMimeData(data);
-  input->setPlainText("first");
+  EXPECT_LT(full.size(), longText.size());
+  EXPECT_TRUE(input->TextFits(full));
+  EXPECT_FALSE(input->TextFits(full + "WWWW"));
+  // At the end of the full box the paste is cut to what still fits.
   input->moveCursor(QTextCursor::End);
   input->paste();
-  EXPECT_EQ(input->toPlainText(), "first");
+  QString after = input->toPlainText();
+  ASSERT_TRUE(after.startsWith(full));
+  EXPECT_TRUE(QString("XYZW").startsWith(after.mid(full.size())));
+  EXPECT_TRUE(input->TextFits(after));
+  // Over a selection it replaces the selection, cut likewise.
+  input->SetText(full);
   QTextCursor cursor = input->textCursor();
   cursor.setPosition(0);
-  cursor.setPosition(3, QTextCursor::KeepAnchor);
+  cursor.setPosition(4, QTextCursor::KeepAnchor);
   input->setTextCursor(cursor);
   input->paste();
-  EXPECT_EQ(input->toPlainText(), "XYZst");
-  const QMimeData* after = QApplication::clipboard()->mimeData();
-  ASSERT_TRUE(after);
-  EXPECT_EQ(after->text(), "XYZW");
-  EXPECT_EQ(after->data("application/x-folioworks-test"), "picture");
+  after = input->toPlainText();
+  EXPECT_TRUE(after.endsWith(full.mid(4)));
+  EXPECT_TRUE(QString("XYZW").startsWith(after.left(after.size() - (full.size() - 4))));
+  EXPECT_TRUE(input->TextFits(after));
+  const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+  ASSERT_TRUE(clipboard);
+  EXPECT_EQ(clipboard->text(), "XYZW");
+  EXPECT_EQ(clipboard->data("application/x-folioworks-test"), "picture");
 }
 
 TEST_F(FormFilling, ListBoxesWriteThePickedOptionsOnly) {

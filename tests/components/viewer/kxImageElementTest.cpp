@@ -9,9 +9,11 @@
 #include <QMenu>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "components/viewer/kxAttachmentOpener.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPageElementWidget.h"
 #include "components/viewer/kxPageSurface.h"
@@ -154,5 +156,63 @@ TEST_F(ImageWidgets, CopyAndSaveGiveTheImageAsABitmap) {
   // A save into a folder that does not exist fails and writes nothing.
   EXPECT_THROW(jpeg->SaveImageTo((Dir / "missing" / "x.bmp").string()), rtl::EFCreateError);
 }
+
+// "Save Image" settles the file's name (".bmp" added to a name without an extension)
+// before it asks about replacing, so the file asked about is the file written.
+struct TSaveCase {
+  const char* Name;
+  const char* Typed;     // what the user typed in the dialog
+  const char* Existing;  // a file that stands in the folder, or null
+  bool Agree;            // the answer to a question
+  const char* Written;   // the file the bitmap is in afterwards, or null
+  bool Asked;
+};
+
+class ImageSaveTest : public ImageWidgets, public ::testing::WithParamInterface<TSaveCase> {};
+
+struct TSaveOpener : IkxAttachmentOpener {
+  bool Confirm(const std::u16string& AQuestion) override {
+    Asked.push_back(QString::fromStdU16String(AQuestion).toStdString());
+    return Agree;
+  }
+  void Inform(const std::u16string&) override {}
+  void OpenFile(const std::string&) override {}
+  std::optional<std::string> AskSaveFileName(const std::u16string&) override { return Typed; }
+  std::string Typed;
+  bool Agree = false;
+  std::vector<std::string> Asked;
+};
+
+TEST_P(ImageSaveTest, TheNameIsSettledBeforeTheQuestion) {
+  const TSaveCase& c = GetParam();
+  auto opener = std::make_unique<TSaveOpener>();
+  TSaveOpener& asked = *opener;
+  opener->Typed = (Dir / c.Typed).string();
+  opener->Agree = c.Agree;
+  std::unique_ptr<IkxAttachmentOpener> previous = SetAttachmentOpener(std::move(opener));
+  if (c.Existing) testsupport::WriteFile(Dir / c.Existing, "mine");
+  Images()[0]->SaveImage(nullptr);
+  EXPECT_EQ(asked.Asked.size(), c.Asked ? 1u : 0u) << c.Name;
+  if (c.Asked && !asked.Asked.empty()) {
+    EXPECT_NE(asked.Asked[0].find(std::string("\"") + c.Existing + "\""), std::string::npos) << asked.Asked[0];
+  }
+  if (c.Existing && (!c.Written || std::string(c.Written) != c.Existing)) {
+    EXPECT_EQ(testsupport::ReadFile(Dir / c.Existing), "mine") << c.Name;
+  }
+  if (c.Written) {
+    EXPECT_EQ(testsupport::ReadFile(Dir / c.Written).substr(0, 2), "BM") << c.Name;
+  }
+  SetAttachmentOpener(std::move(previous));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageSaveTest,
+    ::testing::Values(TSaveCase{"a new name gets .bmp", "report", nullptr, false, "report.bmp", false},
+                      TSaveCase{"report.bmp exists: asked, declined", "report", "report.bmp", false, nullptr, true},
+                      TSaveCase{"report.bmp exists: asked, replaced", "report", "report.bmp", true, "report.bmp", true},
+                      TSaveCase{"report without .bmp is not the file", "report", "report", false, "report.bmp", false},
+                      TSaveCase{"a name with its extension stays", "picture.image", "picture.image", true,
+                                "picture.image", true}),
+    testsupport::TNamedCase());
 
 }  // namespace

@@ -28,13 +28,7 @@ TEST(MouseWheelRectifier, ARealWheelTurnScrollsTheViewerUnderTheMouse) {
   if (!std::getenv(kChildVariable)) {
     PD_SKIP_WITHOUT_TOOL("xvfb-run");
     PD_SKIP_WITHOUT_TOOL("xdotool");
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const testsupport::ToolResult run = testsupport::RunTool(
-        {"xvfb-run", "--auto-servernum", "--server-args=-screen 0 1280x1024x24", "env", "QT_QPA_PLATFORM=xcb",
-         "DBUS_SESSION_BUS_ADDRESS=disabled:", std::string(kChildVariable) + "=1", self,
-         "--gtest_filter=MouseWheelRectifier.ARealWheelTurnScrollsTheViewerUnderTheMouse"});
-    EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << run.Output;
+    testing::RunUnderXvfb(kChildVariable, "MouseWheelRectifier.ARealWheelTurnScrollsTheViewerUnderTheMouse");
     return;
   }
   QStandardPaths::setTestModeEnabled(true);

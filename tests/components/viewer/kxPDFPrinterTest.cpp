@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <QPrinter>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxServiceStatus.h"
 #include "tests/components/viewer/PagesFixture.h"
+#include "tests/components/viewer/PrintedBoxes.h"
 #include "tests/legacy/ui/QtTestApp.h"
 #include "tests/platform/gfx/GfxOracle.h"
 #include "tests/support/TestSupport.h"
@@ -158,6 +160,32 @@ TEST(ServiceStatus, AsksOnlyForPlainUnitNamesOfThisMachine) {
   for (const auto& [word, state] : states) EXPECT_EQ(ServiceStateOfActiveState(word), state) << word;
 }
 
+// A systemctl planted where PATH or the current folder would find it first never runs.
+TEST(ServiceStatus, RunsOnlyTheSystemsSystemctl) {
+  testsupport::TempDir dir;
+  const fs::path marker = dir / "planted-systemctl-ran";
+  const fs::path planted = dir / "systemctl";
+  testsupport::WriteFile(planted, "#!/bin/sh\ntouch '" + marker.string() + "'\necho active\n");
+  fs::permissions(planted, fs::perms::owner_all);
+  const QByteArray path = qgetenv("PATH");
+  const fs::path folder = fs::current_path();
+  struct TPlace {
+    const char* Name;
+    QByteArray Path;
+  };
+  for (const TPlace& place : {TPlace{"first on PATH", QByteArray(dir.Path().c_str()) + ":" + path},
+                              TPlace{"the current folder on PATH", "."}, TPlace{"PATH empty", ""}}) {
+    SCOPED_TRACE(place.Name);
+    qputenv("PATH", place.Path);
+    fs::current_path(dir.Path());
+    const int32_t state = QueryServiceState(u"", u"no-such-unit-here-12345.service");
+    fs::current_path(folder);
+    qputenv("PATH", path);
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(state, kxServiceStopped);
+  }
+}
+
 // ---- Jobs printed to PDF files
 
 constexpr int kPageCount = 10;
@@ -274,8 +302,61 @@ TEST_F(PrintJobTest, PrintedPageEqualsThePageAndKeepsTheCallersUnit) {
   EXPECT_GE(gfxtest::Agreement(printed, source), gfxtest::cAgreeShare);
   EXPECT_LT(gfxtest::Agreement(printed, Render(Source, 4, Dir / "source-4")), gfxtest::cAgreeShare);
   const testsupport::ToolResult info = testsupport::RunTool({"pdfinfo", Printed.string()});
-  EXPECT_NE(info.Output.find("Lorvane PDFPrinter - " + Source.string()), std::string::npos) << info.Output;
+  // The job's title names the file, not the folders it lies in.
+  EXPECT_NE(info.Output.find("Lorvane PDFPrinter - numbered.pdf"), std::string::npos) << info.Output;
+  EXPECT_EQ(info.Output.find(Dir.Path().string()), std::string::npos) << info.Output;
 }
+
+// Each printed page holds the source page fitted once into the printable area the
+// printer reports, at its corner: whatever the margins and the paper, within 1 pt.
+struct TBoxCase {
+  const char* Name;
+  QPageSize::PageSizeId Paper;
+  std::optional<QMarginsF> Margins;  // points; none: the printer's own
+  double PageWidth, PageHeight;      // the source page, points
+  bool AutoRotate;
+  TkxPDFPageScaling Scaling;
+};
+
+class PrintedBoxTest : public PrintJobTest, public ::testing::WithParamInterface<TBoxCase> {};
+
+TEST_P(PrintedBoxTest, ThePrintedPageIsTheSourceFittedToThePrintableArea) {
+  PD_SKIP_WITHOUT_TOOL("gs");
+  const TBoxCase& c = GetParam();
+  const fs::path source = Dir / "filled.pdf";
+  testsupport::WriteFile(source, testing::PagesPdf({printtest::FilledPageContent(c.PageWidth, c.PageHeight)},
+                                                   c.PageWidth, c.PageHeight));
+  ASSERT_TRUE(Document.LoadFromFile(source.u16string(), std::u16string()));
+  QPrinter& qt = Printer.GetPrinter();
+  qt.setResolution(1200);
+  qt.setPageSize(QPageSize(c.Paper));
+  QPrinter fresh(QPrinter::HighResolution);
+  fresh.setOutputFormat(QPrinter::PdfFormat);
+  qt.setPageMargins(c.Margins.value_or(fresh.pageLayout().margins(QPageLayout::Point)), QPageLayout::Point);
+  ASSERT_GT(qt.pageLayout().margins(QPageLayout::Point).left(), c.Margins ? -1 : 0) << "Qt's PDF output has margins";
+  Printer.SetAutoRotate(c.AutoRotate);
+  Printer.SetScaling(c.Scaling);
+  Printer.PrintDoc();
+  const std::vector<printtest::TBox> boxes = printtest::InkBoxes(Printed);
+  ASSERT_EQ(boxes.size(), 1u);
+  const bool turned = c.AutoRotate && c.PageWidth > c.PageHeight;
+  const printtest::TBox fitted =
+      printtest::FittedBox(turned ? c.PageHeight : c.PageWidth, turned ? c.PageWidth : c.PageHeight, qt);
+  printtest::ExpectSameBox(boxes[0], fitted, 1.0, c.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintedBoxTest,
+    ::testing::Values(
+        TBoxCase{"Qt's own margins, letter on letter", QPageSize::Letter, std::nullopt, 612, 792, false, psFitPage},
+        TBoxCase{"uneven margins, letter on A4", QPageSize::A4, QMarginsF(36, 18, 9, 54), 612, 792, false, psFitPage},
+        TBoxCase{"no margins, A4 on letter", QPageSize::Letter, QMarginsF(0, 0, 0, 0), 595, 842, false, psFitPage},
+        TBoxCase{"a small page enlarged", QPageSize::A4, QMarginsF(20, 30, 40, 50), 300, 200, false, psFitPage},
+        TBoxCase{"a large page shrunk without fitting", QPageSize::A4, QMarginsF(25, 25, 25, 25), 1224, 1584, false,
+                 psNone},
+        TBoxCase{"a wide page turned onto the paper", QPageSize::Letter, QMarginsF(10, 20, 30, 40), 792, 612, true,
+                 psFitPage}),
+    testsupport::TNamedCase());
 
 TEST_F(PrintJobTest, LandscapePageTurnsOntoPortraitPaper) {
   const fs::path wide = Dir / "wide.pdf";

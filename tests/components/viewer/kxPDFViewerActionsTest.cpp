@@ -7,12 +7,15 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
 #include "components/document/kxPDFDoc.h"
 #include "components/viewer/kxPDFViewer.h"
 #include "components/viewer/kxPDFViewerActions.h"
+#include "tests/components/viewer/ViewerTestSupport.h"
 #include "tests/legacy/ui/QtTestApp.h"
 #include "tests/support/TestSupport.h"
 
@@ -20,13 +23,6 @@ namespace pdcomps {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Lets the event loop wait once, as an application's loop does between events.
-void RunIdle() {
-  QEventLoop loop;
-  QTimer::singleShot(20, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 const fs::path& SamplePdf() {
   static const fs::path sample = testsupport::SourceDir() / "samples/sample.pdf";
@@ -112,7 +108,7 @@ TEST_F(ViewerActionsTest, ABoundActionIgnoresOtherViewersUntilItsViewerGoes) {
   Focus(A);
   EXPECT_EQ(hand.CurrentTarget(), third);
   third->SetPDFDocument(&docB);
-  RunIdle();  // the next update enables it
+  testing::RunIdle();  // the next update enables it
   hand.trigger();
   EXPECT_EQ(third->GetViewerMode(), vmHand);
   A->SetViewerMode(vmSelect);
@@ -195,6 +191,42 @@ TEST_F(ViewerActionsTest, OpenSaveAndPrintGoThroughTheirDialogs) {
   print.SetViewer(A);
   print.trigger();
   EXPECT_EQ(printed, A);
+}
+
+TEST_F(ViewerActionsTest, OpenStartsANewDocumentAtPageOneOrWhereItsOpenActionPoints) {
+  PD_SKIP_WITHOUT_TOOL("python3");
+  testsupport::TempDir dir;
+  const fs::path named = dir / "named.pdf";
+  std::string problem;
+  ASSERT_TRUE(testing::MakeFixture("make_named_outline.py", {named.string()}, problem)) << problem;
+  QString answer;
+  SetViewerFileDialogHook([&](bool, const QString&) { return answer; });
+  TkxPDFViewerFileOpen open;
+  open.SetViewer(A);
+  A->SetZoomType(sztActualSize);
+  // Left on page 2 of the sample, the sample opened again starts at its top.
+  A->Last();
+  ASSERT_EQ(A->GetCurrentPageIndex(), 2);
+  answer = QString::fromStdString(SamplePdf().string());
+  open.trigger();
+  EXPECT_EQ(A->GetCurrentPageIndex(), 1);
+  EXPECT_EQ(A->GetVScrollPos(), 0);
+  // A file whose /OpenAction names "section.2" (XYZ 100 600 on page 2, 132 points below
+  // its crop box's top) opens there.
+  answer = QString::fromStdString(named.string());
+  open.trigger();
+  EXPECT_EQ(A->GetCurrentPageIndex(), 2);
+  const int expected = std::min(A->GetScrollPosFromPageIndex(2) + static_cast<int>(std::lround(132 * 96.0 / 72)),
+                                A->GetVertScrollBar().GetCalcRange());
+  EXPECT_NEAR(A->GetVScrollPos(), expected, 1);
+  // From there, the sample again starts at page 1; so does a viewer opening its first.
+  answer = QString::fromStdString(SamplePdf().string());
+  open.trigger();
+  EXPECT_EQ(A->GetCurrentPageIndex(), 1);
+  B->SetCurrentPageIndex(7);
+  open.SetViewer(B);
+  open.trigger();
+  EXPECT_EQ(B->GetCurrentPageIndex(), 1);
 }
 
 }  // namespace

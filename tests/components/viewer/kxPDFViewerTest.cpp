@@ -105,12 +105,15 @@ TEST(PDFViewer, NavigationAndScrollRanges) {
   EXPECT_EQ(v.GetCurrentPageIndex(), 1);
   EXPECT_EQ(pages, (std::vector<TPageIndex>{2, 10, 1}));
 
-  // A line step of the bar moves by its increment; a page step by the visible height.
+  // The viewer's bars are smooth: a line step moves by the increment (a tenth of the
+  // page step), a page step by nine tenths of the visible height.
   v.GetVertScrollBar().SetPosition(0);
+  EXPECT_EQ(v.GetVertScrollBar().GetPageIncrement(), v.viewport()->height() * 9 / 10);
+  EXPECT_EQ(v.GetVertScrollBar().GetIncrement(), v.GetVertScrollBar().GetPageIncrement() / 10);
   v.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(v.GetVScrollPos(), v.GetVertScrollBar().GetIncrement());
   v.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  EXPECT_EQ(v.GetVScrollPos(), v.GetVertScrollBar().GetIncrement() + v.viewport()->height());
+  EXPECT_EQ(v.GetVScrollPos(), v.GetVertScrollBar().GetIncrement() + v.GetVertScrollBar().GetPageIncrement());
   // The thumb dragged over page 3 names it in the tool-tip and moves the view there.
   v.verticalScrollBar()->setSliderDown(true);
   v.verticalScrollBar()->setSliderPosition(v.GetScrollPosFromPageIndex(3) + 10);

@@ -1,6 +1,6 @@
 // The viewer's tools on the fake document, offscreen: marquee selection in page space
 // with its labels, highlight regions and their mouse reports, the search hit, snapshots
-// to the clipboard, hand-scroll thresholds, the zoom tool, the default menu, printing
+// to the clipboard, the hand tool's travel, the zoom tool, the default menu, printing
 // that keeps the caller's unit, and the size of the current view.
 #include <QApplication>
 #include <QClipboard>
@@ -140,17 +140,45 @@ TEST(ViewerInput, SnapshotsGoToTheClipboardUnlessHandled) {
   EXPECT_EQ(after, (std::vector<bool>{false, true}));
 }
 
-TEST(ViewerInput, HandScrollsOnlyFasterThanTwoPixelsAndTheZoomToolSteps) {
+// A drag as the pointer makes it: press at A on the surface, ASteps moves along a
+// straight line on the screen to A + ATravel, release there. The surface moves under the
+// pointer as the view scrolls, so each event's place on it is taken anew.
+void HandDrag(QWidget& ASurface, QPoint A, QPoint ATravel, int ASteps) {
+  const QPoint start = ASurface.mapToGlobal(A);
+  auto send = [&](QEvent::Type AType, QPoint AGlobal, Qt::MouseButton AButton, Qt::MouseButtons AButtons) {
+    QMouseEvent event(AType, ASurface.mapFromGlobal(AGlobal), AGlobal, AButton, AButtons, Qt::NoModifier);
+    QApplication::sendEvent(&ASurface, &event);
+  };
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  for (int i = 1; i <= ASteps; ++i) send(QEvent::MouseMove, start + ATravel * i / ASteps, Qt::NoButton, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, start + ATravel, Qt::LeftButton, Qt::NoButton);
+}
+
+TEST(ViewerInput, TheHandMovesTheViewByThePointersTravelAndTheZoomToolSteps) {
   TTools f;
   TkxPDFViewer& v = *f.Viewer;
+  v.SetZoom(200);  // wide enough to move across too
   v.GoToPage(3);
-  const int start = v.GetVScrollPos();
-  // One pixel per move: no scroll.
-  Drag(f.Surface(3), {300, 300}, {300, 292}, Qt::NoModifier, 8);
-  EXPECT_EQ(v.GetVScrollPos(), start);
-  // Five pixels per move upwards: the view follows.
-  Drag(f.Surface(3), {300, 300}, {300, 260}, Qt::NoModifier, 8);
-  EXPECT_GT(v.GetVScrollPos(), start);
+  struct TCase {
+    QPoint Travel;
+    int Steps;
+  };
+  // Slow and fast, up, down and sideways, the first motion included: the view moves by
+  // exactly the pointer's travel, the other way.
+  for (const TCase& c : {TCase{{0, -8}, 8}, TCase{{0, -200}, 4}, TCase{{0, 150}, 1}, TCase{{-60, -300}, 12},
+                         TCase{{35, 0}, 7}, TCase{{0, -200}, 2}}) {
+    const int v0 = v.GetVScrollPos(), h0 = v.GetHScrollPos();
+    TkxPageSurface* under = v.GetPageSurfaceOf(v.GetCurrentPageIndex());
+    ASSERT_NE(under, nullptr);
+    HandDrag(*under, {300, 300}, c.Travel, c.Steps);
+    EXPECT_EQ(v.GetVScrollPos(), v0 - c.Travel.y()) << c.Travel.y() << " in " << c.Steps;
+    EXPECT_EQ(v.GetHScrollPos(), h0 - c.Travel.x()) << c.Travel.x() << " in " << c.Steps;
+  }
+  // At the top the view stops; it does not run on when the pointer comes back.
+  v.GoToPage(1);
+  HandDrag(*v.GetPageSurfaceOf(1), {300, 300}, {0, 400}, 4);
+  EXPECT_EQ(v.GetVScrollPos(), 0);
+  v.SetZoomType(sztActualSize);
 
   v.SetViewerMode(vmZoom);
   std::vector<double> zooms;
@@ -200,6 +228,54 @@ TEST(ViewerInput, TheCurrentViewOfOneWholePage) {
   EXPECT_EQ(f.Viewer->GetCurrentViewImageSize(), QSize(816, 1056));
   const std::unique_ptr<QPicture> view = f.Viewer->GetCurrentViewMetafile();
   EXPECT_EQ(view->boundingRect().size(), QSize(816, 1056));
+}
+
+TEST(ViewerRegions, KeywordsOwnTheirHitListsAndTheListOwnsItsKeywords) {
+  TTools f;
+  TkxPDFViewer& v = *f.Viewer;
+  // Hits placed as highlighted regions of the viewer, gathered under their keyword.
+  const int first = v.HighlightRegion({10, 10, 60, 30}, 1, u"hit", clYellow, false, nullptr, true);
+  const int second = v.HighlightRegion({10, 10, 60, 30}, 3, u"hit", clYellow, false, nullptr, true);
+  TkxHighlightedKeywordsList keywords;
+  auto keyword = std::make_unique<TkxHighlightedKeyword>(u"folio");
+  TkxHighlightedKeyword* folio = keyword.get();
+  EXPECT_EQ(folio->GetKeyword(), u"folio");
+  TkxPageRegionsList& hits = folio->GetPageHighlightRegions();
+  for (int index : {first, second}) {
+    TkxRegion* region = v.GetHighlightedRegions()[static_cast<size_t>(index)].get();
+    hits.Add(region);
+    hits.GetPagesIDs().push_back(region->GetPageIndex());
+    hits.GetPageHighlightRegions().push_back(region);
+  }
+  EXPECT_EQ(hits.GetCount(), 2);
+  EXPECT_EQ(hits.Get(1)->GetPageIndex(), 3);
+  EXPECT_EQ(hits.Get(2), nullptr);
+  EXPECT_EQ(hits.GetPagesIDs(), (std::vector<TPageIndex>{1, 3}));
+  // A keyword is a region of its own, with an overlay that answers its properties.
+  folio->SetHint(u"folio: 2 hits");
+  folio->SetHighlightColor(clSkyBlue);
+  EXPECT_EQ(folio->GetHint(), u"folio: 2 hits");
+  EXPECT_EQ(folio->GetHighlightColor(), clSkyBlue);
+  EXPECT_EQ(keywords.Add(std::move(keyword)), 0);
+  EXPECT_EQ(keywords.Add(std::make_unique<TkxHighlightedKeyword>(u"works")), 1);
+  EXPECT_EQ(keywords.Get(0), folio);
+  EXPECT_EQ(keywords.IndexOf(folio), 0);
+  EXPECT_EQ(keywords.Get(5), nullptr);
+  // Extracted, a keyword is the caller's; deleted, it is freed; the hits stay the viewer's.
+  std::unique_ptr<TkxHighlightedKeyword> taken = keywords.Extract(folio);
+  EXPECT_EQ(taken.get(), folio);
+  EXPECT_EQ(keywords.GetCount(), 1);
+  EXPECT_EQ(keywords.Extract(folio), nullptr);
+  taken.reset();
+  keywords.Delete(0);
+  keywords.Delete(3);
+  EXPECT_EQ(keywords.GetCount(), 0);
+  EXPECT_EQ(v.GetHighlightedRegions().size(), 2u);
+  // A region made through the factory type.
+  const TkxRegionClass makeKeyword = [] { return std::make_unique<TkxHighlightedKeyword>(u"made"); };
+  std::unique_ptr<TkxRegion> made = makeKeyword();
+  ASSERT_NE(dynamic_cast<TkxHighlightedKeyword*>(made.get()), nullptr);
+  EXPECT_EQ(made->GetRegionHighlighter().AssociatedRgn, made.get());
 }
 
 }  // namespace

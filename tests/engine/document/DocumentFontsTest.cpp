@@ -15,17 +15,17 @@ using testsupport::TempDir;
 
 namespace {
 
-// One page using a non-embedded bold TrueType font, one using the same font with an
-// embedded program, one using a Type 1 font.
+// One page using a non-embedded bold TrueType font (of an installed family) and a Type 1
+// font, one using a TrueType font with an embedded program.
 std::string TrueTypePdf() {
   return pagetest::BuildPdf({
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 612 792] >>",
       "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 5 0 R /F2 7 0 R >> >> >>",
       "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F3 8 0 R >> >> >>",
-      "<< /Type /Font /Subtype /TrueType /BaseFont /Arial,Bold /FirstChar 32 /LastChar 32 /Widths [278] "
+      "<< /Type /Font /Subtype /TrueType /BaseFont /DejaVuSans,Bold /FirstChar 32 /LastChar 32 /Widths [278] "
       "/FontDescriptor 6 0 R >>",
-      "<< /Type /FontDescriptor /FontName /Arial,Bold /Flags 262176 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
+      "<< /Type /FontDescriptor /FontName /DejaVuSans,Bold /Flags 262176 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
       "/Ascent 900 /Descent -200 /CapHeight 700 /StemV 80 >>",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
       "<< /Type /Font /Subtype /TrueType /BaseFont /Arial /FirstChar 32 /LastChar 32 /Widths [278] "
@@ -77,15 +77,16 @@ TEST(DocumentFontsTest, EmbeddingInstalledTrueTypePrograms) {
   TempDir dir;
   auto doc = LoadText(dir, "tt.pdf", TrueTypePdf());
   // Another name or style, and subset embedding, embed nothing.
-  doc->EmbedUsedTrueTypeFonts("Arial", TFontStyles{fsItalic}, etFull);
+  doc->EmbedUsedTrueTypeFonts("DejaVuSans", TFontStyles{fsItalic}, etFull);
   doc->EmbedUsedTrueTypeFonts("Times", TFontStyles{fsBold}, etFull);
-  doc->EmbedUsedTrueTypeFonts("Arial", TFontStyles{fsBold}, etSubset);
-  doc->EmbedUsedTrueTypeFonts("Arial", TFontStyles{fsBold}, etNone);
+  doc->EmbedUsedTrueTypeFonts("DejaVuSans", TFontStyles{fsBold}, etSubset);
+  doc->EmbedUsedTrueTypeFonts("DejaVuSans", TFontStyles{fsBold}, etNone);
   EXPECT_EQ(Descriptor(*doc, 6)->LookUp("FontFile2"), nullptr);
 
-  doc->EmbedUsedTrueTypeFonts("Arial", TFontStyles{fsBold}, etFull);
+  const std::vector<std::string> left = doc->EmbedUsedTrueTypeFonts("DejaVuSans", TFontStyles{fsBold}, etFull);
   TkxPDBaseObject* program = Descriptor(*doc, 6)->LookUp("FontFile2");
-  if (!program) GTEST_SKIP() << "no installed font matches Arial bold";
+  if (!program) PD_SKIP_OR_FAIL("DejaVu Sans Bold is not installed");
+  EXPECT_TRUE(left.empty());
   ASSERT_TRUE(program->IsStream());
   EXPECT_GT(static_cast<TkxPDStream*>(program)->GetDict()->GetLength(), 0);
   // The font that has a program of its own keeps it.

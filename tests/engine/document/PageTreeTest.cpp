@@ -241,6 +241,48 @@ TEST(PageTreeTest, ABrokenKidIsSkippedAndTheGoodPageKept) {
   }
 }
 
+// A tree that should hold pages and holds none (no /Kids, /Kids of no array, kids lost)
+// is repaired from the page dictionaries among the objects, in object order, as qpdf
+// finds them; a page given as a stream's dictionary is read as a page. A tree that is
+// empty on purpose stays empty, whatever stray pages the file holds.
+TEST(PageTreeTest, ATreeThatLostItsKidsIsRepairedFromThePagesAmongTheObjects) {
+  PD_SKIP_WITHOUT_TOOL("qpdf");
+  PD_SKIP_WITHOUT_TOOL("pdftotext");
+  const std::string page3 = "<< /Type /Page /MediaBox [0 0 300 300] /Contents 5 0 R /Resources << /Font << /F1 7 0 R >> >> >>";
+  const std::string page4 = "<< /Type /Page /MediaBox [0 0 300 300] /Contents 6 0 R /Resources << /Font << /F1 7 0 R >> >> >>";
+  const struct {
+    const char* Name;
+    std::string Root, Third;
+    std::vector<std::string> Texts;
+  } cases[] = {
+      {"no kids", "<< /Type /Pages /Count 2 >>", page3, {"first", "second"}},
+      {"kids of no array", "<< /Type /Pages /Kids 5 0 R /Count 2 >>", page3, {"first", "second"}},
+      {"kids lost", "<< /Type /Pages /Kids [9 0 R] /Count 2 >>", page3, {"first", "second"}},
+      {"a page as a stream", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+       "<< /Type /Page /MediaBox [0 0 300 300] /Contents 5 0 R /Resources << /Font << /F1 7 0 R >> >> /Length 0 >>\n"
+       "stream\n\nendstream",
+       {"first", "second"}},
+      {"empty on purpose", "<< /Type /Pages /Kids [] /Count 0 >>", page3, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testsupport::TempDir dir;
+    const std::string file = BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", c.Root, c.Third, page4,
+                                       TextStream("first"), TextStream("second"),
+                                       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
+    testsupport::WriteFile(dir / "in.pdf", file);
+    const testsupport::ToolResult qpdf = testsupport::RunTool({"qpdf", "--show-npages", (dir / "in.pdf").string()});
+    EXPECT_EQ(std::atoi(qpdf.Output.c_str()), static_cast<int>(c.Texts.size())) << qpdf.Output;
+    auto doc = LoadText(dir, "broken.pdf", file);
+    ASSERT_EQ(doc->GetPageCount(), static_cast<int>(c.Texts.size()));
+    if (c.Texts.empty()) continue;
+    SaveFull(*doc, dir / "out.pdf");
+    EXPECT_EQ(QpdfPageCount(dir / "out.pdf"), static_cast<int>(c.Texts.size()));
+    for (size_t i = 0; i < c.Texts.size(); ++i)
+      EXPECT_EQ(Trimmed(PageText(dir / "out.pdf", static_cast<int>(i) + 1)), c.Texts[i]);
+  }
+}
+
 TEST(PageTreeTest, PageOperationsAgreeWithTheOraclesAfterEachSave) {
   PD_SKIP_WITHOUT_TOOL("qpdf");
   PD_SKIP_WITHOUT_TOOL("pdfinfo");

@@ -274,10 +274,11 @@ TEST(ResourceFont, FactoryAndDescriptions) {
   EXPECT_TRUE(written.IsItalic());
   EXPECT_EQ(written.GetFontDict(), nullptr);
   EXPECT_EQ(written.GetEmbeddedFontStream(), nullptr);
-  // A written font takes a standard font's name and metrics for its dictionary.
+  // A written font takes the name and metrics of the standard font of its face and
+  // style for its dictionary.
   written.CreateFontDict();
   ASSERT_NE(written.GetFontDict(), nullptr);
-  EXPECT_EQ(written.GetName(), "Helvetica");
+  EXPECT_EQ(written.GetName(), "Helvetica-BoldOblique");
   TkxPDFont* read = f.Resource->LookUpFont("F1");
   EXPECT_NO_THROW(read->CreateFontDict());
 }

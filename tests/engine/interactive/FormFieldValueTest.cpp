@@ -436,6 +436,17 @@ TEST(FormFieldValueTest, TextLongerThanMaxLenIsRefused) {
   EXPECT_EQ(f.Field("mw")->GetValue(), u"a😀b");
 }
 
+// The limit a field inherits is also the one it tells its inputs of.
+TEST(FormFieldValueTest, TheInheritedMaxLenIsTheFieldsOwn) {
+  TFixture f;
+  f.Object(6)->SetKeyValue("Parent", f.Parse("<< /MaxLen 2 >>"));
+  auto& text = f.As<TkxPDFormTextField>("tx");
+  EXPECT_EQ(text.GetMaxLength(), 2);
+  EXPECT_THROW(text.SetValue(u"abc"), ExBadFormField);
+  text.SetValue(u"ab");
+  EXPECT_EQ(text.GetValue(), u"ab");
+}
+
 TEST(FormFieldValueTest, ButtonCaptions) {
   TFixture f;
   auto& button = f.As<TkxPDFormPushButton>("pb");

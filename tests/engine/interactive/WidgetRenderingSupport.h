@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/document/PDDocument.h"
@@ -14,6 +15,13 @@
 #include "tests/support/TestSupport.h"
 
 namespace widgettest {
+
+// The command-log device as a device that shows the page as a viewer does: the
+// annotations that are no widgets are drawn on it too.
+class TShowingLogDevice : public testsupport::TCommandLogDevice {
+public:
+  TShowingLogDevice() { FShowsAnnotations = true; }
+};
 
 // Page APage displayed at 72 dpi with its crop box; annotations on or off.
 inline void DisplayPage(pdcore::TkxPDDocument& ADoc, testsupport::TCommandLogDevice& ADevice, int32_t APage,
@@ -47,9 +55,12 @@ struct TCompared {
 // device space within ATolerance points. ContentDiffers: already the page's content
 // before the widgets (which MuPDF draws first too) is not MuPDF's, so the widgets
 // cannot be lined up.
+// With AShowing, on a device that shows the annotations that are no widgets too.
 inline TCompared CompareWithMuPdf(pdcore::TkxPDDocument& ADoc, const std::filesystem::path& AFile, int32_t APage,
-                                  double ATolerance = 0.01) {
-  testsupport::TCommandLogDevice device;
+                                  double ATolerance = 0.01, bool AShowing = false) {
+  std::unique_ptr<testsupport::TCommandLogDevice> shown =
+      AShowing ? std::make_unique<TShowingLogDevice>() : std::make_unique<testsupport::TCommandLogDevice>();
+  testsupport::TCommandLogDevice& device = *shown;
   DisplayPage(ADoc, device, APage, true);
   PlaceWidgetCalls(device);
   const testsupport::ToolResult trace = testsupport::MuPdfTrace(AFile, APage);
@@ -69,8 +80,8 @@ inline TCompared CompareWithMuPdf(pdcore::TkxPDDocument& ADoc, const std::filesy
 }
 
 inline ::testing::AssertionResult SameAsMuPdf(pdcore::TkxPDDocument& ADoc, const std::filesystem::path& AFile,
-                                              int32_t APage, double ATolerance = 0.01) {
-  const TCompared compared = CompareWithMuPdf(ADoc, AFile, APage, ATolerance);
+                                              int32_t APage, double ATolerance = 0.01, bool AShowing = false) {
+  const TCompared compared = CompareWithMuPdf(ADoc, AFile, APage, ATolerance, AShowing);
   if (compared.Result == TComparison::Same) return ::testing::AssertionSuccess();
   if (compared.Result == TComparison::ContentDiffers)
     return ::testing::AssertionFailure() << "the page's content differs from MuPDF's";

@@ -167,6 +167,91 @@ INSTANTIATE_TEST_SUITE_P(
         TJpegCase{"odd17x9", 17, 9, 3, {"-sample", "2x2"}}),
     [](const ::testing::TestParamInfo<TJpegCase>& AInfo) { return std::string(AInfo.param.Name); });
 
+// Decoding at a half, a quarter and an eighth of the size: every block transformed
+// straight to its smaller size. Where the components' sampling is square, as djpeg
+// -scale gives it; where it is not (djpeg then replicates the chroma it transforms
+// square), near the area average of djpeg's full-size picture, which ours follows more
+// closely than djpeg's own reduced one.
+struct TScaledCase {
+  const char* Name;
+  int Width, Height, Comps, Shift;
+  std::vector<std::string> Args;
+  bool SquareSampling = true;
+};
+
+void PrintTo(const TScaledCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
+
+// The picture's area average over squares of 2^AShift samples (whole squares only).
+std::string AreaAverage(const TPicture& APic, int AShift) {
+  const int f = 1 << AShift, w = APic.Width / f, h = APic.Height / f;
+  std::string out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < APic.Comps; ++c) {
+        int sum = 0;
+        for (int dy = 0; dy < f; ++dy)
+          for (int dx = 0; dx < f; ++dx)
+            sum += static_cast<uint8_t>(APic.Samples[((size_t(y) * f + dy) * APic.Width + size_t(x) * f + dx) * APic.Comps + c]);
+        out.push_back(static_cast<char>((sum + f * f / 2) / (f * f)));
+      }
+  return out;
+}
+
+// The whole squares of a reduced picture of AWidth samples a row.
+std::string WholeSquares(const std::string& ASamples, int AWidth, int AComps, const TPicture& AFull, int AShift) {
+  const int w = AFull.Width >> AShift, h = AFull.Height >> AShift;
+  std::string out;
+  for (int y = 0; y < h; ++y) out += ASamples.substr(size_t(y) * AWidth * AComps, size_t(w) * AComps);
+  return out;
+}
+
+class DCTScaledAgainstDjpeg : public ::testing::TestWithParam<TScaledCase> {};
+
+TEST_P(DCTScaledAgainstDjpeg, SamplesMatchWithinRounding) {
+  PD_SKIP_WITHOUT_TOOL("cjpeg");
+  PD_SKIP_WITHOUT_TOOL("djpeg");
+  const TScaledCase& c = GetParam();
+  TempDir dir;
+  const std::string jpeg = CJpeg(dir, MakePicture(c.Width, c.Height, c.Comps, 11), c.Args);
+  WriteFile(dir / "ref.jpg", jpeg);
+  const std::string scale = "1/" + std::to_string(1 << c.Shift);
+  testsupport::ToolResult r = RunTool({"djpeg", "-scale", scale, "-nosmooth", "-dct", "int", "-pnm", "-outfile",
+                                       (dir / "ref.pnm").string(), (dir / "ref.jpg").string()});
+  ASSERT_EQ(r.ExitCode, 0) << r.Output;
+  const TPicture ref = FromPnm(ReadFile(dir / "ref.pnm"));
+  TkxDCTStream s(MemSource(jpeg).release(), true, -1);
+  s.GetDCTDecoder()->SetScale(c.Shift);
+  s.Reset();
+  EXPECT_EQ(s.GetDCTDecoder()->GetOutputWidth(), ref.Width) << c.Name;
+  EXPECT_EQ(s.GetDCTDecoder()->GetOutputHeight(), ref.Height) << c.Name;
+  const std::string ours = ReadAll(s);
+  if (c.SquareSampling) return ExpectClose(ours, ref.Samples, c.Name);
+  const TPicture full = DJpeg(dir, jpeg);
+  const std::string average = AreaAverage(full, c.Shift), mine = WholeSquares(ours, ref.Width, c.Comps, full, c.Shift);
+  ASSERT_EQ(mine.size(), average.size()) << c.Name;
+  double sum = 0;
+  for (size_t i = 0; i < mine.size(); ++i) sum += std::abs(static_cast<uint8_t>(mine[i]) - static_cast<uint8_t>(average[i]));
+  // Chroma keeps its edges where the average of replicated chroma has steps: a few
+  // levels on average.
+  EXPECT_LE(sum / static_cast<double>(mine.size()), 3.0) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jpegs, DCTScaledAgainstDjpeg,
+    ::testing::Values(TScaledCase{"half420", 67, 45, 3, 1, {"-sample", "2x2"}},
+                      TScaledCase{"half444", 64, 48, 3, 1, {"-sample", "1x1"}},
+                      TScaledCase{"halfGrey", 41, 29, 1, 1, {}},
+                      TScaledCase{"halfProgressive420", 67, 45, 3, 1, {"-progressive", "-sample", "2x2"}},
+                      TScaledCase{"halfNonInterleavedGrey", 40, 24, 1, 1, {"-progressive", "-sample", "2x2"}},
+                      TScaledCase{"half422", 64, 48, 3, 1, {"-sample", "2x1"}, false},
+                      TScaledCase{"quarter420", 67, 45, 3, 2, {"-sample", "2x2"}},
+                      TScaledCase{"quarterProgressive422", 50, 33, 3, 2, {"-progressive", "-sample", "2x1"}, false},
+                      TScaledCase{"quarter440", 64, 48, 3, 2, {"-sample", "1x2"}, false},
+                      TScaledCase{"eighth420", 67, 45, 3, 3, {"-sample", "2x2"}},
+                      TScaledCase{"eighthProgressiveGrey", 41, 29, 1, 3, {"-progressive"}},
+                      TScaledCase{"quarterRestarts", 64, 48, 3, 2, {"-restart", "1B", "-sample", "2x2"}}),
+    [](const ::testing::TestParamInfo<TScaledCase>& AInfo) { return std::string(AInfo.param.Name); });
+
 TEST(DCTDecoder, ProgressiveGivesTheSamplesOfItsBaselineEquivalent) {
   PD_SKIP_WITHOUT_TOOL("cjpeg");
   PD_SKIP_WITHOUT_TOOL("jpegtran");

@@ -69,25 +69,18 @@ QImage RenderOursWithAnnots(const fs::path& APdf) {
 
 class RenderFaults : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    FDir = new testsupport::TempDir;
-    const std::string script = (testsupport::SourceDir() / "tests/engine/render/render_fault_fixtures.py").string();
-    FMade = testsupport::RunTool({"/usr/bin/python3", script, FDir->Path().string()});
-  }
-  static void TearDownTestSuite() {
-    delete FDir;
-    FDir = nullptr;
-  }
+  static void SetUpTestSuite() { FPages = std::make_unique<rendertest::TScriptPages>("render_fault_fixtures.py"); }
+  static void TearDownTestSuite() { FPages.reset(); }
   void SetUp() override {
     PD_SKIP_WITHOUT_TOOL("pdftoppm");
     PD_SKIP_WITHOUT_TOOL("mutool");
-    ASSERT_EQ(FMade.ExitCode, 0) << FMade.Output;
+    ASSERT_EQ(FPages->Made.ExitCode, 0) << FPages->Made.Output;
   }
 
   static void ExpectRows(const std::string& AGroup, const std::vector<TRow>& ARows) {
     for (const TRow& row : ARows) {
       SCOPED_TRACE(AGroup + "/" + row.Name);
-      const fs::path pdf = fs::path(FDir->Path().string()) / AGroup / (std::string(row.Name) + ".pdf");
+      const fs::path pdf = FPages->Dir / AGroup / (std::string(row.Name) + ".pdf");
       ASSERT_TRUE(fs::exists(pdf));
       const QImage ours = RenderOursWithAnnots(pdf);
       ASSERT_FALSE(ours.isNull());
@@ -116,12 +109,8 @@ protected:
     }
   }
 
-  static testsupport::TempDir* FDir;
-  static testsupport::ToolResult FMade;
+  static inline std::unique_ptr<rendertest::TScriptPages> FPages;
 };
-
-testsupport::TempDir* RenderFaults::FDir = nullptr;
-testsupport::ToolResult RenderFaults::FMade;
 
 TEST_F(RenderFaults, Pages) {
   ExpectRows("pages", {
@@ -140,15 +129,21 @@ TEST_F(RenderFaults, Pages) {
                       });
 }
 
-// Text positions on the same boxes: pdtext's character boxes (on the media box, y down
-// from its top) against pdftotext -bbox's word, within the difference of their glyph boxes.
+// Text positions on the same boxes: pdtext's character boxes (on the visible box, the crop
+// box within the media box, y down from its top) against pdftotext -bbox's word (on the
+// media box) moved by the visible box's corner, within the difference of their glyph boxes.
 TEST_F(RenderFaults, TextPositionsFollowThePageBoxes) {
   constexpr double kTolerance = 3;
   const std::regex word(R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)")re");
   const std::regex box(R"re(U\+[0-9A-F]+ ([-0-9.]+) ([-0-9.]+) )re");
-  for (const char* name : {"crop-beyond-media-text", "no-mediabox-text"}) {
+  const struct {
+    const char* Name;
+    double Left, Down;  // the visible box's upper left from the media box's
+  } cases[] = {{"crop-beyond-media-text", 60, 0}, {"no-mediabox-text", 0, 0}};
+  for (const auto& c : cases) {
+    const char* name = c.Name;
     SCOPED_TRACE(name);
-    const fs::path pdf = FDir->Path() / "pages" / (std::string(name) + ".pdf");
+    const fs::path pdf = FPages->Dir / "pages" / (std::string(name) + ".pdf");
     const testsupport::ToolResult theirs = testsupport::RunTool({"pdftotext", "-q", "-bbox", pdf.string(), "-"});
     const testsupport::ToolResult ours =
         testsupport::RunTool({testsupport::BuiltProgram("pdtext").string(), pdf.string(), "--boxes"});
@@ -157,8 +152,8 @@ TEST_F(RenderFaults, TextPositionsFollowThePageBoxes) {
     ASSERT_TRUE(std::regex_search(theirs.Output, w, word)) << theirs.Output;
     ASSERT_TRUE(std::regex_search(ours.Output, b, box)) << ours.Output;
     // The first glyph's box starts a little inside the word's (its side bearing).
-    EXPECT_NEAR(std::stod(b[1]), std::stod(w[1]), kTolerance);
-    EXPECT_NEAR(std::stod(b[2]), std::stod(w[2]), kTolerance);
+    EXPECT_NEAR(std::stod(b[1]), std::stod(w[1]) - c.Left, kTolerance);
+    EXPECT_NEAR(std::stod(b[2]), std::stod(w[2]) - c.Down, kTolerance);
   }
 }
 

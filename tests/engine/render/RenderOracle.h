@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/document/PDDocument.h"
@@ -50,6 +51,16 @@ inline QImage RenderPeer(TPeer APeer, const std::filesystem::path& APdf, double 
   if (result.ExitCode != 0) return {};
   return QImage(QString::fromStdString(out.string() + ".png")).convertToFormat(QImage::Format_RGB32);
 }
+
+// The pages a fixture script of this folder writes into a folder of its own, made once
+// for a test suite; each test checks the script's result.
+struct TScriptPages {
+  explicit TScriptPages(const std::string& AScript)
+      : Made(testsupport::RunTool({"/usr/bin/python3", (testsupport::SourceDir() / "tests/engine/render" / AScript).string(),
+                                   Dir.Path().string()})) {}
+  testsupport::TempDir Dir;
+  testsupport::ToolResult Made;
+};
 
 // Ours agrees with a peer: under the rule, or at least as well as the other peer does
 // (within half a percent), where the peers themselves part on edges.
