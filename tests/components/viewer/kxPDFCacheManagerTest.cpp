@@ -472,7 +472,7 @@ TEST(PDFCacheManager, APictureThatDoesNotReadBackIsRenderedAgain) {
   first.Open();
   first.Viewer->GetPageSurfaceOf(1)->GrabPage();
   ASSERT_EQ(first.Document.RenderCount(), 1);
-  const QString page = QDir(dir.filePath("Lorvane/4343")).entryInfoList(QDir::Files).value(0).filePath();
+  const QString page = QDir(dir.filePath("Lorvane/" + Line(4343))).entryInfoList(QDir::Files).value(0).filePath();
   ASSERT_FALSE(page.isEmpty());
   QFile file(page);
   ASSERT_TRUE(file.open(QIODevice::ReadWrite));

@@ -188,7 +188,7 @@ TEST(GfxPicture, ColoursOfDifferentBandsAreCountedTogether) {
 }
 
 // Glyphs are kept once per outline and drawn as runs; played, they land where the
-// outline filled straight lands.
+// plain render lays the same glyph from its glyph cache.
 TEST(GfxPicture, GlyphsAreRunsOfSharedOutlines) {
   gfx::TPath outline(gfx::TFillMode::Winding);
   outline.AddRect({0, 0, 6, 9});
@@ -207,7 +207,9 @@ TEST(GfxPicture, GlyphsAreRunsOfSharedOutlines) {
     gfx::ReplayPicture(painter, picture, 0, 300, 40);
     gfx::TGraphics g(direct);
     g.SetAntiAlias(true);
-    for (int n = 0; n < 30; ++n) g.FillPath(outline, gfx::cBlack, gfx::TMatrix::Translation(5 + n * 9.3, 10.25));
+    gfx::TGlyphCache glyphs;
+    for (int n = 0; n < 30; ++n)
+      g.FillGlyph(glyphs, &outline, outline, gfx::cBlack, gfx::TMatrix::Translation(5 + n * 9.3, 10.25));
   }
   EXPECT_GE(gfxtest::Agreement(played, direct), 0.999);
 }
