@@ -4,7 +4,9 @@
 //   - Fixtures that the picture used to lose or bloat: a 10,000 × 10,000 one-bit stencil,
 //     a page of four images in its corners (reaching past the page's edges), and a page
 //     drawing one small image 400 times.
-//   - A sample of the LaTeX manuals and of the damaged corpus, first pages, each drawn by
+//   - Pages whose crop box, media-box origin or rotation is not the plain case.
+//   - A sample of the LaTeX manuals and of the damaged corpus, first pages at every
+//     resolution and turn, and every page of a smaller sample, each file drawn by
 //     pdrender in a child bounded in time and memory.
 #include <gtest/gtest.h>
 
@@ -88,11 +90,89 @@ TEST(PictureAgreement, OneSmallImageDrawn400Times) {
   EXPECT_EQ(picture.GetData()->Images.size(), 1u) << "drawn 400 times, kept once";
 }
 
+// Pages whose boxes are not the plain case: the picture's frame is the visible box, as
+// the plain render's bitmap is. (The boxes are whole pixels at every resolution here: a
+// picture fills the rectangle it is played into, where the plain render leaves the rest
+// of a last, partly covered pixel white.)
+struct TBoxCase {
+  const char* Name;
+  double OriginX, OriginY;
+  const char* Extras;
+};
+
+class PictureAgreementBoxes : public ::testing::TestWithParam<TBoxCase> {};
+
+TEST_P(PictureAgreementBoxes, AgreesAtEveryResolutionAndTurn) {
+  const TBoxCase& c = GetParam();
+  ExpectPictureAgrees(PageBoxPage(c.OriginX, c.OriginY, c.Extras), c.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PictureAgreementBoxes,
+    ::testing::Values(TBoxCase{"cropped", 0, 0, "/CropBox [40 90 520 738]"},
+                      TBoxCase{"moved", 150, -300, ""},
+                      TBoxCase{"moved_cropped", -200, 400, "/CropBox [-150 480 306 1104]"},
+                      TBoxCase{"turned90", 0, 0, "/Rotate 90"},
+                      TBoxCase{"turned270_moved_cropped", 72, 72, "/Rotate 270 /CropBox [100 150 604 798]"}),
+    [](const ::testing::TestParamInfo<TBoxCase>& AInfo) { return std::string(AInfo.param.Name); });
+
 // ---- Real files
 
 using rendertest::kExitEngineError;
 
 constexpr size_t kManualStride = 27, kDamagedStride = 50;
+// Every page of fewer files, at one resolution and turn each.
+constexpr size_t kAllPagesManualStride = 9, kAllPagesDamagedStride = 25;
+
+// One run of pdrender on a file, plain and through the picture recorded at 72 dpi.
+struct TJob {
+  std::filesystem::path File;
+  double Dpi;
+  int Angle;
+  int Last;  // the last page drawn; 0 for every page
+};
+
+// Runs the jobs, a few at a time, and holds every page pdrender drew plainly to the
+// one it drew through the picture.
+void ExpectRealFilesAgree(const std::vector<TJob>& AJobs) {
+  testsupport::TempDir dir;
+  std::atomic<int> compared{0}, counter{0};
+  std::mutex lock;
+  std::vector<std::string> failures;
+  rendertest::ForEachItem(AJobs, [&](const TJob& job) {
+    const std::string prefix = (dir / std::to_string(counter++)).string();
+    std::vector<std::string> common = {job.File.string(), "--first", "1", "--dpi", TPdfFile::Num(job.Dpi),
+                                       "--rotate", std::to_string(job.Angle)};
+    if (job.Last > 0) common.insert(common.end(), {"--last", std::to_string(job.Last)});
+    std::vector<std::string> plainArgs = common, pictureArgs = common;
+    plainArgs.insert(plainArgs.end(), {"--out", prefix});
+    pictureArgs.insert(pictureArgs.end(), {"--picture", "--record-dpi", TPdfFile::Num(kRecordDpi), "--out", prefix + "p"});
+    const char* seconds = job.Last > 0 ? "120" : "400";
+    const testsupport::ToolResult plain = rendertest::RunRender(plainArgs, seconds);
+    if (plain.ExitCode == kExitEngineError) return;  // the engine refuses the file: other tests judge that
+    const testsupport::ToolResult picture = rendertest::RunRender(pictureArgs, seconds);
+    const std::string where = job.File.filename().string() + " at " + TPdfFile::Num(job.Dpi) + " dpi turned " +
+                              std::to_string(job.Angle);
+    for (int page = 1;; ++page) {
+      const std::string ours = prefix + "-" + std::to_string(page) + ".png";
+      const std::string played = prefix + "p-" + std::to_string(page) + ".png";
+      if (!std::filesystem::exists(ours)) break;  // the plain render's pages end here
+      const QImage plainPage(QString::fromStdString(ours)), picturePage(QString::fromStdString(played));
+      std::filesystem::remove(ours);
+      std::filesystem::remove(played);
+      if (plain.ExitCode != 0 || plainPage.isNull()) continue;  // judged by the corpus test
+      ++compared;
+      const double agreement = gfxtest::Agreement(plainPage, picturePage);
+      if (picture.ExitCode != 0 || agreement < gfxtest::cAgreeShare) {
+        std::lock_guard<std::mutex> guard(lock);
+        failures.push_back(where + ", page " + std::to_string(page) + ": agreement " + std::to_string(agreement) +
+                           " (exit " + std::to_string(picture.ExitCode) + ") " + picture.Output.substr(0, 300));
+      }
+    }
+  });
+  for (const std::string& failure : failures) ADD_FAILURE() << failure;
+  EXPECT_GT(compared.load(), 0);
+}
 
 TEST(PictureAgreement, FirstPagesOfRealFilesAtEveryResolutionAndTurn) {
   PD_SKIP_WITHOUT_CORPUS();
@@ -100,46 +180,24 @@ TEST(PictureAgreement, FirstPagesOfRealFilesAtEveryResolutionAndTurn) {
   std::string problem;
   const std::vector<std::filesystem::path> files = rendertest::SampledRealFiles(kManualStride, kDamagedStride, problem);
   if (files.empty()) PD_SKIP_OR_FAIL("the LaTeX manuals are missing: " + problem);
-  struct TJob {
-    std::filesystem::path File;
-    double Dpi;
-    int Angle;
-  };
   std::vector<TJob> jobs;
   for (const auto& file : files)
     for (const double dpi : kPlayDpis)
-      for (const int angle : kAngles) jobs.push_back({file, dpi, angle});
+      for (const int angle : kAngles) jobs.push_back({file, dpi, angle, 1});
+  ExpectRealFilesAgree(jobs);
+}
 
-  testsupport::TempDir dir;
-  std::atomic<int> compared{0}, counter{0};
-  std::mutex lock;
-  std::vector<std::string> failures;
-  rendertest::ForEachItem(jobs, [&](const TJob& job) {
-    const std::string prefix = (dir / std::to_string(counter++)).string();
-    const std::vector<std::string> common = {job.File.string(), "--first", "1", "--last", "1", "--dpi",
-                                             TPdfFile::Num(job.Dpi), "--rotate", std::to_string(job.Angle)};
-    std::vector<std::string> plainArgs = common, pictureArgs = common;
-    plainArgs.insert(plainArgs.end(), {"--out", prefix});
-    pictureArgs.insert(pictureArgs.end(), {"--picture", "--record-dpi", TPdfFile::Num(kRecordDpi), "--out", prefix + "p"});
-    const testsupport::ToolResult plain = rendertest::RunRender(plainArgs, "120");
-    if (plain.ExitCode == kExitEngineError) return;  // the engine refuses the file: other tests judge that
-    const testsupport::ToolResult picture = rendertest::RunRender(pictureArgs, "120");
-    const QImage ours(QString::fromStdString(prefix + "-1.png"));
-    const QImage played(QString::fromStdString(prefix + "p-1.png"));
-    std::filesystem::remove(prefix + "-1.png");
-    std::filesystem::remove(prefix + "p-1.png");
-    if (plain.ExitCode != 0 || ours.isNull()) return;  // judged by the corpus test
-    ++compared;
-    const double agreement = gfxtest::Agreement(ours, played);
-    if (picture.ExitCode != 0 || agreement < gfxtest::cAgreeShare) {
-      std::lock_guard<std::mutex> guard(lock);
-      failures.push_back(job.File.filename().string() + " at " + TPdfFile::Num(job.Dpi) + " dpi turned " +
-                         std::to_string(job.Angle) + ": agreement " + std::to_string(agreement) + " (exit " +
-                         std::to_string(picture.ExitCode) + ") " + picture.Output.substr(0, 300));
-    }
-  });
-  for (const std::string& failure : failures) ADD_FAILURE() << failure;
-  EXPECT_GT(compared.load(), 0);
+TEST(PictureAgreement, EveryPageOfRealFiles) {
+  PD_SKIP_WITHOUT_CORPUS();
+  ASSERT_FALSE(testsupport::BuiltProgram("pdrender").empty());
+  std::vector<TJob> jobs;
+  // Turns and resolutions taken in turn, file by file.
+  std::string problem;
+  const std::vector<std::filesystem::path> files =
+      rendertest::SampledRealFiles(kAllPagesManualStride, kAllPagesDamagedStride, problem);
+  if (files.empty()) PD_SKIP_OR_FAIL("the LaTeX manuals are missing: " + problem);
+  for (size_t n = 0; n < files.size(); ++n) jobs.push_back({files[n], kPlayDpis[n % 2], kAngles[n % 4], 0});
+  ExpectRealFilesAgree(jobs);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // Pages that the page picture and the EMF writer used to lose or bloat, written by hand:
 // a huge one-bit stencil, images in the page's corners, one small image drawn 400
-// times, a 200-inch page painted twice half-transparently, and an image of more pixels
-// than an image may have.
+// times, a 200-inch page painted twice half-transparently, an image of more pixels
+// than an image may have, and pages whose boxes are cropped, moved or turned.
 #include <QByteArray>
 #include <algorithm>
 #include <cmath>
@@ -116,6 +116,23 @@ inline std::string OverLargeImagePage() {
   const std::string image = ImageObject(file, 12000, 12000, "/ColorSpace /DeviceGray /BitsPerComponent 1", samples);
   const int resources = file.Add("<< /XObject << /Im0 " + image + " >> >>");
   return file.Build(612, 792, "q 0 0 1 rg 72 72 100 100 re f Q q 400 0 0 400 100 200 cm /Im0 Do Q", resources);
+}
+
+// A page whose box is not the plain case: its media box starting at (AOriginX, AOriginY),
+// APageExtras giving a crop box or a /Rotate. It draws text, strokes, a fill reaching
+// past the media box and an image, each placed from the media box's corner.
+inline std::string PageBoxPage(double AOriginX, double AOriginY, const std::string& APageExtras) {
+  TPdfFile file;
+  const std::string image = ImageObject(file, 64, 64, "/ColorSpace /DeviceRGB /BitsPerComponent 8", SmoothRgb(64, 2));
+  const int font = file.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const int resources =
+      file.Add("<< /XObject << /Im0 " + image + " >> /Font << /F1 " + std::to_string(font) + " 0 R >> >>");
+  const std::string content = "1 0 0 1 " + TPdfFile::Num(AOriginX) + " " + TPdfFile::Num(AOriginY) + " cm\n" +
+                              "0.9 0.6 0.1 rg -30 -30 200 150 re f\n"
+                              "0 0 0.7 RG 4 w 60 400 m 540 760 l S 0.5 0 0 RG 2 w 260 80 m 260 180 340 180 340 80 c S\n"
+                              "BT /F1 28 Tf 0 g 90 640 Td (Boxes of the page) Tj 0 -40 Td (cropped, moved, turned) Tj ET\n"
+                              "q 180 0 0 180 380 260 cm /Im0 Do Q\n";
+  return file.Build(612, 792, content, resources, APageExtras, AOriginX, AOriginY);
 }
 
 }  // namespace picturefixtures
