@@ -40,8 +40,10 @@ void WriteFile(const std::string& AFolder, const std::u16string& AName, rtl::TSa
 
 QByteArray TkxExProPDFDocument::EmfOfPage(int32_t APageNumber, int32_t AXDPI, int32_t AYDPI) {
   if (!FPDDoc) return {};
-  // As GetMetaFile records it (with annotations), played here without leaving memory.
-  const gfx::TPicture picture = GetPagePicture(APageNumber, AXDPI, AYDPI, true, true);
+  // As GetMetaFile records it (the screen's annotations with the widgets), played here
+  // without leaving memory.
+  const gfx::TPicture picture =
+      GetPagePicture(APageNumber, AXDPI, AYDPI, true, pdcore::TkxRenderUse::ScreenWithWidgets());
   try {
     return gfx::PictureToEmf(picture, AXDPI, AYDPI);
   } catch (const gfx::EGfxError& e) {

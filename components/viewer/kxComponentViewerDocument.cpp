@@ -104,13 +104,13 @@ void TkxComponentViewerDocument::DoSaveAsImage(const std::u16string& aPageRange,
 }
 
 gfx::TPicture TkxComponentViewerDocument::DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI,
-                                                       bool AAntiAliasing, bool AForPrinting) {
+                                                       bool AAntiAliasing, pdcore::TkxRenderUse AUse) {
   pdcore::TkxPDDocument* engine = TkxEngineAccess::Get(FDocument);
   if (!engine || !FDocument.GetIsLoaded()) return {};
   if (APageNum < 1 || APageNum > FDocument.GetPageCount())
     RaiseInvalidPageNumber(APageNum);
   // The page as shown, cut to its crop box: the surface has the crop box's size.
-  return pdcore::RecordPage(*engine, APageNum, AxDPI, AyDPI, AAntiAliasing, AForPrinting, /*AUseMediaBox=*/false);
+  return pdcore::RecordPage(*engine, APageNum, AxDPI, AyDPI, AAntiAliasing, AUse, /*AUseMediaBox=*/false);
 }
 
 }  // namespace pdcomps

@@ -30,7 +30,7 @@ protected:
   void DoSaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype, const std::u16string& aLocation,
                      const std::u16string& aFileNamePrefix) override;
   gfx::TPicture DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI, bool AAntiAliasing,
-                             bool AForPrinting) override;
+                             pdcore::TkxRenderUse AUse) override;
 
 private:
   TkxCustomPDFDocument& FDocument;

@@ -212,9 +212,11 @@ gfx::TPicture TkxPDFPrinter::GeneratePageMetafile(int32_t APageNo) {
   const TkxPageSize size = FPDFDocument->GetPageSize(APageNo, muPixels);
   const TkxPagePlacement place = Place(size.Width, size.Height);
   if (place.Width < 1 || place.Height < 1) return {};
-  // Recorded at the printer's resolution shrunk as the page is, as the page is printed.
+  // Recorded at the printer's resolution shrunk as the page is, as the page is printed
+  // (the annotations by their print flags).
   const gfx::TPicture page = FPDFDocument->GetPagePicture(APageNo, FPrinter->logicalDpiX() * place.Scale,
-                                                          FPrinter->logicalDpiY() * place.Scale, true, true);
+                                                          FPrinter->logicalDpiY() * place.Scale, true,
+                                                          pdcore::TkxRenderUse(true));
   return gfx::TurnedPicture(page, place.Rotation, place.Width, place.Height);
 }
 

@@ -354,9 +354,11 @@ gfx::TPicture TkxPDFViewer::ObtainPagePicture(TPageIndex APage, bool AReplaceCac
       return picture;
   try {
     const TkxPageSize size = FDocument->GetPageSize(APage, muPixels);
-    // Without interactive forms the fields are drawn as printed.
+    // Without interactive forms the page draws its fields itself; annotations show as
+    // on any screen, never by their print flags.
     picture = FDocument->RenderToStream(APage, size.Width, size.Height, CPixelsPerInch, CPixelsPerInch, 0, true,
-                                        !FInteractiveForms);
+                                        FInteractiveForms ? pdcore::TkxRenderUse(false)
+                                                          : pdcore::TkxRenderUse::ScreenWithWidgets());
   } catch (const std::exception& e) {
     AFailed = true;
     ReportError(APage, rtl::Utf8ToWide(e.what()));

@@ -105,17 +105,17 @@ void TkxViewerDocument::DoSaveAsImage(const std::u16string&, TkxImageType, const
 
 gfx::TPicture TkxViewerDocument::RenderToStream(int32_t aPageNum, double /*aWidth*/, double /*aHeight*/, double axDPI,
                                                 double ayDPI, int32_t /*aRotationAngle*/, bool aAntiAliasing,
-                                                bool aForPrinting) {
+                                                pdcore::TkxRenderUse aUse) {
   // The picture is recorded unturned at the page's own frame; size and angle are
   // applied when it is played.
   TGuard guard(ViewerDocumentLock());
-  return DoRenderPage(aPageNum, axDPI, ayDPI, aAntiAliasing, aForPrinting);
+  return DoRenderPage(aPageNum, axDPI, ayDPI, aAntiAliasing, aUse);
 }
 
 gfx::TPicture TkxViewerDocument::GetMetaFile(int32_t aPageNumber, double axDPI, double ayDPI, int32_t aRotationAngle) {
   // The page's pixel size (at CPixelsPerInch) × DPI / 72.
   return RenderToStream(aPageNumber, 0, 0, CPixelsPerInch * axDPI / 72, CPixelsPerInch * ayDPI / 72, aRotationAngle,
-                        true, true);
+                        true, pdcore::TkxRenderUse::ScreenWithWidgets());
 }
 
 void TkxViewerDocument::RenderToDC(QPainter& aDC, int32_t aWidth, int32_t aHeight, int32_t aPageNum, double axDPI,

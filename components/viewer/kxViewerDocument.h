@@ -23,6 +23,7 @@
 #include "components/document/kxPDFTypes.h"
 #include "platform/gfx/GfxPicture.h"
 #include "components/viewer/kxPageManager.h"
+#include "engine/render/PDDocumentRender.h"
 
 class QPainter;
 
@@ -71,10 +72,12 @@ public:
   void SaveToFile(const std::u16string& FileName, bool aIncremental, bool AutoReload);
 
   // The page picture at the rounded width and height in pixels; rotation in degrees.
+  // For printing (true) or the screen (false, or the screen with its widgets drawn).
   // Errors reach the caller.
   gfx::TPicture RenderToStream(int32_t aPageNum, double aWidth, double aHeight, double axDPI, double ayDPI,
-                               int32_t aRotationAngle, bool aAntiAliasing, bool aForPrinting);
-  // The page picture at its pixel size × DPI / 72, anti-aliased, for printing.
+                               int32_t aRotationAngle, bool aAntiAliasing, pdcore::TkxRenderUse aUse);
+  // The page picture at its pixel size × DPI / 72, anti-aliased, as the screen shows it
+  // with the widgets drawn.
   gfx::TPicture GetMetaFile(int32_t aPageNumber, double axDPI, double ayDPI, int32_t aRotationAngle);
   // Renders the page straight onto the painter, AWidth × AHeight device pixels.
   void RenderToDC(QPainter& aDC, int32_t aWidth, int32_t aHeight, int32_t aPageNum, double axDPI, double ayDPI,
@@ -120,7 +123,7 @@ protected:
   virtual void DoSaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype,
                              const std::u16string& aLocation, const std::u16string& aFileNamePrefix);
   virtual gfx::TPicture DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI, bool AAntiAliasing,
-                                     bool AForPrinting) = 0;
+                                     pdcore::TkxRenderUse AUse) = 0;
 };
 
 }  // namespace pdcomps

@@ -138,7 +138,7 @@ protected:
                      const std::u16string& APrefix) override {
     SavedImage = {ARange, ALocation, APrefix};
   }
-  gfx::TPicture DoRenderPage(int32_t APageNum, double AxDPI, double, bool, bool) override {
+  gfx::TPicture DoRenderPage(int32_t APageNum, double AxDPI, double, bool, pdcore::TkxRenderUse) override {
     {
       std::unique_lock<std::mutex> guard(FMutex);
       ++FRenderCount;
