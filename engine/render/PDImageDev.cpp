@@ -106,8 +106,8 @@ void TkxPDImageDevice::StartPage(int32_t /*nPage*/, TkxPDState* AState) {
     FGraphics = FPageGraphics.get();
   } else {
     FRecorder = std::make_unique<gfx::TPictureRecorder>(FPixelWidth, FPixelHeight);
-    // The frame is the page's whole pixels, as the bitmap's: played into a rectangle of
-    // the page's pixel size it lands where the plain render paints.
+    // The page's own size, of which the picture's frame holds the whole pixels.
+    FRecorder->SetContentSize(std::fabs(FWidth), FPageHeight);
     FGraphics = FRecorder.get();
     FGraphics->FillDeviceRect({0, 0, double(FPixelWidth), double(FPixelHeight)}, gfx::cWhite);
   }

@@ -1,6 +1,9 @@
 // Pictures: decoding the recorded calls and playing them.
 #include "platform/gfx/GfxPicture.h"
 
+#include <QSizeF>
+#include <algorithm>
+#include <cstdlib>
 #include <unordered_set>
 
 #include "platform/gfx/GfxPaintTarget.h"
@@ -211,14 +214,39 @@ size_t TPicture::GetByteSize() const {
 
 namespace {
 
+// The part of the picture that is fitted into a rectangle: played at its own size (the
+// rectangle its frame, turned, within a pixel), the frame, laid pixel for pixel as it
+// was recorded; played larger or smaller, the page's exact size, so that the rounding of
+// the frame to whole pixels is not scaled with it.
+QSizeF FittedPart(const TPicture& APicture, int32_t AAngle, int32_t AWidth, int32_t AHeight) {
+  const bool sideways = AAngle % 180 != 0;
+  const int32_t w = sideways ? APicture.GetHeight() : APicture.GetWidth();
+  const int32_t h = sideways ? APicture.GetWidth() : APicture.GetHeight();
+  if (std::abs(AWidth - w) <= 1 && std::abs(AHeight - h) <= 1) return QSizeF(APicture.GetWidth(), APicture.GetHeight());
+  return QSizeF(APicture.GetContentWidth(), APicture.GetContentHeight());
+}
+
 // Where a picture's content goes when it is turned by AAngle (a quarter turn) and
 // fitted into (0, 0, AWidth, AHeight): turned about its centre, then scaled to fill.
 QTransform Placement(const TPicture& APicture, int32_t AAngle, int32_t AWidth, int32_t AHeight) {
-  const double w = APicture.GetContentWidth(), h = APicture.GetContentHeight();
+  const QSizeF part = FittedPart(APicture, AAngle, AWidth, AHeight);
+  const double w = part.width(), h = part.height();
   const bool sideways = AAngle % 180 != 0;
+  const double tw = sideways ? h : w, th = sideways ? w : h;
   QTransform place;
-  place.translate(AWidth / 2.0, AHeight / 2.0);
-  place.scale(AWidth / (sideways ? h : w), AHeight / (sideways ? w : h));
+  // A rectangle of the page's whole pixels at some scale, as the plain render sizes its
+  // bitmaps, holds the page at one scale within these bounds, from its upper left corner:
+  // the partly covered last pixels stay where the plain render leaves them.
+  const double lo = std::max((AWidth - 1) / tw, (AHeight - 1) / th), hi = std::min(AWidth / tw, AHeight / th);
+  const bool ownSize = part.width() == APicture.GetWidth() && part.height() == APicture.GetHeight();
+  if (!ownSize && lo < hi) {
+    const double scale = (lo + hi) / 2;
+    place.translate(tw * scale / 2, th * scale / 2);
+    place.scale(scale, scale);
+  } else {
+    place.translate(AWidth / 2.0, AHeight / 2.0);
+    place.scale(AWidth / tw, AHeight / th);
+  }
   place.rotate(AAngle);
   place.translate(-w / 2, -h / 2);
   return place;
@@ -244,7 +272,8 @@ void ReplayPicture(QPainter& APainter, const TPicture& APicture, int32_t AAngle,
   APainter.save();
   APainter.fillRect(QRectF(0, 0, AWidth, AHeight), Qt::white);
   if (QuarterTurn(AAngle) && !APicture.IsEmpty()) {
-    const double w = APicture.GetContentWidth(), h = APicture.GetContentHeight();
+    const QSizeF part = FittedPart(APicture, AAngle, AWidth, AHeight);
+    const double w = part.width(), h = part.height();
     APainter.setWorldTransform(Placement(APicture, AAngle, AWidth, AHeight), true);
     APainter.setClipRect(QRectF(0, 0, w, h), Qt::IntersectClip);
     TPaintTarget target(APainter, {0, 0, w, h});
