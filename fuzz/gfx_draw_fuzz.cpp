@@ -1,10 +1,9 @@
 // Drawing commands from the input run through the graphics layer onto a small bitmap
-// and into a recorded picture that is then replayed: extreme coordinates, hostile dash
-// patterns, flat transforms, gradients of every kind, images and soft masks must end
-// without a crash and in bounded time.
+// and into a recorded picture that is then written out, read back and replayed: extreme
+// coordinates, hostile dash patterns, flat transforms, gradients of every kind, images
+// and soft masks must end without a crash and in bounded time.
 #include <QImage>
 #include <QPainter>
-#include <QPicture>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +11,9 @@
 #include <vector>
 
 #include "platform/gfx/GfxConsts.h"
-#include "platform/gfx/GfxGraphics.h"
-#include "platform/gfx/GfxPageBitmap.h"
+#include "platform/gfx/GfxPaintTarget.h"
 #include "platform/gfx/GfxPicture.h"
+#include "platform/gfx/GfxPictureFile.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ private:
 constexpr int cSide = 64;
 constexpr int cMaxCommands = 400;
 
-void Draw(gfx::TGraphics& AGraphics, TReader& AIn) {
+void Draw(gfx::TDrawTarget& AGraphics, TReader& AIn) {
   gfx::TPath path;
   std::vector<gfx::TStateToken> tokens;
   for (int n = 0; n < cMaxCommands && !AIn.AtEnd(); ++n) {
@@ -106,24 +105,18 @@ void Draw(gfx::TGraphics& AGraphics, TReader& AIn) {
         const int w = 1 + AIn.Byte() % 8, h = 1 + AIn.Byte() % 8;
         std::vector<uint32_t> pixels(static_cast<size_t>(w * h));
         for (uint32_t& p : pixels) p = AIn.Byte() * 0x01010101u;
-        AGraphics.DrawImage(gfx::TImageView{reinterpret_cast<const uint8_t*>(pixels.data()), w, h, 4 * w,
-                                            static_cast<gfx::TPixelFormat>(AIn.Byte() % 3)},
+        AGraphics.DrawImage(gfx::TSharedImage::View({reinterpret_cast<const uint8_t*>(pixels.data()), w, h, 4 * w,
+                                                     static_cast<gfx::TPixelFormat>(AIn.Byte() % 3)}),
                             {AIn.Number(), AIn.Number(), AIn.Number(), AIn.Number()}, AIn.Byte() % 2, AIn.Number());
         break;
       }
       case 13: {
-        gfx::TPageBitmap content(cSide, cSide), mask(cSide, cSide);
-        mask.Fill(AIn.Colour());
-        {
-          const std::unique_ptr<gfx::TGraphics> g = content.BeginPaint();
-          g->SetWorldTransform(AGraphics.GetWorldTransform());
-          g->FillPath(path, gfx::TBrush(AIn.Colour()));
-        }
-        if (AIn.Byte() % 2)
-          content.ApplyLuminosityMask(mask);
-        else
-          content.ApplyAlphaMask(mask);
-        content.DrawOnto(AGraphics);
+        std::unique_ptr<gfx::TLayer> mask = AGraphics.NewLayer(AIn.Colour());
+        std::unique_ptr<gfx::TLayer> content = AGraphics.NewLayer(gfx::cTransparent);
+        content->GetTarget().SetWorldTransform(AGraphics.GetWorldTransform());
+        content->GetTarget().FillPath(path, gfx::TBrush(AIn.Colour()));
+        AGraphics.DrawLayer(std::move(content), std::move(mask),
+                            AIn.Byte() % 2 ? gfx::TMaskKind::Luminosity : gfx::TMaskKind::Alpha);
         break;
       }
       case 14: {
@@ -145,16 +138,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     {
       QImage image(cSide, cSide, QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::white);
-      gfx::TGraphics graphics(image);
+      gfx::TPaintTarget graphics(image);
       graphics.SetAntiAlias(AData && ASize && AData[0] % 2);
       TReader in(AData, ASize);
       Draw(graphics, in);
     }
     gfx::TPictureRecorder recorder(cSide, cSide);
     TReader again(AData, ASize);
-    Draw(recorder.GetGraphics(), again);
-    QPicture picture;
-    if (gfx::LoadPicture(recorder.Finish(), picture)) {
+    Draw(recorder, again);
+    gfx::TPicture picture;
+    if (gfx::LoadPicture(gfx::SavePicture(recorder.Finish()), picture)) {
       QImage image(cSide, cSide, QImage::Format_ARGB32_Premultiplied);
       QPainter painter(&image);
       gfx::ReplayPicture(painter, picture, ASize ? 90 * (AData[ASize - 1] % 8) - 270 : 0, cSide, cSide);

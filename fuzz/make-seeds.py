@@ -247,6 +247,8 @@ def main():
                              b'<form a="1"><field name="x">v</field></form></xdp:xdp>'],
         "content_calculator_fuzz": [bytes([i]) + f for i, f in enumerate(s.functions)] +
                                    [b"\x05{ 2 mul 1 exch sub dup 0.5 gt { pop 1 } if }", b"\x0f{ add 2 div exch pop }"],
+        "gfx_picture_fuzz": [bytes([k]) + bytes(random.Random(n).randrange(256) for _ in range(96))
+                             for k in (2, 5) for n in range(8)],
         "gfx_draw_fuzz": [bytes(random.Random(n).randrange(256) for _ in range(256)) for n in range(16)]
                          + [read(f) for f in sorted(glob.glob(os.path.join(source, "fuzz", "regressions", "gfx_draw", "*")))],
     }

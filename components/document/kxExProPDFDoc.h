@@ -8,6 +8,8 @@
 #include "components/document/kxImageExport.h"
 #include "components/document/kxPDFPageElements.h"
 #include "components/document/kxPDFSearch.h"
+#include "engine/render/PDDocumentRender.h"
+#include "platform/gfx/GfxPicture.h"
 
 namespace rtl {
 class TMemoryStream;
@@ -28,6 +30,9 @@ public:
   // page the document lacks, before anything is drawn. A picture ("metafile") is the
   // render device's recording of the unturned page; sizes are the page's points times
   // the resolution over 72. Nothing (an empty stream, a null image) without a document.
+  // For printing: the widgets and the annotations with the print flag; otherwise as the
+  // screen shows the page (no hidden or no-view annotations). GetMetaFile, GetBitmap
+  // and the image export show the screen's annotations with the widgets.
 
   // Records page aPageNum into the stream (left at 0); width, height and angle are
   // used only where a recording is drawn.
@@ -46,6 +51,10 @@ public:
   // inch); aTextPrecision is not used.
   void RenderToCanvas(int32_t PageNo, QPainter& ACanvas, TkxTextOutputPrecision aTextPrecision,
                       int32_t RotationAngle);
+  // The page's picture in memory, unturned, as RenderToStream records it (none without
+  // a document).
+  gfx::TPicture GetPagePicture(int32_t aPageNum, double axDPI, double ayDPI, bool aAntiAliasing,
+                               pdcore::TkxRenderUse aUse);
   // Paints a recording that GetMetaFile or RenderToStream made (from the stream's
   // position) into (0, 0, width, height), white first; an angle outside 0, ±90, ±180,
   // ±270 paints the white only.

@@ -3,11 +3,13 @@
 #include <functional>
 
 #include "components/document/kxExProPDFDoc.h"
+#include "components/document/kxPDFResStrs.h"
 #include "engine/render/kxTiffProcessor.h"
+#include "platform/gfx/GfxConsts.h"
 #include "platform/gfx/GfxEmf.h"
-#include "platform/gfx/GfxPicture.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SafeFile.h"
 
 namespace pdcomps {
@@ -37,12 +39,17 @@ void WriteFile(const std::string& AFolder, const std::u16string& AName, rtl::TSa
 }  // namespace
 
 QByteArray TkxExProPDFDocument::EmfOfPage(int32_t APageNumber, int32_t AXDPI, int32_t AYDPI) {
-  const std::unique_ptr<rtl::TMemoryStream> recording = GetMetaFile(APageNumber, AXDPI, AYDPI, 0);
-  QPicture picture;
-  const QByteArray bytes(reinterpret_cast<const char*>(recording->GetMemory()),
-                         static_cast<qsizetype>(recording->GetSize()));
-  if (!gfx::LoadPicture(bytes, picture)) return {};
-  return gfx::PictureToEmf(picture, AXDPI, AYDPI);
+  if (!FPDDoc) return {};
+  // As GetMetaFile records it (the screen's annotations with the widgets), played here
+  // without leaving memory.
+  const gfx::TPicture picture =
+      GetPagePicture(APageNumber, AXDPI, AYDPI, true, pdcore::TkxRenderUse::ScreenWithWidgets());
+  try {
+    return gfx::PictureToEmf(picture, AXDPI, AYDPI);
+  } catch (const gfx::EGfxError& e) {
+    // A page that cannot be written whole is not written at all.
+    throw EPDFException(rtl::FormatMessage(kxPDFResStrs::SEmfExportFailed, {std::to_string(APageNumber), e.what()}));
+  }
 }
 
 void TkxExProPDFDocument::SaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype,

@@ -33,15 +33,23 @@ void TkxExProPDFDocument::RenderToStream(rtl::TStream& aEMFPlusStream, int32_t a
                            ayDPI, aRotationAngle, aAntiAliasing, aForPrinting, kxWholeMediaBox);
 }
 
+gfx::TPicture TkxExProPDFDocument::GetPagePicture(int32_t aPageNum, double axDPI, double ayDPI, bool aAntiAliasing,
+                                                  pdcore::TkxRenderUse aUse) {
+  if (!FPDDoc) return {};
+  CheckedPage(aPageNum);
+  return pdcore::RecordPage(*FPDDoc, aPageNum, axDPI, ayDPI, aAntiAliasing, aUse, kxWholeMediaBox);
+}
+
 std::unique_ptr<rtl::TMemoryStream> TkxExProPDFDocument::GetMetaFile(int32_t aPageNumber, int32_t axDPI,
                                                                      int32_t ayDPI, int32_t aRotationAngle) {
   auto stream = std::make_unique<rtl::TMemoryStream>();
   if (!FPDDoc) return stream;
   // The size a picture of the page has at these resolutions (points x dpi / 72).
   const TkxPageSize size = GetPageSize(aPageNumber, muPoints);
-  RenderToStream(*stream, aPageNumber, size.Width * axDPI / 72.0, size.Height * ayDPI / 72.0, axDPI, ayDPI,
-                 aRotationAngle, true, true);
-  stream->SetPosition(0);
+  CheckedPage(aPageNumber);
+  pdcore::RenderToMetafile(*FPDDoc, *stream, aPageNumber, RoundToPixels(size.Width * axDPI / 72.0),
+                           RoundToPixels(size.Height * ayDPI / 72.0), axDPI, ayDPI, aRotationAngle, true,
+                           pdcore::TkxRenderUse::ScreenWithWidgets(), kxWholeMediaBox);
   return stream;
 }
 
@@ -51,7 +59,8 @@ std::unique_ptr<QImage> TkxExProPDFDocument::GetBitmap(int32_t aPageNumber, int3
   if (!FPDDoc) return bitmap;
   CheckedPage(aPageNumber);
   // Painted straight at the resolution: the page's points x dpi / 72 in each direction.
-  pdcore::RenderToBitmap(*FPDDoc, *bitmap, aPageNumber, axDPI, ayDPI, aRotationAngle, true, true, kxWholeMediaBox);
+  pdcore::RenderToBitmap(*FPDDoc, *bitmap, aPageNumber, axDPI, ayDPI, aRotationAngle, true,
+                         pdcore::TkxRenderUse::ScreenWithWidgets(), kxWholeMediaBox);
   SetBmpDPI(*bitmap, axDPI, ayDPI);
   return bitmap;
 }

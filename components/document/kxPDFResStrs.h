@@ -124,6 +124,7 @@ inline constexpr const char* SEncryptionStays = "An encrypted document stays enc
 inline constexpr const char* SPasswordMissMatch = "The %s Passwords do not match.\r\nPlease re-enter.";
 inline constexpr const char* SInvalidPageRange = "Invalid page range (%s)";
 inline constexpr const char* SInvalidPageNumber = "Invalid page number (%d)";
+inline constexpr const char* SEmfExportFailed = "Page %d cannot be written as an EMF file: %s";
 inline constexpr const char* SFieldNameError = "Field (%s) does not exist";
 inline constexpr const char* SFontNotFoundForEmbedding = "Font (%s) not found for embedding";
 inline constexpr const char* SCCITTFaxDecodeImageFormat = "Unsupported CCITTFaxDecode image format";

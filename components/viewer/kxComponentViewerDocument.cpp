@@ -103,20 +103,14 @@ void TkxComponentViewerDocument::DoSaveAsImage(const std::u16string& aPageRange,
   document->SaveAsImage(aPageRange, aImagetype, aLocation, aFileNamePrefix, nullptr);
 }
 
-QByteArray TkxComponentViewerDocument::DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI,
-                                                    bool AAntiAliasing, bool AForPrinting) {
+gfx::TPicture TkxComponentViewerDocument::DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI,
+                                                       bool AAntiAliasing, pdcore::TkxRenderUse AUse) {
   pdcore::TkxPDDocument* engine = TkxEngineAccess::Get(FDocument);
   if (!engine || !FDocument.GetIsLoaded()) return {};
   if (APageNum < 1 || APageNum > FDocument.GetPageCount())
     RaiseInvalidPageNumber(APageNum);
-  rtl::TMemoryStream stream;
   // The page as shown, cut to its crop box: the surface has the crop box's size.
-  pdcore::RenderToMetafile(*engine, stream, APageNum, 0, 0, AxDPI, AyDPI, 0, AAntiAliasing, AForPrinting,
-                           /*AUseMediaBox=*/false);
-  QByteArray bytes(static_cast<qsizetype>(stream.GetSize()), Qt::Uninitialized);
-  stream.SetPosition(0);
-  bytes.resize(static_cast<qsizetype>(stream.Read(bytes.data(), stream.GetSize())));
-  return bytes;
+  return pdcore::RecordPage(*engine, APageNum, AxDPI, AyDPI, AAntiAliasing, AUse, /*AUseMediaBox=*/false);
 }
 
 }  // namespace pdcomps

@@ -29,8 +29,8 @@ protected:
   void DoSaveToFile(const std::u16string& FileName, bool aIncremental, bool AutoReload) override;
   void DoSaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype, const std::u16string& aLocation,
                      const std::u16string& aFileNamePrefix) override;
-  QByteArray DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI, bool AAntiAliasing,
-                          bool AForPrinting) override;
+  gfx::TPicture DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI, bool AAntiAliasing,
+                             pdcore::TkxRenderUse AUse) override;
 
 private:
   TkxCustomPDFDocument& FDocument;

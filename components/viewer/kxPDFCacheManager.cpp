@@ -17,6 +17,8 @@
 #include <limits>
 #include <memory>
 
+#include "platform/gfx/GfxPictureFile.h"
+
 namespace pdcomps {
 
 namespace {
@@ -30,8 +32,8 @@ constexpr char kLockName[] = "pdfcache.lock";
 constexpr char kPageMagic[] = "KXPGPIC1";
 constexpr qsizetype kMagicSize = 8;
 constexpr qsizetype kHeaderSize = kMagicSize + 8;
-// Qt's picture format starts so.
-constexpr char kPictureMagic[] = "QPIC";
+// The page picture's binary form starts so.
+constexpr const char* kPictureMagic = gfx::cPictureFileMagic;
 // The index holds a version line and a few key lines: anything longer is not ours.
 constexpr off_t kMaxIndexSize = 64 * 1024;
 // A lock file replaced while we waited for it is opened again, this often at most.
@@ -135,7 +137,8 @@ std::unique_ptr<TkxPDFCacheManager>& GlobalManager() {
 }  // namespace
 
 QString TkxPDFCacheManager::VersionLine() {
-  return QStringLiteral("5.0.0.402 QPIC Qt%1").arg(QString::fromLatin1(qVersion()));
+  // Pages of another picture format are another cache.
+  return QStringLiteral("5.0.0.402 %1").arg(QString::fromLatin1(gfx::PictureFormatName()));
 }
 
 QString TkxPDFCacheManager::KeyLine(const TkxDocumentKey& AKey) { return QString::fromLatin1(AKey.Digest.c_str()); }

@@ -9,8 +9,9 @@
 // that must not reach the disk (opened with a password) is never stored. The index and
 // the page files are written to a temporary file and renamed into place; a page file is
 // checked (owner, header, length, picture format) before it is handed out, and the
-// index's version line names the picture format and the Qt version, so a cache of
-// another build is wiped. Index lines of any other form are ignored.
+// index's version line names the picture format and its version, so a cache of another
+// format is wiped; the viewer reads each picture back checked, and one that does not
+// read is a miss. Index lines of any other form are ignored.
 //
 // Several processes may share the folder: each change of the index is made under a
 // lock (flock of "pdfcache.lock"), from the index as it is on the disk then; folders

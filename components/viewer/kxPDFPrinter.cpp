@@ -12,7 +12,7 @@
 #include "components/viewer/kxDeviceMode.h"
 #include "components/viewer/kxPrinterResStrs.h"
 #include "components/viewer/kxServiceStatus.h"
-#include "platform/gfx/GfxPicture.h"
+#include "platform/gfx/GfxPictureFile.h"
 #include "platform/rtl/Format.h"
 
 namespace pdcomps {
@@ -206,34 +206,31 @@ TkxPagePlacement TkxPDFPrinter::Place(double AWidth, double AHeight) {
   return place;
 }
 
-std::unique_ptr<QPicture> TkxPDFPrinter::GeneratePageMetafile(int32_t APageNo) {
-  if (JobCancelled() || !FPDFDocument) return nullptr;
+gfx::TPicture TkxPDFPrinter::GeneratePageMetafile(int32_t APageNo) {
+  if (JobCancelled() || !FPDFDocument) return {};
   // The size is asked in pixels without changing the caller's measurement unit.
   const TkxPageSize size = FPDFDocument->GetPageSize(APageNo, muPixels);
   const TkxPagePlacement place = Place(size.Width, size.Height);
-  auto picture = std::make_unique<QPicture>();
-  if (place.Width < 1 || place.Height < 1) return picture;
-  QPainter canvas(picture.get());
-  FPDFDocument->RenderToDC(canvas, static_cast<uint32_t>(place.Width), static_cast<uint32_t>(place.Height), APageNo,
-                           FPrinter->logicalDpiX() * place.Scale, FPrinter->logicalDpiY() * place.Scale,
-                           place.Rotation, true, true);
-  canvas.end();
-  return picture;
+  if (place.Width < 1 || place.Height < 1) return {};
+  // Recorded at the printer's resolution shrunk as the page is, as the page is printed
+  // (the annotations by their print flags).
+  const gfx::TPicture page = FPDFDocument->GetPagePicture(APageNo, FPrinter->logicalDpiX() * place.Scale,
+                                                          FPrinter->logicalDpiY() * place.Scale, true,
+                                                          pdcore::TkxRenderUse(true));
+  return gfx::TurnedPicture(page, place.Rotation, place.Width, place.Height);
 }
 
-std::unique_ptr<QPicture> TkxPDFPrinter::GeneratePageMetafile(const QByteArray& AMetafile) {
-  if (JobCancelled()) return nullptr;
-  QPicture given;
+gfx::TPicture TkxPDFPrinter::GeneratePageMetafile(const QByteArray& AMetafile) {
+  gfx::TPicture given;
   gfx::LoadPicture(AMetafile, given);
+  return GeneratePageMetafile(given);
+}
+
+gfx::TPicture TkxPDFPrinter::GeneratePageMetafile(const gfx::TPicture& APicture) {
+  if (JobCancelled()) return {};
   // The given picture's frame counts as pixels at 96 per inch.
-  const QRect frame = given.boundingRect();
-  const TkxPagePlacement place = Place(frame.width(), frame.height());
-  auto picture = std::make_unique<QPicture>();
-  if (place.Width < 1 || place.Height < 1) return picture;
-  QPainter canvas(picture.get());
-  gfx::ReplayPicture(canvas, given, place.Rotation, place.Width, place.Height);
-  canvas.end();
-  return picture;
+  const TkxPagePlacement place = Place(APicture.GetWidth(), APicture.GetHeight());
+  return gfx::TurnedPicture(APicture, place.Rotation, place.Width, place.Height);
 }
 
 std::u16string TkxPDFPrinter::JobTitle() const {
@@ -282,14 +279,19 @@ void TkxPDFPrinter::PrintDoc() {
   for (int64_t sheet = 0; sheet < sheets; ++sheet) {
     // Collated: every page of a copy before the next copy; else each page's copies together.
     const int32_t page = FFromPage + static_cast<int32_t>(FCollate ? sheet % pages : sheet / copies);
-    std::unique_ptr<QPicture> picture = GeneratePageMetafile(page);
-    if (picture) gfx::DrawPicture(painter, FLeft, FTop, *picture);
+    gfx::DrawPicture(painter, FLeft, FTop, GeneratePageMetafile(page));
     if (sheet + 1 < sheets) FPrinter->newPage();
   }
 }
 
 void TkxPDFPrinter::PrintDoc(const QByteArray* AMetafile) {
   if (!AMetafile) return;
+  gfx::TPicture picture;
+  gfx::LoadPicture(*AMetafile, picture);
+  PrintDoc(picture);
+}
+
+void TkxPDFPrinter::PrintDoc(const gfx::TPicture& APicture) {
   if (FShowSetupDialog && !Execute()) return;
   QPainter painter;
   int32_t copies = 1;
@@ -297,8 +299,7 @@ void TkxPDFPrinter::PrintDoc(const QByteArray* AMetafile) {
   TJob job(painter);
   if (JobCancelled()) return;
   for (int32_t copy = 1; copy <= copies; ++copy) {
-    std::unique_ptr<QPicture> picture = GeneratePageMetafile(*AMetafile);
-    if (picture) gfx::DrawPicture(painter, FLeft, FTop, *picture);
+    gfx::DrawPicture(painter, FLeft, FTop, GeneratePageMetafile(APicture));
     if (copy < copies) FPrinter->newPage();
   }
 }

@@ -5,7 +5,6 @@
 // printer's page; copies and collation are the component's own loop. Around it: the
 // selected printer's capabilities, its advanced settings (gated by what the printer
 // offers), printer selection, and a service status query.
-#include <QPicture>
 #include <QPointer>
 #include <QPrinter>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "components/viewer/kxAdvancedPrinterSettings.h"
 #include "components/viewer/kxPrintGeometry.h"
 #include "components/viewer/kxPrinterCapabilities.h"
+#include "platform/gfx/GfxPicture.h"
 
 namespace pdcomps {
 
@@ -96,13 +96,16 @@ public:
   // Reads the selected printer's capabilities and its device mode.
   void PopulateCapability();
 
-  // The picture of a page, or of a given picture, sized and turned for the printer;
-  // null when the job was cancelled. The caller owns it.
-  virtual std::unique_ptr<QPicture> GeneratePageMetafile(int32_t APageNo);
-  virtual std::unique_ptr<QPicture> GeneratePageMetafile(const QByteArray& AMetafile);
+  // The picture of a page, or of a given picture (bytes in the picture's binary form,
+  // GfxPictureFile.h), sized and turned for the printer; none when the job was cancelled.
+  virtual gfx::TPicture GeneratePageMetafile(int32_t APageNo);
+  virtual gfx::TPicture GeneratePageMetafile(const QByteArray& AMetafile);
+  gfx::TPicture GeneratePageMetafile(const gfx::TPicture& APicture);
   virtual void PrintDoc();
-  // Prints a page picture (a recording such as GetMetaFile makes) Copies times.
+  // Prints a page picture (the binary form of a recording such as GetMetaFile makes)
+  // Copies times; bytes that are no picture print blank sheets.
   virtual void PrintDoc(const QByteArray* AMetafile);
+  void PrintDoc(const gfx::TPicture& APicture);
 
 private:
   TkxPrintArea PrintArea() const;

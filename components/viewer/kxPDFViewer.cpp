@@ -18,6 +18,7 @@
 #include "components/viewer/kxWidgetManager.h"
 #include "components/viewer/kxViewerCursors.h"
 #include "components/viewer/kxRenderingThread.h"
+#include "platform/gfx/GfxPictureFile.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/RtlMath.h"
 
@@ -341,18 +342,23 @@ void TkxPDFViewer::Update() {
   }
 }
 
-QByteArray TkxPDFViewer::ObtainPagePicture(TPageIndex APage, bool AReplaceCacheEntry, bool& AFailed) {
+gfx::TPicture TkxPDFViewer::ObtainPagePicture(TPageIndex APage, bool AReplaceCacheEntry, bool& AFailed) {
   AFailed = false;
   TkxPDFCacheManager* cache = FCacheResources ? PDFCacheManager() : nullptr;
   const TkxPageRenderKind kind{!FInteractiveForms, CPixelsPerInch};
+  // A cached entry that does not read back whole is a miss: the page is rendered again.
+  gfx::TPicture picture;
   if (cache && !AReplaceCacheEntry)
-    if (std::optional<QByteArray> cached = cache->LookupPage(*FDocument, APage, kind)) return *cached;
-  QByteArray picture;
+    if (std::optional<QByteArray> cached = cache->LookupPage(*FDocument, APage, kind);
+        cached && gfx::LoadPicture(*cached, picture))
+      return picture;
   try {
     const TkxPageSize size = FDocument->GetPageSize(APage, muPixels);
-    // Without interactive forms the fields are drawn as printed.
+    // Without interactive forms the page draws its fields itself; annotations show as
+    // on any screen, never by their print flags.
     picture = FDocument->RenderToStream(APage, size.Width, size.Height, CPixelsPerInch, CPixelsPerInch, 0, true,
-                                        !FInteractiveForms);
+                                        FInteractiveForms ? pdcore::TkxRenderUse(false)
+                                                          : pdcore::TkxRenderUse::ScreenWithWidgets());
   } catch (const std::exception& e) {
     AFailed = true;
     ReportError(APage, rtl::Utf8ToWide(e.what()));
@@ -364,7 +370,7 @@ QByteArray TkxPDFViewer::ObtainPagePicture(TPageIndex APage, bool AReplaceCacheE
   }
   if (cache) {
     try {
-      cache->Push(*FDocument, APage, picture, kind);
+      if (!picture.IsEmpty()) cache->Push(*FDocument, APage, gfx::SavePicture(picture), kind);
     } catch (...) {
       // A failing disk only makes the cache ineffective.
     }

@@ -235,7 +235,9 @@ public:
   void PrintCurrentView(TkxPDFPrinter* APrinter);
   // What is visible of the live pages, in page space, one under the other.
   QSize GetCurrentViewImageSize();
-  void DrawCurrentView(QPainter& ACanvas, const QSize& ASize);
+  void DrawCurrentView(gfx::TDrawTarget& ATarget, const QSize& ASize);
+  // The visible parts of the pages, one below the other, as one picture.
+  gfx::TPicture GetCurrentViewPicture();
   // The caller owns the picture.
   std::unique_ptr<QPicture> GetCurrentViewMetafile();
   // Saves the current page through the document's image export: into AFileName's folder,
@@ -309,7 +311,7 @@ public:
   void PageMouseUp(TkxPageSurface& ASurface, QMouseEvent& AEvent);
   // The picture of a page as the surface obtains it itself: from the cache, else
   // rendered here (and stored in the cache). AFailed reports a failed render.
-  QByteArray ObtainPagePicture(TPageIndex APage, bool AReplaceCacheEntry, bool& AFailed);
+  gfx::TPicture ObtainPagePicture(TPageIndex APage, bool AReplaceCacheEntry, bool& AFailed);
   bool GetCacheResources() const { return FCacheResources; }
 
 protected:

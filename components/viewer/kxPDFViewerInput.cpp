@@ -431,13 +431,11 @@ void TkxPDFViewer::PrintDoc(TkxPDFPrinter* APrinter) {
 
 void TkxPDFViewer::PrintCurrentView(TkxPDFPrinter* APrinter) {
   TkxMeasurementUnitKeeper keep(FDocument);
-  std::unique_ptr<QPicture> view = GetCurrentViewMetafile();
+  const gfx::TPicture view = GetCurrentViewPicture();
   std::unique_ptr<TkxPDFPrinter> temporary = APrinter ? nullptr : TemporaryPrinter(GetRotationAngle(), false);
   TkxPDFPrinter& printer = APrinter ? *APrinter : *temporary;
   printer.SetPDFDocument(PrintableDocument(GetPDFDocument()));
-  if (!view) return;
-  const QByteArray bytes(view->data(), static_cast<qsizetype>(view->size()));
-  printer.PrintDoc(&bytes);
+  printer.PrintDoc(view);
 }
 
 void TkxPDFViewer::ExportToImage(const std::u16string& AFileName, TkxImageType AImageType) {
@@ -483,7 +481,7 @@ QSize TkxPDFViewer::GetCurrentViewImageSize() {
   return {width, height};
 }
 
-void TkxPDFViewer::DrawCurrentView(QPainter& ACanvas, const QSize& ASize) {
+void TkxPDFViewer::DrawCurrentView(gfx::TDrawTarget& ATarget, const QSize& ASize) {
   int y = 0;
   for (size_t i = 0; i < FPageManager->GetVisiblePageCount(); ++i) {
     auto& surface = static_cast<TkxPageSurface&>(FPageManager->GetVisiblePage(i));
@@ -493,23 +491,40 @@ void TkxPDFViewer::DrawCurrentView(QPainter& ACanvas, const QSize& ASize) {
     const TRect a = GetOriginalRect({part.left(), part.top(), part.right() + 1, part.bottom() + 1}, page);
     const TRect whole = GetOriginalRect({0, 0, surface.width(), surface.height()}, page);
     surface.MarkRedraw();
-    ACanvas.save();
-    // The page point (A.Left, A.Top) lands at ((width - A.Right) / 2, y).
-    ACanvas.translate((ASize.width() - a.Right) / 2 - a.Left, y - a.Top);
-    ACanvas.setClipRect(QRect(a.Left, a.Top, a.Right - a.Left, a.Bottom - a.Top));
-    FDocument->RenderToDC(ACanvas, std::abs(whole.Right - whole.Left), std::abs(whole.Bottom - whole.Top), page, 72,
-                          72, 0, true, false);
-    ACanvas.restore();
+    // The page at 72 dpi, scaled to the whole page's size; the page point (A.Left,
+    // A.Top) lands at ((width - A.Right) / 2, y).
+    const gfx::TPicture picture = FDocument->RenderToStream(page, 0, 0, 72, 72, 0, true, false);
+    const gfx::TMatrix shift = gfx::TMatrix::Translation((ASize.width() - a.Right) / 2 - a.Left, y - a.Top);
+    const gfx::TStateToken token = ATarget.Save();
+    ATarget.SetWorldTransform(shift);
+    ATarget.IntersectClipRect({double(a.Left), double(a.Top), double(a.Right - a.Left), double(a.Bottom - a.Top)});
+    const double width = std::abs(whole.Right - whole.Left), height = std::abs(whole.Bottom - whole.Top);
+    gfx::TPath area(gfx::TFillMode::Winding);
+    area.AddRect({0, 0, width, height});
+    ATarget.FillPath(area, gfx::TBrush(gfx::cWhite));
+    if (!picture.IsEmpty())
+      ATarget.DrawPicture(picture,
+                          gfx::TMatrix::Scaling(width / picture.GetContentWidth(), height / picture.GetContentHeight()).Then(shift));
+    ATarget.Restore(token);
     y += a.Bottom - a.Top + FBorderWidth;
   }
 }
 
+gfx::TPicture TkxPDFViewer::GetCurrentViewPicture() {
+  const QSize size = GetCurrentViewImageSize();
+  if (size.isEmpty()) return {};
+  gfx::TPictureRecorder recorder(size.width(), size.height());
+  DrawCurrentView(recorder, size);
+  return recorder.Finish();
+}
+
 std::unique_ptr<QPicture> TkxPDFViewer::GetCurrentViewMetafile() {
+  // Qt's own picture, for a caller that asks for one: the view's picture played into it.
   auto picture = std::make_unique<QPicture>();
   const QSize size = GetCurrentViewImageSize();
   picture->setBoundingRect(QRect(QPoint(0, 0), size));
   QPainter painter(picture.get());
-  DrawCurrentView(painter, size);
+  gfx::DrawPicture(painter, 0, 0, GetCurrentViewPicture());
   return picture;
 }
 

@@ -46,7 +46,7 @@ void TkxPageSurface::DropPicture() {
   update();
 }
 
-void TkxPageSurface::SetPageEMF(QByteArray APicture, bool AFailed, const QImage& APlayed, TkxRotationAngle AAngle) {
+void TkxPageSurface::SetPageEMF(gfx::TPicture APicture, bool AFailed, const QImage& APlayed, TkxRotationAngle AAngle) {
   FPageEMF = std::move(APicture);
   FRenderFailed = AFailed;
   FRedraw = true;
@@ -58,7 +58,7 @@ void TkxPageSurface::SetPageEMF(QByteArray APicture, bool AFailed, const QImage&
   update();
 }
 
-QImage TkxPageSurface::PlayPicture(const QByteArray& APicture, const QSize& ASize, qreal ARatio,
+QImage TkxPageSurface::PlayPicture(const gfx::TPicture& APicture, const QSize& ASize, qreal ARatio,
                                    TkxRotationAngle AAngle) {
   QImage image(ASize * ARatio, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return image;
@@ -92,7 +92,7 @@ void TkxPageSurface::ObtainPicture() {
 
 void TkxPageSurface::RebuildImage() {
   FRedraw = false;
-  if (FRenderFailed || !FPageEMF || FPageEMF->isEmpty()) {
+  if (FRenderFailed || !FPageEMF || FPageEMF->IsEmpty()) {
     const qreal ratio = devicePixelRatioF();
     FBitmap = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     if (FBitmap.isNull()) return;
@@ -125,7 +125,7 @@ void TkxPageSurface::paintEvent(QPaintEvent* /*AEvent*/) {
   QPainter painter(this);
   ObtainPicture();
   // A page still waiting for its picture is white; no image is made for it.
-  if (!FRenderFailed && (!FPageEMF || FPageEMF->isEmpty())) {
+  if (!FRenderFailed && (!FPageEMF || FPageEMF->IsEmpty())) {
     painter.fillRect(rect(), Qt::white);
     return;
   }

@@ -14,6 +14,7 @@
 #include "components/document/kxPDFPageElements.h"
 #include "components/viewer/kxPageManager.h"
 #include "components/viewer/kxViewerWidget.h"
+#include "platform/gfx/GfxPicture.h"
 
 namespace pdcore {
 class TkxPDDictionary;
@@ -37,15 +38,15 @@ public:
 
   TkxRotationAngle GetRotationAngle() const { return FRotationAngle; }
   void SetRotationAngle(TkxRotationAngle AValue);
-  // The picture: none yet, or bytes (empty after a failed render).
+  // The picture: none yet, or one (empty after a failed render).
   bool HasPicture() const { return FPageEMF.has_value(); }
-  const std::optional<QByteArray>& GetPageEMF() const { return FPageEMF; }
+  const std::optional<gfx::TPicture>& GetPageEMF() const { return FPageEMF; }
   // Stores a picture (AFailed: the render failed, the page shows the error mark) and
   // repaints. APlayed, when not null, is the picture already played for AAngle at the
   // surface's size (by the rendering thread); it is kept when the surface still has them.
-  void SetPageEMF(QByteArray APicture, bool AFailed, const QImage& APlayed = {}, TkxRotationAngle AAngle = ra0);
+  void SetPageEMF(gfx::TPicture APicture, bool AFailed, const QImage& APlayed = {}, TkxRotationAngle AAngle = ra0);
   // The picture played into an image of ASize device-independent pixels at ARatio.
-  static QImage PlayPicture(const QByteArray& APicture, const QSize& ASize, qreal ARatio, TkxRotationAngle AAngle);
+  static QImage PlayPicture(const gfx::TPicture& APicture, const QSize& ASize, qreal ARatio, TkxRotationAngle AAngle);
   bool GetRenderFailed() const { return FRenderFailed; }
   // The next paint plays the picture again.
   void MarkRedraw() { FRedraw = true; }
@@ -129,7 +130,7 @@ private:
 
   TkxPDFViewer& FViewer;
   TPageIndex FConnectedPage;
-  std::optional<QByteArray> FPageEMF;
+  std::optional<gfx::TPicture> FPageEMF;
   bool FRenderFailed = false;
   TkxRotationAngle FRotationAngle = ra0;
   bool FRedraw = true;

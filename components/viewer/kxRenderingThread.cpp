@@ -115,16 +115,16 @@ void TkxRenderingThread::Execute() {
       FOutStream = FPDFDoc.GetMetaFile(page, 72, 72, 0);
       FOutFailed = false;
     } catch (...) {
-      FOutStream.clear();
+      FOutStream = {};
       FOutFailed = true;
     }
     // Playing needs no document: it runs here, outside the lock.
-    FOutImage = FOutFailed || FOutStream.isEmpty()
+    FOutImage = FOutFailed || FOutStream.IsEmpty()
                     ? QImage()
                     : TkxPageSurface::PlayPicture(FOutStream, FTargetSize, FTargetRatio, FTargetAngle);
     if (!Synchronize([&] { DoVisualDraw(surface, page); })) break;
   }
-  FOutStream.clear();
+  FOutStream = {};
   FOutImage = QImage();
 }
 
@@ -135,7 +135,7 @@ void TkxRenderingThread::DoVisualDraw(TkxPageSurface* ASurface, TPageIndex APage
     ASurface->SetPageEMF(std::move(FOutStream), FOutFailed, FOutImage, FTargetAngle);
   else
     FQueue.NoteDropped();
-  FOutStream = QByteArray();
+  FOutStream = {};
   FOutImage = QImage();
   FreeToRender = true;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "components/viewer/kxViewerTypes.h"
+#include "platform/gfx/GfxPicture.h"
 
 namespace pdcomps {
 
@@ -54,7 +55,7 @@ private:
   TkxRenderingQueue& FQueue;
   std::atomic<bool> FStop{false};
   bool FreeToRender = true;
-  QByteArray FOutStream;
+  gfx::TPicture FOutStream;
   bool FOutFailed = false;
   // The popped surface's size and turn, and the picture played for them here, off the
   // user-interface thread.

@@ -103,24 +103,24 @@ void TkxViewerDocument::DoSaveAsImage(const std::u16string&, TkxImageType, const
   RaiseNotAvailable("Image export");
 }
 
-QByteArray TkxViewerDocument::RenderToStream(int32_t aPageNum, double /*aWidth*/, double /*aHeight*/, double axDPI,
-                                             double ayDPI, int32_t /*aRotationAngle*/, bool aAntiAliasing,
-                                             bool aForPrinting) {
+gfx::TPicture TkxViewerDocument::RenderToStream(int32_t aPageNum, double /*aWidth*/, double /*aHeight*/, double axDPI,
+                                                double ayDPI, int32_t /*aRotationAngle*/, bool aAntiAliasing,
+                                                pdcore::TkxRenderUse aUse) {
   // The picture is recorded unturned at the page's own frame; size and angle are
   // applied when it is played.
   TGuard guard(ViewerDocumentLock());
-  return DoRenderPage(aPageNum, axDPI, ayDPI, aAntiAliasing, aForPrinting);
+  return DoRenderPage(aPageNum, axDPI, ayDPI, aAntiAliasing, aUse);
 }
 
-QByteArray TkxViewerDocument::GetMetaFile(int32_t aPageNumber, double axDPI, double ayDPI, int32_t aRotationAngle) {
+gfx::TPicture TkxViewerDocument::GetMetaFile(int32_t aPageNumber, double axDPI, double ayDPI, int32_t aRotationAngle) {
   // The page's pixel size (at CPixelsPerInch) × DPI / 72.
   return RenderToStream(aPageNumber, 0, 0, CPixelsPerInch * axDPI / 72, CPixelsPerInch * ayDPI / 72, aRotationAngle,
-                        true, true);
+                        true, pdcore::TkxRenderUse::ScreenWithWidgets());
 }
 
 void TkxViewerDocument::RenderToDC(QPainter& aDC, int32_t aWidth, int32_t aHeight, int32_t aPageNum, double axDPI,
                                    double ayDPI, int32_t aRotationAngle, bool aAntiAliasing, bool aForPrinting) {
-  const QByteArray picture = RenderToStream(aPageNum, aWidth, aHeight, axDPI, ayDPI, 0, aAntiAliasing, aForPrinting);
+  const gfx::TPicture picture = RenderToStream(aPageNum, aWidth, aHeight, axDPI, ayDPI, 0, aAntiAliasing, aForPrinting);
   RenderImageToCanvas(aDC, picture, aWidth, aHeight, aRotationAngle);
 }
 
@@ -137,13 +137,9 @@ QImage TkxViewerDocument::RenderToClipBoard(int32_t aPageNumber, const TRect& aR
   return page.copy(aRegion.Left, aRegion.Top, aRegion.Right, aRegion.Bottom);
 }
 
-void TkxViewerDocument::RenderImageToCanvas(QPainter& DC, const QByteArray& AStream, int32_t AWidth, int32_t AHeight,
-                                            int32_t ARotationAngle) {
-  QPicture picture;
-  if (!AStream.isEmpty() && gfx::LoadPicture(AStream, picture)) {
-    gfx::ReplayPicture(DC, picture, ARotationAngle, AWidth, AHeight);
-    return;
-  }
+void TkxViewerDocument::RenderImageToCanvas(QPainter& DC, const gfx::TPicture& APicture, int32_t AWidth,
+                                            int32_t AHeight, int32_t ARotationAngle) {
+  if (!APicture.IsEmpty()) return gfx::ReplayPicture(DC, APicture, ARotationAngle, AWidth, AHeight);
   DC.fillRect(QRect(0, 0, AWidth, AHeight), Qt::white);
 }
 

@@ -4,7 +4,7 @@
 // nothing else. TkxComponentViewerDocument (kxComponentViewerDocument.h) provides them
 // over a document component and the engine's page rendering; tests give a fake.
 //
-// Page pictures are recorded drawings in Qt's picture format, kept as bytes.
+// Page pictures are the engine's recorded pages (GfxPicture.h), shared, never copied.
 //
 // Every call that works in the engine document (page count and sizes, hashes, saving,
 // rendering) takes the one viewer document lock (ViewerDocumentLock), so the rendering
@@ -21,7 +21,9 @@
 #include "components/document/kxCstPDFDoc.h"
 #include "components/document/kxImageExport.h"
 #include "components/document/kxPDFTypes.h"
+#include "platform/gfx/GfxPicture.h"
 #include "components/viewer/kxPageManager.h"
+#include "engine/render/PDDocumentRender.h"
 
 class QPainter;
 
@@ -70,11 +72,13 @@ public:
   void SaveToFile(const std::u16string& FileName, bool aIncremental, bool AutoReload);
 
   // The page picture at the rounded width and height in pixels; rotation in degrees.
+  // For printing (true) or the screen (false, or the screen with its widgets drawn).
   // Errors reach the caller.
-  QByteArray RenderToStream(int32_t aPageNum, double aWidth, double aHeight, double axDPI, double ayDPI,
-                            int32_t aRotationAngle, bool aAntiAliasing, bool aForPrinting);
-  // The page picture at its pixel size × DPI / 72, anti-aliased, for printing.
-  QByteArray GetMetaFile(int32_t aPageNumber, double axDPI, double ayDPI, int32_t aRotationAngle);
+  gfx::TPicture RenderToStream(int32_t aPageNum, double aWidth, double aHeight, double axDPI, double ayDPI,
+                               int32_t aRotationAngle, bool aAntiAliasing, pdcore::TkxRenderUse aUse);
+  // The page picture at its pixel size × DPI / 72, anti-aliased, as the screen shows it
+  // with the widgets drawn.
+  gfx::TPicture GetMetaFile(int32_t aPageNumber, double axDPI, double ayDPI, int32_t aRotationAngle);
   // Renders the page straight onto the painter, AWidth × AHeight device pixels.
   void RenderToDC(QPainter& aDC, int32_t aWidth, int32_t aHeight, int32_t aPageNum, double axDPI, double ayDPI,
                   int32_t aRotationAngle, bool aAntiAliasing, bool aForPrinting);
@@ -95,8 +99,8 @@ public:
   virtual pdcore::TkxPDPage* GetEnginePage(int32_t /*APageNo*/) { return nullptr; }
 
   // Plays a picture onto the painter at (0, 0, AWidth, AHeight), turned by the angle
-  // (degrees, clockwise positive); bytes that are no picture paint white. Needs no document.
-  static void RenderImageToCanvas(QPainter& DC, const QByteArray& AStream, int32_t AWidth, int32_t AHeight,
+  // (degrees, clockwise positive); no picture paints white. Needs no document.
+  static void RenderImageToCanvas(QPainter& DC, const gfx::TPicture& APicture, int32_t AWidth, int32_t AHeight,
                                   int32_t ARotationAngle);
 
 protected:
@@ -118,8 +122,8 @@ protected:
   // The page's picture, unturned, at the resolutions.
   virtual void DoSaveAsImage(const std::u16string& aPageRange, TkxImageType aImagetype,
                              const std::u16string& aLocation, const std::u16string& aFileNamePrefix);
-  virtual QByteArray DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI, bool AAntiAliasing,
-                                  bool AForPrinting) = 0;
+  virtual gfx::TPicture DoRenderPage(int32_t APageNum, double AxDPI, double AyDPI, bool AAntiAliasing,
+                                     pdcore::TkxRenderUse AUse) = 0;
 };
 
 }  // namespace pdcomps

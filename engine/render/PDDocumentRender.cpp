@@ -3,14 +3,13 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QPicture>
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
 
 #include "engine/document/PDDocument.h"
 #include "engine/render/PDImageDev.h"
-#include "platform/gfx/GfxPicture.h"
+#include "platform/gfx/GfxPictureFile.h"
 #include "platform/rtl/Classes.h"
 
 namespace pdcore {
@@ -18,10 +17,10 @@ namespace pdcore {
 namespace {
 
 void Display(TkxPDDocument& ADoc, TkxPDImageDevice& ADevice, int32_t APageNum, double AXDPI, double AYDPI,
-             int32_t ARotate, bool APrinting, bool AUseMediaBox) {
+             int32_t ARotate, TkxRenderUse AUse, bool AUseMediaBox) {
   GetFonts(ADoc);
   ADevice.UseDocumentCache(ADoc);
-  ADoc.DisplayPage(&ADevice, APageNum, AXDPI, AYDPI, ARotate, AUseMediaBox, true, APrinting, APrinting);
+  ADoc.DisplayPage(&ADevice, APageNum, AXDPI, AYDPI, ARotate, AUseMediaBox, true, AUse.Printing, AUse.Widgets);
 }
 
 QByteArray ReadRest(rtl::TStream& AStream) {
@@ -33,35 +32,39 @@ QByteArray ReadRest(rtl::TStream& AStream) {
   return bytes;
 }
 
-void Replay(const QByteArray& ABytes, QPainter& ACanvas, int32_t AWidth, int32_t AHeight, int32_t AAngle) {
-  QPicture picture;
-  if (gfx::LoadPicture(ABytes, picture)) {
-    gfx::ReplayPicture(ACanvas, picture, AAngle, AWidth, AHeight);
-    return;
-  }
+void Replay(const gfx::TPicture& APicture, QPainter& ACanvas, int32_t AWidth, int32_t AHeight, int32_t AAngle) {
+  if (!APicture.IsEmpty()) return gfx::ReplayPicture(ACanvas, APicture, AAngle, AWidth, AHeight);
   ACanvas.fillRect(QRect(0, 0, AWidth, AHeight), Qt::white);
 }
 
 }  // namespace
 
 void RenderToBitmap(TkxPDDocument& ADoc, QImage& ABitmap, int32_t APageNum, double AXDPI, double AYDPI,
-                    int32_t ARotate, bool AAntiAliasing, bool APrinting, bool AUseMediaBox) {
+                    int32_t ARotate, bool AAntiAliasing, TkxRenderUse AUse, bool AUseMediaBox) {
   ABitmap = QImage();
   TkxPDImageDevice device(&ABitmap, AAntiAliasing);
-  Display(ADoc, device, APageNum, AXDPI, AYDPI, ARotate, APrinting, AUseMediaBox);
+  Display(ADoc, device, APageNum, AXDPI, AYDPI, ARotate, AUse, AUseMediaBox);
   if (!ABitmap.isNull()) {
     ABitmap.setDotsPerMeterX(static_cast<int>(AXDPI / 0.0254 + 0.5));
     ABitmap.setDotsPerMeterY(static_cast<int>(AYDPI / 0.0254 + 0.5));
   }
 }
 
+gfx::TPicture RecordPage(TkxPDDocument& ADoc, int32_t APageNum, double AxDPI, double AyDPI, bool AAntiAliasing,
+                         TkxRenderUse AUse, bool AUseMediaBox) {
+  gfx::TPicture picture;
+  TkxPDImageDevice device(&picture, AAntiAliasing);
+  Display(ADoc, device, APageNum, AxDPI, AyDPI, 0, AUse, AUseMediaBox);
+  return picture;
+}
+
 void RenderToMetafile(TkxPDDocument& ADoc, rtl::TStream& AStream, int32_t APageNum, int32_t /*AWidth*/,
                       int32_t /*AHeight*/, double AxDPI, double AyDPI, int32_t /*ARotationAngle*/,
-                      bool AAntiAliasing, bool APrinting, bool AUseMediaBox) {
+                      bool AAntiAliasing, TkxRenderUse AUse, bool AUseMediaBox) {
   {
     TkxPDImageDevice device(&AStream, AAntiAliasing, false, ADoc.GetUseDualEMFPlus());
     try {
-      Display(ADoc, device, APageNum, AxDPI, AyDPI, 0, APrinting, AUseMediaBox);
+      Display(ADoc, device, APageNum, AxDPI, AyDPI, 0, AUse, AUseMediaBox);
     } catch (...) {
       AStream.SetPosition(0);
       throw;
@@ -71,18 +74,19 @@ void RenderToMetafile(TkxPDDocument& ADoc, rtl::TStream& AStream, int32_t APageN
 }
 
 void RenderToCanvas(TkxPDDocument& ADoc, QPainter& ACanvas, int32_t APageNum, int32_t AWidth, int32_t AHeight,
-                    double AxDPI, double AyDPI, int32_t ARotationAngle, bool AAntiAliasing, bool APrinting,
+                    double AxDPI, double AyDPI, int32_t ARotationAngle, bool AAntiAliasing, TkxRenderUse AUse,
                     bool AUseMediaBox) {
-  rtl::TMemoryStream stream;
-  RenderToMetafile(ADoc, stream, APageNum, AWidth, AHeight, AxDPI, AyDPI, ARotationAngle, AAntiAliasing, APrinting,
-                   AUseMediaBox);
-  if (stream.GetSize() == 0) return;
-  Replay(ReadRest(stream), ACanvas, AWidth, AHeight, ARotationAngle);
+  // Played here, in the process: nothing goes through the binary form.
+  const gfx::TPicture picture = RecordPage(ADoc, APageNum, AxDPI, AyDPI, AAntiAliasing, AUse, AUseMediaBox);
+  if (picture.IsEmpty()) return;
+  Replay(picture, ACanvas, AWidth, AHeight, ARotationAngle);
 }
 
 void RenderImageToDC(rtl::TStream& AStream, QPainter& ACanvas, int32_t AWidth, int32_t AHeight, double /*AxDPI*/,
                      double /*AyDPI*/, int32_t ARotationAngle, bool /*AAntiAliasing*/, bool /*APrinting*/) {
-  Replay(ReadRest(AStream), ACanvas, AWidth, AHeight, ARotationAngle);
+  gfx::TPicture picture;
+  gfx::LoadPicture(ReadRest(AStream), picture);
+  Replay(picture, ACanvas, AWidth, AHeight, ARotationAngle);
 }
 
 void GetFonts(TkxPDDocument& ADoc) {

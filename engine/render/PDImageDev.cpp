@@ -10,6 +10,7 @@
 #include "engine/render/PDImageDevMask.h"
 #include "engine/render/RenderLimits.h"
 #include "engine/render/RenderResStrings.h"
+#include "platform/gfx/GfxPictureFile.h"
 #include "platform/gfx/GfxPageImage.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/RtlMath.h"
@@ -60,6 +61,11 @@ TkxPDImageDevice::TkxPDImageDevice(QImage* ABitmap, bool AAllowAntiAlias)
   FBitmap = ABitmap;
 }
 
+TkxPDImageDevice::TkxPDImageDevice(gfx::TPicture* APicture, bool AAllowAntiAlias)
+    : TkxPDImageDevice(static_cast<rtl::TStream*>(nullptr), AAllowAntiAlias) {
+  FPicture = APicture;
+}
+
 TkxPDImageDevice::~TkxPDImageDevice() {
   // Layers and surfaces end before the images they paint.
   FMasks.clear();
@@ -96,11 +102,13 @@ void TkxPDImageDevice::StartPage(int32_t /*nPage*/, TkxPDState* AState) {
     *FBitmap = gfx::NewPageImage(FPixelWidth, FPixelHeight, gfx::cWhite);
     if (FBitmap->isNull())
       throw ExRenderError(rtl::FormatMessage(SErrRenderTooLarge, {std::to_string(FPixelWidth), std::to_string(FPixelHeight)}));
-    FPageGraphics = std::make_unique<gfx::TGraphics>(*FBitmap);
+    FPageGraphics = std::make_unique<gfx::TPaintTarget>(*FBitmap, gfx::TMatrix{}, &(*FCache)->GlyphImages);
     FGraphics = FPageGraphics.get();
   } else {
     FRecorder = std::make_unique<gfx::TPictureRecorder>(FPixelWidth, FPixelHeight);
-    FGraphics = &FRecorder->GetGraphics();
+    // The page's own size, of which the picture's frame holds the whole pixels.
+    FRecorder->SetContentSize(std::fabs(FWidth), FPageHeight);
+    FGraphics = FRecorder.get();
     FGraphics->FillDeviceRect({0, 0, double(FPixelWidth), double(FPixelHeight)}, gfx::cWhite);
   }
   FGraphics->SetAntiAlias(FAllowAntiAlias);
@@ -126,9 +134,13 @@ void TkxPDImageDevice::EndPage() {
   FPageGraphics.reset();
   FGraphics = nullptr;
   if (FRecorder) {
-    const QByteArray bytes = FRecorder->Finish();
+    const gfx::TPicture picture = FRecorder->Finish();
     FRecorder.reset();
-    if (FImage) FImage->WriteBuffer(bytes.constData(), bytes.size());
+    if (FPicture) *FPicture = picture;
+    if (FImage) {
+      const QByteArray bytes = gfx::SavePicture(picture);
+      FImage->WriteBuffer(bytes.constData(), bytes.size());
+    }
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The render device: draws a page, as the content interpreter describes it, through the
 // graphics layer onto a picture. Either it paints straight into a bitmap of the page's
-// size, or it records a picture (Qt's picture format) and writes its bytes to a stream
-// when the page ends.
+// size, or it records a page picture (GfxPicture.h), handed over when the page ends or
+// written to a stream in its binary form.
 //
 // Coordinates: every drawing call takes the state's CTM (user space to device pixels,
 // y up) followed by the page's flip (y down) as the surface's world transform, so paths,
@@ -19,7 +19,8 @@
 #include "engine/document/PDMatrix.h"
 #include "engine/objects/kxTypes.h"
 #include "engine/render/PDRenderCache.h"
-#include "platform/gfx/GfxGraphics.h"
+#include "platform/gfx/GfxDrawTarget.h"
+#include "platform/gfx/GfxPaintTarget.h"
 #include "platform/gfx/GfxPicture.h"
 
 namespace rtl {
@@ -41,12 +42,14 @@ public:
 
 class TkxPDImageDevice : public TkxPDExportDevice {
 public:
-  // Records the page; EndPage writes the recording to AImage (not owned) at its position.
-  // AUseGDI has no effect; AUseDualEMFPlus is kept for the callers that pass it (the
-  // recording has one format).
+  // Records the page; EndPage writes the recording's binary form (GfxPictureFile.h) to
+  // AImage (not owned) at its position. AUseGDI has no effect; AUseDualEMFPlus is kept
+  // for the callers that pass it (the recording has one format).
   TkxPDImageDevice(rtl::TStream* AImage, bool AAllowAntiAlias, bool AUseGDI = false, bool AUseDualEMFPlus = true);
   // Paints into ABitmap (not owned), which StartPage makes the page's size, white.
   TkxPDImageDevice(QImage* ABitmap, bool AAllowAntiAlias);
+  // Records the page; EndPage hands the picture to APicture (not owned).
+  TkxPDImageDevice(gfx::TPicture* APicture, bool AAllowAntiAlias);
   ~TkxPDImageDevice() override;
   // Keeps fonts and glyphs in ADoc's cache from page to page (the device otherwise keeps
   // them for its own life only). Before StartPage.
@@ -93,7 +96,7 @@ public:
 
 private:
   struct TSaved {
-    gfx::TGraphics* Graphics;
+    gfx::TDrawTarget* Graphics;
     gfx::TStateToken Token;
   };
   // Drawing diverted into a layer while a soft mask is in force.
@@ -127,7 +130,7 @@ private:
   // as fine as the device (AToDevice maps its unit square) or finer.
   static int32_t DecodeReduction(TkxPDImage& AImage, const gfx::TMatrix& AToDevice);
   // A stencil mask image filled with a pattern: the pattern through the mask's coverage.
-  void PaintStencilPattern(TkxPDState& AState, TkxPDPattern& APattern, const gfx::TImageView& AMask,
+  void PaintStencilPattern(TkxPDState& AState, TkxPDPattern& APattern, gfx::TImageRef AMask,
                            const gfx::TMatrix& AToDevice, bool ASmooth);
   // Runs a form with its space as the patterns' space.
   void RunForm(TkxPDState& AState, TkxPDForm& AForm);
@@ -145,11 +148,12 @@ private:
 
   rtl::TStream* FImage = nullptr;
   QImage* FBitmap = nullptr;
+  gfx::TPicture* FPicture = nullptr;
   bool FAllowAntiAlias = true;
   bool FStarted = false;
   std::unique_ptr<gfx::TPictureRecorder> FRecorder;
-  std::unique_ptr<gfx::TGraphics> FPageGraphics;
-  gfx::TGraphics* FGraphics = nullptr;  // where drawing goes: the page or a mask layer
+  std::unique_ptr<gfx::TPaintTarget> FPageGraphics;
+  gfx::TDrawTarget* FGraphics = nullptr;  // where drawing goes: the page or a layer
   gfx::TStateToken FPageToken = 0;       // the page's state before any content
   double FWidth = 0, FPageHeight = 0;
   int32_t FPixelWidth = 0, FPixelHeight = 0;

@@ -10,6 +10,8 @@
 #include "engine/render/PDImageDev.h"
 #include "engine/render/PDImageDevMask.h"
 #include "engine/render/RenderLimits.h"
+#include "engine/render/RenderResStrings.h"
+#include "platform/rtl/Format.h"
 
 namespace pdcore {
 
@@ -31,49 +33,53 @@ void TkxPDImageDevice::DrawImage(TkxPDState* AState, TkxPDImage* AImage) {
   if (!FGraphics || !AState || !AImage) return;
   // JPEG 2000 data is not decoded here: its coded bytes are no samples, and the image
   // is left out like any that cannot be decoded.
-  if (AImage->GetImageType() == stJPX) return;
+  if (AImage->GetImageType() == stJPX) return FGraphics->ImageNotDrawn(SErrImageJpx);
   AImage->SetState(AState);
   // The unit square with the image's first row at its top, as PDF places it.
   const gfx::TMatrix toDevice = gfx::TMatrix{1, 0, 0, -1, 0, 1}.Then(UserToDevice(*AState));
   try {
     AImage->SaveToBitmap(FImageBits, false, DecodeReduction(*AImage, toDevice));
-  } catch (const std::exception&) {
-    return;  // an image that cannot be decoded is left out, as a picture that cannot be read
+  } catch (const std::exception& e) {
+    // An image that cannot be decoded is left out, as the peers leave it out.
+    return FGraphics->ImageNotDrawn(rtl::FormatMessage(SErrImageNotDrawn, {e.what()}));
   }
   if (FImageBits.GetPixelFormat() != pf32bit || FImageBits.GetWidth() <= 0 || FImageBits.GetHeight() <= 0) return;
+  const int32_t width = FImageBits.GetWidth(), height = FImageBits.GetHeight();
   // An image without masks is opaque: drawn as such, it is copied rather than blended.
   const bool opaque = !AImage->GetImageMask() && !AImage->GetSoftMask() && !AImage->GetMask() &&
                       !AImage->GetHasColorKeyMask();
-  const gfx::TImageView view{FImageBits.GetScanLine(0), FImageBits.GetWidth(), FImageBits.GetHeight(),
-                             static_cast<int32_t>(FImageBits.GetStride()),
-                             opaque ? gfx::TPixelFormat::Bgrx : gfx::TPixelFormat::Bgra};
+  // Over the bitmap every image of the page reuses: a recording keeps a copy, in its
+  // smallest form.
+  gfx::TImageRef image = gfx::TSharedImage::View({FImageBits.GetScanLine(0), width, height,
+                                                  static_cast<int32_t>(FImageBits.GetStride()),
+                                                  opaque ? gfx::TPixelFormat::Bgrx : gfx::TPixelFormat::Bgra});
   // Smoothed where the picture shrinks, sharp squares where it grows (as the peers draw).
-  const bool shrinks = std::hypot(toDevice.M11, toDevice.M12) < view.Width ||
-                       std::hypot(toDevice.M21, toDevice.M22) < view.Height;
+  const bool shrinks = std::hypot(toDevice.M11, toDevice.M12) < width || std::hypot(toDevice.M21, toDevice.M22) < height;
   if (AImage->GetImageMask() && !AImage->GetHasColorKeyMask())
     if (TkxPDPattern* pattern = PatternOf(AState->GetFillColorSpace(), AState->GetFillPattern())) {
-      PaintStencilPattern(*AState, *pattern, view, toDevice, shrinks);
+      PaintStencilPattern(*AState, *pattern, std::move(image), toDevice, shrinks);
       return;
     }
   FGraphics->SetWorldTransform(toDevice);
-  FGraphics->DrawImage(view, {0, 0, 1, 1}, shrinks, FFillOpacity / 255);
+  FGraphics->DrawImage(std::move(image), {0, 0, 1, 1}, shrinks, FFillOpacity / 255);
 }
 
-void TkxPDImageDevice::PaintStencilPattern(TkxPDState& AState, TkxPDPattern& APattern, const gfx::TImageView& AMask,
+void TkxPDImageDevice::PaintStencilPattern(TkxPDState& AState, TkxPDPattern& APattern, gfx::TImageRef AMask,
                                            const gfx::TMatrix& AToDevice, bool ASmooth) {
   // The pattern is painted over the image's square into a layer that takes the
   // stencil's coverage as its alpha.
-  gfx::TPageBitmap mask(FPixelWidth, FPixelHeight), content(FPixelWidth, FPixelHeight);
+  std::unique_ptr<gfx::TLayer> mask = FGraphics->NewLayer(gfx::cTransparent);
   {
-    std::unique_ptr<gfx::TGraphics> graphics = mask.BeginPaint();
-    graphics->SetAntiAlias(FAllowAntiAlias);
-    graphics->SetWorldTransform(AToDevice);
-    graphics->DrawImage(AMask, {0, 0, 1, 1}, ASmooth, 1);
+    gfx::TDrawTarget& target = mask->GetTarget();
+    target.SetAntiAlias(FAllowAntiAlias);
+    target.SetWorldTransform(AToDevice);
+    target.DrawImage(std::move(AMask), {0, 0, 1, 1}, ASmooth, 1);
   }
+  std::unique_ptr<gfx::TLayer> content = FGraphics->NewLayer(gfx::cTransparent);
   {
-    std::unique_ptr<gfx::TGraphics> graphics = content.BeginPaint();
-    graphics->SetAntiAlias(FAllowAntiAlias);
-    TDiversion diversion(*this, *graphics);
+    gfx::TDrawTarget& target = content->GetTarget();
+    target.SetAntiAlias(FAllowAntiAlias);
+    TDiversion diversion(*this, target);
     UseUserSpace(AState);
     gfx::TPath square(gfx::TFillMode::Winding);
     square.MoveTo(0, 0);
@@ -83,8 +89,7 @@ void TkxPDImageDevice::PaintStencilPattern(TkxPDState& AState, TkxPDPattern& APa
     square.CloseFigure();
     PaintPattern(AState, &APattern, square);
   }
-  content.ApplyAlphaMask(mask);
-  content.DrawOnto(*FGraphics);
+  FGraphics->DrawLayer(std::move(content), std::move(mask), gfx::TMaskKind::Alpha);
 }
 
 void TkxPDImageDevice::DrawFormXObject(TkxPDState* AState, TkxPDForm* AForm) {
@@ -115,34 +120,32 @@ void TkxPDImageDevice::BeginSoftMask(TkxPDState& AState, TkxPDForm& AForm) {
   // A mask set again in the same state replaces the one in force.
   if (!FMasks.empty() && FMasks.back()->Depth == FStateStack.size()) EndSoftMask();
   if (FMasks.size() >= static_cast<size_t>(kxMaxSoftMaskDepth)) return;
-  auto layer = std::make_unique<TMaskLayer>(FPixelWidth, FPixelHeight);
-  layer->Mask.Fill(gfx::cBlack);
-  gfx::TGraphics* below = FGraphics;
+  auto layer = std::make_unique<TMaskLayer>();
+  layer->Mask = FGraphics->NewLayer(gfx::cBlack);
+  gfx::TDrawTarget* below = FGraphics;
   const size_t depth = FStateStack.size();
   {
-    std::unique_ptr<gfx::TGraphics> maskGraphics = layer->Mask.BeginPaint();
-    maskGraphics->SetAntiAlias(FAllowAntiAlias);
-    TDiversion diversion(*this, *maskGraphics);
+    gfx::TDrawTarget& maskTarget = layer->Mask->GetTarget();
+    maskTarget.SetAntiAlias(FAllowAntiAlias);
+    TDiversion diversion(*this, maskTarget);
     // The group's own forms are painted, not taken as masks again.
     std::unique_ptr<TkxPDState> group = AState.Copy();
     group->SetGSSMaskOwned(false);
     RunForm(*group, AForm);
   }
-  layer->ContentGraphics = layer->Content.BeginPaint();
-  layer->ContentGraphics->SetAntiAlias(FAllowAntiAlias);
+  layer->Content = FGraphics->NewLayer(gfx::cTransparent);
+  layer->Content->GetTarget().SetAntiAlias(FAllowAntiAlias);
   layer->Below = below;
   layer->Depth = depth;
-  FGraphics = layer->ContentGraphics.get();
+  FGraphics = &layer->Content->GetTarget();
   FMasks.push_back(std::move(layer));
 }
 
 void TkxPDImageDevice::EndSoftMask() {
   std::unique_ptr<TMaskLayer> layer = std::move(FMasks.back());
   FMasks.pop_back();
-  layer->ContentGraphics.reset();
   FGraphics = layer->Below;
-  layer->Content.ApplyLuminosityMask(layer->Mask);
-  layer->Content.DrawOnto(*FGraphics);
+  FGraphics->DrawLayer(std::move(layer->Content), std::move(layer->Mask), gfx::TMaskKind::Luminosity);
 }
 
 void TkxPDImageDevice::ClearSoftMask(TkxPDState* /*AState*/) {

@@ -123,7 +123,7 @@ void TkxPDImageDevice::PaintTilingAsTexture(TkxPDState& AState, TkxPDTilingPatte
   gfx::TMatrix deviceToPattern;
   if (!cellToDevice.Invert(deviceToPattern)) return;
   {
-    gfx::TGraphics tileGraphics(tile, deviceToPattern.Then(patternToTile));
+    gfx::TPaintTarget tileGraphics(tile, deviceToPattern.Then(patternToTile));
     tileGraphics.SetAntiAlias(FAllowAntiAlias);
     TDiversion diversion(*this, tileGraphics);
     // The neighbours' parts that reach into the step's rectangle too.

@@ -177,7 +177,7 @@ void TkxPDImageDevice::DrawChar(TkxPDState* AState, double X, double Y, double /
     if (TkxPDPattern* pattern = PatternOf(AState->GetFillColorSpace(), AState->GetFillPattern()))
       PaintPattern(*AState, pattern, glyph.Transformed(glyphToUser));
     else
-      FGraphics->FillGlyph((*FCache)->GlyphImages, &glyph, glyph, FFillColor, glyphToUser);
+      FGraphics->FillGlyph(&glyph, glyph, FFillColor, glyphToUser);
   }
   if (strokes) FGraphics->StrokePath(glyph.Transformed(glyphToUser), StrokePen(*AState));
   if (mode >= 4) {

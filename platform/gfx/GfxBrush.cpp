@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/GfxConsts.h"
+
 namespace gfx {
 namespace {
 
@@ -33,8 +35,11 @@ QGradientStops ToQtStops(const std::vector<TGradientStop>& AStops, bool AExtendS
   return stops;
 }
 
+// Finite and within the reach Qt's gradients compute in (beyond it their squares
+// overflow, and Qt reads its colour table astray).
 bool Finite(std::initializer_list<double> AValues) {
-  return std::all_of(AValues.begin(), AValues.end(), [](double AValue) { return std::isfinite(AValue); });
+  return std::all_of(AValues.begin(), AValues.end(),
+                     [](double AValue) { return std::isfinite(AValue) && std::fabs(AValue) <= cMaxGradientMagnitude; });
 }
 
 bool Finite(const TMatrix& AM) { return Finite({AM.M11, AM.M12, AM.M21, AM.M22, AM.Dx, AM.Dy}); }
@@ -61,6 +66,8 @@ TBrush TBrush::Linear(double AX0, double AY0, double AX1, double AY1, const std:
   gradient.setStops(ToQtStops(AStops, AExtendStart, AExtendEnd));
   brush.FBrush = QBrush(gradient);
   brush.FBrush.setTransform(AGradientToUser.ToQt());
+  brush.FSpec = std::make_shared<TBrushSpec>(TBrushSpec{TBrushKind::LinearGradient, cBlack, {AX0, AY0, AX1, AY1, 0, 0},
+                                                        AStops, AExtendStart, AExtendEnd, AGradientToUser, QImage()});
   return brush;
 }
 
@@ -81,6 +88,9 @@ TBrush TBrush::Radial(double AX0, double AY0, double AR0, double AX1, double AY1
   gradient.setStops(ToQtStops(AStops, AExtendStart, AExtendEnd));
   brush.FBrush = QBrush(gradient);
   brush.FBrush.setTransform(AGradientToUser.ToQt());
+  brush.FSpec = std::make_shared<TBrushSpec>(TBrushSpec{TBrushKind::RadialGradient, cBlack,
+                                                        {AX0, AY0, AR0, AX1, AY1, AR1}, AStops, AExtendStart, AExtendEnd,
+                                                        AGradientToUser, QImage()});
   return brush;
 }
 
@@ -91,7 +101,30 @@ TBrush TBrush::Texture(const QImage& ATile, const TMatrix& ATileToUser) {
   brush.FInvisible = ATile.isNull() || !Finite(ATileToUser);
   brush.FBrush = QBrush(ATile);
   brush.FBrush.setTransform(ATileToUser.ToQt());
+  brush.FSpec = std::make_shared<TBrushSpec>(
+      TBrushSpec{TBrushKind::Texture, cBlack, {0, 0, 0, 0, 0, 0}, {}, false, false, ATileToUser, ATile});
   return brush;
+}
+
+TBrushSpec TBrush::GetSpec() const {
+  if (FSpec) return *FSpec;
+  TBrushSpec spec;
+  spec.Color = FColor;
+  return spec;
+}
+
+TBrush TBrush::FromSpec(const TBrushSpec& ASpec) {
+  const double* c = ASpec.Coords;
+  switch (ASpec.Kind) {
+    case TBrushKind::LinearGradient:
+      return Linear(c[0], c[1], c[2], c[3], ASpec.Stops, ASpec.ExtendStart, ASpec.ExtendEnd, ASpec.Placement);
+    case TBrushKind::RadialGradient:
+      return Radial(c[0], c[1], c[2], c[3], c[4], c[5], ASpec.Stops, ASpec.ExtendStart, ASpec.ExtendEnd,
+                    ASpec.Placement);
+    case TBrushKind::Texture: return Texture(ASpec.Tile, ASpec.Placement);
+    case TBrushKind::Solid: break;
+  }
+  return TBrush(ASpec.Color);
 }
 
 }  // namespace gfx

@@ -6,6 +6,7 @@
 // fill, never state of the surface.
 #include <QBrush>
 #include <QImage>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/GfxRadial.h"
@@ -19,6 +20,19 @@ struct TGradientStop {
 };
 
 enum class TBrushKind : uint8_t { Solid, LinearGradient, RadialGradient, Texture };
+
+// What a brush was made from, so that it can be made again (a recorded picture keeps
+// brushes so).
+struct TBrushSpec {
+  TBrushKind Kind = TBrushKind::Solid;
+  TColor Color = cBlack;  // of a solid brush
+  // Linear: X0, Y0, X1, Y1; radial: X0, Y0, R0, X1, Y1, R1.
+  double Coords[6] = {0, 0, 0, 0, 0, 0};
+  std::vector<TGradientStop> Stops;
+  bool ExtendStart = false, ExtendEnd = false;
+  TMatrix Placement;  // gradient or tile space to user space
+  QImage Tile;
+};
 
 class TBrush {
 public:
@@ -44,13 +58,16 @@ public:
   TColor GetColor() const { return FColor; }
   // A brush that paints nothing at all: a fully transparent colour, a gradient without
   // stops, with an axis that is a point, with both radii 0, or whose geometry or placement
-  // holds a number that is not finite.
+  // holds a number that is not finite or beyond cMaxGradientMagnitude.
   bool IsInvisible() const { return FInvisible; }
   const QBrush& ToQt() const { return FBrush; }
   // A radial gradient that the surface paints itself because Qt's rule would paint
   // something else (GfxRadial.h); null for every other brush.
   const TRadialGeometry* GetOwnRaster() const { return FOwnRaster ? &FRadial : nullptr; }
   const std::vector<TGradientStop>& GetStops() const { return FStops; }
+  // What the brush was made from; the same brush again from it.
+  TBrushSpec GetSpec() const;
+  static TBrush FromSpec(const TBrushSpec& ASpec);
 
 private:
   QBrush FBrush;
@@ -60,6 +77,7 @@ private:
   TBrushKind FKind = TBrushKind::Solid;
   TColor FColor = cBlack;
   bool FInvisible = false;
+  std::shared_ptr<const TBrushSpec> FSpec;  // of a brush other than a solid one
 };
 
 }  // namespace gfx

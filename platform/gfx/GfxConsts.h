@@ -18,6 +18,10 @@ inline constexpr const char* SGfxOutOfMemory = "Not enough memory for a bitmap o
 inline constexpr const char* SGfxBadImageView = "The pixel buffer does not describe an image";
 inline constexpr const char* SGfxBitmapInUse = "The bitmap is still being painted";
 inline constexpr const char* SGfxBitmapMismatch = "The mask bitmap does not match the content bitmap";
+inline constexpr const char* SGfxPictureFinished = "The picture has been finished";
+inline constexpr const char* SGfxNoPicture = "There is no picture to draw";
+inline constexpr const char* SGfxEmfTooLarge = "The EMF file would exceed %s bytes";
+inline constexpr const char* SGfxEmfImageTooLarge = "An image of %s x %s pixels cannot be written into the EMF file";
 
 // Longest side of a bitmap the layer paints into: beyond it the raster engine's
 // fixed-point coordinates no longer hold.
@@ -25,6 +29,11 @@ inline constexpr int32_t cMaxBitmapSide = 32767;
 // Most pixels of one page-sized bitmap (256 MiB at four bytes each). A bitmap asked for
 // more covers the same area with coarser pixels.
 inline constexpr int64_t cMaxBitmapPixels = int64_t{64} * 1024 * 1024;
+// Largest number a gradient's geometry or placement may hold; a gradient with a larger
+// one paints nothing (nothing that far out shows, and Qt's gradients overflow).
+inline constexpr double cMaxGradientMagnitude = 1e30;
+// Most bytes of one EMF file (one page).
+inline constexpr int64_t cMaxEmfBytes = int64_t{256} * 1024 * 1024;
 // Widest pen handed to Qt, whose pens hold less than 32768: a wider pen strokes a path
 // scaled down by the same factor, under a world transform scaled up by it.
 inline constexpr double cMaxQtPenWidth = 16384;

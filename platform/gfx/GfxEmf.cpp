@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/gfx/GfxConsts.h"
-#include "platform/gfx/GfxPicture.h"
+#include "platform/gfx/GfxPaintTarget.h"
 #include "platform/rtl/Format.h"
 
 namespace gfx {
@@ -24,9 +24,14 @@ enum : uint32_t {
   EMR_HEADER = 1, EMR_POLYBEZIERTO = 5, EMR_POLYPOLYGON = 8, EMR_POLYLINETO = 6, EMR_EOF = 14, EMR_SETPOLYFILLMODE = 19,
   EMR_MOVETOEX = 27, EMR_SETWORLDTRANSFORM = 35, EMR_SELECTOBJECT = 37,
   EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40, EMR_BEGINPATH = 59, EMR_ENDPATH = 60,
-  EMR_SELECTCLIPPATH = 67, EMR_STRETCHDIBITS = 81, EMR_ALPHABLEND = 114, EMR_SETBKMODE = 18
+  EMR_SELECTCLIPPATH = 67, EMR_STRETCHDIBITS = 81, EMR_ALPHABLEND = 114, EMR_SETBKMODE = 18, EMR_SAVEDC = 33,
+  EMR_RESTOREDC = 34
 };
-constexpr uint32_t kRgnCopy = 5, kAlternate = 1, kWinding = 2, kTransparent = 1, kSrcCopy = 0x00CC0020;
+constexpr uint32_t kRgnAnd = 1, kRgnCopy = 5, kAlternate = 1, kWinding = 2, kTransparent = 1, kSrcCopy = 0x00CC0020;
+// Device pixels one pixel of a translucent fill's bitmap is stretched over at most.
+constexpr double kMaxBrushStretch = 256;
+// Bytes of an image record besides its pixels.
+constexpr size_t kImageRecordBytes = 160;
 constexpr uint32_t kWhiteBrush = 0x80000000u, kNullPen = 0x80000008u;
 // Logical units per device pixel: geometry keeps a sixteenth of a pixel.
 constexpr double kSubPixels = 16;
@@ -77,6 +82,15 @@ private:
   uint32_t FCount = 0;
 };
 
+bool Opaque(const QImage& AImage) {
+  for (int y = 0; y < AImage.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(AImage.constScanLine(y));
+    for (int x = 0; x < AImage.width(); ++x)
+      if (row[x] >> 24 != 255) return false;
+  }
+  return true;
+}
+
 int32_t Logical(double AValue) {
   return static_cast<int32_t>(std::lround(std::clamp(AValue * kSubPixels, -kMaxLogical, kMaxLogical)));
 }
@@ -99,8 +113,12 @@ public:
                                                    QPaintEngine::ObjectBoundingModeGradients)),
         FWidth(AWidth), FHeight(AHeight), FXDPI(AXDPI), FYDPI(AYDPI) {}
 
+  void SetBudget(int64_t ABytes) { FBudget = ABytes; }
+  const std::string& Failure() const { return FFailure; }
+
   bool begin(QPaintDevice*) override {
     FRecords = TRecords();
+    FFailure.clear();
     WriteHeader();
     FRecords.Simple(EMR_SETBKMODE, kTransparent);
     // Fills are polygons, which draw no outline only without a pen.
@@ -139,6 +157,10 @@ public:
     if (flags & DirtyPen) FPen = AState.pen();
     if (flags & DirtyBrush) FBrush = AState.brush();
     if (flags & DirtyOpacity) FOpacity = std::clamp(AState.opacity(), 0.0, 1.0);
+    if (flags & DirtyHints) {
+      FSmooth = AState.renderHints().testFlag(QPainter::SmoothPixmapTransform);
+      FAntiAlias = AState.renderHints().testFlag(QPainter::Antialiasing);
+    }
     if (flags & DirtyClipEnabled) {
       FClipOn = AState.isClipEnabled();
       FClipDirty = true;
@@ -166,6 +188,7 @@ public:
   }
 
   void drawPath(const QPainterPath& APath) override {
+    if (!FFailure.empty()) return;
     if (FBrush.style() != Qt::NoBrush) Fill(FTransform.map(APath), FBrush.color(), APath.fillRule());
     if (FPen.style() != Qt::NoPen && FPen.brush().style() != Qt::NoBrush) {
       QPainterPathStroker stroker(FPen);
@@ -202,38 +225,38 @@ public:
 
   void drawImage(const QRectF& ARect, const QImage& AImage, const QRectF& ASource,
                  Qt::ImageConversionFlags) override {
-    if (AImage.isNull() || ARect.isEmpty()) return;
+    if (AImage.isNull() || ARect.isEmpty() || !FFailure.empty()) return;
     FlushClip();
-    // Readers place bitmaps axis-aligned: the image goes out in device space, mirrored
-    // as the transform flips it, or painted turned into a device-aligned image.
-    QImage part = AImage.copy(ASource.toAlignedRect());
-    QRectF place = FTransform.mapRect(ARect);
-    if (FTransform.type() <= QTransform::TxScale) {
-      part = part.mirrored(FTransform.m11() < 0, FTransform.m22() < 0);
-    } else {
-      const QRect bounds = place.toAlignedRect();
-      if (bounds.isEmpty() || int64_t{bounds.width()} * bounds.height() > cMaxBitmapPixels) return;
-      QImage turned(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-      turned.fill(Qt::transparent);
-      {
-        QPainter painter(&turned);
-        painter.setTransform(FTransform * QTransform::fromTranslate(-bounds.x(), -bounds.y()));
-        painter.drawImage(ARect, part);
-      }
-      part = turned;
-      place = bounds;
-    }
-    if (FOpacity < 1) {
-      // Opacity goes into the pixels: readers differ on a bitmap's constant alpha.
-      QImage faded(part.size(), QImage::Format_ARGB32_Premultiplied);
-      faded.fill(Qt::transparent);
-      QPainter painter(&faded);
+    // Painted as a raster device paints it, into the device pixels it covers that can
+    // show (on the page, within the clip), and written one to one: readers place
+    // bitmaps axis-aligned and scale and smooth them each their own way.
+    const QRectF place = FTransform.mapRect(ARect).intersected(Shown());
+    const bool aligned = FTransform.type() <= QTransform::TxScale;
+    // The pixels whose centres it covers, or, with antialiased edges or turned, every
+    // pixel it touches.
+    const bool edges = FAntiAlias || !aligned;
+    const QRect bounds = edges ? place.toAlignedRect()
+                               : QRect(QPoint(int(std::lround(place.left())), int(std::lround(place.top()))),
+                                       QPoint(int(std::lround(place.right())) - 1, int(std::lround(place.bottom())) - 1));
+    if (bounds.isEmpty()) return;
+    if (int64_t{bounds.width()} * bounds.height() > cMaxBitmapPixels)
+      return Fail(rtl::FormatMessage(SGfxEmfImageTooLarge, {std::to_string(bounds.width()), std::to_string(bounds.height())}));
+    const bool opaque = !edges && !AImage.hasAlphaChannel() && FOpacity >= 1;
+    QImage part(bounds.size(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    if (part.isNull())
+      return Fail(rtl::FormatMessage(SGfxEmfImageTooLarge, {std::to_string(bounds.width()), std::to_string(bounds.height())}));
+    part.fill(Qt::transparent);
+    {
+      QPainter painter(&part);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform, FSmooth);
+      painter.setRenderHint(QPainter::Antialiasing, FAntiAlias);
       painter.setOpacity(FOpacity);
-      painter.drawImage(0, 0, part);
-      painter.end();
-      part = faded;
+      painter.setTransform(FTransform * QTransform::fromTranslate(-bounds.x(), -bounds.y()));
+      painter.drawImage(ARect, AImage, ASource);
     }
-    WriteImage(part, place);
+    // Covered edge to edge, it needs no alpha (and readers need not blend it).
+    if (part.hasAlphaChannel() && Opaque(part)) part = part.convertToFormat(QImage::Format_RGB32);
+    WriteImage(part, bounds);
   }
 
   Type type() const override { return QPaintEngine::User; }
@@ -241,10 +264,35 @@ public:
   const QByteArray& File() const { return FFile; }
 
 private:
+  // What can show: the page within the clip, in device pixels.
+  QRectF Shown() const {
+    const QRectF page(0, 0, FWidth, FHeight);
+    return FClipOn ? page.intersected(FClip.boundingRect()) : page;
+  }
+
+  void Fail(const std::string& AWhy) {
+    if (FFailure.empty()) FFailure = AWhy;
+  }
+
+  // Room for ABytes more within the budget; a file that would pass it fails instead.
+  bool Room(size_t ABytes) {
+    if (!FFailure.empty()) return false;
+    if (FBudget >= 0 && int64_t(FRecords.Size() + ABytes) > FBudget) {
+      Fail(rtl::FormatMessage(SGfxEmfTooLarge, {std::to_string(FBudget)}));
+      return false;
+    }
+    return true;
+  }
+
   // APart placed axis-aligned at APlace (device pixels).
   void WriteImage(const QImage& APart, const QRectF& APlace) {
     const QImage& part = APart;
-    const QRectF& place = APlace;
+    // On whole device pixels, as a painter samples pixel centres: readers that smooth
+    // a bitmap's edges would otherwise let the page show through between neighbours.
+    const double left = std::round(APlace.left()), top = std::round(APlace.top());
+    const QRectF place(left, top, std::max(1.0, std::round(APlace.right()) - left),
+                       std::max(1.0, std::round(APlace.bottom()) - top));
+    if (!Room(kImageRecordBytes + static_cast<size_t>(part.width()) * 4 * static_cast<size_t>(part.height()))) return;
     const bool alpha = part.hasAlphaChannel();
     const QImage pixels = part.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     const QRect device = place.toAlignedRect();
@@ -356,7 +404,7 @@ private:
   }
 
   void Fill(const QPainterPath& ADevicePath, const QColor& AColor, Qt::FillRule ARule) {
-    if (ADevicePath.isEmpty() || AColor.alpha() == 0 || FOpacity <= 0) return;
+    if (ADevicePath.isEmpty() || AColor.alpha() == 0 || FOpacity <= 0 || !FFailure.empty()) return;
     FlushClip();
     if (AColor.alpha() < 255 || FOpacity < 1) {
       FillTranslucent(ADevicePath, AColor, ARule);
@@ -391,7 +439,7 @@ private:
         points.push_back(Logical(point.y()));
       }
     }
-    if (counts.empty()) return;
+    if (counts.empty() || !Room(32 + counts.size() * 4 + points.size() * 4)) return;
     const size_t at = FRecords.Begin(EMR_POLYPOLYGON);
     const QRect bounds = ADevicePath.boundingRect().toAlignedRect();
     FRecords.Rect(bounds.left(), bounds.top(), bounds.right(), bounds.bottom());
@@ -402,22 +450,29 @@ private:
     FRecords.End(at);
   }
 
-  // A translucent fill has no record of its own: it goes out as a bitmap with alpha of
-  // the area it covers.
-  void FillTranslucent(QPainterPath APath, const QColor& AColor, Qt::FillRule ARule) {
-    const QRect bounds = APath.boundingRect().toAlignedRect().intersected(QRect(0, 0, FWidth, FHeight));
-    if (bounds.isEmpty()) return;
-    QImage area(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    area.fill(Qt::transparent);
-    {
-      QPainter painter(&area);
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.setOpacity(FOpacity);
-      painter.translate(-bounds.x(), -bounds.y());
-      APath.setFillRule(ARule);
-      painter.fillPath(APath, AColor);
-    }
-    WriteImage(area, bounds);
+  // A translucent fill has no record of its own: the fill becomes the clip, and a
+  // bitmap of its colour is blended over the part of its bounds on the page.
+  void FillTranslucent(const QPainterPath& APath, const QColor& AColor, Qt::FillRule ARule) {
+    QRectF bounds = APath.boundingRect().intersected(Shown());
+    if (bounds.isEmpty() || !Room(static_cast<size_t>(APath.elementCount()) * 8 + 256)) return;
+    // A pixel or a few: readers scale bitmaps in fixed point, and one pixel stretched
+    // over many thousands is past what some of them hold. It reaches a pixel of its own
+    // past the bounds on each side, where readers that smooth it fade its edges.
+    const auto side = [](double AExtent) { return std::max(1, static_cast<int>(std::ceil(AExtent / kMaxBrushStretch))); };
+    QImage pixel(side(bounds.width()) + 2, side(bounds.height()) + 2, QImage::Format_ARGB32_Premultiplied);
+    const double sx = bounds.width() / (pixel.width() - 2), sy = bounds.height() / (pixel.height() - 2);
+    bounds.adjust(-sx, -sy, sx, sy);
+    QColor color = AColor;
+    color.setAlphaF(AColor.alphaF() * FOpacity);
+    pixel.fill(color);
+    SetFillRule(ARule);
+    FRecords.Simple(EMR_SAVEDC);
+    WritePath(APath);
+    FRecords.Simple(EMR_SELECTCLIPPATH, kRgnAnd);
+    WriteImage(pixel, bounds);
+    const size_t at = FRecords.Begin(EMR_RESTOREDC);
+    FRecords.I32(-1);
+    FRecords.End(at);
   }
 
   // The path between BEGINPATH and ENDPATH: runs of lines and of curves as one record each.
@@ -464,11 +519,15 @@ private:
   QPen FPen;
   QBrush FBrush;
   qreal FOpacity = 1;
+  bool FSmooth = false;     // images painted into the file are smoothed
+  bool FAntiAlias = false;  // and their edges antialiased
   QPainterPath FClip;
   bool FClipOn = false;
   bool FClipDirty = false;
   int64_t FBrushColor = -1;
   uint32_t FFillRule = 0;
+  int64_t FBudget = cMaxEmfBytes;
+  std::string FFailure;
 };
 
 TEmfDevice::TEmfDevice(int32_t AWidth, int32_t AHeight, double AXDPI, double AYDPI)
@@ -483,6 +542,10 @@ TEmfDevice::~TEmfDevice() = default;
 QPaintEngine* TEmfDevice::paintEngine() const { return FEngine.get(); }
 
 QByteArray TEmfDevice::Bytes() const { return FEngine->File(); }
+
+void TEmfDevice::SetByteBudget(int64_t ABytes) { FEngine->SetBudget(ABytes); }
+
+const std::string& TEmfDevice::Failure() const { return FEngine->Failure(); }
 
 int TEmfDevice::metric(PaintDeviceMetric AMetric) const {
   switch (AMetric) {
@@ -502,13 +565,20 @@ int TEmfDevice::metric(PaintDeviceMetric AMetric) const {
   }
 }
 
-QByteArray PictureToEmf(const QPicture& APicture, double AXDPI, double AYDPI) {
-  const QRect frame = APicture.boundingRect();
-  TEmfDevice device(std::max(1, frame.width()), std::max(1, frame.height()), AXDPI, AYDPI);
+QByteArray PictureToEmf(const TPicture& APicture, double AXDPI, double AYDPI, int64_t AByteBudget) {
+  if (APicture.IsEmpty()) throw EGfxError(SGfxNoPicture);
+  const int32_t width = APicture.GetWidth(), height = APicture.GetHeight();
+  TEmfDevice device(width, height, AXDPI, AYDPI);
+  if (AByteBudget >= 0) device.SetByteBudget(AByteBudget);
   {
     QPainter painter(&device);
-    ReplayPicture(painter, APicture, 0, frame.width(), frame.height());
+    painter.fillRect(QRectF(0, 0, width, height), Qt::white);
+    // Everything of the page shows, or the file is not made.
+    TPaintTarget target(painter, {0, 0, double(width), double(height)});
+    target.SetStrict(true);
+    APicture.Play(target);
   }
+  if (!device.Failure().empty()) throw EGfxError(device.Failure());
   return device.Bytes();
 }
 

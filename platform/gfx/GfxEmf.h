@@ -3,13 +3,20 @@
 // what a QPainter draws into EMF records. Geometry goes out in device pixels (at a
 // sixteenth of a pixel, under one world transform): fills as polygon sets of their
 // flattened outlines in solid brushes, strokes as the fills of their outlines, clips as
-// clip paths, images as device-independent bitmaps (with alpha through the alpha-blend
-// record). Gradients and pattern brushes reach the engine as images that Qt paints.
+// clip paths, images as device-independent bitmaps of the part that shows on the page
+// (with alpha through the alpha-blend record). A translucent fill is a one-pixel
+// alpha-blended bitmap stretched over the fill's bounds under the fill as a clip.
+// Gradients and pattern brushes reach the engine as images that Qt paints.
+//
+// A file may grow to a byte budget; what would pass it, and an image that cannot be
+// written, is not written, and the device reports the failure (Failed) instead.
 #include <QByteArray>
 #include <QPaintDevice>
-#include <QPicture>
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "platform/gfx/GfxPicture.h"
 
 namespace gfx {
 
@@ -27,6 +34,10 @@ public:
   QPaintEngine* paintEngine() const override;
   // The whole file, once painting has ended.
   QByteArray Bytes() const;
+  // Most bytes the file may take (cMaxEmfBytes unless set before painting begins).
+  void SetByteBudget(int64_t ABytes);
+  // Something was not written (past the budget, an image too large): why; else empty.
+  const std::string& Failure() const;
 
 protected:
   int metric(PaintDeviceMetric AMetric) const override;
@@ -37,7 +48,9 @@ private:
   std::unique_ptr<TEmfPaintEngine> FEngine;
 };
 
-// The recorded picture replayed, unturned, into an EMF of its frame's size.
-QByteArray PictureToEmf(const QPicture& APicture, double AXDPI, double AYDPI);
+// The picture played, unturned, into an EMF of its frame's size at the resolutions.
+// EGfxError for no picture, for an image of it that could not be drawn, and for a file
+// that would pass the byte budget or could not hold an image.
+QByteArray PictureToEmf(const TPicture& APicture, double AXDPI, double AYDPI, int64_t AByteBudget = -1);
 
 }  // namespace gfx

@@ -110,8 +110,12 @@ bool TGraphics::CanDraw() const { return Usable(FPainter->worldTransform()); }
 bool TGraphics::CanPaintWith(const TBrush& ABrush) const {
   if (ABrush.IsInvisible()) return false;
   // A brush placed by a transform that flattens the plane, or overflows with the world
-  // transform, has no colour anywhere.
-  return ABrush.GetKind() == TBrushKind::Solid || Usable(ABrush.ToQt().transform() * FPainter->worldTransform());
+  // transform (or reaches past what Qt's gradients compute in), has no colour anywhere.
+  if (ABrush.GetKind() == TBrushKind::Solid) return true;
+  const QTransform placed = ABrush.ToQt().transform() * FPainter->worldTransform();
+  for (const double v : {placed.m11(), placed.m12(), placed.m21(), placed.m22(), placed.dx(), placed.dy()})
+    if (!(std::fabs(v) <= cMaxGradientMagnitude)) return false;
+  return Usable(placed);
 }
 
 void TGraphics::IntersectClip(const TPath& APath) {
@@ -214,7 +218,11 @@ void TGraphics::FillGlyph(TGlyphCache& ACache, const void* AKey, const TPath& AP
 
 bool TGraphics::BlendGlyph(const QImage& AGlyph, const QPoint& AAt) {
   if (!FClip.IsRect || FPainter->opacity() != 1 || AGlyph.format() != QImage::Format_ARGB32_Premultiplied) return false;
-  auto* target = static_cast<QImage*>(FPainter->device());
+  // Only an image's pixels can be laid straight: a widget, a printer or an EMF writer
+  // takes the glyph through the painter.
+  QPaintDevice* device = FPainter->device();
+  if (!device || device->devType() != QInternal::Image) return false;
+  auto* target = static_cast<QImage*>(device);
   if (target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied) return false;
   const QRect area(AAt, AGlyph.size());
   // The clip's edges may fall inside pixels: only a glyph wholly inside it is blended here.

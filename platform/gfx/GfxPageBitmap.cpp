@@ -50,19 +50,17 @@ std::unique_ptr<TGraphics> TPageBitmap::BeginPaint() {
   return std::make_unique<TGraphics>(FImage, TMatrix::Scaling(FScaleX, FScaleY));
 }
 
-template <typename TMaskValue>
-void TPageBitmap::ApplyMask(const TPageBitmap& AMask, const uint8_t* ATransfer, TMaskValue AValue) {
-  if (AMask.FImage.size() != FImage.size()) throw EGfxError(SGfxBitmapMismatch);
-  if (FImage.paintingActive() || AMask.FImage.paintingActive()) throw EGfxError(SGfxBitmapInUse);
-  const QImage mask = AMask.FImage.format() == QImage::Format_ARGB32_Premultiplied
-                          ? AMask.FImage
-                          : AMask.FImage.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const int32_t width = FImage.width();
-  for (int32_t y = 0; y < FImage.height(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(FImage.scanLine(y));
+void ApplyMask(QImage& AContent, const QImage& AMask, TMaskKind AKind, const uint8_t* ATransfer) {
+  if (AMask.size() != AContent.size()) throw EGfxError(SGfxBitmapMismatch);
+  const QImage mask = AMask.format() == QImage::Format_ARGB32_Premultiplied
+                          ? AMask
+                          : AMask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const int32_t width = AContent.width();
+  for (int32_t y = 0; y < AContent.height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(AContent.scanLine(y));
     const auto* maskRow = reinterpret_cast<const uint32_t*>(mask.constScanLine(y));
     for (int32_t x = 0; x < width; ++x) {
-      uint32_t m = AValue(maskRow[x]);
+      uint32_t m = AKind == TMaskKind::Luminosity ? Luminosity(maskRow[x]) : maskRow[x] >> 24;
       if (ATransfer) m = ATransfer[m];
       if (m == 255) continue;
       const uint32_t p = row[x];
@@ -72,12 +70,18 @@ void TPageBitmap::ApplyMask(const TPageBitmap& AMask, const uint8_t* ATransfer, 
   }
 }
 
+void TPageBitmap::Mask(const TPageBitmap& AMask, const uint8_t* ATransfer, TMaskKind AKind) {
+  if (AMask.FImage.size() != FImage.size()) throw EGfxError(SGfxBitmapMismatch);
+  if (FImage.paintingActive() || AMask.FImage.paintingActive()) throw EGfxError(SGfxBitmapInUse);
+  ApplyMask(FImage, AMask.FImage, AKind, ATransfer);
+}
+
 void TPageBitmap::ApplyLuminosityMask(const TPageBitmap& AMask, const uint8_t* ATransfer) {
-  ApplyMask(AMask, ATransfer, [](uint32_t APixel) { return Luminosity(APixel); });
+  Mask(AMask, ATransfer, TMaskKind::Luminosity);
 }
 
 void TPageBitmap::ApplyAlphaMask(const TPageBitmap& AMask, const uint8_t* ATransfer) {
-  ApplyMask(AMask, ATransfer, [](uint32_t APixel) { return APixel >> 24; });
+  Mask(AMask, ATransfer, TMaskKind::Alpha);
 }
 
 void TPageBitmap::DrawOnto(TGraphics& ATarget) const {

@@ -11,6 +11,12 @@
 
 namespace gfx {
 
+// Multiplies each pixel of AContent (premultiplied ARGB, its own alpha included) by
+// AMask's luminosity (0.2126 R + 0.7152 G + 0.0722 B of its colour over black, rounded)
+// or alpha at the same place; ATransfer, when given, is a table of 256 values that each
+// mask value passes through first. EGfxError when the sizes differ.
+void ApplyMask(QImage& AContent, const QImage& AMask, TMaskKind AKind, const uint8_t* ATransfer = nullptr);
+
 class TPageBitmap {
 public:
   // Transparent, over ADeviceWidth × ADeviceHeight device pixels from the origin.
@@ -43,8 +49,7 @@ public:
   void DrawOnto(TGraphics& ATarget) const;
 
 private:
-  template <typename TMaskValue>
-  void ApplyMask(const TPageBitmap& AMask, const uint8_t* ATransfer, TMaskValue AValue);
+  void Mask(const TPageBitmap& AMask, const uint8_t* ATransfer, TMaskKind AKind);
 
   int32_t FDeviceWidth, FDeviceHeight;
   double FScaleX = 1, FScaleY = 1;

@@ -26,6 +26,9 @@ struct TColor {
   bool operator==(const TColor&) const = default;
 };
 
+// What a mask gives the content it masks: its luminosity or its alpha.
+enum class TMaskKind : uint8_t { Luminosity, Alpha };
+
 inline constexpr TColor cBlack = TColor::FromRgb(0, 0, 0);
 inline constexpr TColor cWhite = TColor::FromRgb(255, 255, 255);
 inline constexpr TColor cTransparent = TColor::FromArgb(0, 0, 0, 0);

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "components/viewer/kxPDFCacheManager.h"
+#include "platform/gfx/GfxPicture.h"
+#include "platform/gfx/GfxPictureFile.h"
 #include "tests/components/viewer/FakeViewerDocument.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +21,10 @@ int main(int argc, char** argv) {
   const int id = std::atoi(argv[2]), count = std::atoi(argv[3]), max = std::atoi(argv[4]);
   pdcomps::testing::TkxFakeViewerDocument document(pdcomps::testing::TkxFakeViewerDocument::Letter(1));
   std::unique_ptr<pdcomps::TkxPDFCacheManager> cache;
+  // A small page picture of its own (no application object here for the fake's text).
+  gfx::TPictureRecorder recorder(64, 64);
+  recorder.FillDeviceRect({0, 0, 64, 64}, gfx::cWhite);
+  const QByteArray page = gfx::SavePicture(recorder.Finish());
   try {
     for (int k = 0; k < count; ++k) {
       if (k % 7 == 0) {
@@ -26,7 +32,7 @@ int main(int argc, char** argv) {
         cache->SetMaxDocuments(max);
       }
       document.Key = {QStringLiteral("%1").arg(id * 100000 + k, 64, 16, QLatin1Char('0')).toStdString(), true};
-      cache->Push(document, 1, QByteArray("QPIC") + QByteArray(4096, static_cast<char>(k)));
+      cache->Push(document, 1, page);
     }
   } catch (const std::exception& e) {
     std::printf("worker %d: %s\n", id, e.what());

@@ -1,22 +1,22 @@
 // Test driver of the render device: draws pages of a PDF into PNG files.
 //
 //   pdrender IN [--password P] [--dpi N] [--first A] [--last B] [--rotate DEG] [--picture]
-//            [--annots] --out PREFIX
+//            [--record-dpi R] [--stream] [--annots] --out PREFIX
 //
 // Writes PREFIX-<page>.png for every page from A (default 1) to B (default the last
 // page) at N dots per inch (default 72), turned clockwise by DEG (a multiple of 90) on top
 // of the page's own /Rotate. The page box is the crop box, as other renderers show it.
-// --picture records each page as a picture and replays it into the image, instead of
-// painting straight into the image. Pages are drawn as the screen shows them (their
-// annotations as their flags allow there); --annots draws them as printed, widgets too.
+// --picture records each page as a page picture at R dots per inch (default N) and plays
+// it into the image, instead of painting straight into the image; with --stream the
+// picture goes through its binary form on the way. Pages are drawn as the screen shows
+// them (their annotations as their flags allow there); --annots draws them as printed,
+// widgets too.
 // Exit status: 0 on success, 2 on any failure (the exception's class and message on
 // standard error), for a page that gives no picture and for bad arguments.
 #include <cxxabi.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPicture>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +26,11 @@
 #include <typeinfo>
 
 #include "engine/document/PDDocument.h"
+#include "engine/document/PDPage.h"
 #include "engine/render/PDDocumentRender.h"
+#include "engine/render/PDImageDev.h"
 #include "platform/gfx/GfxPicture.h"
+#include "platform/gfx/GfxPictureFile.h"
 #include "platform/rtl/Classes.h"
 #include "tests/tools/PngFile.h"
 
@@ -41,15 +44,15 @@ constexpr double kMinDpi = 1, kMaxDpi = 4800;
 
 struct TOptions {
   std::string Input, Password, Out;
-  double Dpi = 72;
+  double Dpi = 72, RecordDpi = 0;
   int First = 1, Last = -1, Rotate = 0;
-  bool Picture = false, Annots = false;
+  bool Picture = false, Stream = false, Annots = false;
 };
 
 [[noreturn]] void Usage(const std::string& AWhy) {
   std::fprintf(stderr,
                "pdrender: %s\nusage: pdrender IN [--password P] [--dpi N] [--first A] [--last B] [--rotate DEG] "
-               "[--picture] [--annots] --out PREFIX\n",
+               "[--picture] [--record-dpi R] [--stream] [--annots] --out PREFIX\n",
                AWhy.c_str());
   std::exit(kExitFailure);
 }
@@ -69,12 +72,17 @@ TOptions Parse(int argc, char** argv) {
       if (i + 1 >= argc) Usage(arg + " needs a value");
       return argv[++i];
     };
-    if (arg == "--password") options.Password = value();
-    else if (arg == "--dpi") {
+    auto resolution = [&]() {
       char* end = nullptr;
-      options.Dpi = std::strtod(value(), &end);
-      if (!end || *end || !(options.Dpi >= kMinDpi && options.Dpi <= kMaxDpi)) Usage("bad resolution");
-    } else if (arg == "--first") options.First = IntArg(value(), arg);
+      const double dpi = std::strtod(value(), &end);
+      if (!end || *end || !(dpi >= kMinDpi && dpi <= kMaxDpi)) Usage("bad resolution");
+      return dpi;
+    };
+    if (arg == "--password") options.Password = value();
+    else if (arg == "--dpi") options.Dpi = resolution();
+    else if (arg == "--record-dpi") options.RecordDpi = resolution();
+    else if (arg == "--stream") options.Stream = true;
+    else if (arg == "--first") options.First = IntArg(value(), arg);
     else if (arg == "--last") options.Last = IntArg(value(), arg);
     else if (arg == "--rotate") options.Rotate = IntArg(value(), arg);
     else if (arg == "--picture") options.Picture = true;
@@ -86,19 +94,36 @@ TOptions Parse(int argc, char** argv) {
   }
   if (options.Input.empty() || options.Out.empty()) Usage("IN and --out are needed");
   if (options.Rotate % 90 != 0) Usage("the rotation is a multiple of 90");
+  if (options.RecordDpi == 0) options.RecordDpi = options.Dpi;
   return options;
 }
 
-// The page recorded unturned and replayed, turned, into an image of the turned size.
+// The page recorded unturned and played, turned, into an image of the turned size at
+// the output resolution.
 QImage ThroughPicture(TkxPDDocument& ADoc, int APage, const TOptions& AOptions) {
-  rtl::TMemoryStream stream;
-  RenderToMetafile(ADoc, stream, APage, 0, 0, AOptions.Dpi, AOptions.Dpi, 0, true, AOptions.Annots, false);
-  QByteArray bytes(static_cast<qsizetype>(stream.GetSize()), 0);
-  stream.ReadBuffer(bytes.data(), bytes.size());
-  QPicture picture;
-  if (!gfx::LoadPicture(bytes, picture)) return {};
+  gfx::TPicture picture;
+  if (AOptions.Stream) {
+    rtl::TMemoryStream stream;
+    RenderToMetafile(ADoc, stream, APage, 0, 0, AOptions.RecordDpi, AOptions.RecordDpi, 0, true, AOptions.Annots, false);
+    QByteArray bytes(static_cast<qsizetype>(stream.GetSize()), 0);
+    stream.ReadBuffer(bytes.data(), bytes.size());
+    if (!gfx::LoadPicture(bytes, picture)) return {};
+  } else {
+    picture = RecordPage(ADoc, APage, AOptions.RecordDpi, AOptions.RecordDpi, true, AOptions.Annots, false);
+  }
+  if (picture.IsEmpty()) return {};
   const int angle = ((AOptions.Rotate % 360) + 360) % 360;
-  const QSize frame = picture.boundingRect().size();
+  // The size the plain render gives the page at the output resolution: its crop box in
+  // points, turned by its /Rotate.
+  TkxPDPage* page = ADoc.GetPage(APage);
+  if (!page) return {};
+  const TkxPageSize box = page->GetPageSize();
+  const double points = page->GetUserUnit() * AOptions.Dpi / 72;
+  const bool turned = ((page->GetRotate() % 180) + 180) % 180 != 0;
+  int32_t width = 0, height = 0;
+  TkxPDImageDevice::PixelSize((turned ? box.Height : box.Width) * points, (turned ? box.Width : box.Height) * points,
+                              width, height);
+  const QSize frame(width, height);
   const QSize size = angle % 180 ? frame.transposed() : frame;
   QImage image(size, QImage::Format_RGB32);
   QPainter painter(&image);
@@ -110,13 +135,6 @@ QImage ThroughPicture(TkxPDDocument& ADoc, int APage, const TOptions& AOptions) 
 
 int main(int argc, char** argv) {
   const TOptions options = Parse(argc, argv);
-  // Drawing into an image needs no application object (and its start-up: the platform
-  // plugin, the font database); recording a picture does.
-  std::unique_ptr<QGuiApplication> app;
-  if (options.Picture) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
   try {
     TkxPDDocument doc;
     doc.Password = options.Password;

@@ -195,8 +195,8 @@ std::string AnnotatedPage(bool AAnnots, double ASize = 200) {
 }
 
 // Everything that shows the page shows its annotations, each as its flags allow for print
-// (GetBitmap, GetMetaFile, the EMF export, RenderToDC for printing) or for the screen
-// (RenderToDC, RenderToCanvas); text extraction leaves them out.
+// (RenderToDC for printing) or for the screen (GetBitmap, GetMetaFile, RenderToDC,
+// RenderToCanvas: the print-only square is left out); text extraction leaves them out.
 TEST_F(Rendering, AnnotationsShowInEveryPictureButNotInTheText) {
   PD_SKIP_WITHOUT_TOOL("pdftocairo");
   const fs::path pdf = Dir / "annotated.pdf", bare = Dir / "bare.pdf";
@@ -218,14 +218,15 @@ TEST_F(Rendering, AnnotationsShowInEveryPictureButNotInTheText) {
 
   const std::unique_ptr<QImage> bitmap = doc.GetBitmap(1, 72, 72, 0);
   EXPECT_FALSE(alike(*bitmap, without));
-  EXPECT_TRUE(alike(*bitmap, printed)) << "GetBitmap draws the page as printed";
+  EXPECT_FALSE(alike(*bitmap, printed)) << "GetBitmap is no print";
+  ExpectAgreesWithPeers(*bitmap, pdf, 72, 1, "GetBitmap");
   const std::unique_ptr<rtl::TMemoryStream> metafile = doc.GetMetaFile(1, 72, 72, 0);
   QImage played(200, 200, QImage::Format_RGB32);
   {
     QPainter painter(&played);
     doc.RenderImageToCanvas(painter, *metafile, 200, 200, 0);
   }
-  EXPECT_TRUE(alike(played, printed)) << "GetMetaFile";
+  EXPECT_TRUE(alike(played, *bitmap)) << "GetMetaFile";
   QImage forPrint(200, 200, QImage::Format_RGB32), screen(200, 200, QImage::Format_RGB32),
       canvas(267, 267, QImage::Format_RGB32);
   {
@@ -243,7 +244,12 @@ TEST_F(Rendering, AnnotationsShowInEveryPictureButNotInTheText) {
     QPainter painter(&canvas);
     doc.RenderToCanvas(1, painter, pdcomps::tpDefault, 0);
   }
-  EXPECT_FALSE(alike(canvas, *doc.GetBitmap(1, 96, 96, 0))) << "the canvas shows the screen, not print";
+  QImage printedCanvas(267, 267, QImage::Format_RGB32);
+  {
+    QPainter painter(&printedCanvas);
+    doc.RenderToDC(painter, 267, 267, 1, 96, 96, 0, true, true);
+  }
+  EXPECT_FALSE(alike(canvas, printedCanvas)) << "the canvas shows the screen, not print";
   ExpectAgreesWithPeers(canvas, pdf, 96, 1, "RenderToCanvas");
 
   const auto lines = doc.ExtractTextFromPage(1, false);

@@ -4,8 +4,8 @@
 // left, green top right, blue bottom left, black bottom right), so a grabbed image
 // tells the page and its turn. It counts renders, can hold them at a gate, can fail one
 // page, and sends the component's notifications to its linked controls.
-#include <QPainter>
-#include <QPicture>
+#include <QFont>
+#include <QPainterPath>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "components/viewer/kxViewerDocument.h"
+#include "platform/gfx/GfxPictureFile.h"
 #include "platform/rtl/Exception.h"
 
 namespace pdcomps::testing {
@@ -77,27 +78,35 @@ public:
   size_t LinkedControlCount() const { return FControls.size(); }
 
   // The fake's picture of a page, as a test expects it, at the resolution.
-  static QByteArray Picture(int APage, TkxPageSize AInches, double ADpi) {
+  static gfx::TPicture Picture(int APage, TkxPageSize AInches, double ADpi) {
     const int w = std::max(1, static_cast<int>(AInches.Width * ADpi + 0.5));
     const int h = std::max(1, static_cast<int>(AInches.Height * ADpi + 0.5));
-    QPicture picture;
-    picture.setBoundingRect(QRect(0, 0, w, h));
-    {
-      QPainter p(&picture);
-      p.fillRect(QRect(0, 0, w, h), Qt::white);
-      const int m = std::max(2, w / 10);
-      p.fillRect(QRect(0, 0, m, m), Qt::red);
-      p.fillRect(QRect(w - m, 0, m, m), Qt::green);
-      p.fillRect(QRect(0, h - m, m, m), Qt::blue);
-      p.fillRect(QRect(w - m, h - m, m, m), Qt::black);
-      p.setPen(QPen(Qt::black, 2));
-      p.drawRect(QRect(1, 1, w - 2, h - 2));
-      QFont font = p.font();
-      font.setPixelSize(std::max(8, h / 8));
-      p.setFont(font);
-      p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, QString::number(APage));
-    }
-    return QByteArray(picture.data(), static_cast<qsizetype>(picture.size()));
+    gfx::TPictureRecorder picture(w, h);
+    picture.SetAntiAlias(true);
+    picture.FillDeviceRect({0, 0, double(w), double(h)}, gfx::cWhite);
+    const double m = std::max(2, w / 10);
+    picture.FillDeviceRect({0, 0, m, m}, gfx::TColor::FromRgb(255, 0, 0));
+    picture.FillDeviceRect({w - m, 0, m, m}, gfx::TColor::FromRgb(0, 255, 0));
+    picture.FillDeviceRect({0, h - m, m, m}, gfx::TColor::FromRgb(0, 0, 255));
+    picture.FillDeviceRect({w - m, h - m, m, m}, gfx::cBlack);
+    gfx::TPen pen;
+    pen.Width = 2;
+    gfx::TPath border;
+    border.AddRect({1, 1, w - 2.0, h - 2.0});
+    picture.StrokePath(border, pen);
+    // The page number, centred.
+    QFont font;
+    font.setPixelSize(std::max(8, h / 8));
+    QPainterPath text;
+    text.addText(0, 0, font, QString::number(APage));
+    const QRectF box = text.boundingRect();
+    picture.SetWorldTransform(gfx::TMatrix::Translation((w - box.width()) / 2 - box.left(), (h - box.height()) / 2 - box.top()));
+    picture.FillPath(gfx::TPath::FromQt(text), gfx::cBlack);
+    return picture.Finish();
+  }
+  // The same in the picture's binary form.
+  static QByteArray PictureBytes(int APage, TkxPageSize AInches, double ADpi) {
+    return gfx::SavePicture(Picture(APage, AInches, ADpi));
   }
 
 protected:
@@ -129,7 +138,7 @@ protected:
                      const std::u16string& APrefix) override {
     SavedImage = {ARange, ALocation, APrefix};
   }
-  QByteArray DoRenderPage(int32_t APageNum, double AxDPI, double, bool, bool) override {
+  gfx::TPicture DoRenderPage(int32_t APageNum, double AxDPI, double, bool, pdcore::TkxRenderUse) override {
     {
       std::unique_lock<std::mutex> guard(FMutex);
       ++FRenderCount;

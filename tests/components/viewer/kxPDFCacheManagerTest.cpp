@@ -24,6 +24,7 @@
 #include "components/document/kxPDFDoc.h"
 #include "components/viewer/kxComponentViewerDocument.h"
 #include "components/viewer/kxPageSurface.h"
+#include "platform/gfx/GfxPictureFile.h"
 #include "tests/components/viewer/ViewerTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -51,7 +52,7 @@ struct TCache {
   }
 };
 
-QByteArray PagePicture(int APage) { return TkxFakeViewerDocument::Picture(APage, {1, 1}, 96); }
+QByteArray PagePicture(int APage) { return TkxFakeViewerDocument::PictureBytes(APage, {1, 1}, 96); }
 
 TEST(PDFCacheManager, StoresAPageInAPrivateFolder) {
   TCache c;
@@ -383,13 +384,13 @@ TEST(PDFCacheManager, TwoFilesWithOneOldKeyGetTwoEntries) {
   ASSERT_NE(a, b);
 
   TCache c;
-  const QByteArray first = viewed[0]->RenderToStream(1, 400, 267, 96, 96, 0, true, false);
-  ASSERT_TRUE(first.startsWith("QPIC"));
+  const QByteArray first = gfx::SavePicture(viewed[0]->RenderToStream(1, 400, 267, 96, 96, 0, true, false));
+  ASSERT_TRUE(first.startsWith(gfx::cPictureFileMagic));
   c.Cache.Push(*viewed[0], 1, first);
   // A new process, the second file: not the first one's page.
   TkxPDFCacheManager later(c.Base.toStdU16String());
   EXPECT_FALSE(later.LookupPage(*viewed[1], 1).has_value());
-  const QByteArray second = viewed[1]->RenderToStream(1, 400, 267, 96, 96, 0, true, false);
+  const QByteArray second = gfx::SavePicture(viewed[1]->RenderToStream(1, 400, 267, 96, 96, 0, true, false));
   ASSERT_NE(first, second);
   later.Push(*viewed[1], 1, second);
   EXPECT_EQ(c.IndexFile().size(), 3);
@@ -458,6 +459,40 @@ TEST(PDFCacheManager, ASecondViewerOfTheSameDocumentRendersNothing) {
   // Disabling the cache removes its folder.
   second.Viewer->GetCaching().SetEnabled(false);
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("Lorvane")));
+}
+
+// An entry whose file is whole but whose picture does not read back (a byte of it
+// changed) is a miss: the page is rendered again and shown right, never half drawn.
+TEST(PDFCacheManager, APictureThatDoesNotReadBackIsRenderedAgain) {
+  QTemporaryDir dir;
+  SetPDFCacheFolder(dir.path().toStdU16String());
+  testing::TViewerFixture first({{2, 1}});
+  first.Document.Key = Key(4343);
+  first.Viewer->SetZoomType(sztActualSize);
+  first.Open();
+  first.Viewer->GetPageSurfaceOf(1)->GrabPage();
+  ASSERT_EQ(first.Document.RenderCount(), 1);
+  const QString page = QDir(dir.filePath("Lorvane/" + Line(4343))).entryInfoList(QDir::Files).value(0).filePath();
+  ASSERT_FALSE(page.isEmpty());
+  QFile file(page);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  ASSERT_GT(bytes.size(), 200);
+  // Past the entry's own header (16 bytes) and the picture's (24): inside its calls.
+  bytes[100] = static_cast<char>(bytes[100] ^ 0x40);
+  file.seek(0);
+  file.write(bytes);
+  file.close();
+  ASSERT_TRUE(PDFCacheManager()->LookupPage(first.Document, 1).has_value()) << "the entry itself is intact";
+
+  testing::TViewerFixture second({{2, 1}});
+  second.Document.Key = Key(4343);
+  second.Viewer->SetZoomType(sztActualSize);
+  second.Open();
+  const QImage image = second.Viewer->GetPageSurfaceOf(1)->GrabPage();
+  EXPECT_EQ(second.Document.RenderCount(), 1);
+  EXPECT_EQ(image.pixelColor(5, 5).name(), "#ff0000");
+  EXPECT_EQ(image.pixelColor(186, 90).name(), "#000000");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPicture>
 #include <gtest/gtest.h>
 
 #include "components/document/kxPDFExceptions.h"

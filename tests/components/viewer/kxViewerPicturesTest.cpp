@@ -71,6 +71,61 @@ TEST(ViewerPictures, ASurfaceShowsThePageAsThePeersDoUnderEveryRotation) {
   }
 }
 
+// A page of two squares: on the left one that is only printed (print and no-view), on
+// the right one that is only shown (no print flag).
+std::string ScreenAndPrintSquares() {
+  gfxtest::TPdfFile file;
+  const int resources = file.Add("<< >>");
+  const int square = file.AddStream("/Type /XObject /Subtype /Form /BBox [0 0 80 120]",
+                                    "0.8 0 0 RG 0.7 0.85 1 rg 6 w 3 3 74 114 re b");
+  const std::string rest = " 0 R >> >>";
+  const int printed = file.Add("<< /Type /Annot /Subtype /Square /F 36 /Rect [20 60 100 180] /AP << /N " +
+                               std::to_string(square) + rest);
+  const int shown = file.Add("<< /Type /Annot /Subtype /Square /F 0 /Rect [120 60 200 180] /AP << /N " +
+                             std::to_string(square) + rest);
+  return file.Build(220, 220, "0.75 g 10 20 200 10 re f", resources,
+                    "/Annots [" + std::to_string(printed) + " 0 R " + std::to_string(shown) + " 0 R]");
+}
+
+// A viewer that draws the fields into its pages (no interactive forms) still shows the
+// annotations as a screen does: the print-only square is not shown, the one without the
+// print flag is, as pdftoppm shows them; printing is the other way round.
+TEST(ViewerPictures, WithoutInteractiveFormsAnnotationsShowAsOnScreen) {
+  PD_SKIP_WITHOUT_TOOL("pdftoppm");
+  PD_SKIP_WITHOUT_TOOL("pdftocairo");
+  testsupport::TempDir dir;
+  const fs::path pdf = dir / "squares.pdf", printedPdf = dir / "printed.pdf";
+  testsupport::WriteFile(pdf, ScreenAndPrintSquares());
+  ASSERT_EQ(testsupport::RunTool({"pdftocairo", "-pdf", pdf.string(), printedPdf.string()}).ExitCode, 0);
+  TkxPDFDocument document;
+  ASSERT_TRUE(document.LoadFromFile(pdf.u16string(), u""));
+  for (const bool forms : {false, true}) {
+    SCOPED_TRACE(forms ? "interactive forms" : "no interactive forms");
+    testing::TViewerFixture f({{1, 1}});
+    f.Viewer->GetCaching().SetEnabled(false);
+    f.Viewer->SetInteractiveForms(forms);
+    f.Viewer->SetPDFDocument(&document);
+    f.Viewer->SetZoomType(sztActualSize);
+    f.Viewer->SetActive(true);
+    const QImage ours = f.Viewer->GetPageSurfaceOf(1)->GrabPage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(ours.isNull());
+    const QImage screen = PeerPage(TPeer::Poppler, pdf, 96, 1, 0, ours.size());
+    const QImage printed = PeerPage(TPeer::Poppler, printedPdf, 96, 1, 0, ours.size());
+    ASSERT_LT(gfxtest::Agreement(screen, printed), gfxtest::cAgreeShare) << "the fixture shows no difference";
+    EXPECT_GE(gfxtest::Agreement(ours, screen), gfxtest::cAgreeShare);
+    EXPECT_LT(gfxtest::Agreement(ours, printed), gfxtest::cAgreeShare);
+  }
+  // The printer's picture of the page is the printed one.
+  const gfx::TPicture print = document.GetPagePicture(1, 96, 96, true, pdcore::TkxRenderUse(true));
+  QImage played(print.GetWidth(), print.GetHeight(), QImage::Format_RGB32);
+  {
+    QPainter painter(&played);
+    gfx::ReplayPicture(painter, print, 0, played.width(), played.height());
+  }
+  const QImage printed = PeerPage(TPeer::Poppler, printedPdf, 96, 1, 0, played.size());
+  EXPECT_GE(gfxtest::Agreement(played, printed), gfxtest::cAgreeShare) << "printed";
+}
+
 TEST(ViewerPictures, AnEncryptedDocumentLeavesNoCacheFile) {
   testsupport::TempDir dir;
   const fs::path plain = CopyInto(dir, testsupport::SourceDir() / "samples/sample.pdf");

@@ -17,38 +17,20 @@
 #include <thread>
 #include <vector>
 
+#include "tests/engine/render/RenderChildren.h"
 #include "tests/engine/render/RenderOracle.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr unsigned kWorkers = 4;
-constexpr int kChildAddressSpaceMB = 4096, kChildResidentMB = 3072;
-constexpr int kExitEngineError = 2;
-constexpr size_t kManualStride = 3, kDamagedStride = 8;
+using rendertest::kExitEngineError;
+using rendertest::RunRender;
 
-testsupport::ToolResult RunRender(const std::vector<std::string>& AArgs, const char* ASeconds) {
-  std::vector<std::string> command = {testsupport::BuiltProgram("pdrender").string()};
-  command.insert(command.end(), AArgs.begin(), AArgs.end());
-  return testsupport::RunTool(
-      testsupport::BoundedChildCommand({}, ASeconds, kChildAddressSpaceMB, kChildResidentMB, command));
-}
+constexpr size_t kManualStride = 3, kDamagedStride = 8;
 
 template <typename TWork>
 void ForEachFile(const std::vector<std::filesystem::path>& AFiles, TWork AWork) {
-  std::atomic<size_t> next{0};
-  const auto run = [&] {
-    for (size_t i = next++; i < AFiles.size(); i = next++) AWork(AFiles[i]);
-  };
-  std::vector<std::thread> workers;
-  for (unsigned w = 0; w < kWorkers; ++w) workers.emplace_back(run);
-  for (std::thread& worker : workers) worker.join();
-}
-
-std::vector<std::filesystem::path> Sampled(const std::vector<std::filesystem::path>& AFiles, size_t AStride) {
-  std::vector<std::filesystem::path> out;
-  for (size_t i = 0; i < AFiles.size(); i += AStride) out.push_back(AFiles[i]);
-  return out;
+  rendertest::ForEachItem(AFiles, AWork);
 }
 
 TEST(RenderCorpus, FirstPagesAgreeWithThePeersAsOftenAsTheyAgreeWithEachOther) {
@@ -57,11 +39,8 @@ TEST(RenderCorpus, FirstPagesAgreeWithThePeersAsOftenAsTheyAgreeWithEachOther) {
   PD_SKIP_WITHOUT_TOOL("mutool");
   ASSERT_FALSE(testsupport::BuiltProgram("pdrender").empty());
   std::string problem;
-  const std::vector<std::filesystem::path> manuals = testsupport::DocPackageFiles("texlive-latex-base-doc", &problem);
-  if (manuals.empty()) PD_SKIP_OR_FAIL("the LaTeX manuals are missing: " + problem);
-  std::vector<std::filesystem::path> files = Sampled(manuals, kManualStride);
-  const std::vector<std::filesystem::path> damaged = Sampled(testsupport::CorpusFiles(), kDamagedStride);
-  files.insert(files.end(), damaged.begin(), damaged.end());
+  const std::vector<std::filesystem::path> files = rendertest::SampledRealFiles(kManualStride, kDamagedStride, problem);
+  if (files.empty()) PD_SKIP_OR_FAIL("the LaTeX manuals are missing: " + problem);
 
   testsupport::TempDir dir;
   std::atomic<int> compared{0}, oursAgree{0}, withPoppler{0}, withMuPdf{0}, peersAgree{0}, counter{0};

@@ -1,6 +1,7 @@
-// The EMF writer: the file's record structure, and what fills, clips and translucency
-// become. (What a whole page looks like through an independent reader is the document
-// component's image-export test.)
+// The EMF writer: the file's record structure, what fills, clips, translucency and
+// images become, and the limits it keeps (the byte budget, images it cannot write, a
+// picture with an image left out). (What a whole page looks like through an independent
+// reader is the document component's image-export tests.)
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include "platform/gfx/GfxConsts.h"
 #include "platform/gfx/GfxEmf.h"
+#include "platform/gfx/GfxPicture.h"
 
 namespace {
 
@@ -99,24 +101,89 @@ TEST(GfxEmf, OpaqueFillsAreBrushPolygonsAndClipsAreClipPaths) {
   EXPECT_EQ(CountOf(records, 114), 0u);
 }
 
-TEST(GfxEmf, TranslucentFillsAreAlphaBlendedBitmaps) {
+// A translucent fill is a bitmap of a few blended pixels stretched over the fill's
+// bounds, with the fill as the clip, in a saved state of its own; never a bitmap of the
+// whole area.
+TEST(GfxEmf, TranslucentFillsAreAFewBlendedPixelsUnderTheirClip) {
   const QByteArray file = Paint([](QPainter& p) { p.fillRect(QRectF(20, 20, 40, 40), QColor(255, 0, 0, 128)); });
   const std::vector<TRecord> records = Records(file);
   ASSERT_EQ(CountOf(records, 114), 1u);
   EXPECT_EQ(CountOf(records, 8), 0u);
+  EXPECT_EQ(CountOf(records, 33), 1u) << "saved";
+  EXPECT_EQ(CountOf(records, 34), 1u) << "restored";
+  size_t order = 0;
   for (const TRecord& r : records) {
+    if (r.Type == 33) order = order == 0 ? 1 : 99;
+    if (r.Type == 67) {
+      EXPECT_EQ(r.U32(8), 1u) << "the fill narrows the clip";
+      order = order == 1 ? 2 : 99;
+    }
+    if (r.Type == 114) order = order == 2 ? 3 : 99;
+    if (r.Type == 34) order = order == 3 ? 4 : 99;
     if (r.Type != 114) continue;
     EXPECT_EQ(r.U32(40), 0x01FF0000u) << "per-pixel alpha";
+    // A pixel for the fill and one around it, over the bounds and a pixel's stretch
+    // beyond them on each side (logical units).
+    EXPECT_EQ(static_cast<int32_t>(r.U32(24)), -20 * 16);  // destination x
+    EXPECT_EQ(static_cast<int32_t>(r.U32(32)), 120 * 16);  // destination width
     const uint32_t offBits = r.U32(92), width = r.U32(100), height = r.U32(104);
-    EXPECT_EQ(width, 40u);
-    EXPECT_EQ(height, 40u);
+    EXPECT_EQ(width, 3u);
+    EXPECT_EQ(height, 3u);
     // The middle pixel, premultiplied as the format wants: blue, green, red, alpha.
-    const size_t pixel = offBits + (20 * width + 20) * 4;
+    const size_t pixel = offBits + (1 * width + 1) * 4;
     ASSERT_LE(pixel + 4, r.Bytes.size());
     EXPECT_NEAR(r.Bytes[pixel + 2], 128, 1);
     EXPECT_EQ(r.Bytes[pixel + 1], 0);
     EXPECT_NEAR(r.Bytes[pixel + 3], 128, 1);
   }
+  EXPECT_EQ(order, 4u) << "save, clip, blend, restore";
+  EXPECT_LT(file.size(), 1200);
+}
+
+// A picture whose image covers 40 × 40 device pixels, and one half off the page.
+gfx::TPicture ImagePicture(double AX, double AY, double ASide) {
+  std::vector<uint8_t> pixels(400 * 400 * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i / 1600);
+  gfx::TPictureRecorder recorder(200, 100);
+  recorder.DrawImage(gfx::TSharedImage::Adopt(std::move(pixels), 400, 400, 1600, gfx::TPixelFormat::Bgrx),
+                     {AX, AY, ASide, ASide}, true);
+  return recorder.Finish();
+}
+
+uint32_t BitmapWidth(const std::vector<TRecord>& ARecords) {
+  for (const TRecord& r : ARecords)
+    if (r.Type == 81) return r.U32(40);  // the source width of a STRETCHDIBITS
+  return 0;
+}
+
+TEST(GfxEmf, ImagesGoOutAtTheSizeTheyCoverAndOnlyWhereTheyShow) {
+  const std::vector<TRecord> small = Records(gfx::PictureToEmf(ImagePicture(10, 10, 40), 96, 96));
+  ASSERT_EQ(CountOf(small, 81), 1u);
+  EXPECT_LE(BitmapWidth(small), 41u) << "400 pixels drawn 40 wide are written 40 wide";
+  // Half of it past the page's right edge: the half that shows is written.
+  const std::vector<TRecord> half = Records(gfx::PictureToEmf(ImagePicture(150, 10, 100), 96, 96));
+  ASSERT_EQ(CountOf(half, 81), 1u);
+  EXPECT_LE(BitmapWidth(half), 53u);
+  EXPECT_GE(BitmapWidth(half), 50u);
+}
+
+TEST(GfxEmf, WhatCannotBeWrittenWholeFailsTheFile) {
+  // Past the byte budget.
+  EXPECT_THROW(gfx::PictureToEmf(ImagePicture(0, 0, 100), 96, 96, 4096), gfx::EGfxError);
+  gfx::TEmfDevice device(200, 100, 96, 96);
+  device.SetByteBudget(2048);
+  {
+    QPainter painter(&device);
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    painter.drawImage(QRectF(0, 0, 100, 100), image);
+  }
+  EXPECT_FALSE(device.Failure().empty());
+  // An image of the page that could not be drawn, and no picture at all.
+  gfx::TPictureRecorder recorder(20, 20);
+  recorder.ImageNotDrawn("An image of the page cannot be drawn: too large");
+  EXPECT_THROW(gfx::PictureToEmf(recorder.Finish(), 96, 96), gfx::EGfxError);
+  EXPECT_THROW(gfx::PictureToEmf(gfx::TPicture(), 96, 96), gfx::EGfxError);
 }
 
 }  // namespace

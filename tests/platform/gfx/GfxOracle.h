@@ -32,9 +32,10 @@ public:
   int AddStream(const std::string& ADict, const std::string& AData) {
     return Add("<< " + ADict + " /Length " + std::to_string(AData.size()) + " >>\nstream\n" + AData + "\nendstream");
   }
-  // One page of AWidth × AHeight points with the content and the resources object.
+  // One page of AWidth × AHeight points with the content and the resources object; its
+  // media box starts at (AOriginX, AOriginY).
   std::string Build(double AWidth, double AHeight, const std::string& AContent, int AResources,
-                    const std::string& APageExtras = "") {
+                    const std::string& APageExtras = "", double AOriginX = 0, double AOriginY = 0) {
     const int content = AddStream("", AContent);
     std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     std::vector<size_t> offsets;
@@ -44,8 +45,8 @@ public:
       out += std::to_string(ANumber) + " 0 obj\n" + ABody + "\nendobj\n";
     };
     const int page = Reserve();
-    SetObject(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Num(AWidth) + " " + Num(AHeight) +
-                        "] /Contents " + std::to_string(content) + " 0 R /Resources " + std::to_string(AResources) +
+    SetObject(page, "<< /Type /Page /Parent 2 0 R /MediaBox [" + Num(AOriginX) + " " + Num(AOriginY) + " " +
+                        Num(AOriginX + AWidth) + " " + Num(AOriginY + AHeight) + "] /Contents " + std::to_string(content) + " 0 R /Resources " + std::to_string(AResources) +
                         " 0 R " + APageExtras + " >>");
     object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     object(2, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");

@@ -2,9 +2,9 @@
 // A drawing written twice from one description: as the content of a small PDF page (for
 // the peers to render) and as calls of the graphics layer (for us to render), the way
 // the render device will make them. Coordinates are PDF user space, y up; the layer
-// side gets the page's flip and scale as its first world transform.
+// side gets the page's flip and scale as its first world transform. The layer side
+// draws onto a draw target: a painting one over a bitmap, or a picture recorder.
 #include <QPainter>
-#include <QPicture>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/GfxGraphics.h"
-#include "platform/gfx/GfxPageBitmap.h"
+#include "platform/gfx/GfxPaintTarget.h"
 #include "platform/gfx/GfxPicture.h"
+#include "platform/gfx/GfxPictureFile.h"
 #include "tests/platform/gfx/GfxOracle.h"
 
 namespace gfxtest {
@@ -38,16 +38,14 @@ struct TDrawer {
     bool EndsMask;
   };
 
-  gfx::TGraphics* G = nullptr;     // where drawing goes now
-  gfx::TGraphics* Page = nullptr;  // the page, while a soft mask diverts drawing
-  int32_t DeviceWidth = 0, DeviceHeight = 0;
+  gfx::TDrawTarget* G = nullptr;     // where drawing goes now
+  gfx::TDrawTarget* Page = nullptr;  // the page, while a soft mask diverts drawing
   gfx::TPath Path;
   gfx::TPen Pen;
   TRgb Fill, Stroke;
   double FillAlpha = 1, StrokeAlpha = 1;
   std::vector<TSaved> Stack;
-  std::unique_ptr<gfx::TPageBitmap> Mask, Content;
-  std::unique_ptr<gfx::TGraphics> ContentGraphics;
+  std::unique_ptr<gfx::TLayer> Mask, Content;
 
   gfx::TPen StrokePen() const {
     gfx::TPen pen = Pen;
@@ -55,12 +53,8 @@ struct TDrawer {
     return pen;
   }
   void EndMask() {
-    ContentGraphics.reset();
-    Content->ApplyLuminosityMask(*Mask);
     G = Page;
-    Content->DrawOnto(*G);
-    Content.reset();
-    Mask.reset();
+    G->DrawLayer(std::move(Content), std::move(Mask), gfx::TMaskKind::Luminosity);
   }
 };
 
@@ -231,9 +225,18 @@ public:
       // The image's first row is the top of the unit square, the highest y.
       const gfx::TStateToken token = D.G->Save();
       D.G->MultiplyWorldTransform({1, 0, 0, -1, 0, 1});
-      D.G->DrawImage(view, {0, 0, 1, 1}, AInterpolate, D.FillAlpha);
+      D.G->DrawImage(gfx::TSharedImage::View(view), {0, 0, 1, 1}, AInterpolate, D.FillAlpha);
       D.G->Restore(token);
       (void)pixels;  // the view's memory lives with the operation
+    });
+  }
+
+  // A luminosity soft mask of white shapes, the paths AShapes makes, filled.
+  void WhiteMask(const std::function<void(TScene&)>& AShapes) {
+    SoftMask([&](TScene& AMask) {
+      AMask.FillColor({1, 1, 1});
+      AShapes(AMask);
+      AMask.Fill();
     });
   }
 
@@ -254,24 +257,21 @@ public:
     const auto ops = std::make_shared<std::vector<std::function<void(TDrawer&)>>>(group.FOps);
     Op("/" + name + " gs", [=](TDrawer& D) {
       if (D.Stack.empty() || D.Mask) return;
-      D.Mask = std::make_unique<gfx::TPageBitmap>(D.DeviceWidth, D.DeviceHeight);
-      D.Mask->Fill(gfx::cBlack);
+      D.Mask = D.G->NewLayer(gfx::cBlack);
       {
-        std::unique_ptr<gfx::TGraphics> maskGraphics = D.Mask->BeginPaint();
-        maskGraphics->SetAntiAlias(true);
-        maskGraphics->SetWorldTransform(D.G->GetWorldTransform());
+        gfx::TDrawTarget& mask = D.Mask->GetTarget();
+        mask.SetAntiAlias(true);
+        mask.SetWorldTransform(D.G->GetWorldTransform());
         TDrawer inner;
-        inner.G = maskGraphics.get();
-        inner.DeviceWidth = D.DeviceWidth;
-        inner.DeviceHeight = D.DeviceHeight;
+        inner.G = &mask;
         for (const auto& op : *ops) op(inner);
       }
-      D.Content = std::make_unique<gfx::TPageBitmap>(D.DeviceWidth, D.DeviceHeight);
-      D.ContentGraphics = D.Content->BeginPaint();
-      D.ContentGraphics->SetAntiAlias(true);
-      D.ContentGraphics->SetWorldTransform(D.G->GetWorldTransform());
+      D.Content = D.G->NewLayer(gfx::cTransparent);
+      gfx::TDrawTarget& layer = D.Content->GetTarget();
+      layer.SetAntiAlias(true);
+      layer.SetWorldTransform(D.G->GetWorldTransform());
       D.Page = D.G;
-      D.G = D.ContentGraphics.get();
+      D.G = &layer;
       D.Stack.back().EndsMask = true;
     });
   }
@@ -297,24 +297,26 @@ public:
     QImage image(DeviceWidth(ADpi), DeviceHeight(ADpi), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
-      gfx::TGraphics graphics(image);
-      Run(graphics, ADpi);
+      gfx::TPaintTarget target(image);
+      Run(target, ADpi);
     }
     return image.convertToFormat(QImage::Format_RGB32);
   }
 
   // Recorded into a picture of the page's size at ADpi.
-  QByteArray Record(double ADpi) const {
+  gfx::TPicture Record(double ADpi) const {
     gfx::TPictureRecorder recorder(DeviceWidth(ADpi), DeviceHeight(ADpi));
-    Run(recorder.GetGraphics(), ADpi);
+    Run(recorder, ADpi);
     return recorder.Finish();
   }
 
-  // Recorded, then replayed turned by AAngle into a bitmap of the turned size times
-  // AScale.
-  QImage DrawRecorded(double ADpi, int32_t AAngle = 0, int32_t AScale = 1) const {
-    QPicture picture;
-    EXPECT_TRUE(gfx::LoadPicture(Record(ADpi), picture));
+  // Recorded (and, with AThroughBytes, written out and read back), then played turned by
+  // AAngle into a bitmap of the turned size times AScale.
+  QImage DrawRecorded(double ADpi, int32_t AAngle = 0, int32_t AScale = 1, bool AThroughBytes = true) const {
+    gfx::TPicture picture = Record(ADpi);
+    if (AThroughBytes) {
+      EXPECT_TRUE(gfx::LoadPicture(gfx::SavePicture(picture), picture));
+    }
     const bool sideways = AAngle % 180 != 0;
     const int32_t width = (sideways ? DeviceHeight(ADpi) : DeviceWidth(ADpi)) * AScale;
     const int32_t height = (sideways ? DeviceWidth(ADpi) : DeviceHeight(ADpi)) * AScale;
@@ -371,15 +373,13 @@ private:
     return *this;
   }
 
-  void Run(gfx::TGraphics& AGraphics, double ADpi) const {
+  void Run(gfx::TDrawTarget& ATarget, double ADpi) const {
     const double scale = ADpi / 72;
-    AGraphics.SetAntiAlias(true);
-    AGraphics.FillDeviceRect({0, 0, double(DeviceWidth(ADpi)), double(DeviceHeight(ADpi))}, gfx::cWhite);
-    AGraphics.SetWorldTransform({scale, 0, 0, -scale, 0, FHeight * scale});
+    ATarget.SetAntiAlias(true);
+    ATarget.FillDeviceRect({0, 0, double(DeviceWidth(ADpi)), double(DeviceHeight(ADpi))}, gfx::cWhite);
+    ATarget.SetWorldTransform({scale, 0, 0, -scale, 0, FHeight * scale});
     TDrawer drawer;
-    drawer.G = &AGraphics;
-    drawer.DeviceWidth = DeviceWidth(ADpi);
-    drawer.DeviceHeight = DeviceHeight(ADpi);
+    drawer.G = &ATarget;
     for (const auto& op : FOps) op(drawer);
     while (!drawer.Stack.empty()) RestoreLevel(drawer);
   }
@@ -401,6 +401,24 @@ private:
 }  // namespace gfxtest
 
 namespace gfxtest {
+
+// Onto the scene's lower left 90 × 60 points: a fill, a clipped shading and a dashed
+// stroke, nothing of which looks the same turned.
+inline void AddAsymmetric(TScene& AScene) {
+  AScene.FillColor({0.9, 0.1, 0.1});
+  AScene.Rect(5, 5, 40, 20);
+  AScene.Fill();
+  AScene.Save();
+  AScene.Rect(50, 0, 35, 60);
+  AScene.Clip();
+  AScene.Axial(50, 0, 85, 0, {0.1, 0.2, 0.8}, {1, 0.85, 0.1}, true, true);
+  AScene.Restore();
+  AScene.StrokeColor({0.1, 0.6, 0.2});
+  AScene.LineWidth(5);
+  AScene.Dash({8, 4}, 0);
+  AScene.Move(10, 40).Line(80, 55);
+  AScene.Stroke();
+}
 
 // The scene drawn by the layer agrees with both peers' rendering of its PDF, and the
 // recorded picture with the direct drawing. AWrong, when given, is the same drawing with

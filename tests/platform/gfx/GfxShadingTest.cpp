@@ -84,4 +84,38 @@ TEST(GfxShading, GradientsUnderTransformsClipsAndAsFillBrushes) {
   ExpectAgrees(filled, "shading-fill", 144);
 }
 
+// Gradients whose numbers reach beyond what Qt's gradients compute in (a radius, a
+// placement or a world transform of 1e100, as hostile matrices give) paint nothing, and
+// end.
+TEST(GfxShading, GradientsOfNumbersBeyondReachPaintNothing) {
+  const std::vector<gfx::TGradientStop> stops{{0, gfx::cBlack}, {1, gfx::cBlack}};
+  const gfx::TBrush brushes[] = {
+      gfx::TBrush::Radial(90, 45, 5, 95, 50, 1e200, stops, true, true),
+      gfx::TBrush::Radial(90, 45, 5, 95, 50, 40, stops, true, false, {1, -1e100, 0, 1, 0, 0}),
+      gfx::TBrush::Linear(0, 0, 1e40, 0, stops, true, true),
+  };
+  for (const gfx::TBrush& brush : brushes) {
+    EXPECT_TRUE(brush.IsInvisible());
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      gfx::TGraphics graphics(image);
+      graphics.SetWorldTransform({0, 0.6, -0.6, 0, 40, 0});
+      graphics.FillClip(brush);
+    }
+    EXPECT_EQ(image.pixel(20, 15), qRgb(255, 255, 255));
+  }
+  // A gradient of its own within reach, placed by a world transform beyond it.
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    gfx::TGraphics graphics(image);
+    graphics.SetWorldTransform({1, -5e303, 1e-316, -1, 0, 90});
+    graphics.FillClip(gfx::TBrush::Radial(90, 45, 5, 95, 50, 40, stops, true, false));
+  }
+  EXPECT_EQ(image.pixel(20, 15), qRgb(255, 255, 255));
+  // Large but within reach, it paints.
+  EXPECT_FALSE(gfx::TBrush::Radial(0, 0, 0, 0, 0, 1e12, stops, true, true).IsInvisible());
+}
+
 }  // namespace
