@@ -308,7 +308,14 @@ std::unique_ptr<IkxPageSurface> TkxPDFViewer::CreatePageSurface(TPageIndex APage
   // and a focus on one would go with it.
   surface->setFocusPolicy(Qt::NoFocus);
   surface->setCursor(ModeCursor(cCursors[FViewerMode]));
-  surface->CreateWidgets();
+  // The widgets read the document: while this viewer's worker renders from it they wait
+  // for its next pause rather than the event loop for the render.
+  std::unique_lock<std::recursive_mutex> lock(ViewerDocumentLock(), std::defer_lock);
+  if (!FRenderingPool) lock.lock();
+  if (lock.owns_lock() || lock.try_lock())
+    surface->CreateWidgets();
+  else
+    surface->SetWidgetsPending();
   surface->show();
   return surface;
 }
@@ -323,7 +330,9 @@ void TkxPDFViewer::LiveSurfacesChanged() {
 
 void TkxPDFViewer::StartBackgroundRendering() {
   FRenderingPool.reset();
-  if (FBackgroundRendering && FDocument) FRenderingPool = std::make_unique<TkxRenderingQueue>(*FDocument, *this);
+  // The user-interface thread mode starts its worker when a page first renders slowly.
+  if (FBackgroundRendering && FDocument)
+    FRenderingPool = std::make_unique<TkxRenderingQueue>(*FDocument, *this, true);
 }
 
 void TkxPDFViewer::StopBackgroundRendering() { FRenderingPool.reset(); }
@@ -345,8 +354,10 @@ QByteArray TkxPDFViewer::ObtainPagePicture(TPageIndex APage, bool AReplaceCacheE
   AFailed = false;
   TkxPDFCacheManager* cache = FCacheResources ? PDFCacheManager() : nullptr;
   const TkxPageRenderKind kind{!FInteractiveForms, CPixelsPerInch};
-  if (cache && !AReplaceCacheEntry)
+  if (cache && !AReplaceCacheEntry) {
+    const std::lock_guard<std::mutex> guard(PageCacheLock());
     if (std::optional<QByteArray> cached = cache->LookupPage(*FDocument, APage, kind)) return *cached;
+  }
   QByteArray picture;
   try {
     const TkxPageSize size = FDocument->GetPageSize(APage, muPixels);
@@ -364,6 +375,7 @@ QByteArray TkxPDFViewer::ObtainPagePicture(TPageIndex APage, bool AReplaceCacheE
   }
   if (cache) {
     try {
+      const std::lock_guard<std::mutex> guard(PageCacheLock());
       cache->Push(*FDocument, APage, picture, kind);
     } catch (...) {
       // A failing disk only makes the cache ineffective.
@@ -586,6 +598,7 @@ void TkxPDFViewer::mousePressEvent(QMouseEvent* AEvent) {
 
 void TkxPDFViewer::SetCacheResources(bool AValue) {
   FCacheResources = AValue;
+  const std::lock_guard<std::mutex> guard(PageCacheLock());
   if (TkxPDFCacheManager* cache = PDFCacheManager()) {
     if (AValue)
       cache->Activate();
@@ -597,11 +610,13 @@ void TkxPDFViewer::SetCacheResources(bool AValue) {
 void TkxPDFViewer::SetCacheFolder(const std::u16string& AFolderPath) {
   if (AFolderPath.empty()) return;
   FCacheFolder = AFolderPath;
+  const std::lock_guard<std::mutex> guard(PageCacheLock());
   SetPDFCacheFolder(AFolderPath);
 }
 
 void TkxPDFViewer::SetCacheDocumentCount(int32_t AValue) {
   FCacheDocumentCount = AValue;
+  const std::lock_guard<std::mutex> guard(PageCacheLock());
   if (TkxPDFCacheManager* cache = PDFCacheManager()) cache->SetMaxDocuments(AValue);
 }
 
