@@ -4,7 +4,9 @@
 // (a document component, or any TkxViewerDocument), reacts to the document's
 // notifications, and leaves layout, zoom and scrolling to its page manager. Each page
 // in view is a page surface; pages render on the user-interface thread (through the
-// disk cache) or, with BackgroundRendering, on a rendering thread.
+// disk cache) or, with BackgroundRendering, on a rendering thread. Where they render
+// slowly on the user-interface thread, the pages in view go to a rendering thread too
+// and show white until their pictures arrive (kxViewerRenderJobs.cpp).
 #include <QCursor>
 #include <functional>
 #include <memory>
