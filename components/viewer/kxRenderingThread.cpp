@@ -217,7 +217,9 @@ TkxRenderJob TkxRenderingQueue::Pop() {
   for (TkxPageSurface* surface : FVisiblePages) {
     if (surface->HasPicture()) continue;
     if (FViewer.ShowsSurface(*surface)) {
-      if (FRendersAll || surface->GetRenderRequested()) inView = surface;
+      // A page in view that will be painted while the viewer defers need not wait for
+      // its paint to ask.
+      if (FRendersAll || surface->GetRenderRequested() || FViewer.DefersRendering()) inView = surface;
     } else if (FRendersAll) {
       other = surface;
     }
