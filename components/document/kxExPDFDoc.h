@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "components/document/kxCstPDFDoc.h"
 #include "components/document/kxCustomFormFieldActions.h"
@@ -114,6 +115,9 @@ public:
   std::unique_ptr<TkxFormField> GetFormField(const std::u16string& FieldName);
   std::unique_ptr<TkxPDFFormField> GetPDFFormField(int32_t FieldNo);
   std::unique_ptr<TkxPDFFormField> GetPDFFormField(const std::u16string& FieldName);
+  // The fields of one page, in their numbers' order, read from that page alone (the
+  // viewer makes a page's widgets without a walk through the document).
+  std::vector<std::unique_ptr<TkxPDFFormField>> GetPDFFormFieldsOfPage(int32_t APageNo);
 
   // A signature field on the page, signed with the PFX file's certificate by the next
   // save. FieldBounds are in MeasurementUnit, top-down; all four 0 make the signature

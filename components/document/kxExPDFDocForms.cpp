@@ -94,6 +94,17 @@ std::unique_ptr<TkxPDFFormField> TkxExPDFDocument::GetPDFFormField(int32_t Field
   return FieldByNumber<TkxPDFFormField>(FieldNo, [this](auto& F, int32_t P) { return MakePDFFormField(F, P); });
 }
 
+std::vector<std::unique_ptr<TkxPDFFormField>> TkxExPDFDocument::GetPDFFormFieldsOfPage(int32_t APageNo) {
+  std::vector<std::unique_ptr<TkxPDFFormField>> fields;
+  pdcore::TkxPDPage* page = FPDDoc && APageNo >= 1 && APageNo <= FPDDoc->GetPageCount() ? FPDDoc->GetPage(APageNo)
+                                                                                          : nullptr;
+  const int32_t count = page ? page->GetFormFieldCount() : 0;
+  for (int32_t i = 1; i <= count; ++i)
+    if (pdcore::TkxPDFormField* field = page->GetFormField(i))
+      if (auto wrapper = MakePDFFormField(*field, APageNo)) fields.push_back(std::move(wrapper));
+  return fields;
+}
+
 std::unique_ptr<TkxPDFFormField> TkxExPDFDocument::GetPDFFormField(const std::u16string& FieldName) {
   return FieldByName<TkxPDFFormField>(FieldName, [this](auto& F, int32_t P) { return MakePDFFormField(F, P); });
 }

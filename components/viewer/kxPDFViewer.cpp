@@ -309,7 +309,14 @@ std::unique_ptr<IkxPageSurface> TkxPDFViewer::CreatePageSurface(TPageIndex APage
   // and a focus on one would go with it.
   surface->setFocusPolicy(Qt::NoFocus);
   surface->setCursor(ModeCursor(cCursors[FViewerMode]));
-  surface->CreateWidgets();
+  // The widgets read the document: while this viewer's worker renders from it they wait
+  // for its next pause rather than the event loop for the render.
+  std::unique_lock<std::recursive_mutex> lock(ViewerDocumentLock(), std::defer_lock);
+  if (!FRenderingPool) lock.lock();
+  if (lock.owns_lock() || lock.try_lock())
+    surface->CreateWidgets();
+  else
+    surface->SetWidgetsPending();
   surface->show();
   return surface;
 }
@@ -324,7 +331,9 @@ void TkxPDFViewer::LiveSurfacesChanged() {
 
 void TkxPDFViewer::StartBackgroundRendering() {
   FRenderingPool.reset();
-  if (FBackgroundRendering && FDocument) FRenderingPool = std::make_unique<TkxRenderingQueue>(*FDocument, *this);
+  // The user-interface thread mode starts its worker when a page first renders slowly.
+  if (FBackgroundRendering && FDocument)
+    FRenderingPool = std::make_unique<TkxRenderingQueue>(*FDocument, *this, true);
 }
 
 void TkxPDFViewer::StopBackgroundRendering() { FRenderingPool.reset(); }
@@ -348,10 +357,12 @@ gfx::TPicture TkxPDFViewer::ObtainPagePicture(TPageIndex APage, bool AReplaceCac
   const TkxPageRenderKind kind{!FInteractiveForms, CPixelsPerInch};
   // A cached entry that does not read back whole is a miss: the page is rendered again.
   gfx::TPicture picture;
-  if (cache && !AReplaceCacheEntry)
+  if (cache && !AReplaceCacheEntry) {
+    const std::lock_guard<std::mutex> guard(PageCacheLock());
     if (std::optional<QByteArray> cached = cache->LookupPage(*FDocument, APage, kind);
         cached && gfx::LoadPicture(*cached, picture))
       return picture;
+  }
   try {
     const TkxPageSize size = FDocument->GetPageSize(APage, muPixels);
     // Without interactive forms the page draws its fields itself; annotations show as
@@ -370,6 +381,7 @@ gfx::TPicture TkxPDFViewer::ObtainPagePicture(TPageIndex APage, bool AReplaceCac
   }
   if (cache) {
     try {
+      const std::lock_guard<std::mutex> guard(PageCacheLock());
       if (!picture.IsEmpty()) cache->Push(*FDocument, APage, gfx::SavePicture(picture), kind);
     } catch (...) {
       // A failing disk only makes the cache ineffective.
@@ -592,6 +604,7 @@ void TkxPDFViewer::mousePressEvent(QMouseEvent* AEvent) {
 
 void TkxPDFViewer::SetCacheResources(bool AValue) {
   FCacheResources = AValue;
+  const std::lock_guard<std::mutex> guard(PageCacheLock());
   if (TkxPDFCacheManager* cache = PDFCacheManager()) {
     if (AValue)
       cache->Activate();
@@ -603,11 +616,13 @@ void TkxPDFViewer::SetCacheResources(bool AValue) {
 void TkxPDFViewer::SetCacheFolder(const std::u16string& AFolderPath) {
   if (AFolderPath.empty()) return;
   FCacheFolder = AFolderPath;
+  const std::lock_guard<std::mutex> guard(PageCacheLock());
   SetPDFCacheFolder(AFolderPath);
 }
 
 void TkxPDFViewer::SetCacheDocumentCount(int32_t AValue) {
   FCacheDocumentCount = AValue;
+  const std::lock_guard<std::mutex> guard(PageCacheLock());
   if (TkxPDFCacheManager* cache = PDFCacheManager()) cache->SetMaxDocuments(AValue);
 }
 

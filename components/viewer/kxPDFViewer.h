@@ -4,7 +4,9 @@
 // (a document component, or any TkxViewerDocument), reacts to the document's
 // notifications, and leaves layout, zoom and scrolling to its page manager. Each page
 // in view is a page surface; pages render on the user-interface thread (through the
-// disk cache) or, with BackgroundRendering, on a rendering thread.
+// disk cache) or, with BackgroundRendering, on a rendering thread. Where they render
+// slowly on the user-interface thread, the pages in view go to a rendering thread too
+// and show white until their pictures arrive (kxViewerRenderJobs.cpp).
 #include <QCursor>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "components/document/kxPDFTypes.h"
 #include "components/viewer/kxPageManager.h"
 #include "components/viewer/kxRegions.h"
+#include "components/viewer/kxRenderingThread.h"
 #include "components/viewer/kxScrollingPanel.h"
 #include "components/viewer/kxViewerDocument.h"
 #include "components/viewer/kxViewerTypes.h"
@@ -314,6 +317,25 @@ public:
   gfx::TPicture ObtainPagePicture(TPageIndex APage, bool AReplaceCacheEntry, bool& AFailed);
   bool GetCacheResources() const { return FCacheResources; }
 
+  // ---- Scheduling the pages' rendering (kxViewerRenderJobs.cpp)
+  // In the user-interface thread mode a page renders where it is painted while pages
+  // take no longer than a frame or two (kxRenderBudgetMs); past that a page in view shows
+  // white at once and the worker renders it, as background rendering does.
+  bool DefersRendering() const;
+  // How long a page took to render and play; the estimate falls back slowly.
+  void NoteRenderTime(double AMilliseconds);
+  double GetRenderEstimate() const { return FRenderEstimateMs; }
+  // A page in view asks the worker for its picture (the user-interface thread mode).
+  void RequestRender(TkxPageSurface& ASurface);
+  // Whether some of the surface is in the view.
+  bool ShowsSurface(const TkxPageSurface& ASurface) const;
+  // The queue's next page, as its mode renders it (user-interface thread, synchronised).
+  TkxRenderJob PrepareRenderJob(TkxPageSurface& ASurface);
+  // Builds the widgets of surfaces made while the worker rendered (synchronised).
+  void BuildPendingWidgets();
+  // The worker of the shown document, when one runs (tests watch it).
+  TkxRenderingQueue* GetRenderingQueue() const { return FRenderingPool.get(); }
+
 protected:
   std::u16string GetScrollHintText() override;
   void VerticalScrolled(int32_t AOldPosition) override;
@@ -396,6 +418,9 @@ private:
   TShapeType FHighlightRegionShape = stRectangle;
   TColor FSearchHighlightColor = clGray;
   std::unique_ptr<TkxRenderingQueue> FRenderingPool;
+  // What a page of the shown document takes to render and play, in milliseconds.
+  double FRenderEstimateMs = 0;
+  bool FDefersRendering = false;
   TkxSelectedRegionList FSelectedRegions;
   TkxHighlightedRegionList FHighlightedRegions;
   std::unique_ptr<TkxHighlightWidget> FSearchHighlighter;

@@ -2,6 +2,7 @@
 // with its link areas (kxPageSurfaceLinks.cpp).
 #include "components/viewer/kxPageSurface.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,6 +51,8 @@ void TkxPageSurface::SetPageEMF(gfx::TPicture APicture, bool AFailed, const QIma
   FPageEMF = std::move(APicture);
   FRenderFailed = AFailed;
   FRedraw = true;
+  FRenderRequested = false;
+  FReplaceCacheEntry = false;
   if (!AFailed && !APlayed.isNull() && AAngle == FRotationAngle && APlayed.size() == size() * devicePixelRatioF()) {
     FBitmap = APlayed;
     FRedraw = false;
@@ -70,7 +73,7 @@ QImage TkxPageSurface::PlayPicture(const gfx::TPicture& APicture, const QSize& A
   return image;
 }
 
-void TkxPageSurface::ObtainPicture() {
+void TkxPageSurface::ObtainPicture(bool AMayDefer) {
   TkxViewerDocument* document = FViewer.GetViewerDocument();
   if (!document) return;
   // A redraw request of the document: the picture is stale, and so is its cache entry.
@@ -83,6 +86,11 @@ void TkxPageSurface::ObtainPicture() {
   }
   // With background rendering the rendering thread delivers the picture.
   if (FViewer.GetBackgroundRendering() || FPageEMF) return;
+  if (AMayDefer && FViewer.DefersRendering()) {
+    FRenderRequested = true;
+    FViewer.RequestRender(*this);
+    return;
+  }
   bool failed = false;
   FPageEMF = FViewer.ObtainPagePicture(FConnectedPage, FReplaceCacheEntry, failed);
   FRenderFailed = failed;
@@ -116,14 +124,18 @@ void TkxPageSurface::PaintErrorMark(QPainter& APainter) {
 }
 
 QImage TkxPageSurface::GrabPage() {
-  ObtainPicture();
+  ObtainPicture(false);
   if (FRedraw || FBitmap.size() != size() * devicePixelRatioF()) RebuildImage();
   return FBitmap;
 }
 
 void TkxPageSurface::paintEvent(QPaintEvent* /*AEvent*/) {
   QPainter painter(this);
-  ObtainPicture();
+  // A page rendered here tells the viewer how long that took.
+  QElapsedTimer clock;
+  const bool renders = !FPageEMF && !FViewer.GetBackgroundRendering();
+  if (renders) clock.start();
+  ObtainPicture(true);
   // A page still waiting for its picture is white; no image is made for it.
   if (!FRenderFailed && (!FPageEMF || FPageEMF->IsEmpty())) {
     painter.fillRect(rect(), Qt::white);
@@ -135,6 +147,7 @@ void TkxPageSurface::paintEvent(QPaintEvent* /*AEvent*/) {
     return;
   }
   painter.drawImage(QPoint(0, 0), image);
+  if (renders) FViewer.NoteRenderTime(static_cast<double>(clock.nsecsElapsed()) / 1e6);
 }
 
 void TkxPageSurface::wheelEvent(QWheelEvent* AEvent) {

@@ -54,6 +54,13 @@ public:
   void DropPicture();
   // How often the picture was played into the off-screen image (tests watch this).
   int GetPlayCount() const { return FPlayCount; }
+  // The page was painted without a picture and waits for the worker's.
+  bool GetRenderRequested() const { return FRenderRequested; }
+  // The picture it waits for replaces the page's cache entry (a redraw request).
+  bool GetReplaceCacheEntry() const { return FReplaceCacheEntry; }
+  // The widgets wait for the worker's next pause (it rendered when the surface was made).
+  bool GetWidgetsPending() const { return FWidgetsPending; }
+  void SetWidgetsPending() { FWidgetsPending = true; }
   // The off-screen image, as the next paint would show it (built when stale).
   QImage GrabPage();
 
@@ -123,8 +130,9 @@ private:
   // The mouse over a link area shows the hand; elsewhere the surface's own cursor.
   void TrackLinkCursor(const QPoint& APoint);
 
-  // Takes the picture from the cache or renders it when the surface renders itself.
-  void ObtainPicture();
+  // Takes the picture from the cache or renders it when the surface renders itself;
+  // AMayDefer: a page that renders slowly asks the worker instead.
+  void ObtainPicture(bool AMayDefer);
   void RebuildImage();
   void PaintErrorMark(QPainter& APainter);
 
@@ -136,6 +144,8 @@ private:
   bool FRedraw = true;
   // A redraw request of the document: the cache entry is replaced, not read.
   bool FReplaceCacheEntry = false;
+  bool FRenderRequested = false;
+  bool FWidgetsPending = false;
   QImage FBitmap;
   int FPlayCount = 0;
   // The widgets go before the field and annotation objects they stand for.

@@ -44,14 +44,12 @@ void TkxPageSurface::GetForms() {
   FFormsGathered = true;
   TkxExPDFDocument* document = FormDocument(FViewer);
   if (!document) return;
-  const int32_t count = document->GetFormFieldCount();
-  for (int32_t number = 1; number <= count; ++number) {
-    std::unique_ptr<TkxPDFFormField> field = document->GetPDFFormField(number);
-    if (field && field->GetPageNum() == FConnectedPage) FFormList.push_back(std::move(field));
-  }
+  // The page's own fields, in their numbers' order: no other page is read.
+  FFormList = document->GetPDFFormFieldsOfPage(FConnectedPage);
 }
 
 void TkxPageSurface::CreateWidgets() {
+  FWidgetsPending = false;
   FCurrentWidget = nullptr;
   FPressedLink = nullptr;
   // The old widgets go before the objects they stand for.

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPainter>
 #include <algorithm>
 #include <chrono>
 
@@ -13,6 +14,8 @@ namespace pdcomps {
 
 // The worker sleeps this long when every live page has its picture.
 constexpr auto kIdleWait = std::chrono::milliseconds(1000);
+// Threads that play one picture at most.
+constexpr int kMaxBands = 4;
 
 namespace {
 
@@ -25,6 +28,39 @@ std::vector<TkxRenderingThread*>& Workers() {
 }
 
 }  // namespace
+
+QImage PlayPictureInBands(const gfx::TPicture& APicture, const QSize& ASize, qreal ARatio, TkxRotationAngle AAngle,
+                          int ABands) {
+  const int bands =
+      ABands > 0 ? ABands : std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 1, kMaxBands);
+  const int ratio = static_cast<int>(ARatio);
+  if (bands == 1 || ratio != ARatio) return TkxPageSurface::PlayPicture(APicture, ASize, ARatio, AAngle);
+  QImage image(ASize * ARatio, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
+  uchar* bits = image.bits();
+  const qsizetype line = image.bytesPerLine();
+  const int height = image.height();
+  // Whole logical pixels per band, so each band's offset is exact at the ratio.
+  const int step = ((height + bands - 1) / bands + ratio - 1) / ratio * ratio;
+  std::vector<std::thread> players;
+  for (int top = 0; top < height; top += step)
+    players.emplace_back([&, top] {
+      QImage band(bits + top * line, image.width(), std::min(step, height - top), line, image.format());
+      band.setDevicePixelRatio(ARatio);
+      QPainter painter(&band);
+      painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+      painter.translate(0, -top / ARatio);
+      TkxViewerDocument::RenderImageToCanvas(painter, APicture, ASize.width(), ASize.height(), RotationDegrees(AAngle));
+    });
+  for (std::thread& player : players) player.join();
+  image.setDevicePixelRatio(ARatio);
+  return image;
+}
+
+std::mutex& PageCacheLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 TkxRenderingThread::TkxRenderingThread(TkxViewerDocument& ADocument, TkxRenderingQueue& AQueue)
     : FPDFDoc(ADocument), FQueue(AQueue) {
@@ -92,56 +128,67 @@ void TkxRenderingThread::RunPending() {
 void TkxRenderingThread::Execute() {
   while (!FStop) {
     if (!FreeToRender) break;
-    TkxPageSurface* surface = nullptr;
-    TPageIndex page = 0;
-    if (!Synchronize([&] {
-          surface = FQueue.Pop();
-          if (!surface) return;
-          page = surface->GetConnectedPage();
-          FTargetSize = surface->size();
-          FTargetRatio = surface->devicePixelRatioF();
-          FTargetAngle = surface->GetRotationAngle();
-        }))
-      break;
-    if (!surface) {
+    if (!Synchronize([&] { FJob = FQueue.Pop(); })) break;
+    if (!FJob.Surface) {
       std::unique_lock<std::mutex> guard(FSyncMutex);
       FSyncCondition.wait_for(guard, kIdleWait, [this] { return FStop || FWake; });
       FWake = false;
       continue;
     }
     FreeToRender = false;
+    const auto started = std::chrono::steady_clock::now();
     // A page that cannot be rendered gets the error mark; the others go on.
+    bool rendered = false;
     try {
-      FOutStream = FPDFDoc.GetMetaFile(page, 72, 72, 0);
-      FOutFailed = false;
+      if (!FJob.Picture && FJob.Lookup) FJob.Picture = FJob.Lookup();
+      rendered = !FJob.Picture;
+      if (rendered) FJob.Picture = FJob.Render();
+      FJob.Failed = false;
+    } catch (const std::exception& e) {
+      FJob.Picture = gfx::TPicture();
+      FJob.Failed = true;
+      FJob.Error = e.what();
     } catch (...) {
-      FOutStream = {};
-      FOutFailed = true;
+      FJob.Picture = gfx::TPicture();
+      FJob.Failed = true;
     }
     // Playing needs no document: it runs here, outside the lock.
-    FOutImage = FOutFailed || FOutStream.IsEmpty()
-                    ? QImage()
-                    : TkxPageSurface::PlayPicture(FOutStream, FTargetSize, FTargetRatio, FTargetAngle);
-    if (!Synchronize([&] { DoVisualDraw(surface, page); })) break;
+    if (!FJob.Failed && !FJob.Picture->IsEmpty())
+      FJob.Image = PlayPictureInBands(*FJob.Picture, FJob.Size, FJob.Ratio, FJob.Angle);
+    FJob.Milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    // The page is shown before its picture goes to the disk.
+    const std::function<void(const gfx::TPicture&)> store = rendered && !FJob.Failed ? FJob.Store : nullptr;
+    const gfx::TPicture picture = *FJob.Picture;
+    if (!Synchronize([&] { DoVisualDraw(); })) break;
+    if (store) {
+      try {
+        store(picture);
+      } catch (...) {
+        // A failing disk only makes the cache ineffective.
+      }
+    }
   }
-  FOutStream = {};
-  FOutImage = QImage();
+  FJob = TkxRenderJob();
 }
 
-void TkxRenderingThread::DoVisualDraw(TkxPageSurface* ASurface, TPageIndex APage) {
+void TkxRenderingThread::DoVisualDraw() {
   // The surface may have gone with a rebuild of the live surfaces: it is compared, never
   // used, until it is found live again for its page.
-  if (!FStop && ASurface == FQueue.GetViewer().GetPageSurfaceOf(APage))
-    ASurface->SetPageEMF(std::move(FOutStream), FOutFailed, FOutImage, FTargetAngle);
-  else
+  TkxPageSurface* surface = FJob.Surface;
+  if (!FStop && surface == FQueue.GetViewer().GetPageSurfaceOf(FJob.Page)) {
+    surface->SetPageEMF(*FJob.Picture, FJob.Failed, FJob.Image, FJob.Angle);
+    if (FJob.Delivered) FJob.Delivered(FJob);
+  } else {
     FQueue.NoteDropped();
-  FOutStream = {};
-  FOutImage = QImage();
+  }
+  FJob = TkxRenderJob();
   FreeToRender = true;
 }
 
-TkxRenderingQueue::TkxRenderingQueue(TkxViewerDocument& ADocument, TkxPDFViewer& AViewer)
-    : FViewer(AViewer), FRenderingThread(std::make_unique<TkxRenderingThread>(ADocument, *this)) {}
+TkxRenderingQueue::TkxRenderingQueue(TkxViewerDocument& ADocument, TkxPDFViewer& AViewer, bool ARendersAll)
+    : FViewer(AViewer),
+      FRendersAll(ARendersAll),
+      FRenderingThread(std::make_unique<TkxRenderingThread>(ADocument, *this)) {}
 
 TkxRenderingQueue::~TkxRenderingQueue() { FRenderingThread.reset(); }
 
@@ -159,12 +206,26 @@ void TkxRenderingQueue::UpdateVisiblePages() {
   FChanged = false;
 }
 
-TkxPageSurface* TkxRenderingQueue::Pop() {
+TkxRenderJob TkxRenderingQueue::Pop() {
   if (FChanged || FViewer.GetPageManager().GetVisiblePagesChanged()) UpdateVisiblePages();
-  TkxPageSurface* next = nullptr;
-  for (TkxPageSurface* surface : FVisiblePages)
-    if (!surface->HasPicture()) next = surface;
-  return next;
+  // The worker waits now, holding no document: what the surfaces could not read while
+  // it rendered they read here.
+  FViewer.BuildPendingWidgets();
+  // The list is in descending order: the last candidate is the lowest page.
+  TkxPageSurface* inView = nullptr;
+  TkxPageSurface* other = nullptr;
+  for (TkxPageSurface* surface : FVisiblePages) {
+    if (surface->HasPicture()) continue;
+    if (FViewer.ShowsSurface(*surface)) {
+      // A page in view that will be painted while the viewer defers need not wait for
+      // its paint to ask.
+      if (FRendersAll || surface->GetRenderRequested() || FViewer.DefersRendering()) inView = surface;
+    } else if (FRendersAll) {
+      other = surface;
+    }
+  }
+  TkxPageSurface* next = inView ? inView : other;
+  return next ? FViewer.PrepareRenderJob(*next) : TkxRenderJob();
 }
 
 }  // namespace pdcomps

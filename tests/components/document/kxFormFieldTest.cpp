@@ -271,6 +271,28 @@ TEST_F(FormDocumentTest, WrappersFindFieldsByNumberAndByNameInAnyCase) {
   EXPECT_EQ(size->GetFieldName(), u"");
 }
 
+TEST_F(FormDocumentTest, APagesFieldsAreTheNumberedFieldsOnThatPageInOrder) {
+  TkxPDFDocument doc;
+  ASSERT_TRUE(doc.LoadFromFile(U(Form()), u""));
+  const int32_t count = doc.GetFormFieldCount();
+  ASSERT_GT(count, 0);
+  std::map<int32_t, std::vector<std::u16string>> byNumber;
+  for (int32_t n = 1; n <= count; ++n)
+    if (std::unique_ptr<TkxPDFFormField> field = doc.GetPDFFormField(n))
+      byNumber[field->GetPageNum()].push_back(field->GetFieldName());
+  // "notes" has a widget on pages 1 and 2: each page lists its own.
+  ASSERT_EQ(byNumber.size(), 2u);
+  for (int32_t page = 0; page <= doc.GetPageCount() + 1; ++page) {
+    SCOPED_TRACE(page);
+    std::vector<std::u16string> names;
+    for (const std::unique_ptr<TkxPDFFormField>& field : doc.GetPDFFormFieldsOfPage(page)) {
+      EXPECT_EQ(field->GetPageNum(), page);
+      names.push_back(field->GetFieldName());
+    }
+    EXPECT_EQ(names, byNumber[page]);
+  }
+}
+
 TEST_F(FormDocumentTest, RemovalByNumberAndByName) {
   TkxPDFDocument doc;
   ASSERT_TRUE(doc.LoadFromFile(U(Form()), u""));

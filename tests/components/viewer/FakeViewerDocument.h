@@ -2,8 +2,9 @@
 // A document for the viewer's tests: N pages of given sizes whose pictures show a
 // black border, the page number and a marker of its own colour in each corner (red top
 // left, green top right, blue bottom left, black bottom right), so a grabbed image
-// tells the page and its turn. It counts renders, can hold them at a gate, can fail one
-// page, and sends the component's notifications to its linked controls.
+// tells the page and its turn. It counts renders (and those off the thread that made
+// it), can hold them at a gate, make them slow, fail one page, and sends the component's
+// notifications to its linked controls.
 #include <QFont>
 #include <QPainterPath>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "components/viewer/kxViewerDocument.h"
@@ -35,15 +37,23 @@ public:
   std::vector<std::u16string> SavedImage;
   // A render of this page raises an exception.
   std::atomic<int> FailPage{0};
+  // Each render takes this long: a heavy page.
+  std::atomic<int> RenderDelayMs{0};
 
   int RenderCount() const { return FRenderCount.load(); }
   std::vector<int> RenderedPages() {
     std::lock_guard<std::mutex> guard(FMutex);
     return FRendered;
   }
+  // The pages rendered on another thread than the one that made the fake.
+  std::vector<int> RenderedElsewhere() {
+    std::lock_guard<std::mutex> guard(FMutex);
+    return FRenderedElsewhere;
+  }
   void ClearRendered() {
     std::lock_guard<std::mutex> guard(FMutex);
     FRendered.clear();
+    FRenderedElsewhere.clear();
     FRenderCount = 0;
   }
   // Renders wait at the gate until Unblock.
@@ -143,11 +153,13 @@ protected:
       std::unique_lock<std::mutex> guard(FMutex);
       ++FRenderCount;
       FRendered.push_back(APageNum);
+      if (std::this_thread::get_id() != FMaker) FRenderedElsewhere.push_back(APageNum);
       ++FWaiting;
       FGate.notify_all();
       FGate.wait(guard, [this] { return !FBlocked; });
       --FWaiting;
     }
+    if (const int delay = RenderDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     if (APageNum == FailPage.load()) throw rtl::Exception("The page cannot be drawn");
     if (APageNum < 1 || APageNum > static_cast<int32_t>(FPages.size())) throw rtl::Exception("Invalid page number");
     const TkxPageSize inches = FPages[static_cast<size_t>(APageNum - 1)];
@@ -164,6 +176,8 @@ private:
   int FWaiting = 0;
   std::atomic<int> FRenderCount{0};
   std::vector<int> FRendered;
+  std::vector<int> FRenderedElsewhere;
+  const std::thread::id FMaker = std::this_thread::get_id();
 };
 
 }  // namespace pdcomps::testing

@@ -35,7 +35,7 @@ struct TBackground : TViewerFixture {
   }
 };
 
-TEST(RenderingThread, RendersTheLivePagesInAscendingOrder) {
+TEST(RenderingThread, RendersThePagesInViewThenTheOtherLivePagesInAscendingOrder) {
   TBackground f(100);
   f.Viewer->SetCurrentPageIndex(10);
   f.Open();
@@ -45,8 +45,10 @@ TEST(RenderingThread, RendersTheLivePagesInAscendingOrder) {
   // The surfaces stay white until their pictures arrive.
   EXPECT_EQ(f.Viewer->GetPageSurfaceOf(first)->GrabPage().pixelColor(5, 5).name(), "#ffffff");
   ASSERT_TRUE(WaitFor([&] { return f.AllLivePagesHavePictures(); }));
-  std::vector<int> expected;
-  for (TPageIndex n = first; n <= last; ++n) expected.push_back(n);
+  // Page 10 fills the view (actual size, 700 pixels high).
+  std::vector<int> expected{10};
+  for (TPageIndex n = first; n <= last; ++n)
+    if (n != 10) expected.push_back(n);
   EXPECT_EQ(f.Document.RenderedPages(), expected);
   // The user-interface thread rendered nothing itself.
   f.Viewer->GetPageSurfaceOf(10)->GrabPage();
