@@ -44,6 +44,30 @@ bool DirectInteger(const TkxPDDictionary& ADict, std::string_view AKey, int32_t&
   return true;
 }
 
+// A file offset, 0 to 2^32 - 1: the lexer reads numbers from 2^31 on as reals.
+bool OffsetValue(double AValue, uint32_t& AOffset) {
+  if (!(AValue >= 0 && AValue <= 4294967295.0) || AValue != static_cast<double>(static_cast<uint32_t>(AValue)))
+    return false;
+  AOffset = static_cast<uint32_t>(AValue);
+  return true;
+}
+
+bool TokenOffset(const TkxPDToken& AToken, uint32_t& AOffset) {
+  if (AToken.IsInteger()) {
+    AOffset = static_cast<uint32_t>(AToken.IntValue);
+    return true;
+  }
+  return AToken.Kind == TkxPDTokenKind::tkReal && OffsetValue(AToken.RealValue, AOffset);
+}
+
+bool DirectOffset(const TkxPDDictionary& ADict, std::string_view AKey, uint32_t& AOffset) {
+  TkxPDBaseObject* value = DirectValue(ADict, AKey);
+  if (value && value->IsReal()) return OffsetValue(static_cast<TkxPDReal*>(value)->GetValue(), AOffset);
+  if (!value || !value->IsInteger()) return false;
+  AOffset = static_cast<uint32_t>(static_cast<TkxPDInteger*>(value)->GetValue());
+  return true;
+}
+
 bool IsIntegerEqual(const TkxPDBaseObject& AObject, uint32_t AValue) {
   if (!AObject.IsInteger()) return false;
   const int32_t value = static_cast<const TkxPDInteger&>(AObject).GetValue();
@@ -347,8 +371,8 @@ bool TkxPDXRef::ReadXRefTable(TkxPDLexer& ALexer, TkxPDToken& AToken, uint32_t& 
 
     for (int32_t i = 0; i < count; ++i) {
       ALexer.NextToken(AToken);
-      if (!AToken.IsInteger()) return fail();
-      const uint32_t offset = static_cast<uint32_t>(AToken.IntValue);
+      uint32_t offset;
+      if (!TokenOffset(AToken, offset)) return fail();
       ALexer.NextToken(AToken);
       if (!AToken.IsInteger()) return fail();
       const uint32_t generation = static_cast<uint32_t>(AToken.IntValue);
@@ -369,16 +393,11 @@ bool TkxPDXRef::ReadXRefTable(TkxPDLexer& ALexer, TkxPDToken& AToken, uint32_t& 
   if (!trailer) return fail();
   const auto& dict = static_cast<const TkxPDDictionary&>(*trailer);
   bool result = false;
-  int32_t value;
-  if (DirectInteger(dict, "Prev", value)) {
-    AOffset = static_cast<uint32_t>(value);
-    result = true;
-  }
+  if (DirectOffset(dict, "Prev", AOffset)) result = true;
   if (!FTrailerDict) KeepTrailer(dict);
-  if (DirectInteger(dict, "XRefStm", value)) {
+  if (uint32_t streamOffset; DirectOffset(dict, "XRefStm", streamOffset)) {
     // A hybrid file: the stream's entries fill what the table left unset before older
     // sections are read.
-    uint32_t streamOffset = static_cast<uint32_t>(value);
     Read(streamOffset);
     if (!FOk) result = false;
   }
@@ -424,12 +443,7 @@ bool TkxPDXRef::ReadXRefStream(TkxPDStream& AStream, uint32_t& AOffset) {
     return false;
   }
 
-  bool result = false;
-  int32_t prev;
-  if (DirectInteger(*dict, "Prev", prev)) {
-    AOffset = static_cast<uint32_t>(prev);
-    result = true;
-  }
+  const bool result = DirectOffset(*dict, "Prev", AOffset);
   if (!FTrailerDict) KeepTrailer(*dict);
   return result;
 }

@@ -186,6 +186,25 @@ TEST(PDXRefRead, NewestSectionWinsAlongThePrevChain) {
   EXPECT_TRUE(trailer->LookupRefObj("Prev"));
 }
 
+TEST(PDXRefRead, OffsetsFrom2To31OnAreReadWhole) {
+  // Beyond 2^31 the lexer reads numbers as reals; a table entry of a file that large
+  // still names its offset, not the wrapped one.
+  TPdfBuilder b;
+  WriteBaseObjects(b);
+  const uint32_t x = b.Here();
+  b.Data += "xref\n0 7\n0000000000 65535 f \n";
+  for (uint32_t n = 1; n <= 5; ++n) b.Data += TPdfBuilder::Line(b.Offsets[n], 0, 'n');
+  b.Data += "3000000000 00000 n\r\ntrailer\n<< /Size 7 /Root 1 0 R >>\n";
+  b.StartXRef(x);
+  TReaderDoc doc;
+  doc.Load(b.Data);
+  TkxPDXRef* xref = doc.Reader.GetXRef();
+  ASSERT_NE(xref->GetEntry(6), nullptr);
+  EXPECT_EQ(xref->GetEntry(6)->GetOffset(), 3000000000u);
+  EXPECT_EQ(xref->GetEntry(6)->GetEntryType(), xeUnCompressed);
+  EXPECT_TRUE(xref->GetOk());
+}
+
 TEST(PDXRefRead, StartXrefFoundInAnEarlierWindow) {
   std::string pdf = ClassicPdf();
   const size_t startxref = pdf.rfind("startxref");
