@@ -68,12 +68,6 @@ bool DirectOffset(const TkxPDDictionary& ADict, std::string_view AKey, uint32_t&
   return true;
 }
 
-bool IsIntegerEqual(const TkxPDBaseObject& AObject, uint32_t AValue) {
-  if (!AObject.IsInteger()) return false;
-  const int32_t value = static_cast<const TkxPDInteger&>(AObject).GetValue();
-  return value >= 0 && static_cast<uint32_t>(value) == AValue;
-}
-
 bool Contains(const std::vector<uint32_t>& AList, uint32_t AValue) {
   return std::find(AList.begin(), AList.end(), AValue) != AList.end();
 }
@@ -172,21 +166,41 @@ class TBytesWindow final : public TkxStream {
   int64_t FBase;
 };
 
+bool IsIntegerToken(const TkxPDToken& AToken, uint32_t AValue) {
+  return AToken.IsInteger() && AToken.IntValue >= 0 && static_cast<uint32_t>(AToken.IntValue) == AValue;
+}
+
+// Reads "ANum AGen obj" from AStart on as three tokens, so that an offset that points
+// into an array, a dictionary or a string is refused before any of it is parsed (a
+// misplaced offset would otherwise parse up to the end of the file). ABodyAt receives the
+// position after "obj".
+bool ReadObjHeader(TkxBaseStream& AStream, int64_t AStart, uint32_t ANum, uint32_t AGen, int64_t& ABodyAt) {
+  TkxPDLexer lexer(AStream.MakeSubStream(AStart, 0, false));
+  TkxPDToken token;
+  lexer.NextToken(token);
+  // A stray keyword before the header (an "endobj" the offset still covers) is passed over;
+  // an opening delimiter is the start of an object, not a keyword.
+  if (token.Kind == TkxPDTokenKind::tkCommand && !token.IsCommand("[") && !token.IsCommand("<<"))
+    lexer.NextToken(token);
+  if (!IsIntegerToken(token, ANum)) return false;
+  lexer.NextToken(token);
+  if (!IsIntegerToken(token, AGen)) return false;
+  lexer.NextToken(token);
+  if (!token.IsCommand("obj")) return false;
+  ABodyAt = lexer.GetPosition();
+  return true;
+}
+
 // Parses "ANum AGen obj" and the object after it from AStart on. AHeaderOk tells whether
 // the header named that object; without it the result is an error object.
 std::unique_ptr<TkxPDBaseObject> ParseIndirectAt(TkxPDXRef* AXRef, TkxBaseStream& AStream, int64_t AFileSize,
                                                  int64_t AStart, uint32_t ANum, uint32_t AGen, bool AAllowStreams,
                                                  std::string_view AFileKey, bool& AHeaderOk) {
   AHeaderOk = false;
-  if (AStart < 0 || AStart >= AFileSize) return ErrorObject();
-  TkxPDParser parser(AXRef, LexerAt(AStream, AStart), AAllowStreams);
-  std::unique_ptr<TkxPDBaseObject> number = parser.GetObject();
-  // A stray keyword before the header (an "endobj" the offset still covers) is passed over.
-  if (number->IsCommand()) number = parser.GetObject();
-  if (!IsIntegerEqual(*number, ANum)) return ErrorObject();
-  if (!IsIntegerEqual(*parser.GetObject(), AGen)) return ErrorObject();
-  if (!parser.GetObject()->IsCommand("obj")) return ErrorObject();
+  int64_t bodyAt = 0;
+  if (AStart < 0 || AStart >= AFileSize || !ReadObjHeader(AStream, AStart, ANum, AGen, bodyAt)) return ErrorObject();
   AHeaderOk = true;
+  TkxPDParser parser(AXRef, LexerAt(AStream, bodyAt), AAllowStreams);
   return parser.GetObject(AFileKey, kDefaultCryptAlgorithm, 0, ANum, AGen);
 }
 
@@ -497,6 +511,8 @@ void TkxPDXRef::FixPDF() {
     bool& Flag;
     ~TReset() { Flag = false; }
   } reset{FRepairing};
+  // The entries change: what failed to read may be found now.
+  FFailedFetches.clear();
 
   const uint32_t xref = FPDFFixer->FindStartXRef(FStream);
   if (xref > 0 && FReadSections.size() < kxMaxXRefSections && FReadSections.insert(xref - 1).second) {
@@ -532,14 +548,25 @@ std::unique_ptr<TkxPDBaseObject> TkxPDXRef::Fetch(uint32_t ANum) {
   if (FFileSize < 0) FFileSize = FStream->GetSize();
   const bool encrypted = FParentDoc && FParentDoc->GetIsEncrypted();
   // Object streams parsed before the document knew it was encrypted hold undecrypted data.
-  if (encrypted != FEncrypted) ClearObjectStreams();
+  if (encrypted != FEncrypted) {
+    ClearObjectStreams();
+    FFailedFetches.clear();
+  }
   FEncrypted = encrypted;
+  if (ANum < FFailedFetches.size() && FFailedFetches[ANum]) return ErrorObject();
 
   bool repairable = false;
   std::unique_ptr<TkxPDBaseObject> result = FetchEntry(ANum, repairable);
   if (result->IsError() && repairable && !FPDFFixer->GetIsXRefTableReConstructed()) {
     FixPDF();
     result = FetchEntry(ANum, repairable);
+  }
+  // Every reference to an object that cannot be read would read it again. A fetch made
+  // inside another one may fail only for the loop it closes, so only the outermost
+  // failure is kept.
+  if (result->IsError() && FFetching.size() == 1 && ANum < kxMaxXRefEntries) {
+    if (FFailedFetches.size() <= ANum) FFailedFetches.resize(std::max<size_t>(size_t{ANum} + 1, FEntries.size()));
+    FFailedFetches[ANum] = true;
   }
   return result;
 }
