@@ -332,6 +332,27 @@ TEST_P(JBIG2Bomb, IsRefusedQuicklyOrDecoded) {
 INSTANTIATE_TEST_SUITE_P(Table, JBIG2Bomb, testing::ValuesIn(kBombCases),
                          [](const testing::TestParamInfo<TBombCase>& AInfo) { return AInfo.param.Name; });
 
+// The inputs that once held the decoder for minutes, in the fuzz target's form (the
+// globals' length, little-endian, all ones for none; the globals; the page).
+TEST(JBIG2Bomb, FuzzRegressionsEndQuickly) {
+  const std::filesystem::path dir = testsupport::SourceDir() / "fuzz/regressions/jbig2";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string input = ReadFile(entry.path());
+    ASSERT_GE(input.size(), 4u);
+    const uint32_t length = static_cast<uint32_t>(Le(input, 0, 4));
+    const bool hasGlobals = length <= input.size() - 4;
+    const std::string globals = hasGlobals ? input.substr(4, length) : std::string();
+    const std::string page = input.substr(4 + (hasGlobals ? length : 0));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(Decode(page, hasGlobals ? &globals : nullptr), StreamExceptions::ExInvalidStream)
+        << entry.path();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << entry.path();
+    ++count;
+  }
+  EXPECT_GE(count, 3);
+}
+
 TEST(JBIG2Bomb, PageDrawsWithoutTheImage) {
   PD_SKIP_WITHOUT_CORPUS();
   const std::filesystem::path pdrender = testsupport::BuiltProgram("pdrender");
