@@ -255,13 +255,17 @@ void TkxPDToken::TakeNameText(std::string& ATarget) {
     ATarget = std::move(Text);
 }
 
+TkxNameAtom TkxPDToken::TakeNameAtom() const {
+  return HasEscape ? TkxNameAtom(GetDecodedName(Text)) : TkxNameAtom(Text);
+}
+
 std::unique_ptr<TkxPDBaseObject> TkxPDToken::TakeObject() {
   switch (Kind) {
     case TkxPDTokenKind::tkBoolean: return std::make_unique<TkxPDBoolean>(BoolValue);
     case TkxPDTokenKind::tkInteger: return std::make_unique<TkxPDInteger>(IntValue);
     case TkxPDTokenKind::tkReal: return std::make_unique<TkxPDReal>(RealValue);
     case TkxPDTokenKind::tkString: return std::make_unique<TkxPDString>(std::move(Text), IsHex);
-    case TkxPDTokenKind::tkName: return TkxPDName::FromDecoded(TakeNameText());
+    case TkxPDTokenKind::tkName: return std::make_unique<TkxPDName>(TakeNameAtom());
     case TkxPDTokenKind::tkNull: return std::make_unique<TkxPDNull>();
     case TkxPDTokenKind::tkCommand: return std::make_unique<TkxPDCommand>(std::move(Text));
     case TkxPDTokenKind::tkError: return std::make_unique<TkxPDError>();
