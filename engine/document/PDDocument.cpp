@@ -151,7 +151,7 @@ void TkxPDDocument::LoadDocument(const std::string& FileName, bool DoRepair) {
   CloseFileStream();
   if (!rtl::FileExists(FileName)) throw PDBaseExceptions::ExFileNotFound();
   FFileName = FileName;
-  FStream = std::make_shared<rtl::TFileStream>(FileName, rtl::fmOpenRead | rtl::fmShareDenyNone);
+  FStream = std::make_unique<rtl::TFileStream>(FileName, rtl::fmOpenRead | rtl::fmShareDenyNone);
   LoadDocument(FStream.get(), DoRepair, true);
 }
 
@@ -161,9 +161,6 @@ void TkxPDDocument::LoadDocument(rtl::TStream* Stream, bool /*DoRepair*/, bool F
   FBaseDoc = std::make_unique<TkxPDBaseDoc>();
   try {
     FBaseDoc->LoadDocument(Stream, Password);
-    // The file a load by name opened may outlive the document in the streams copied
-    // from it; a caller's stream may not.
-    if (FStream && Stream == FStream.get()) FBaseDoc->GetReader()->ShareFile(FStream);
     FIsEncrypted = FBaseDoc->GetIsEncrypted();
     if (FIsEncrypted) {
       // The file's own permissions only: those of an earlier load must not add to them.

@@ -378,8 +378,7 @@ private:
   TkxPDVersion FVersion = v10;
   TkxPDAuthorizeDocEvent FAuthorizeEvent;
   std::string FFileName;
-  // Shared with the windows that streams copied from this document keep onto its file.
-  std::shared_ptr<rtl::TFileStream> FStream;
+  std::unique_ptr<rtl::TFileStream> FStream;
   std::unique_ptr<TkxPDDocInfo> FDocInfo;
   TkxPDViewerPref* FViewerPreference = nullptr;  // the catalog's
   bool FFreeStream = false;

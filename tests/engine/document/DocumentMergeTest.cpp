@@ -122,9 +122,9 @@ TEST_F(DocumentMergeTest, MergingTheSameSourceTwiceCopiesItTwice) {
                   {2, 1, 2, 3, 1, 2, 3});
 }
 
-// Copied streams stay in the source's file until the save, and the source's objects read
-// for the copy alone are not kept: the merged file saves whole once the source document
-// is gone, and the source, still open, saves whole after lending its pages.
+// The source's objects read for the copy alone are not kept: the merged file saves whole
+// once the source document is gone, and the source, still open, saves whole after
+// lending its pages.
 TEST_F(DocumentMergeTest, TheMergeOutlivesItsSourceAndLeavesTheSourceWhole) {
   Sources s;
   s.Target->MergeDocs(s.Source.get(), InsertAll);
