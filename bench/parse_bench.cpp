@@ -1,6 +1,7 @@
 // Parsing speed over a large synthetic object soup held in memory: indirect objects of
 // dictionaries, arrays, literal and hexadecimal strings, names, integers, reals and
-// references, as page trees, fonts and annotations look in real files.
+// references, as page trees, fonts and annotations look in real files; and saves that
+// meet many references to an object the file cannot give.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDLexer.h"
 #include "engine/objects/PDParser.h"
 #include "engine/objects/kxStream.h"
 #include "platform/rtl/Classes.h"
+#include "tests/engine/objects/XRefTestPdf.h"
 
 using namespace pdcore;
 
@@ -136,6 +139,25 @@ void BM_GetCharSoup(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Soup().size()));
 }
 BENCHMARK(BM_GetCharSoup)->Unit(benchmark::kMillisecond);
+
+// A full save of a file with N references to an object whose table offset points into a
+// 200 KB array (tests/engine/objects/XRefTestPdf.h): linear in N, since the failed
+// fetch is refused after its header and remembered.
+void BM_SaveWithMisplacedReferences(benchmark::State& state) {
+  const std::string pdf = xreftest::MisplacedOffsetPdf('[', static_cast<int>(state.range(0)), 200000);
+  for (auto _ : state) {
+    rtl::TMemoryStream file;
+    file.Write(pdf.data(), static_cast<int64_t>(pdf.size()));
+    TkxPDBaseDoc doc;
+    doc.LoadDocument(&file, "");
+    rtl::TMemoryStream out;
+    doc.SaveDocument(&out);
+    benchmark::DoNotOptimize(out.GetSize());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SaveWithMisplacedReferences)->RangeMultiplier(10)->Range(1, 10000)->Complexity()->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 

@@ -82,6 +82,7 @@ class Streams:
     def __init__(self):
         self.contents, self.type1, self.truetype, self.cff, self.cmaps = [], [], [], [], []
         self.images, self.dct, self.ccitt, self.functions, self.xml = [], [], [], [], []
+        self.jbig2 = []
 
     def add_file(self, path):
         objs = objects_of(path)
@@ -128,6 +129,12 @@ class Streams:
                 if filters(d) in (["/CCITTFaxDecode"], ["/CCF"]):
                     parms = d.get("/DecodeParms") if isinstance(d.get("/DecodeParms"), dict) else {}
                     self.ccitt.append((parms.get("/K", 0), parms.get("/Columns", 1728), data))
+                if filters(d) == ["/JBIG2Decode"]:
+                    parms = d.get("/DecodeParms") if isinstance(d.get("/DecodeParms"), dict) else {}
+                    ref = parms.get("/JBIG2Globals")
+                    held = objs.get("obj:" + ref, {}).get("stream", {}) if isinstance(ref, str) else {}
+                    globals_ = base64.b64decode(held["data"]) if "data" in held else None
+                    self.jbig2.append(jbig2_input(globals_, data))
             elif kind and decoded:
                 {"contents": self.contents, "type1": self.type1, "truetype": self.truetype, "cff": self.cff,
                  "cmap": self.cmaps, "function": self.functions, "xml": self.xml}[kind].append(data)
@@ -182,6 +189,43 @@ def bmp(width, height, bits):
     return header + info + palette + pixels
 
 
+def jbig2_input(globals_, page):
+    """The JBIG2 target's form: the globals' length (all ones: none), the globals, the page."""
+    if globals_ is None:
+        return struct.pack("<I", 0xFFFFFFFF) + page
+    return struct.pack("<I", len(globals_)) + globals_ + page
+
+
+def jbig2_segment(number, kind, page, data, referred=()):
+    return (struct.pack(">IBB", number, kind, len(referred) << 5) + bytes(referred) + bytes([page]) +
+            struct.pack(">I", len(data)) + data)
+
+
+def jbig2_pages():
+    """Pages made here: a blank page, and generic regions coded arithmetically (every
+    template) and with MMR, over bytes that decode to some picture."""
+    info = struct.pack(">IIIIBH", 64, 48, 0, 0, 0, 0)
+    end = jbig2_segment(9, 49, 1, b"")
+    pages = [jbig2_segment(0, 48, 1, info) + end]
+    noise = bytes(random.Random(36).randrange(256) for _ in range(200))
+    for template in range(4):
+        at = b"\x03\xff\xfd\xff\x02\xfe\xfe\xfe" if template == 0 else b"\x03\xff"
+        region = struct.pack(">IIIIB", 64, 48, 0, 0, 0) + bytes([template << 1]) + at + noise + b"\xff\xac"
+        pages.append(jbig2_segment(0, 48, 1, info) + jbig2_segment(1, 38, 1, region) + end)
+    mmr = struct.pack(">IIIIB", 64, 48, 0, 0, 0) + b"\x01" + noise[:64]
+    pages.append(jbig2_segment(0, 48, 1, info) + jbig2_segment(1, 39, 1, mmr) + end)
+    return [jbig2_input(None, p) for p in pages]
+
+
+def jbig2_files(corpus):
+    """The fixture files beside the corpus and the corpus files that hold JBIG2 data."""
+    if not corpus or not os.path.isdir(corpus):
+        return []
+    found = sorted(glob.glob(os.path.join(corpus, "..", "fixtures", "**", "*.pdf"), recursive=True))
+    found += sorted(glob.glob(os.path.join(corpus, "**", "*.pdf"), recursive=True))
+    return [f for f in found if b"JBIG2" in read(f)]
+
+
 def length_prefixed(parts):
     out = b""
     for p in parts[:-1]:
@@ -206,6 +250,9 @@ def main():
     s = Streams()
     for f in files:
         s.add_file(f)
+    for f in jbig2_files(corpus):
+        if f not in files:
+            s.add_file(f)
     regressions = [read(f) for f in sorted(glob.glob(os.path.join(source, "fuzz", "regressions", "font_type1", "*")))]
     type1 = regressions + s.type1 + [read(f) for f in system_fonts("/usr/share/fonts/type1/**/*.t1", 4)]
     truetype = s.truetype + [read(f) for f in system_fonts("/usr/share/fonts/truetype/**/*.ttf", 4)]
@@ -249,6 +296,8 @@ def main():
                                    [b"\x05{ 2 mul 1 exch sub dup 0.5 gt { pop 1 } if }", b"\x0f{ add 2 div exch pop }"],
         "gfx_picture_fuzz": [bytes([k]) + bytes(random.Random(n).randrange(256) for _ in range(96))
                              for k in (2, 5) for n in range(8)],
+        "jbig2_fuzz": [read(f) for f in sorted(glob.glob(os.path.join(source, "fuzz", "regressions", "jbig2", "*")))]
+                      + s.jbig2 + jbig2_pages(),
         "gfx_draw_fuzz": [bytes(random.Random(n).randrange(256) for _ in range(256)) for n in range(16)]
                          + [read(f) for f in sorted(glob.glob(os.path.join(source, "fuzz", "regressions", "gfx_draw", "*")))],
     }

@@ -9,7 +9,9 @@
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDFilterManager.h"
 #include "engine/objects/PDStream.h"
+#include "engine/objects/PDReader.h"
 #include "engine/objects/PDXRef.h"
+#include "engine/objects/SharedFileStream.h"
 #include "engine/objects/kxStream.h"
 #include "platform/rtl/Classes.h"
 
@@ -55,6 +57,23 @@ void CopyStoredBytes(TkxPDStream& AStream, rtl::TMemoryStream& AInto) {
   stored->Reset();
 }
 
+// The stored bytes as a window onto the source's file, which the window keeps open, when
+// they lie there as they are (not encrypted, read from a file the source opened itself);
+// null otherwise.
+std::unique_ptr<TkxStream> StoredWindow(TkxPDStream& AStream, TkxPDBaseDoc* ASource) {
+  TkxPDReader* reader = ASource && !ASource->GetIsEncrypted() ? ASource->GetReader() : nullptr;
+  std::shared_ptr<rtl::TFileStream> file = reader ? reader->GetSharedFile() : nullptr;
+  TkxStream* stored = AStream.GetStream();
+  if (!file || !stored) return nullptr;
+  while (auto* filter = dynamic_cast<TkxFilterStream*>(stored)) {
+    if (!filter->GetNextStream()) return nullptr;
+    stored = filter->GetNextStream();
+  }
+  auto* window = dynamic_cast<TkxFileStream*>(stored);
+  if (!window || !window->GetLimited() || window->GetTStream() != reader->GetFileStream()) return nullptr;
+  return std::make_unique<TkxSharedFileStream>(std::move(file), window->GetStart(), window->GetLength());
+}
+
 }  // namespace
 
 TkxPDObjectCopier::TkxPDObjectCopier(TkxPDBaseDoc* ATarget, TkxPDBaseDoc* ASource)
@@ -79,7 +98,8 @@ std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::Copy(TkxPDBaseObject* AObj) 
   return result;
 }
 
-uint32_t TkxPDObjectCopier::Reserve(TkxPDBaseObject* AObj, uint32_t ASourceNumber) {
+uint32_t TkxPDObjectCopier::Reserve(TkxPDBaseObject* AObj, uint32_t ASourceNumber,
+                                    std::unique_ptr<TkxPDBaseObject> AHeld) {
   const uint32_t source = ASourceNumber;
   const bool tracked = source != kxDirectObjNumber;
   if (tracked) {
@@ -88,13 +108,13 @@ uint32_t TkxPDObjectCopier::Reserve(TkxPDBaseObject* AObj, uint32_t ASourceNumbe
   if (!FTarget) throw PDBaseExceptions::ExInvalidObject();
   const uint32_t number = FTarget->NewObjectNumber();
   if (tracked) FCopied.emplace(source, number);
-  FPending.push_back({AObj, number});
+  FPending.push_back({AObj, number, std::move(AHeld)});
   return number;
 }
 
 void TkxPDObjectCopier::Drain() {
   while (!FPending.empty()) {
-    const TPending next = FPending.front();
+    TPending next = std::move(FPending.front());
     FPending.pop_front();
     std::unique_ptr<TkxPDBaseObject> copy = MakeIndirect(next.Source, next.Number);
     if (!copy) copy = std::make_unique<TkxPDNull>(next.Number, 0);
@@ -102,13 +122,28 @@ void TkxPDObjectCopier::Drain() {
   }
 }
 
+TkxValueSlot TkxPDObjectCopier::CopySlot(const TkxValueSlot& AValue) {
+  // Scalars are copied as they are held, without making objects of them in the source.
+  switch (AValue.Kind()) {
+    case TkxValueSlot::TKind::Object: return CopyValue(AValue.Object());
+    case TkxValueSlot::TKind::Reference: return CopyReference(AValue.ReferenceNumber());
+    default: return AValue.Copy();
+  }
+}
+
+TkxValueSlot TkxPDObjectCopier::CopyReference(uint32_t ANumber) {
+  if (const uint32_t copied = CopiedNumber(ANumber)) return TkxValueSlot::Reference(copied, 0);
+  // Read for the copy alone unless the source holds it already: the source's objects
+  // are not kept once their copies are made.
+  std::unique_ptr<TkxPDBaseObject> held;
+  TkxPDBaseObject* target = FSource ? FSource->GetObjectTransient(ANumber, held) : nullptr;
+  if (CopiesAsNothing(target)) return TkxValueSlot();
+  return TkxValueSlot::Reference(Reserve(target, ANumber, std::move(held)), 0);
+}
+
 std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::CopyValue(TkxPDBaseObject* AValue) {
   if (!AValue) return nullptr;
-  if (AValue->IsIndirectRef()) {
-    TkxPDBaseObject* target = FSource ? FSource->GetObject(AValue->GetObjNumber()) : nullptr;
-    if (CopiesAsNothing(target)) return nullptr;
-    return std::make_unique<TkxPDIndirectRef>(Reserve(target, AValue->GetObjNumber()), 0);
-  }
+  if (AValue->IsIndirectRef()) return CopyReference(AValue->GetObjNumber()).release();
   // A stream must be indirect in the copy, wherever it stood.
   if (AValue->IsStream()) return std::make_unique<TkxPDIndirectRef>(Reserve(AValue, kxDirectObjNumber), 0);
   if (CopiesAsNothing(AValue)) return nullptr;
@@ -118,13 +153,14 @@ std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::CopyValue(TkxPDBaseObject* A
 std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::CopyDirect(TkxPDBaseObject* AObj) {
   TkxNestingGuard guard;
   if (AObj->IsArray()) {
-    const auto& source = static_cast<const TkxPDArray&>(*AObj);
+    const TkxArray& source = *static_cast<const TkxPDArray&>(*AObj).GetStorage();
     auto copy = std::make_unique<TkxPDArray>(FTarget);
-    for (int32_t i = 0; i < source.GetLength(); ++i) {
-      std::unique_ptr<TkxPDBaseObject> element = CopyValue(source.GetRefObj(i));
+    for (int32_t i = 0; i < source.Length(); ++i) {
+      TkxValueSlot element = CopySlot(source.Slot(i));
       // Positions keep their meaning (/DecodeParms beside /Filter, /Annots order).
-      copy->Add(element ? std::move(element) : std::make_unique<TkxPDNull>());
+      copy->GetStorage()->Add(element ? std::move(element) : TkxValueSlot::Null());
     }
+    if (source.Length() > 0) copy->SetIsChanged(true);
     return copy;
   }
   if (AObj->IsDict()) return CopyDict(static_cast<const TkxPDDictionary&>(*AObj), kxDirectObjNumber);
@@ -162,8 +198,8 @@ std::unique_ptr<TkxPDDictionary> TkxPDObjectCopier::CopyDict(const TkxPDDictiona
   for (const TkxDictEntry& entry : entries) {
     if (IsExcludedKey(entry.Key, isPage)) continue;
     if (entry.Key == "Resources") ownResources = true;
-    std::unique_ptr<TkxPDBaseObject> value = CopyValue(entry.Value.get());
-    if (value) copy->Add(entry.Key, std::move(value));
+    TkxValueSlot value = CopySlot(entry.Value);
+    if (value) copy->GetStorage()->Add(entry.Key, std::move(value));
   }
   if (!ownResources) {
     if (TkxPDBaseObject* inherited = InheritedResources(ASource)) {
@@ -192,9 +228,13 @@ std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::CopyStream(TkxPDBaseObject* 
   auto& source = static_cast<TkxPDStream&>(*ASource);
   std::unique_ptr<TkxPDDictionary> dict =
       source.GetDict() ? CopyDict(*source.GetDict(), kxDirectObjNumber) : std::make_unique<TkxPDDictionary>(FTarget);
-  auto memory = std::make_unique<rtl::TMemoryStream>();
-  CopyStoredBytes(source, *memory);
-  std::unique_ptr<TkxStream> data = std::make_unique<TkxMemoryStream>(memory.release(), 0, 0, false, true);
+  // The bytes stay in the source's file where they can; otherwise they are copied.
+  std::unique_ptr<TkxStream> data = StoredWindow(source, FSource);
+  if (!data) {
+    auto memory = std::make_unique<rtl::TMemoryStream>();
+    CopyStoredBytes(source, *memory);
+    data = std::make_unique<TkxMemoryStream>(memory.release(), 0, 0, false, true);
+  }
   // The copy decodes through its own filter chain, for readers and for saves that must
   // encode it again.
   std::unique_ptr<TkxPDStream> copy = TkxPDFilterManager::GetFilter(dict, data);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/objects/PDBaseObject.h"
+#include "engine/objects/PDValueSlot.h"
 
 namespace pdcore {
 
@@ -40,18 +41,25 @@ private:
   struct TPending {
     TkxPDBaseObject* Source;
     uint32_t Number;
+    // The source object when it was read for this copy alone (see
+    // TkxPDBaseDoc::GetObjectTransient): freed once it is copied.
+    std::unique_ptr<TkxPDBaseObject> Held;
   };
 
   // The copy of a value standing in a container: a reference to the (queued) copy of a
   // referenced object, a deep copy of a direct one; null for nothing.
   std::unique_ptr<TkxPDBaseObject> CopyValue(TkxPDBaseObject* AValue);
+  TkxValueSlot CopySlot(const TkxValueSlot& AValue);
   std::unique_ptr<TkxPDBaseObject> CopyDirect(TkxPDBaseObject* AObj);
   std::unique_ptr<TkxPDDictionary> CopyDict(const TkxPDDictionary& ASource, uint32_t ANumber);
   std::unique_ptr<TkxPDBaseObject> CopyStream(TkxPDBaseObject* ASource, uint32_t ANumber);
   // The new number for source object AObj, numbered ASourceNumber in its document
-  // (queued for copying on first sight); kxDirectObjNumber: a direct stream, not
-  // remembered.
-  uint32_t Reserve(TkxPDBaseObject* AObj, uint32_t ASourceNumber);
+  // (queued for copying on first sight, with AHeld when AObj was read for the copy
+  // alone); kxDirectObjNumber: a direct stream, not remembered.
+  uint32_t Reserve(TkxPDBaseObject* AObj, uint32_t ASourceNumber, std::unique_ptr<TkxPDBaseObject> AHeld = nullptr);
+  // The copy of a reference to source object ANumber: a reference to its queued copy,
+  // null when it copies as nothing.
+  TkxValueSlot CopyReference(uint32_t ANumber);
   void Drain();
   std::unique_ptr<TkxPDBaseObject> MakeIndirect(TkxPDBaseObject* ASource, uint32_t ANumber);
   // The resources a dictionary without its own inherits along its /Parent chain.

@@ -1,6 +1,8 @@
 #include "engine/objects/JBIG2Adapter.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <cstring>
 #include <new>
 
@@ -8,6 +10,8 @@ extern "C" {
 #include <jbig2.h>
 }
 
+#include "engine/objects/DecodeLimits.h"
+#include "engine/objects/JBIG2Segments.h"
 #include "engine/objects/PDArray.h"
 #include "engine/objects/PDBaseObject.h"
 #include "engine/objects/StreamExceptions.h"
@@ -19,12 +23,14 @@ namespace pdcore {
 struct TkxJBIG2Decoder::TAllocator {
   Jbig2Allocator Base;
   size_t Used = 0;
+  const size_t Limit = static_cast<size_t>(
+      std::min<uint64_t>(2 * TkxDecodeLimits::GetMaxDecodedSize(), std::numeric_limits<size_t>::max() / 2));
 
   static constexpr size_t kHeader = 16;
 
   static void* Alloc(Jbig2Allocator* A, size_t ASize) {
     auto* self = reinterpret_cast<TAllocator*>(A);
-    if (ASize > kxJBIG2MaxMemory || self->Used + ASize > kxJBIG2MaxMemory) return nullptr;
+    if (ASize > self->Limit || self->Used + ASize > self->Limit) return nullptr;
     auto* p = static_cast<unsigned char*>(std::malloc(ASize + kHeader));
     if (!p) return nullptr;
     std::memcpy(p, &ASize, sizeof(ASize));
@@ -46,7 +52,7 @@ struct TkxJBIG2Decoder::TAllocator {
     unsigned char* p = static_cast<unsigned char*>(AP) - kHeader;
     size_t old;
     std::memcpy(&old, p, sizeof(old));
-    if (ASize > kxJBIG2MaxMemory || self->Used - old + ASize > kxJBIG2MaxMemory) return nullptr;
+    if (ASize > self->Limit || self->Used - old + ASize > self->Limit) return nullptr;
     auto* q = static_cast<unsigned char*>(std::realloc(p, ASize + kHeader));
     if (!q) return nullptr;
     std::memcpy(q, &ASize, sizeof(ASize));
@@ -96,6 +102,8 @@ void TkxJBIG2Decoder::CopyStream(TkxStream* ASource, std::vector<uint8_t>& ADest
 
 void TkxJBIG2Decoder::Decode() {
   FIsDecoded = true;
+  const std::string refusal = TkxJBIG2SegmentCheck::Refusal(FGlobalCTX, FJBIG2Stream);
+  if (!refusal.empty()) throw StreamExceptions::ExInvalidStream(refusal);
   TAllocator alloc;
   std::string message;
   Jbig2GlobalCtx* globals = nullptr;

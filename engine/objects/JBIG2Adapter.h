@@ -17,7 +17,8 @@ namespace pdcore {
 class TkxPDArray;
 
 // Memory the library may take for one page (page bitmaps, symbol dictionaries,
-// intermediate regions); beyond it allocations fail and decoding stops.
+// intermediate regions) at the default decode bound; beyond it allocations fail and
+// decoding stops. It is twice the decoded-size bound of TkxDecodeLimits and follows it.
 inline constexpr size_t kxJBIG2MaxMemory = size_t(1) << 30;
 
 class TkxJBIG2Decoder {

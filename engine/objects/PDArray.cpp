@@ -17,15 +17,17 @@ namespace pdcore {
 
 void TkxArray::Add(std::unique_ptr<TkxPDBaseObject> AElement) { FElements.push_back(std::move(AElement)); }
 
-void TkxArray::AddRange(std::span<std::unique_ptr<TkxPDBaseObject>> AElements) {
-  FElements.insert(FElements.end(), std::make_move_iterator(AElements.begin()),
-                   std::make_move_iterator(AElements.end()));
+void TkxArray::Add(TkxValueSlot AElement) { FElements.push_back(std::move(AElement)); }
+
+void TkxArray::AddRange(std::span<TkxValueSlot> AElements) {
+  FElements.reserve(FElements.size() + AElements.size());
+  for (TkxValueSlot& element : AElements) FElements.push_back(std::move(element));
 }
 
 void TkxArray::Insert(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex) {
   if (AIndex < 0 || AIndex > Length())
     throw rtl::EListError(rtl::FormatMessage(rtl::consts::SListIndexError, {std::to_string(AIndex)}));
-  FElements.insert(FElements.begin() + AIndex, std::move(AObject));
+  FElements.insert(FElements.begin() + AIndex, TkxValueSlot(std::move(AObject)));
 }
 
 void TkxArray::Remove(int32_t AIndex) {
@@ -33,15 +35,16 @@ void TkxArray::Remove(int32_t AIndex) {
 }
 
 int32_t TkxArray::RemoveIf(const std::function<bool(const TkxPDBaseObject*)>& APredicate) {
-  const size_t before = FElements.size();
-  std::erase_if(FElements, [&](const std::unique_ptr<TkxPDBaseObject>& AElement) { return APredicate(AElement.get()); });
-  return static_cast<int32_t>(before - FElements.size());
+  return static_cast<int32_t>(
+      FElements.erase_if([&](const TkxValueSlot& AElement) { return APredicate(AElement.get()); }));
 }
 
 TkxPDBaseObject* TkxArray::Get(int32_t AIndex) const {
-  TkxPDBaseObject* element = GetRefObj(AIndex);
-  if (element && FParentDoc && element->IsIndirectRef()) return FParentDoc->GetObject(element->GetObjNumber());
-  return element;
+  if (AIndex < 0 || AIndex >= Length()) return nullptr;
+  const TkxValueSlot& slot = FElements[static_cast<size_t>(AIndex)];
+  uint32_t number;
+  if (FParentDoc && slot.IsReference(number)) return FParentDoc->GetObject(number);
+  return slot.get();
 }
 
 TkxPDBaseObject* TkxArray::GetRefObj(int32_t AIndex) const {
@@ -102,7 +105,12 @@ std::unique_ptr<TkxPDBaseObject> TkxPDArray::GetRefObjClone(int32_t AIndex) cons
 
 void TkxPDArray::GetIndirectRefs(TkxPDBaseObjects& AList) const {
   TkxNestingGuard guard;
-  for (int32_t i = 0; i < GetLength(); ++i) CollectIndirectRefs(GetRefObj(i), AList);
+  for (int32_t i = 0; i < GetLength(); ++i) CollectIndirectRefs(FArray->Slot(i), AList);
+}
+
+void TkxPDArray::GetIndirectRefNumbers(std::vector<uint32_t>& AList) const {
+  TkxNestingGuard guard;
+  for (int32_t i = 0; i < GetLength(); ++i) CollectIndirectRefNumbers(FArray->Slot(i), AList);
 }
 
 void CollectIndirectRefs(TkxPDBaseObject* AValue, TkxPDBaseObjects& AList) {
@@ -115,9 +123,30 @@ void CollectIndirectRefs(TkxPDBaseObject* AValue, TkxPDBaseObjects& AList) {
     static_cast<TkxPDDictionary*>(AValue)->GetIndirectRefs(AList);
 }
 
+void CollectIndirectRefs(const TkxValueSlot& AValue, TkxPDBaseObjects& AList) {
+  // Only references become objects here: a list of references must hold objects.
+  const TkxValueSlot::TKind kind = AValue.Kind();
+  if (kind == TkxValueSlot::TKind::Reference) AList.push_back(AValue.get());
+  else if (kind == TkxValueSlot::TKind::Object) CollectIndirectRefs(AValue.Object(), AList);
+}
+
+void CollectIndirectRefNumbers(const TkxValueSlot& AValue, std::vector<uint32_t>& AList) {
+  uint32_t number;
+  if (AValue.IsReference(number)) {
+    AList.push_back(number);
+    return;
+  }
+  const TkxPDBaseObject* object = AValue.Object();
+  if (!object) return;
+  if (object->IsArray())
+    static_cast<const TkxPDArray*>(object)->GetIndirectRefNumbers(AList);
+  else if (object->IsDict())
+    static_cast<const TkxPDDictionary*>(object)->GetIndirectRefNumbers(AList);
+}
+
 std::unique_ptr<TkxPDBaseObject> TkxPDArray::Clone() const {
-  auto clone = std::make_unique<TkxPDArray>(FArray, FObjNumber, FGenNumber);
-  clone->FIsChanged = FIsChanged;
+  auto clone = std::make_unique<TkxPDArray>(FArray, GetObjNumber(), GetGenNumber());
+  clone->SetFlag(kfChanged, GetIsChanged());
   return clone;
 }
 
@@ -126,13 +155,18 @@ void TkxPDArray::Assign(const TkxPDBaseObject& ASourceObj) {
   TkxPDBaseObject::Assign(ASourceObj);
   if (!ASourceObj.IsArray()) return;
   const auto& source = static_cast<const TkxPDArray&>(ASourceObj);
-  // Copy first: the source may share this array's storage.
-  std::vector<std::unique_ptr<TkxPDBaseObject>> copies;
+  // Copy first: the source may share this array's storage. A scalar in a slot copies as
+  // the object made and assigned from it would.
+  std::vector<TkxValueSlot> copies;
+  copies.reserve(static_cast<size_t>(source.GetLength()));
   for (int32_t i = 0; i < source.GetLength(); ++i) {
-    TkxPDBaseObject* element = source.GetRefObj(i);
-    copies.push_back(element ? AssignedCopy(*element, GetParentDoc()) : nullptr);
+    const TkxValueSlot& element = source.FArray->Slot(i);
+    const TkxPDBaseObject* object = element.Object();
+    copies.push_back(element.IsInline() ? element.Copy()
+                     : object           ? TkxValueSlot(AssignedCopy(*object, GetParentDoc()))
+                                        : TkxValueSlot());
   }
-  for (auto& copy : copies) FArray->Add(std::move(copy));
+  FArray->AddRange(copies);
 }
 
 uint32_t TkxPDArray::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
@@ -141,10 +175,10 @@ uint32_t TkxPDArray::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef
 
 uint32_t TkxPDArray::WriteIDWithoutEncrypting(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
   struct TPlain {
-    bool& Flag;
-    ~TPlain() { Flag = false; }
-  } plain{FWritePlain};
-  FWritePlain = true;
+    TkxPDArray& Array;
+    ~TPlain() { Array.SetFlag(kfWritePlain, false); }
+  } plain{*this};
+  SetFlag(kfWritePlain, true);
   return SaveGraph(Stream, OnlyChanged, XRef);
 }
 
@@ -156,32 +190,37 @@ uint32_t TkxPDArray::WriteEncryptedString(TkxPDString& AString, TkxStream* Strea
 void TkxPDArray::SaveBegin(TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
   TkxPDBaseDoc* doc = GetParentDoc();
   AStep.Doc = doc;
-  AStep.RememberedNumber = FObjNumber;
+  AStep.RememberedNumber = GetObjNumber();
   if (!IsDirectObject()) {
     TakeNextNumber(XRef);
-    FIsWritten = true;
+    SetIsWritten(true);
     AStep.TookNumber = true;
   }
-  AStep.KeyNumber = IsDirectObject() ? FValidObjNumber : FObjNumber;
-  AStep.EncryptStrings = !FWritePlain && doc && doc->IsEncryptingOnSave();
-  AStep.PassKeyNumber = !FWritePlain;
+  AStep.KeyNumber = IsDirectObject() ? GetValidObjNumber() : GetObjNumber();
+  const bool plain = GetFlag(kfWritePlain);
+  AStep.EncryptStrings = !plain && doc && doc->IsEncryptingOnSave();
+  AStep.PassKeyNumber = !plain;
   // A null object referred to from an array is not written.
   AStep.SkipNulls = true;
-  if (doc) GetIndirectRefs(AStep.Refs);
+  if (doc) GetIndirectRefNumbers(AStep.Refs);
 }
 
 uint32_t TkxPDArray::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
   const bool indirect = AStep.TookNumber;
   uint32_t written = 0;
-  if (!OnlyChanged || FIsChanged) {
+  const bool changed = GetIsChanged();
+  if (!OnlyChanged || changed) {
     if (indirect) written += WriteObjHeader(Stream, XRef);
     written += WriteText(Stream, "[ ");
     for (int32_t i = 0; i < GetLength(); ++i) {
-      TkxPDBaseObject* element = GetRefObj(i);
-      if (element && element->IsIndirectRef()) {
-        written += WriteReference(*element, AStep.Doc, OnlyChanged, Stream);
+      const TkxValueSlot& slot = FArray->Slot(i);
+      TkxPDBaseObject* element = slot.Object();
+      if (slot.IsInline()) {
+        written += WriteInlineValue(slot, AStep.Doc, OnlyChanged, Stream);
+      } else if (element && element->IsIndirectRef()) {
+        written += WriteReference(element->GetObjNumber(), AStep.Doc, OnlyChanged, Stream);
       } else if (element) {
-        if (FIsChanged) element->SetIsChanged(true);
+        if (changed) element->SetIsChanged(true);
         if (AStep.EncryptStrings && element->IsString()) {
           WriteEncryptedString(static_cast<TkxPDString&>(*element), Stream, OnlyChanged, XRef);
         } else {
@@ -194,7 +233,7 @@ uint32_t TkxPDArray::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool O
     written += WriteText(Stream, indirect ? "]\r\nendobj\r\n" : "]");
   } else if (indirect) {
     // Unchanged in an incremental save: the old number again (the taken one stays used).
-    FObjNumber = AStep.RememberedNumber;
+    SetObjNumber(AStep.RememberedNumber);
   }
   return written;
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/objects/PDBaseObject.h"
+#include "engine/objects/PDCompactVector.h"
+#include "engine/objects/PDValueSlot.h"
 #include "platform/rtl/RefPtr.h"
 
 namespace pdcore {
@@ -14,18 +16,24 @@ class TkxPDBaseDoc;
 class TkxPDString;
 
 // Element storage; owns its elements. Indirect references among them are resolved
-// through the parent document.
-class TkxArray : public TkxObject, public rtl::TRefCounted, public TkxPooled {
+// through the parent document. Scalars read from a file stay in their slots until a
+// caller asks for them as objects (see TkxValueSlot).
+class TkxArray : public TkxPooled {
 public:
   explicit TkxArray(TkxPDBaseDoc* AParentDoc = nullptr) : FParentDoc(AParentDoc) {}
-  ~TkxArray() override = default;
   TkxArray(const TkxArray&) = delete;
   TkxArray& operator=(const TkxArray&) = delete;
 
+  // The count shared by the arrays over this storage (RefPtr calls these).
+  int32_t IncRef() noexcept { return ++FRefCount; }
+  int32_t DecRef() noexcept { return --FRefCount; }
+  int32_t GetRefCount() const noexcept { return FRefCount; }
+
   void Add(std::unique_ptr<TkxPDBaseObject> AElement);
+  void Add(TkxValueSlot AElement);
   // Appends every element of AElements in order, taking them over (the span is left
-  // holding nulls); the storage grows once.
-  void AddRange(std::span<std::unique_ptr<TkxPDBaseObject>> AElements);
+  // holding empty slots); the storage grows once.
+  void AddRange(std::span<TkxValueSlot> AElements);
   // Before position AIndex (0..length); rtl::EListError outside that range.
   void Insert(std::unique_ptr<TkxPDBaseObject> AObject, int32_t AIndex);
   // Removes and frees one element; nothing outside the range.
@@ -39,13 +47,17 @@ public:
   TkxPDBaseObject* Get(int32_t AIndex) const;
   // The element itself, references unresolved.
   TkxPDBaseObject* GetRefObj(int32_t AIndex) const;
+  // The slot of element AIndex, which must be in the range: its scalar is read without
+  // making an object of it.
+  const TkxValueSlot& Slot(int32_t AIndex) const { return FElements[static_cast<size_t>(AIndex)]; }
   int32_t Length() const { return static_cast<int32_t>(FElements.size()); }
   TkxPDBaseDoc* GetParentDoc() const { return FParentDoc; }
   void SetParentDoc(TkxPDBaseDoc* AValue) { FParentDoc = AValue; }
 
 private:
   TkxPDBaseDoc* FParentDoc;
-  std::vector<std::unique_ptr<TkxPDBaseObject>, TkxObjectAllocator<std::unique_ptr<TkxPDBaseObject>>> FElements;
+  TkxCompactVector<TkxValueSlot> FElements;
+  int32_t FRefCount = 0;
 };
 
 using TkxArrayRef = rtl::RefPtr<TkxArray>;
@@ -79,6 +91,8 @@ public:
   // Appends every indirect reference, in element order, descending into direct
   // arrays and dictionaries (not into referenced objects).
   void GetIndirectRefs(TkxPDBaseObjects& AList) const;
+  // The same as object numbers, making no objects of the references.
+  void GetIndirectRefNumbers(std::vector<uint32_t>& AList) const;
 
   bool IsArray() const override { return true; }
   // Shares the storage: changes through either array show in both.
@@ -101,14 +115,18 @@ protected:
   }
 
 private:
-  TkxArrayRef FArray;
   // Set while WriteIDWithoutEncrypting runs.
-  bool FWritePlain = false;
+  static constexpr uint16_t kfWritePlain = kfOwn1;
+
+  TkxArrayRef FArray;
 };
 
 // Appends AValue to AList when it is an indirect reference, or the references inside it
 // when it is a direct array or dictionary (one step of GetIndirectRefs).
 void CollectIndirectRefs(TkxPDBaseObject* AValue, TkxPDBaseObjects& AList);
+void CollectIndirectRefs(const TkxValueSlot& AValue, TkxPDBaseObjects& AList);
+// The same with object numbers, making no objects of the references.
+void CollectIndirectRefNumbers(const TkxValueSlot& AValue, std::vector<uint32_t>& AList);
 
 // A copy of ASource made the way containers copy their elements in Assign: a new
 // object of the source's kind (containers and stream objects with AParentDoc as their

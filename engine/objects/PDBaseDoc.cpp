@@ -194,7 +194,7 @@ void TkxPDBaseDoc::ShareFontDict(const std::string& AKey, TkxPDDictionary& ADict
   if (!ADict.IsDirectObject()) FSharedFontDicts[AKey] = {ADict.GetObjNumber(), &ADict};
 }
 
-TkxPDBaseObject* TkxPDBaseDoc::GetObject(uint32_t ObjectNumber) {
+TkxPDBaseObject* TkxPDBaseDoc::HeldObject(uint32_t ObjectNumber) {
   if (FCatalog && ObjectNumber == FCatalogNum) return FCatalog.get();
   if (FEncrypt && ObjectNumber == FEncryptNum) return FEncrypt.get();
   if (FDocInfo && ObjectNumber == FDocInfoNum) return FDocInfo;
@@ -205,31 +205,55 @@ TkxPDBaseObject* TkxPDBaseDoc::GetObject(uint32_t ObjectNumber) {
       (void)FCollection->Extract(ObjectNumber);
     }
   }
+  return nullptr;
+}
 
+std::unique_ptr<TkxPDBaseObject> TkxPDBaseDoc::FetchFromFile(uint32_t ObjectNumber) {
   std::unique_ptr<TkxPDBaseObject> fetched;
   {
     TkxArenaScope arena(FReader ? FArena.Get() : nullptr);
     fetched = FetchObject(ObjectNumber);
   }
-  if (!fetched || fetched->IsError()) return nullptr;
-  TkxPDBaseObject* result = fetched.get();
+  if (fetched && fetched->IsError()) fetched.reset();
+  return fetched;
+}
+
+TkxPDBaseObject* TkxPDBaseDoc::Keep(uint32_t ObjectNumber, std::unique_ptr<TkxPDBaseObject> AFetched) {
+  TkxPDBaseObject* result = AFetched.get();
   // After a save the catalog's number is known before the catalog is read again; the
   // root need not say /Type /Catalog.
-  const bool isCatalog = !FCatalog && (fetched->IsDict("Catalog") || (FCatalogNum != 0 && ObjectNumber == FCatalogNum &&
-                                                                      fetched->IsDict()));
+  const bool isCatalog = !FCatalog && (AFetched->IsDict("Catalog") || (FCatalogNum != 0 && ObjectNumber == FCatalogNum &&
+                                                                       AFetched->IsDict()));
   if (isCatalog) {
     FCatalogNum = ObjectNumber;
-    FCatalog = std::move(fetched);
-  } else if (fetched->IsDict("Encrypt") && !FEncrypt) {
+    FCatalog = std::move(AFetched);
+  } else if (AFetched->IsDict("Encrypt") && !FEncrypt) {
     FEncryptNum = ObjectNumber;
-    FEncrypt = std::move(fetched);
+    FEncrypt = std::move(AFetched);
   } else if (FCatalog) {
-    AddToCollection(std::move(fetched));
+    AddToCollection(std::move(AFetched));
   } else {
     // Not shared before the catalog is known; kept so that it is freed with the document.
-    FGarbageStreamRef.push_back(std::move(fetched));
+    FGarbageStreamRef.push_back(std::move(AFetched));
   }
   return result;
+}
+
+TkxPDBaseObject* TkxPDBaseDoc::GetObject(uint32_t ObjectNumber) {
+  if (TkxPDBaseObject* held = HeldObject(ObjectNumber)) return held;
+  std::unique_ptr<TkxPDBaseObject> fetched = FetchFromFile(ObjectNumber);
+  return fetched ? Keep(ObjectNumber, std::move(fetched)) : nullptr;
+}
+
+TkxPDBaseObject* TkxPDBaseDoc::GetObjectTransient(uint32_t ObjectNumber, std::unique_ptr<TkxPDBaseObject>& AHolder) {
+  AHolder.reset();
+  if (TkxPDBaseObject* held = HeldObject(ObjectNumber)) return held;
+  std::unique_ptr<TkxPDBaseObject> fetched = FetchFromFile(ObjectNumber);
+  if (!fetched) return nullptr;
+  // What would become one of the document's own dictionaries is kept as GetObject keeps it.
+  if (!FCatalog || (!FEncrypt && fetched->IsDict("Encrypt"))) return Keep(ObjectNumber, std::move(fetched));
+  AHolder = std::move(fetched);
+  return AHolder.get();
 }
 
 TkxPDBaseObject* TkxPDBaseDoc::AddToCollection(std::unique_ptr<TkxPDBaseObject> Value) {

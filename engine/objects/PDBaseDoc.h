@@ -143,6 +143,11 @@ public:
   // the loaded file holds (which is kept from then on). Null when there is none. The
   // caller never frees it.
   TkxPDBaseObject* GetObject(uint32_t ObjectNumber);
+  // The object with that number as GetObject finds it, except that one not read before
+  // is read for the caller alone: it goes into AHolder, which the caller frees when it
+  // is done, and the table does not keep it. Copies of many objects read this way take
+  // the memory of the copies, not of the objects as well.
+  TkxPDBaseObject* GetObjectTransient(uint32_t ObjectNumber, std::unique_ptr<TkxPDBaseObject>& AHolder);
   // Hands a new indirect object to the object table (created on first use), which owns
   // it from now on. Returns the object. An object that had that slot stays valid until
   // the document is freed or loads again (callers may still hold it).
@@ -284,6 +289,13 @@ protected:
   std::vector<std::unique_ptr<TkxPDBaseObject>> FGarbageStreamRef;
 
 private:
+  // The catalog, encryption or information dictionary, or the table's object, of that
+  // number; null when none is held.
+  TkxPDBaseObject* HeldObject(uint32_t ObjectNumber);
+  // Reads an object from the file into the document's arena; null when it cannot be read.
+  std::unique_ptr<TkxPDBaseObject> FetchFromFile(uint32_t ObjectNumber);
+  // Keeps what was read: as the catalog, the encryption dictionary or in the table.
+  TkxPDBaseObject* Keep(uint32_t ObjectNumber, std::unique_ptr<TkxPDBaseObject> AFetched);
   // The decrypter that holds the file key of the opened document; ExInvalidPassword
   // when no password opened it.
   const TkxDecrypt& FileCipher() const;

@@ -4,7 +4,9 @@
 
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDBaseExceptions.h"
+#include "engine/objects/PDName.h"
 #include "engine/objects/PDString.h"
+#include "engine/objects/PDValueSlot.h"
 #include "engine/objects/PDXRef.h"
 #include "engine/objects/kxMethods.h"
 #include "engine/objects/kxStream.h"
@@ -22,8 +24,8 @@ thread_local int32_t GNestingDepth = 0;
 // ---- TkxPDBaseObject
 
 void TkxPDBaseObject::Assign(const TkxPDBaseObject& ASourceObj) {
-  FObjNumber = ASourceObj.FObjNumber;
-  FGenNumber = ASourceObj.FGenNumber;
+  SetObjNumber(ASourceObj.GetObjNumber());
+  SetGenNumber(ASourceObj.GetGenNumber());
 }
 
 uint32_t TkxPDBaseObject::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
@@ -57,10 +59,10 @@ uint32_t TkxPDBaseObject::WriteText(TkxStream* Stream, std::string_view AText) {
 
 uint32_t TkxPDBaseObject::WriteStringWithKey(TkxPDString& AString, TkxPDBaseDoc* ADoc, TkxStream* Stream,
                                              bool OnlyChanged, TkxPDXRef* XRef) {
-  if (OnlyChanged && !FIsChanged) return 0;
+  if (OnlyChanged && !GetIsChanged()) return 0;
   if (!ADoc) return AString.SaveToStream(Stream, OnlyChanged, XRef);
-  if (IsDirectObject()) return AString.SaveEncrypted(Stream, XRef, *ADoc, FValidObjNumber, 0);
-  return AString.SaveEncrypted(Stream, XRef, *ADoc, FObjNumber, FGenNumber);
+  if (IsDirectObject()) return AString.SaveEncrypted(Stream, XRef, *ADoc, GetValidObjNumber(), 0);
+  return AString.SaveEncrypted(Stream, XRef, *ADoc, GetObjNumber(), GetGenNumber());
 }
 
 void TkxPDBaseObject::CheckStream(TkxStream* Stream) {
@@ -72,14 +74,13 @@ void TkxPDBaseObject::TakeNextNumber(TkxPDXRef* XRef) {
   if (XRef) {
     XRef->NoteRenumbered(*this);
     XRef->SetLastObjectNumber(XRef->GetLastObjectNumber() + 1);
-    FObjNumber = XRef->GetLastObjectNumber();
+    SetObjNumber(XRef->GetLastObjectNumber());
   }
-  FGenNumber = 0;
+  SetGenNumber(0);
 }
 
-uint32_t TkxPDBaseObject::WriteReference(const TkxPDBaseObject& AReference, TkxPDBaseDoc* ADoc, bool OnlyChanged,
-                                         TkxStream* Stream) {
-  uint32_t number = AReference.GetObjNumber();
+uint32_t TkxPDBaseObject::WriteReference(uint32_t ANumber, TkxPDBaseDoc* ADoc, bool OnlyChanged, TkxStream* Stream) {
+  uint32_t number = ANumber;
   if (ADoc) {
     TkxPDBaseObject* target = ADoc->IsObjectWritten(number) ? ADoc->GetObject(number) : nullptr;
     if (target) {
@@ -93,25 +94,43 @@ uint32_t TkxPDBaseObject::WriteReference(const TkxPDBaseObject& AReference, TkxP
   return WriteText(Stream, IntegerToString(number) + " 0 R");
 }
 
+uint32_t TkxPDBaseObject::WriteInlineValue(const TkxValueSlot& AValue, TkxPDBaseDoc* ADoc, bool OnlyChanged,
+                                           TkxStream* Stream) {
+  switch (AValue.Kind()) {
+    case TkxValueSlot::TKind::Integer: return WriteText(Stream, IntegerToString(AValue.IntegerValue()));
+    case TkxValueSlot::TKind::Real: return WriteText(Stream, FloatToStringLocale(AValue.RealValue()));
+    case TkxValueSlot::TKind::Boolean: return WriteText(Stream, AValue.BooleanValue() ? "true" : "false");
+    case TkxValueSlot::TKind::Null: return WriteText(Stream, "null");
+    case TkxValueSlot::TKind::Name: {
+      const TkxNameData& name = *AValue.NameValue();
+      return WriteText(Stream, "/" + (name.Plain ? name.Text : TkxPDName::GetEncodedName(name.Text)));
+    }
+    case TkxValueSlot::TKind::Reference:
+      return WriteReference(AValue.ReferenceNumber(), ADoc, OnlyChanged, Stream);
+    case TkxValueSlot::TKind::Object: break;
+  }
+  return 0;
+}
+
 uint32_t TkxPDBaseObject::WriteObjHeader(TkxStream* Stream, TkxPDXRef* XRef) {
   if (XRef) {
-    XRef->SetEntry(FObjNumber, TkxPDXRefEntry(static_cast<uint32_t>(Stream->GetPosition()), 0,
-                                              xeUnCompressed));
+    XRef->SetEntry(GetObjNumber(), TkxPDXRefEntry(static_cast<uint32_t>(Stream->GetPosition()), 0,
+                                                  xeUnCompressed));
   }
-  return WriteText(Stream, IntegerToString(FObjNumber) + " " + IntegerToString(FGenNumber) + " obj\r\n");
+  return WriteText(Stream, IntegerToString(GetObjNumber()) + " " + IntegerToString(GetGenNumber()) + " obj\r\n");
 }
 
 uint32_t TkxPDBaseObject::SaveValue(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef,
                                     std::string_view AValueText) {
   CheckStream(Stream);
-  if (OnlyChanged && !FIsChanged) return 0;
+  if (OnlyChanged && !GetIsChanged()) return 0;
   const bool indirect = !IsDirectObject();
   uint32_t written = 0;
   if (indirect) {
     TakeNextNumber(XRef);
     written += WriteObjHeader(Stream, XRef);
   }
-  FIsWritten = true;
+  SetIsWritten(true);
   written += WriteText(Stream, AValueText);
   if (indirect) written += WriteText(Stream, "\r\nendobj\r\n");
   return written;
@@ -134,7 +153,7 @@ uint32_t TkxPDBaseObject::SaveGraph(TkxStream* Stream, bool OnlyChanged, TkxPDXR
     TFrame& frame = frames.back();
     const TkxSaveStep& step = frame.Step;
     if (frame.Next < step.Refs.size()) {
-      const uint32_t number = step.Refs[frame.Next++]->GetObjNumber();
+      const uint32_t number = step.Refs[frame.Next++];
       if (step.Doc->IsObjectWritten(number)) continue;
       TkxPDBaseObject* target = step.Doc->GetObject(number);
       if (!target || (step.SkipNulls && target->IsNull())) continue;
@@ -175,22 +194,23 @@ TkxNestingGuard::~TkxNestingGuard() { --GNestingDepth; }
 
 // ---- TkxPDBoolean
 
-TkxPDBoolean::TkxPDBoolean(bool AValue)
-    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(AValue) {}
+TkxPDBoolean::TkxPDBoolean(bool AValue) : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber) { SetBool(AValue); }
 
 TkxPDBoolean::TkxPDBoolean(bool AValue, uint32_t AObjNumber, uint32_t AGenNumber)
-    : TkxPDBaseObject(AObjNumber, AGenNumber), FValue(AValue) {}
+    : TkxPDBaseObject(AObjNumber, AGenNumber) {
+  SetBool(AValue);
+}
 
 std::unique_ptr<TkxPDBaseObject> TkxPDBoolean::Clone() const {
-  return std::make_unique<TkxPDBoolean>(FValue, FObjNumber, FGenNumber);
+  return std::make_unique<TkxPDBoolean>(GetValue(), GetObjNumber(), GetGenNumber());
 }
 
 void TkxPDBoolean::Assign(const TkxPDBaseObject& ASourceObj) {
-  if (auto* source = dynamic_cast<const TkxPDBoolean*>(&ASourceObj)) FValue = source->FValue;
+  if (auto* source = dynamic_cast<const TkxPDBoolean*>(&ASourceObj)) SetBool(source->GetValue());
 }
 
 uint32_t TkxPDBoolean::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
-  return SaveValue(Stream, OnlyChanged, XRef, FValue ? "true" : "false");
+  return SaveValue(Stream, OnlyChanged, XRef, GetValue() ? "true" : "false");
 }
 
 // ---- TkxPDInteger
@@ -202,7 +222,7 @@ TkxPDInteger::TkxPDInteger(int32_t AValue, uint32_t AObjNumber, uint32_t AGenNum
     : TkxPDBaseObject(AObjNumber, AGenNumber), FValue(AValue) {}
 
 std::unique_ptr<TkxPDBaseObject> TkxPDInteger::Clone() const {
-  return std::make_unique<TkxPDInteger>(FValue, FObjNumber, FGenNumber);
+  return std::make_unique<TkxPDInteger>(FValue, GetObjNumber(), GetGenNumber());
 }
 
 void TkxPDInteger::Assign(const TkxPDBaseObject& ASourceObj) {
@@ -223,7 +243,7 @@ TkxPDReal::TkxPDReal(double AValue, uint32_t AObjNumber, uint32_t AGenNumber)
     : TkxPDBaseObject(AObjNumber, AGenNumber), FValue(AValue) {}
 
 std::unique_ptr<TkxPDBaseObject> TkxPDReal::Clone() const {
-  return std::make_unique<TkxPDReal>(FValue, FObjNumber, FGenNumber);
+  return std::make_unique<TkxPDReal>(FValue, GetObjNumber(), GetGenNumber());
 }
 
 void TkxPDReal::Assign(const TkxPDBaseObject& ASourceObj) {
@@ -254,15 +274,15 @@ TkxPDIndirectRef::TkxPDIndirectRef(uint32_t AObjNumber, uint32_t AGenNumber)
     : TkxPDBaseObject(AObjNumber, AGenNumber) {}
 
 std::unique_ptr<TkxPDBaseObject> TkxPDIndirectRef::Clone() const {
-  return std::make_unique<TkxPDIndirectRef>(FObjNumber, FGenNumber);
+  return std::make_unique<TkxPDIndirectRef>(GetObjNumber(), GetGenNumber());
 }
 
 uint32_t TkxPDIndirectRef::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
   CheckStream(Stream);
-  if (OnlyChanged && !FIsChanged) return 0;
+  if (OnlyChanged && !GetIsChanged()) return 0;
   // Every object written in a save has generation 0.
-  FGenNumber = 0;
-  return WriteText(Stream, IntegerToString(FObjNumber) + " 0 R");
+  SetGenNumber(0);
+  return WriteText(Stream, IntegerToString(GetObjNumber()) + " 0 R");
 }
 
 // ---- Tokens

@@ -17,6 +17,7 @@ class TkxStream;
 class TkxPDXRef;
 class TkxPDBaseDoc;
 class TkxPDString;
+class TkxValueSlot;
 
 // The object number of direct objects (those written inline inside another object).
 inline constexpr uint32_t kxDirectObjNumber = 0xFFFFFFFF;
@@ -39,10 +40,10 @@ using TkxPDBaseObjects = std::vector<TkxPDBaseObject*>;
 using TkxEnumObjectsEvent = std::function<void(TkxPDBaseObject* AObject, bool& AContinue)>;
 
 // What a container or stream object records when it starts writing itself: the
-// references whose objects are written before it, and how.
+// objects it refers to, written before it, and how.
 struct TkxSaveStep {
   TkxPDBaseDoc* Doc = nullptr;  // resolves the references; none: nothing is visited
-  TkxPDBaseObjects Refs;
+  std::vector<uint32_t> Refs;   // object numbers
   uint32_t RememberedNumber = 0;
   uint32_t KeyNumber = 0;        // ValidObjNumber handed to what it writes
   bool TookNumber = false;
@@ -57,7 +58,7 @@ public:
   TkxPDBaseObject& operator=(const TkxPDBaseObject&) = delete;
   ~TkxPDBaseObject() override = default;
 
-  virtual void SetIsChanged(bool AValue) { FIsChanged = AValue; }
+  virtual void SetIsChanged(bool AValue) { SetFlag(kfChanged, AValue); }
   virtual bool IsBoolean() const { return false; }
   virtual bool IsInteger() const { return false; }
   virtual bool IsReal() const { return false; }
@@ -83,16 +84,28 @@ public:
   // records its offset there. Base behaviour: writes nothing.
   virtual uint32_t SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef);
 
-  uint32_t GetObjNumber() const { return FObjNumber; }
-  void SetObjNumber(uint32_t AValue) { FObjNumber = AValue; }
-  uint32_t GetGenNumber() const { return FGenNumber; }
-  void SetGenNumber(uint32_t AValue) { FGenNumber = AValue; }
-  uint32_t GetValidObjNumber() const { return FValidObjNumber; }
-  void SetValidObjNumber(uint32_t AValue) { FValidObjNumber = AValue; }
-  bool GetIsWritten() const { return FIsWritten; }
-  void SetIsWritten(bool AValue) { FIsWritten = AValue; }
-  bool GetIsChanged() const { return FIsChanged; }
-  bool IsDirectObject() const { return FObjNumber == kxDirectObjNumber; }
+  uint32_t GetObjNumber() const { return IsDirectObject() ? kxDirectObjNumber : FNumber; }
+  void SetObjNumber(uint32_t AValue) {
+    // A direct object keeps its ValidObjNumber where an indirect one keeps its number.
+    SetFlag(kfDirect, AValue == kxDirectObjNumber);
+    FNumber = AValue == kxDirectObjNumber ? 0 : AValue;
+  }
+  // Generations are those of the format, 0 to 65535 (larger ones are held as 65535), or
+  // kxDirectObjNumber.
+  uint32_t GetGenNumber() const { return GetFlag(kfDirectGen) ? kxDirectObjNumber : FGen; }
+  void SetGenNumber(uint32_t AValue) {
+    SetFlag(kfDirectGen, AValue == kxDirectObjNumber);
+    FGen = AValue == kxDirectObjNumber ? 0 : static_cast<uint16_t>(AValue > 0xFFFF ? 0xFFFF : AValue);
+  }
+  // Only direct objects have one; 0 for indirect objects, which ignore it.
+  uint32_t GetValidObjNumber() const { return IsDirectObject() ? FNumber : 0; }
+  void SetValidObjNumber(uint32_t AValue) {
+    if (IsDirectObject()) FNumber = AValue;
+  }
+  bool GetIsWritten() const { return GetFlag(kfWritten); }
+  void SetIsWritten(bool AValue) { SetFlag(kfWritten, AValue); }
+  bool GetIsChanged() const { return GetFlag(kfChanged); }
+  bool IsDirectObject() const { return GetFlag(kfDirect); }
 
   bool IsNumber() const { return IsInteger() || IsReal(); }
   TkxPDObjTypes GetType() const;
@@ -121,8 +134,10 @@ protected:
   uint32_t WriteStringWithKey(TkxPDString& AString, TkxPDBaseDoc* ADoc, TkxStream* Stream, bool OnlyChanged,
                               TkxPDXRef* XRef);
 
-  TkxPDBaseObject(uint32_t AObjNumber, uint32_t AGenNumber)
-      : FObjNumber(AObjNumber), FGenNumber(AGenNumber) {}
+  TkxPDBaseObject(uint32_t AObjNumber, uint32_t AGenNumber) {
+    SetObjNumber(AObjNumber);
+    SetGenNumber(AGenNumber);
+  }
 
   // Writes AText; returns its length.
   static uint32_t WriteText(TkxStream* Stream, std::string_view AText);
@@ -131,13 +146,16 @@ protected:
   // Renumbering on output: takes XRef's next object number, generation 0. XRef notes
   // the numbers it had, which the writer gives back after the save.
   void TakeNextNumber(TkxPDXRef* XRef);
-  // Writes the indirect reference AReference held by a container of ADoc as the output
+  // Writes a reference to object ANumber held by a container of ADoc as the output
   // names its target: the number the target took when it was written; "null" in a full
   // save for a target that is not written (there is none, or it writes nothing under a
   // number of its own); otherwise the number as it stands. The reference itself is left
   // as it is.
-  static uint32_t WriteReference(const TkxPDBaseObject& AReference, TkxPDBaseDoc* ADoc, bool OnlyChanged,
-                                 TkxStream* Stream);
+  static uint32_t WriteReference(uint32_t ANumber, TkxPDBaseDoc* ADoc, bool OnlyChanged, TkxStream* Stream);
+  // Writes a scalar held in a container's slot as the object it stands for would write
+  // itself there (a reference as WriteReference does); returns the bytes written.
+  static uint32_t WriteInlineValue(const TkxValueSlot& AValue, TkxPDBaseDoc* ADoc, bool OnlyChanged,
+                                   TkxStream* Stream);
   // Records this object's offset (the stream's position) in XRef as an uncompressed
   // entry with AGenNumber and writes "N G obj\r\n" with the current numbers.
   uint32_t WriteObjHeader(TkxStream* Stream, TkxPDXRef* XRef);
@@ -145,11 +163,30 @@ protected:
   // renumbering, entry and "obj"/"endobj" lines for indirect objects, IsWritten.
   uint32_t SaveValue(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef, std::string_view AValueText);
 
-  uint32_t FValidObjNumber = 0;
-  uint32_t FObjNumber;
-  uint32_t FGenNumber;
-  bool FIsWritten = false;
-  bool FIsChanged = false;
+  // Bits of FFlags; subclasses keep flags of their own in kfOwn1 and kfOwn2.
+  static constexpr uint16_t kfDirect = 1;
+  static constexpr uint16_t kfDirectGen = 2;
+  static constexpr uint16_t kfWritten = 4;
+  static constexpr uint16_t kfChanged = 8;
+  static constexpr uint16_t kfOwn1 = 16;
+  static constexpr uint16_t kfOwn2 = 32;
+  bool GetFlag(uint16_t AFlag) const { return (FFlags & AFlag) != 0; }
+  void SetFlag(uint16_t AFlag, bool AValue) {
+    FFlags = static_cast<uint16_t>(AValue ? FFlags | AFlag : FFlags & ~AFlag);
+  }
+  // Copies the numbers (and the direct object's ValidObjNumber) of ASource.
+  void CopyNumbers(const TkxPDBaseObject& ASource) {
+    FNumber = ASource.FNumber;
+    FGen = ASource.FGen;
+    FFlags = static_cast<uint16_t>((FFlags & ~(kfDirect | kfDirectGen)) | (ASource.FFlags & (kfDirect | kfDirectGen)));
+  }
+
+private:
+  // Sixteen bytes with the virtual table: the object number (for a direct object its
+  // ValidObjNumber), the generation and the flags.
+  uint32_t FNumber = 0;
+  uint16_t FGen = 0;
+  uint16_t FFlags = 0;
 };
 
 // Counts the depth of nested writing, copying and reference collecting on this thread.
@@ -167,17 +204,14 @@ public:
   explicit TkxPDBoolean(bool AValue);
   TkxPDBoolean(bool AValue, uint32_t AObjNumber, uint32_t AGenNumber);
 
-  bool GetValue() const { return FValue; }
-  void SetBool(bool AValue) { FValue = AValue; }
+  bool GetValue() const { return GetFlag(kfOwn1); }
+  void SetBool(bool AValue) { SetFlag(kfOwn1, AValue); }
 
   bool IsBoolean() const override { return true; }
   std::unique_ptr<TkxPDBaseObject> Clone() const override;
   // Copies the value only, not the numbers.
   void Assign(const TkxPDBaseObject& ASourceObj) override;
   uint32_t SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) override;
-
-private:
-  bool FValue;
 };
 
 class TkxPDInteger : public TkxPDBaseObject {

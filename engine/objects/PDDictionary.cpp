@@ -30,7 +30,7 @@ void TkxDict::Sort() const {
       for (; j > 0 && KeyLess(entry, FEntries[j - 1]); --j) FEntries[j] = std::move(FEntries[j - 1]);
       FEntries[j] = std::move(entry);
     }
-    FSortedCount = FEntries.size();
+    FSortedCount = static_cast<uint32_t>(FEntries.size());
     return;
   }
   // Only the entries added since the last sort are sorted; the stable merge keeps older
@@ -38,19 +38,21 @@ void TkxDict::Sort() const {
   const auto middle = FEntries.begin() + static_cast<std::ptrdiff_t>(FSortedCount);
   std::stable_sort(middle, FEntries.end(), KeyLess);
   std::inplace_merge(FEntries.begin(), middle, FEntries.end(), KeyLess);
-  FSortedCount = FEntries.size();
+  FSortedCount = static_cast<uint32_t>(FEntries.size());
 }
 
 inline void TkxDict::Append(TkxDictEntry&& AEntry) {
   const bool stillSorted =
       FSortedCount == FEntries.size() && (FEntries.empty() || !(AEntry.Key < FEntries.back().Key));
   FEntries.push_back(std::move(AEntry));
-  if (stillSorted) FSortedCount = FEntries.size();
+  if (stillSorted) FSortedCount = static_cast<uint32_t>(FEntries.size());
 }
 
-void TkxDict::Add(std::string AKey, std::unique_ptr<TkxPDBaseObject> AValue) {
-  Append(TkxDictEntry{std::move(AKey), std::move(AValue)});
+void TkxDict::Add(std::string_view AKey, std::unique_ptr<TkxPDBaseObject> AValue) {
+  Append(TkxDictEntry{TkxNameAtom(AKey), TkxValueSlot(std::move(AValue))});
 }
+
+void TkxDict::Add(TkxNameAtom AKey, TkxValueSlot AValue) { Append(TkxDictEntry{std::move(AKey), std::move(AValue)}); }
 
 void TkxDict::AddRange(std::span<TkxDictEntry> AEntries) {
   const size_t needed = FEntries.size() + AEntries.size();
@@ -61,7 +63,7 @@ void TkxDict::AddRange(std::span<TkxDictEntry> AEntries) {
 
 bool TkxDict::Add(const TkxPDBaseObject* AKey, std::unique_ptr<TkxPDBaseObject>& AValue) {
   if (!AKey || !AKey->IsName()) return false;
-  Add(static_cast<const TkxPDName*>(AKey)->GetValue(), std::move(AValue));
+  Add(static_cast<const TkxPDName*>(AKey)->GetAtom(), TkxValueSlot(std::move(AValue)));
   return true;
 }
 
@@ -70,36 +72,40 @@ int32_t TkxDict::Find(std::string_view AKey) const {
   Sort();
   // The last entry of the run of equal keys.
   auto it = std::upper_bound(FEntries.begin(), FEntries.end(), AKey,
-                             [](std::string_view AK, const TkxDictEntry& AEntry) { return AK < AEntry.Key; });
-  if (it == FEntries.begin() || std::prev(it)->Key != AKey) return -1;
+                             [](std::string_view AK, const TkxDictEntry& AEntry) { return AK < AEntry.Key.Text(); });
+  if (it == FEntries.begin() || std::prev(it)->Key.Text() != AKey) return -1;
   return static_cast<int32_t>(std::prev(it) - FEntries.begin());
+}
+
+inline TkxPDBaseObject* TkxDict::Resolved(const TkxValueSlot& AValue) const {
+  uint32_t number;
+  if (FParentDoc && AValue.IsReference(number)) return FParentDoc->GetObject(number);
+  return AValue.get();
 }
 
 TkxPDBaseObject* TkxDict::LookupRefObj(std::string_view AKey) const {
   const int32_t index = Find(AKey);
-  return index < 0 ? nullptr : FEntries[index].Value.get();
+  return index < 0 ? nullptr : FEntries[static_cast<size_t>(index)].Value.get();
 }
 
 TkxPDBaseObject* TkxDict::LookUp(std::string_view AKey) const {
-  TkxPDBaseObject* value = LookupRefObj(AKey);
-  if (value && FParentDoc && value->IsIndirectRef()) return FParentDoc->GetObject(value->GetObjNumber());
-  return value;
+  const int32_t index = Find(AKey);
+  return index < 0 ? nullptr : Resolved(FEntries[static_cast<size_t>(index)].Value);
 }
 
 std::string TkxDict::GetKey(int32_t AIndex) const {
   if (AIndex < 0 || AIndex >= GetLength()) return std::string();
-  return FEntries[AIndex].Key;
+  return FEntries[static_cast<size_t>(AIndex)].Key.Text();
 }
 
 TkxPDBaseObject* TkxDict::GetValueRefObj(int32_t AIndex) const {
   if (AIndex < 0 || AIndex >= GetLength()) return nullptr;
-  return FEntries[AIndex].Value.get();
+  return FEntries[static_cast<size_t>(AIndex)].Value.get();
 }
 
 TkxPDBaseObject* TkxDict::GetValue(int32_t AIndex) const {
-  TkxPDBaseObject* value = GetValueRefObj(AIndex);
-  if (value && FParentDoc && value->IsIndirectRef()) return FParentDoc->GetObject(value->GetObjNumber());
-  return value;
+  if (AIndex < 0 || AIndex >= GetLength()) return nullptr;
+  return Resolved(FEntries[static_cast<size_t>(AIndex)].Value);
 }
 
 bool TkxDict::Remove(std::string_view AKey) {
@@ -107,38 +113,39 @@ bool TkxDict::Remove(std::string_view AKey) {
   Sort();
   // The first entry of the run goes.
   auto it = std::lower_bound(FEntries.begin(), FEntries.end(), AKey,
-                             [](const TkxDictEntry& AEntry, std::string_view AK) { return AEntry.Key < AK; });
-  if (it == FEntries.end() || it->Key != AKey) return false;
+                             [](const TkxDictEntry& AEntry, std::string_view AK) { return AEntry.Key.Text() < AK; });
+  if (it == FEntries.end() || it->Key.Text() != AKey) return false;
   FEntries.erase(it);
-  FSortedCount = FEntries.size();
+  FSortedCount = static_cast<uint32_t>(FEntries.size());
   return true;
 }
 
-void TkxDict::SetKey(int32_t AIndex, std::string AKey) {
+void TkxDict::SetKey(int32_t AIndex, std::string_view AKey) {
   if (AIndex < 0 || AIndex >= GetLength()) return;
-  FEntries[AIndex].Key = std::move(AKey);
-  FSortedCount = std::min(FSortedCount, static_cast<size_t>(AIndex));
+  FEntries[static_cast<size_t>(AIndex)].Key = TkxNameAtom(AKey);
+  FSortedCount = std::min(FSortedCount, static_cast<uint32_t>(AIndex));
 }
 
 std::unique_ptr<TkxPDBaseObject> TkxDict::SetValue(int32_t AIndex, std::unique_ptr<TkxPDBaseObject> AValue) {
   if (AIndex < 0 || AIndex >= GetLength()) return AValue;
-  std::swap(FEntries[AIndex].Value, AValue);
-  return AValue;
+  TkxValueSlot& slot = FEntries[static_cast<size_t>(AIndex)].Value;
+  std::unique_ptr<TkxPDBaseObject> previous = slot.release();
+  slot = std::move(AValue);
+  return previous;
 }
 
 bool TkxDict::Isof(std::string_view AType) const {
-  TkxPDBaseObject* type = LookupRefObj("Type");
-  if (!type) type = LookupRefObj("Types");
-  return type && type->IsName() && static_cast<TkxPDName*>(type)->GetValue() == AType;
+  int32_t index = Find("Type");
+  if (index < 0) index = Find("Types");
+  return index >= 0 && FEntries[static_cast<size_t>(index)].Value.IsNameText(AType);
 }
 
 TkxDictRef TkxDict::Clone() const {
   TkxNestingGuard guard;
   TkxDictRef clone(new TkxDict(FParentDoc));
   clone->FEntries.reserve(FEntries.size());
-  for (const TkxDictEntry& entry : FEntries)
-    clone->FEntries.push_back(TkxDictEntry{entry.Key, entry.Value ? entry.Value->Clone() : nullptr});
-  clone->FSortedCount = std::min(FSortedCount, clone->FEntries.size());
+  for (const TkxDictEntry& entry : FEntries) clone->FEntries.push_back(TkxDictEntry{entry.Key, entry.Value.Copy()});
+  clone->FSortedCount = std::min(FSortedCount, static_cast<uint32_t>(clone->FEntries.size()));
   clone->Sort();
   return clone;
 }
@@ -147,12 +154,12 @@ TkxDictRef TkxDict::Clone() const {
 
 TkxPDDictionary::TkxPDDictionary(uint32_t AObjNumber, uint32_t AGenNumber, TkxPDBaseDoc* AParentDoc)
     : TkxPDBaseObject(AObjNumber, AGenNumber), FDict(new TkxDict(AParentDoc)) {
-  FIsChanged = true;
+  SetFlag(kfChanged, true);
 }
 
 TkxPDDictionary::TkxPDDictionary(uint32_t AObjNumber, uint32_t AGenNumber, TkxDictRef AStorage)
     : TkxPDBaseObject(AObjNumber, AGenNumber), FDict(AStorage ? std::move(AStorage) : TkxDictRef(new TkxDict())) {
-  FIsChanged = true;
+  SetFlag(kfChanged, true);
 }
 
 TkxPDDictionary::TkxPDDictionary(TkxPDBaseDoc* AParentDoc)
@@ -161,8 +168,8 @@ TkxPDDictionary::TkxPDDictionary(TkxPDBaseDoc* AParentDoc)
 TkxPDDictionary::TkxPDDictionary(TkxDictRef AStorage)
     : TkxPDDictionary(kxDirectObjNumber, kxDirectObjNumber, std::move(AStorage)) {}
 
-void TkxPDDictionary::Add(std::string AKey, std::unique_ptr<TkxPDBaseObject> AValue) {
-  FDict->Add(std::move(AKey), std::move(AValue));
+void TkxPDDictionary::Add(std::string_view AKey, std::unique_ptr<TkxPDBaseObject> AValue) {
+  FDict->Add(AKey, std::move(AValue));
   SetIsChanged(true);
 }
 
@@ -186,18 +193,23 @@ void TkxPDDictionary::Remove(std::string_view AKey) {
   if (FDict->Remove(AKey)) SetIsChanged(true);
 }
 
-void TkxPDDictionary::SetKeyValue(std::string AKey, std::unique_ptr<TkxPDBaseObject> AValue) {
+void TkxPDDictionary::SetKeyValue(std::string_view AKey, std::unique_ptr<TkxPDBaseObject> AValue) {
   Remove(AKey);
-  Add(std::move(AKey), std::move(AValue));
+  Add(AKey, std::move(AValue));
 }
 
 void TkxPDDictionary::GetIndirectRefs(TkxPDBaseObjects& AList) const {
   TkxNestingGuard guard;
-  for (int32_t i = 0; i < GetLength(); ++i) CollectIndirectRefs(GetValueRefObj(i), AList);
+  for (const TkxDictEntry& entry : FDict->GetEntries()) CollectIndirectRefs(entry.Value, AList);
+}
+
+void TkxPDDictionary::GetIndirectRefNumbers(std::vector<uint32_t>& AList) const {
+  TkxNestingGuard guard;
+  for (const TkxDictEntry& entry : FDict->GetEntries()) CollectIndirectRefNumbers(entry.Value, AList);
 }
 
 std::unique_ptr<TkxPDBaseObject> TkxPDDictionary::Clone() const {
-  return std::make_unique<TkxPDDictionary>(FObjNumber, FGenNumber, FDict->Clone());
+  return std::make_unique<TkxPDDictionary>(GetObjNumber(), GetGenNumber(), FDict->Clone());
 }
 
 void TkxPDDictionary::Assign(const TkxPDBaseObject& ASourceObj) {
@@ -205,10 +217,16 @@ void TkxPDDictionary::Assign(const TkxPDBaseObject& ASourceObj) {
   TkxPDBaseObject::Assign(ASourceObj);
   if (!ASourceObj.IsDict()) return;
   const auto& source = static_cast<const TkxPDDictionary&>(ASourceObj);
-  // Copy first: the source may be this dictionary.
-  TkxDictEntries copies;
-  for (const TkxDictEntry& entry : source.FDict->GetEntries())
-    copies.push_back(TkxDictEntry{entry.Key, entry.Value ? AssignedCopy(*entry.Value, GetParentDoc()) : nullptr});
+  // Copy first: the source may be this dictionary. A scalar in a slot copies as the
+  // object made and assigned from it would.
+  std::vector<TkxDictEntry> copies;
+  copies.reserve(source.FDict->GetEntries().size());
+  for (const TkxDictEntry& entry : source.FDict->GetEntries()) {
+    const TkxPDBaseObject* object = entry.Value.Object();
+    copies.push_back(TkxDictEntry{entry.Key, entry.Value.IsInline() ? entry.Value.Copy()
+                                             : object               ? TkxValueSlot(AssignedCopy(*object, GetParentDoc()))
+                                                                    : TkxValueSlot()});
+  }
   for (TkxDictEntry& copy : copies) FDict->Add(std::move(copy.Key), std::move(copy.Value));
 }
 
@@ -227,40 +245,47 @@ void TkxPDDictionary::SaveBegin(TkxSaveStep& AStep, TkxStream* Stream, bool Only
   // written in an incremental save like any other changed object: left out, the update
   // would lose the operations.
   AStep.Doc = doc;
-  AStep.RememberedNumber = FObjNumber;
+  AStep.RememberedNumber = GetObjNumber();
   if (!IsDirectObject()) {
     if (OnlyChanged && IsDict("Page")) {
       // Pages keep their numbers in an incremental save: unchanged objects of the file
       // refer to them. Their entry is recorded when they are actually written.
       if (XRef) XRef->NoteRenumbered(*this);
-      FGenNumber = 0;
+      SetGenNumber(0);
     } else {
       TakeNextNumber(XRef);
       AStep.TookNumber = true;
     }
-    FIsWritten = true;
+    SetIsWritten(true);
   }
-  AStep.KeyNumber = IsDirectObject() ? FValidObjNumber : FObjNumber;
+  AStep.KeyNumber = IsDirectObject() ? GetValidObjNumber() : GetObjNumber();
   AStep.EncryptStrings = doc && doc->IsEncryptingOnSave();
-  if (doc) GetIndirectRefs(AStep.Refs);
+  if (doc) GetIndirectRefNumbers(AStep.Refs);
 }
 
 uint32_t TkxPDDictionary::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
   const bool indirect = !IsDirectObject();
+  const bool changed = GetIsChanged();
   uint32_t written = 0;
-  if (!OnlyChanged || FIsChanged) {
+  if (!OnlyChanged || changed) {
     if (indirect) written += WriteObjHeader(Stream, XRef);
     written += WriteText(Stream, "<<");
-    for (int32_t i = 0; i < GetLength(); ++i) {
-      const std::string key = GetKey(i);
-      written += WriteText(Stream, "/" + TkxPDName::GetEncodedName(key) + " ");
-      TkxPDBaseObject* value = GetValueRefObj(i);
-      if (!value) {
+    std::string text;
+    for (const TkxDictEntry& entry : FDict->GetEntries()) {
+      const TkxNameAtom& key = entry.Key;
+      text.assign(1, '/');
+      text += key.IsPlain() ? key.Text() : TkxPDName::GetEncodedName(key.Text());
+      text += ' ';
+      written += WriteText(Stream, text);
+      TkxPDBaseObject* value = entry.Value.Object();
+      if (entry.Value.IsInline()) {
+        written += WriteInlineValue(entry.Value, AStep.Doc, OnlyChanged, Stream);
+      } else if (!value) {
         written += WriteText(Stream, "null");
       } else if (value->IsIndirectRef()) {
-        written += WriteReference(*value, AStep.Doc, OnlyChanged, Stream);
+        written += WriteReference(value->GetObjNumber(), AStep.Doc, OnlyChanged, Stream);
       } else {
-        if (FIsChanged) value->SetIsChanged(true);
+        if (changed) value->SetIsChanged(true);
         if (AStep.EncryptStrings && value->IsString() && key != "U" && key != "O") {
           // The encryption dictionary's /U and /O are written as they are.
           WriteEncryptedString(static_cast<TkxPDString&>(*value), Stream, OnlyChanged, XRef);
@@ -275,7 +300,7 @@ uint32_t TkxPDDictionary::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, b
     }
     written += WriteText(Stream, indirect ? ">>\r\nendobj\r\n" : ">>");
   } else if (indirect) {
-    FObjNumber = AStep.RememberedNumber;
+    SetObjNumber(AStep.RememberedNumber);
     if (AStep.TookNumber && XRef) XRef->SetLastObjectNumber(XRef->GetLastObjectNumber() - 1);
   }
   return written;

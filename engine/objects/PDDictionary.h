@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/objects/PDBaseObject.h"
+#include "engine/objects/PDCompactVector.h"
+#include "engine/objects/PDNameAtom.h"
+#include "engine/objects/PDValueSlot.h"
 #include "platform/rtl/RefPtr.h"
 
 namespace pdcore {
@@ -15,11 +18,13 @@ class TkxPDBaseDoc;
 class TkxPDString;
 
 struct TkxDictEntry {
-  std::string Key;  // the name's decoded text, without the slash
-  std::unique_ptr<TkxPDBaseObject> Value;
+  // The name's decoded text, without the slash; interned (it converts to the text).
+  TkxNameAtom Key;
+  // The value: get() gives it as an object (see TkxValueSlot).
+  TkxValueSlot Value;
 };
 // From the document's arena when the dictionary is read from its file.
-using TkxDictEntries = std::vector<TkxDictEntry, TkxObjectAllocator<TkxDictEntry>>;
+using TkxDictEntries = TkxCompactVector<TkxDictEntry>;
 
 // Entry storage of dictionaries; owns its values. A key may occur more than once.
 //
@@ -28,15 +33,20 @@ using TkxDictEntries = std::vector<TkxDictEntry, TkxObjectAllocator<TkxDictEntry
 // list is sorted in place by the first keyed access after a change, which is also the
 // order in which the entries are then written and indexed; until then new entries follow
 // in the order of addition.
-class TkxDict : public TkxObject, public rtl::TRefCounted, public TkxPooled {
+class TkxDict : public TkxPooled {
 public:
   explicit TkxDict(TkxPDBaseDoc* AParentDoc = nullptr) : FParentDoc(AParentDoc) {}
-  ~TkxDict() override = default;
   TkxDict(const TkxDict&) = delete;
   TkxDict& operator=(const TkxDict&) = delete;
 
+  // The count shared by the dictionaries over this storage (RefPtr calls these).
+  int32_t IncRef() noexcept { return ++FRefCount; }
+  int32_t DecRef() noexcept { return --FRefCount; }
+  int32_t GetRefCount() const noexcept { return FRefCount; }
+
   // Appends the pair; entries with the same key stay.
-  void Add(std::string AKey, std::unique_ptr<TkxPDBaseObject> AValue);
+  void Add(std::string_view AKey, std::unique_ptr<TkxPDBaseObject> AValue);
+  void Add(TkxNameAtom AKey, TkxValueSlot AValue);
   // Adds every entry of AEntries in order, as Add would, taking them over; the list
   // grows once.
   void AddRange(std::span<TkxDictEntry> AEntries);
@@ -57,7 +67,7 @@ public:
   const TkxDictEntries& GetEntries() const { return FEntries; }
   // Removes and frees the first entry with AKey; true when there was one.
   bool Remove(std::string_view AKey);
-  void SetKey(int32_t AIndex, std::string AKey);
+  void SetKey(int32_t AIndex, std::string_view AKey);
   // Replaces one value and hands the previous one back to the caller.
   std::unique_ptr<TkxPDBaseObject> SetValue(int32_t AIndex, std::unique_ptr<TkxPDBaseObject> AValue);
   // The value of "Type", or without a "Type" entry that of "Types", is the name AType
@@ -71,12 +81,15 @@ public:
 private:
   void Sort() const;
   void Append(TkxDictEntry&& AEntry);
+  // The value resolved as LookUp resolves it.
+  TkxPDBaseObject* Resolved(const TkxValueSlot& AValue) const;
 
   TkxPDBaseDoc* FParentDoc;
   // Look-ups reorder the list (see above); they are const all the same.
   mutable TkxDictEntries FEntries;
   // FEntries[0..FSortedCount) is in key order; later entries were added since.
-  mutable size_t FSortedCount = 0;
+  mutable uint32_t FSortedCount = 0;
+  int32_t FRefCount = 0;
 };
 
 using TkxDictRef = rtl::RefPtr<TkxDict>;
@@ -90,7 +103,7 @@ public:
   explicit TkxPDDictionary(TkxDictRef AStorage);
 
   // The storage's Add, then changed.
-  void Add(std::string AKey, std::unique_ptr<TkxPDBaseObject> AValue);
+  void Add(std::string_view AKey, std::unique_ptr<TkxPDBaseObject> AValue);
   bool Add(const TkxPDBaseObject* AKey, std::unique_ptr<TkxPDBaseObject>& AValue);
   TkxPDBaseObject* LookUp(std::string_view AKey) const { return FDict->LookUp(AKey); }
   TkxPDBaseObject* LookupRefObj(std::string_view AKey) const { return FDict->LookupRefObj(AKey); }
@@ -101,7 +114,7 @@ public:
   TkxPDBaseObject* GetValueRefObj(int32_t AIndex) const { return FDict->GetValueRefObj(AIndex); }
   std::string GetKey(int32_t AIndex) const { return FDict->GetKey(AIndex); }
   int32_t GetLength() const { return FDict->GetLength(); }
-  void SetKey(int32_t AIndex, std::string AKey) { FDict->SetKey(AIndex, std::move(AKey)); }
+  void SetKey(int32_t AIndex, std::string_view AKey) { FDict->SetKey(AIndex, AKey); }
   std::unique_ptr<TkxPDBaseObject> SetValue(int32_t AIndex, std::unique_ptr<TkxPDBaseObject> AValue) {
     return FDict->SetValue(AIndex, std::move(AValue));
   }
@@ -111,10 +124,11 @@ public:
   // Removes one entry with AKey and marks the dictionary changed; nothing when absent.
   void Remove(std::string_view AKey);
   // Replaces the entries of AKey by one (removing one occurrence first), then changed.
-  void SetKeyValue(std::string AKey, std::unique_ptr<TkxPDBaseObject> AValue);
-  void SetRetainObjNumber(bool AValue) { FRetainObjNumber = AValue; }
+  void SetKeyValue(std::string_view AKey, std::unique_ptr<TkxPDBaseObject> AValue);
+  void SetRetainObjNumber(bool AValue) { SetFlag(kfRetainObjNumber, AValue); }
   // As for arrays, over the values.
   void GetIndirectRefs(TkxPDBaseObjects& AList) const;
+  void GetIndirectRefNumbers(std::vector<uint32_t>& AList) const;
 
   void SetIsChanged(bool AValue) override { TkxPDBaseObject::SetIsChanged(AValue); }
   bool IsDict() const override { return true; }
@@ -141,8 +155,9 @@ protected:
   }
 
 private:
+  static constexpr uint16_t kfRetainObjNumber = kfOwn1;
+
   TkxDictRef FDict;
-  bool FRetainObjNumber = false;
 };
 
 }  // namespace pdcore

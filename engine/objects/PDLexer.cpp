@@ -102,9 +102,9 @@ void ReadRegular(TkxStream& s, int32_t AFirst, TkxPDToken& AToken) {
 void ReadNumber(TkxStream& s, int32_t AFirst, TkxPDToken& AToken) {
   bool negative = false;
   bool real = false;
-  // The integer value wraps as the 64-bit accumulation of the original design does.
-  // Digits beyond those that cannot overflow are also gathered in floating point, so
-  // that the integer part of a real is neither truncated nor wrapped.
+  // Digits are gathered exactly in 64 bits as long as they cannot overflow, and beyond
+  // that in floating point, so that neither an integer too large for 32 bits nor the
+  // integer part of a real is truncated or wrapped.
   uint64_t value = 0;
   int digits = 0;
   bool manyDigits = false;
@@ -144,10 +144,17 @@ void ReadNumber(TkxStream& s, int32_t AFirst, TkxPDToken& AToken) {
   }
 
   if (!real) {
-    if (negative) value = 0 - value;
-    if (value == 4294967295u) value = 0;
+    // An integer that does not fit 32 bits is read as the real it stands for: taken
+    // modulo 2^32 it would be some other number (3000000000 would read as -1294967296).
+    const uint64_t limit = negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
+    if (manyDigits || value > limit) {
+      const double magnitude = manyDigits ? manyDigitsValue : static_cast<double>(value);
+      AToken.Kind = TkxPDTokenKind::tkReal;
+      AToken.RealValue = negative ? -magnitude : magnitude;
+      return;
+    }
     AToken.Kind = TkxPDTokenKind::tkInteger;
-    AToken.IntValue = static_cast<int32_t>(static_cast<uint32_t>(value));
+    AToken.IntValue = static_cast<int32_t>(negative ? 0 - static_cast<uint32_t>(value) : static_cast<uint32_t>(value));
     return;
   }
 
@@ -248,13 +255,17 @@ void TkxPDToken::TakeNameText(std::string& ATarget) {
     ATarget = std::move(Text);
 }
 
+TkxNameAtom TkxPDToken::TakeNameAtom() const {
+  return HasEscape ? TkxNameAtom(GetDecodedName(Text)) : TkxNameAtom(Text);
+}
+
 std::unique_ptr<TkxPDBaseObject> TkxPDToken::TakeObject() {
   switch (Kind) {
     case TkxPDTokenKind::tkBoolean: return std::make_unique<TkxPDBoolean>(BoolValue);
     case TkxPDTokenKind::tkInteger: return std::make_unique<TkxPDInteger>(IntValue);
     case TkxPDTokenKind::tkReal: return std::make_unique<TkxPDReal>(RealValue);
     case TkxPDTokenKind::tkString: return std::make_unique<TkxPDString>(std::move(Text), IsHex);
-    case TkxPDTokenKind::tkName: return TkxPDName::FromDecoded(TakeNameText());
+    case TkxPDTokenKind::tkName: return std::make_unique<TkxPDName>(TakeNameAtom());
     case TkxPDTokenKind::tkNull: return std::make_unique<TkxPDNull>();
     case TkxPDTokenKind::tkCommand: return std::make_unique<TkxPDCommand>(std::move(Text));
     case TkxPDTokenKind::tkError: return std::make_unique<TkxPDError>();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/objects/PDBaseObject.h"
+#include "engine/objects/PDNameAtom.h"
 #include "engine/objects/kxObject.h"
 
 namespace pdcore {
@@ -67,6 +68,8 @@ struct TkxPDToken {
   std::unique_ptr<TkxPDBaseObject> TakeObject();
   // The decoded name text (moved out when it holds no "#").
   std::string TakeNameText();
+  // The decoded name, interned.
+  TkxNameAtom TakeNameAtom() const;
   // The same into ATarget.
   void TakeNameText(std::string& ATarget);
 };

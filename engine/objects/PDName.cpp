@@ -4,38 +4,30 @@
 
 namespace pdcore {
 
-namespace {
-bool NeedsEscape(uint8_t AByte) {
-  switch (AByte) {
-    case 0x07: case 0x09: case 0x0A: case 0x0C: case 0x0D: case 0x20:
-    case '#': case '%': case '(': case ')': case '/': case '<': case '>':
-    case '[': case ']': case '{': case '}':
-      return true;
-    default:
-      return false;
-  }
-}
-}  // namespace
-
 TkxPDName::TkxPDName(std::string_view AText)
     : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(GetDecodedName(AText)) {}
 
 TkxPDName::TkxPDName(std::string_view AText, uint32_t AObjNumber, uint32_t AGenNumber)
     : TkxPDBaseObject(AObjNumber, AGenNumber), FValue(GetDecodedName(AText)) {}
 
-TkxPDName::TkxPDName(std::string ADecodedText, TDecoded)
-    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(std::move(ADecodedText)) {}
+TkxPDName::TkxPDName(TkxNameAtom AName)
+    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(std::move(AName)) {}
 
-std::unique_ptr<TkxPDName> TkxPDName::FromDecoded(std::string ADecodedText) {
-  return std::unique_ptr<TkxPDName>(new TkxPDName(std::move(ADecodedText), TDecoded{}));
+std::unique_ptr<TkxPDName> TkxPDName::FromDecoded(std::string_view ADecodedText) {
+  return std::make_unique<TkxPDName>(TkxNameAtom(ADecodedText));
 }
 
-bool TkxPDName::IsName(const std::string& AName) const { return GetDecodedName(AName) == FValue; }
+bool TkxPDName::IsName(const std::string& AName) const {
+  // Most names asked for have no escapes: they are compared as they stand.
+  if (AName.find('#') == std::string::npos) return FValue.Text() == AName;
+  return GetDecodedName(AName) == FValue.Text();
+}
 
 std::unique_ptr<TkxPDBaseObject> TkxPDName::Clone() const {
-  auto clone = std::make_unique<TkxPDName>(std::string_view(), FObjNumber, FGenNumber);
-  clone->FValue = FValue;
-  clone->FIsChanged = FIsChanged;
+  auto clone = std::make_unique<TkxPDName>(FValue);
+  clone->SetObjNumber(GetObjNumber());
+  clone->SetGenNumber(GetGenNumber());
+  clone->SetIsChanged(GetIsChanged());
   return clone;
 }
 
@@ -45,7 +37,8 @@ void TkxPDName::Assign(const TkxPDBaseObject& ASourceObj) {
 }
 
 uint32_t TkxPDName::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
-  return SaveValue(Stream, OnlyChanged, XRef, "/" + GetEncodedName(FValue));
+  if (FValue.IsPlain()) return SaveValue(Stream, OnlyChanged, XRef, "/" + FValue.Text());
+  return SaveValue(Stream, OnlyChanged, XRef, "/" + GetEncodedName(FValue.Text()));
 }
 
 std::string TkxPDName::GetDecodedName(std::string_view AText) { return pdcore::GetDecodedName(AText); }
@@ -66,7 +59,7 @@ std::string TkxPDName::GetEncodedName(std::string_view AText) {
   result.reserve(AText.size() + 8);
   for (char c : AText) {
     const uint8_t b = static_cast<uint8_t>(c);
-    if (NeedsEscape(b)) {
+    if (IsNameEscapeByte(b)) {
       result += '#';
       result += CHex[b >> 4];
       result += CHex[b & 15];

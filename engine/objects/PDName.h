@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/objects/PDBaseObject.h"
+#include "engine/objects/PDNameAtom.h"
 
 namespace pdcore {
 
@@ -13,12 +14,15 @@ public:
   // Both constructors decode "#" escapes of AText.
   explicit TkxPDName(std::string_view AText);
   TkxPDName(std::string_view AText, uint32_t AObjNumber, uint32_t AGenNumber);
+  // A direct name of an interned text.
+  explicit TkxPDName(TkxNameAtom AName);
   // A direct name of ADecodedText, stored as it stands (the lexer has decoded it).
-  static std::unique_ptr<TkxPDName> FromDecoded(std::string ADecodedText);
+  static std::unique_ptr<TkxPDName> FromDecoded(std::string_view ADecodedText);
 
-  const std::string& GetValue() const { return FValue; }
+  const std::string& GetValue() const { return FValue.Text(); }
+  const TkxNameAtom& GetAtom() const { return FValue; }
   // Stores AValue as it stands, without decoding.
-  void SetName(std::string AValue) { FValue = std::move(AValue); }
+  void SetName(std::string_view AValue) { FValue = TkxNameAtom(AValue); }
 
   bool IsName() const override { return true; }
   // AName is decoded first, then compared exactly.
@@ -35,10 +39,7 @@ public:
   static std::string GetEncodedName(std::string_view AText);
 
 private:
-  struct TDecoded {};
-  TkxPDName(std::string ADecodedText, TDecoded);
-
-  std::string FValue;
+  TkxNameAtom FValue;
 };
 
 }  // namespace pdcore

@@ -116,11 +116,12 @@ std::unique_ptr<TkxPDBaseObject> TkxPDParser::GetObject(std::string_view AFileKe
     FOffset3 = FLexer->GetCurrentObjOffset();
   }
   const TParseContext ctx{!AFileKey.empty(), AObjNum, AGenNum};
-  return ParseObject(ctx, 0);
+  return ParseValue(ctx, 0).release();
 }
 
-std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseObject(const TParseContext& ACtx, int32_t ADepth) {
+TkxValueSlot TkxPDParser::ParseValue(const TParseContext& ACtx, int32_t ADepth) {
   TkxPDToken& cur = Current();
+  TkxValueSlot result;
   switch (cur.Kind) {
     case TkxPDTokenKind::tkCommand:
       if (cur.ShortCode == TkxPDShortCode("[")) {
@@ -133,16 +134,30 @@ std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseObject(const TParseContext& A
         Shift();
         return std::make_unique<TkxPDError>();
       }
+      result = cur.TakeObject();
       break;
     case TkxPDTokenKind::tkInteger:
       return ParseNumberOrReference();
+    case TkxPDTokenKind::tkReal:
+      result = TkxValueSlot::Real(cur.RealValue);
+      break;
+    case TkxPDTokenKind::tkBoolean:
+      result = TkxValueSlot::Boolean(cur.BoolValue);
+      break;
+    case TkxPDTokenKind::tkNull:
+      result = TkxValueSlot::Null();
+      break;
+    case TkxPDTokenKind::tkName:
+      result = TkxValueSlot::Name(cur.TakeNameAtom());
+      break;
     case TkxPDTokenKind::tkString:
       if (ACtx.DecryptStrings) return ParseString(ACtx);
+      result = cur.TakeObject();
       break;
     default:
+      result = cur.TakeObject();
       break;
   }
-  std::unique_ptr<TkxPDBaseObject> result = cur.TakeObject();
   Shift();
   return result;
 }
@@ -150,11 +165,11 @@ std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseObject(const TParseContext& A
 std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseArray(const TParseContext& ACtx, int32_t ADepth) {
   Shift();
   auto array = std::make_unique<TkxPDArray>(ParentDoc());
-  TStackFrame<std::unique_ptr<TkxPDBaseObject>> elements(FElementStack);
+  TStackFrame<TkxValueSlot> elements(FElementStack);
   for (;;) {
     const TkxPDToken& cur = Current();
     if (cur.IsEOF() || cur.IsCommand("]")) break;
-    FElementStack.push_back(ParseObject(ACtx, ADepth + 1));
+    FElementStack.push_back(ParseValue(ACtx, ADepth + 1));
   }
   // Elements go straight into the storage; the array is marked changed once, as adding
   // them one by one through the array would.
@@ -178,16 +193,16 @@ std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseDictionary(const TParseContex
         Shift();
         continue;
       }
-      // The key goes into its entry at once (short keys are copied on every move);
-      // nested containers may push entries and move the stack meanwhile.
+      // The key goes into its entry at once; nested containers may push entries and
+      // move the stack meanwhile.
       const size_t at = FEntryStack.size();
-      cur.TakeNameText(FEntryStack.emplace_back().Key);
+      FEntryStack.emplace_back().Key = cur.TakeNameAtom();
       Shift();
       if (Current().IsEOF() || Current().IsError()) {
         FEntryStack.pop_back();
         break;
       }
-      std::unique_ptr<TkxPDBaseObject> value = ParseObject(ACtx, ADepth + 1);
+      TkxValueSlot value = ParseValue(ACtx, ADepth + 1);
       FEntryStack[at].Value = std::move(value);
     }
     dict->GetStorage()->AddRange(entries.Items());
@@ -198,17 +213,17 @@ std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseDictionary(const TParseContex
   return dict;
 }
 
-inline std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseNumberOrReference() {
+inline TkxValueSlot TkxPDParser::ParseNumberOrReference() {
   const int32_t number = Current().IntValue;
   Shift();
   if (Current().IsInteger() && LookAhead().IsCommand("R")) {
-    auto ref = std::make_unique<TkxPDIndirectRef>(static_cast<uint32_t>(number),
-                                                  static_cast<uint32_t>(Current().IntValue));
+    TkxValueSlot ref =
+        TkxValueSlot::Reference(static_cast<uint32_t>(number), static_cast<uint32_t>(Current().IntValue));
     Shift();
     Shift();
     return ref;
   }
-  return std::make_unique<TkxPDInteger>(number);
+  return TkxValueSlot::Integer(number);
 }
 
 std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseString(const TParseContext& ACtx) {
@@ -236,20 +251,26 @@ std::unique_ptr<TkxPDBaseObject> TkxPDParser::ParseString(const TParseContext& A
 int64_t TkxPDParser::CheckedLength(const TkxPDDictionary& ADict, TkxStream& AStream, int64_t AStart) {
   // The last /Length entry is the one a look-up would take; read without sorting so that
   // the dictionary keeps its order.
-  const TkxPDBaseObject* length = nullptr;
+  const TkxValueSlot* slot = nullptr;
   for (const TkxDictEntry& entry : ADict.GetStorage()->GetEntries())
-    if (entry.Key == "Length") length = entry.Value.get();
-  if (!length) return -1;
-  // An indirect /Length is fetched from the file's table: the search for "endstream"
-  // cannot tell a final CR LF of the data from the end-of-line before the keyword, so
-  // trusting it alone would cut compressed data short.
-  std::unique_ptr<TkxPDBaseObject> fetched;
-  if (length->IsIndirectRef() && FXRef) {
-    fetched = FXRef->Fetch(length->GetObjNumber());
-    length = fetched.get();
+    if (entry.Key == "Length") slot = &entry.Value;
+  if (!slot || !*slot) return -1;
+  int64_t len;
+  uint32_t number;
+  if (slot->Kind() == TkxValueSlot::TKind::Integer) {
+    len = slot->IntegerValue();
+  } else if (slot->IsReference(number)) {
+    // An indirect /Length is fetched from the file's table: the search for "endstream"
+    // cannot tell a final CR LF of the data from the end-of-line before the keyword, so
+    // trusting it alone would cut compressed data short.
+    std::unique_ptr<TkxPDBaseObject> fetched = FXRef ? FXRef->Fetch(number) : nullptr;
+    if (!fetched || !fetched->IsInteger()) return -1;
+    len = static_cast<const TkxPDInteger*>(fetched.get())->GetValue();
+  } else {
+    const TkxPDBaseObject* length = slot->Object();
+    if (!length || !length->IsInteger()) return -1;
+    len = static_cast<const TkxPDInteger*>(length)->GetValue();
   }
-  if (!length || !length->IsInteger()) return -1;
-  const int64_t len = static_cast<const TkxPDInteger*>(length)->GetValue();
   if (len < 0 || AStart + len > AStream.GetSize()) return -1;
 
   AStream.SetPosition(AStart + len, rtl::soBeginning);

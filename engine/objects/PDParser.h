@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "engine/objects/PDBaseObject.h"
+#include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDLexer.h"
+#include "engine/objects/PDValueSlot.h"
 #include "engine/objects/kxObject.h"
 
 namespace pdcore {
 
 class TkxPDBaseDoc;
-class TkxPDDictionary;
-struct TkxDictEntry;
 class TkxPDXRef;
 class TkxStream;
 
@@ -74,10 +74,11 @@ private:
   void Shift();
   void ReadBothTokens();
 
-  std::unique_ptr<TkxPDBaseObject> ParseObject(const TParseContext& ACtx, int32_t ADepth);
+  // One value: scalars stay in their slot, everything else is an object.
+  TkxValueSlot ParseValue(const TParseContext& ACtx, int32_t ADepth);
   std::unique_ptr<TkxPDBaseObject> ParseArray(const TParseContext& ACtx, int32_t ADepth);
   std::unique_ptr<TkxPDBaseObject> ParseDictionary(const TParseContext& ACtx, int32_t ADepth);
-  std::unique_ptr<TkxPDBaseObject> ParseNumberOrReference();
+  TkxValueSlot ParseNumberOrReference();
   std::unique_ptr<TkxPDBaseObject> ParseString(const TParseContext& ACtx);
   std::unique_ptr<TkxPDBaseObject> ParseStreamData(std::unique_ptr<TkxPDDictionary> ADict,
                                                    const TParseContext& ACtx);
@@ -106,7 +107,7 @@ private:
   // The elements and entries of the arrays and dictionaries being read, innermost on
   // top: a container takes its own off the top when it ends, so that its storage is
   // allocated once, at its final size.
-  std::vector<std::unique_ptr<TkxPDBaseObject>> FElementStack;
+  std::vector<TkxValueSlot> FElementStack;
   std::vector<TkxDictEntry> FEntryStack;
 };
 

@@ -23,7 +23,7 @@ namespace {
 // size is asked once and a seek only moves a position.
 class TCachedFile final : public rtl::TStream {
  public:
-  explicit TCachedFile(std::unique_ptr<rtl::TStream> AFile) : FFile(std::move(AFile)), FSize(FFile->GetSize()) {}
+  explicit TCachedFile(std::shared_ptr<rtl::TStream> AFile) : FFile(std::move(AFile)), FSize(FFile->GetSize()) {}
 
   int64_t Read(void* ABuffer, int64_t ACount) override {
     if (ACount <= 0 || FPosition >= FSize) return 0;
@@ -109,7 +109,7 @@ class TCachedFile final : public rtl::TStream {
     for (TBlock& block : FBlocks) block.Start = -1;
   }
 
-  std::unique_ptr<rtl::TStream> FFile;
+  std::shared_ptr<rtl::TStream> FFile;
   int64_t FSize;
   int64_t FPosition = 0;
   uint64_t FUseClock = 0;
@@ -128,13 +128,21 @@ void TkxPDReader::Close() {
   FStream.reset();
   FFile = nullptr;
   FOwnedFile.reset();
+  FSharedFile.reset();
+}
+
+void TkxPDReader::ShareFile(std::shared_ptr<rtl::TFileStream> AFile) {
+  if (AFile && AFile.get() == FFile) FSharedFile = std::move(AFile);
 }
 
 void TkxPDReader::LoadFromStream(rtl::TStream* Stream) {
   if (!Stream) throw PDBaseExceptions::ExInvalidStream();
   FXRef.reset();
   FStream.reset();
-  if (Stream != FOwnedFile.get()) FOwnedFile.reset();
+  if (Stream != FOwnedFile.get()) {
+    FOwnedFile.reset();
+    FSharedFile.reset();
+  }
   FFile = Stream;
   FStream = std::make_unique<TkxFileStream>(FFile, 0, 0, false);
   FXRef = std::make_unique<TkxPDXRef>(FParentDoc, FStream.get());
@@ -144,13 +152,14 @@ void TkxPDReader::LoadFromStream(rtl::TStream* Stream) {
 
 void TkxPDReader::LoadFromFile(const std::string& Filename) {
   if (!rtl::FileExists(Filename)) throw PDBaseExceptions::ExFileNotFound();
-  std::unique_ptr<rtl::TStream> file;
+  std::shared_ptr<rtl::TFileStream> file;
   try {
-    file = std::make_unique<rtl::TFileStream>(Filename, rtl::fmOpenRead);
+    file = std::make_shared<rtl::TFileStream>(Filename, rtl::fmOpenRead);
   } catch (const rtl::Exception&) {
     throw PDBaseExceptions::ExFileOpenError();
   }
   Close();
+  FSharedFile = file;
   FOwnedFile = std::make_unique<TCachedFile>(std::move(file));
   LoadFromStream(FOwnedFile.get());
 }

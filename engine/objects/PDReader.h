@@ -11,6 +11,7 @@
 
 namespace rtl {
 class TStream;
+class TFileStream;
 }
 
 namespace pdcore {
@@ -49,6 +50,13 @@ class TkxPDReader : public TkxObject {
   TkxPDXRef* GetXRef() const { return FXRef.get(); }
   // The file's bytes (the caller's stream or the file the reader opened).
   rtl::TStream* GetFileStream() const { return FFile; }
+  // The file the reader opened itself, for windows that keep it open beyond the
+  // reader (TkxSharedFileStream); null for a caller's stream, whose life the reader
+  // does not know.
+  std::shared_ptr<rtl::TFileStream> GetSharedFile() const { return FSharedFile; }
+  // AFile, the stream the reader loaded from, may be held beyond the reader (its owner
+  // opened it and shares it); anything else is ignored.
+  void ShareFile(std::shared_ptr<rtl::TFileStream> AFile);
   TkxPDBaseDoc* GetParentDoc() const { return FParentDoc; }
 
  private:
@@ -57,8 +65,10 @@ class TkxPDReader : public TkxObject {
   std::unique_ptr<TkxPDXRef> FXRef;
   std::unique_ptr<TkxFileStream> FStream;
   rtl::TStream* FFile = nullptr;
-  // Set only when the reader opened the file itself.
+  // Set only when the reader opened the file itself: the file read through a cache of
+  // blocks, and the file itself.
   std::unique_ptr<rtl::TStream> FOwnedFile;
+  std::shared_ptr<rtl::TFileStream> FSharedFile;
   TkxPDBaseDoc* FParentDoc;
 };
 

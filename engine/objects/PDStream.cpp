@@ -131,12 +131,12 @@ uint32_t TkxPDStream::Read(std::string& ABuffer, uint32_t ACount) {
 }
 
 uint32_t TkxPDStream::Write(const std::string& ABuffer) {
-  FDataAsStored = false;
+  SetDataAsStored(false);
   return FStream ? FStream->Write(ABuffer) : 0;
 }
 
 uint32_t TkxPDStream::Write(const uint8_t* ABuffer, uint32_t ACount) {
-  FDataAsStored = false;
+  SetDataAsStored(false);
   return FStream ? FStream->Write(ABuffer, ACount) : 0;
 }
 
@@ -184,8 +184,8 @@ bool TkxPDStream::Isof(const std::string& ADictType) const {
 
 std::unique_ptr<TkxPDBaseObject> TkxPDStream::Clone() const {
   auto clone = std::make_unique<TkxPDStream>(nullptr);
-  clone->FObjNumber = FObjNumber;
-  clone->FGenNumber = FGenNumber;
+  clone->SetObjNumber(GetObjNumber());
+  clone->SetGenNumber(GetGenNumber());
   clone->FStream = FStream;
   clone->FDict = FDict;
   clone->FStorageHolder = FStorageHolder;
@@ -233,25 +233,25 @@ void TkxPDStream::SaveBegin(TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChan
   if (!GetDict()) SetDict(std::make_unique<TkxPDDictionary>(FParentDoc));
   TkxPDDictionary& dict = *GetDict();
   AStep.Doc = dict.GetParentDoc();
-  AStep.RememberedNumber = FObjNumber;
+  AStep.RememberedNumber = GetObjNumber();
   if (!IsDirectObject()) {
     TakeNextNumber(XRef);
     AStep.TookNumber = true;
-    FIsWritten = true;
+    SetIsWritten(true);
   }
-  AStep.KeyNumber = IsDirectObject() ? FValidObjNumber : FObjNumber;
-  if (AStep.Doc) dict.GetIndirectRefs(AStep.Refs);
+  AStep.KeyNumber = IsDirectObject() ? GetValidObjNumber() : GetObjNumber();
+  if (AStep.Doc) dict.GetIndirectRefNumbers(AStep.Refs);
 }
 
 uint32_t TkxPDStream::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
   TkxPDDictionary& dict = *GetDict();
   TkxPDBaseDoc* doc = AStep.Doc;
   const bool indirect = AStep.TookNumber;
-  FIsChanged = dict.GetIsChanged();
+  SetFlag(kfChanged, dict.GetIsChanged());
   uint32_t written = 0;
-  if (OnlyChanged && !FIsChanged) {
+  if (OnlyChanged && !GetIsChanged()) {
     if (indirect) {
-      FObjNumber = AStep.RememberedNumber;
+      SetObjNumber(AStep.RememberedNumber);
       if (XRef) XRef->SetLastObjectNumber(XRef->GetLastObjectNumber() - 1);
     }
     return written;
@@ -269,8 +269,8 @@ uint32_t TkxPDStream::SaveEnd(const TkxSaveStep& AStep, TkxStream* Stream, bool 
     return static_cast<TkxPDDictionary&>(*writtenDict);
   };
   std::string data;
-  const bool asStored = FDataAsStored && dict.LookUp("Filter");
-  if ((FIsChanged && !asStored) || !dict.LookUp("Filter") || encrypted || hasUserSettings || encrypting) {
+  const bool asStored = GetDataAsStored() && dict.LookUp("Filter");
+  if ((GetIsChanged() && !asStored) || !dict.LookUp("Filter") || encrypted || hasUserSettings || encrypting) {
     std::unique_ptr<TkxMemoryStream> encoded = EncodeInto(std::make_unique<rtl::TMemoryStream>(), outDict());
     if (encrypting) {
       std::unique_ptr<TkxMemoryStream> encryptedData = GetEncryptedStream(encoded.get(), std::make_unique<rtl::TMemoryStream>());
@@ -391,7 +391,7 @@ std::unique_ptr<TkxMemoryStream> TkxPDStream::GetEncryptedStream(TkxStream* Sour
   if (!doc || !Source) return output;
   Source->Reset();
   const std::string plain = ReadAll(Source);
-  WriteBytes(output.get(), doc->EncryptData(plain, FObjNumber, FGenNumber));
+  WriteBytes(output.get(), doc->EncryptData(plain, GetObjNumber(), GetGenNumber()));
   return output;
 }
 

@@ -63,8 +63,8 @@ public:
   // The data stream holds the stored bytes that the dictionary's /Filter describes (a
   // copy from another document): a save writes them as they are, even though the object
   // is new and so changed. Writing to the data clears it.
-  void SetDataAsStored(bool AValue) { FDataAsStored = AValue; }
-  bool GetDataAsStored() const { return FDataAsStored; }
+  void SetDataAsStored(bool AValue) { SetFlag(kfDataAsStored, AValue); }
+  bool GetDataAsStored() const { return GetFlag(kfDataAsStored); }
 
   TkxPDDictionary* GetDict() const;
   // Makes AValue the dictionary of this object and of its clones.
@@ -108,7 +108,7 @@ private:
   TkxStreamRef FStream;
   rtl::RefPtr<TkxSharedStreamDict> FDict;
   TkxPDBaseDoc* FParentDoc = nullptr;
-  bool FDataAsStored = false;
+  static constexpr uint16_t kfDataAsStored = kfOwn1;
 };
 
 }  // namespace pdcore

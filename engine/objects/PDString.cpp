@@ -24,36 +24,40 @@ std::string WellFormedHexDigits(const std::string& ADigits) {
 }  // namespace
 
 TkxPDString::TkxPDString(std::string AValue, bool AIsHex)
-    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(std::move(AValue)), FIsHex(AIsHex) {}
+    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(std::move(AValue)) {
+  SetIsHex(AIsHex);
+}
 
 TkxPDString::TkxPDString(std::string AValue, uint32_t AObjNumber, uint32_t AGenNumber, bool AIsHex)
-    : TkxPDBaseObject(AObjNumber, AGenNumber), FValue(std::move(AValue)), FIsHex(AIsHex) {}
+    : TkxPDBaseObject(AObjNumber, AGenNumber), FValue(std::move(AValue)) {
+  SetIsHex(AIsHex);
+}
 
 TkxPDString::TkxPDString(std::u16string_view AStringForHex)
-    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber),
-      FValue(StringToHex(AStringForHex)),
-      FIsHex(true) {}
+    : TkxPDBaseObject(kxDirectObjNumber, kxDirectObjNumber), FValue(StringToHex(AStringForHex)) {
+  SetIsHex(true);
+}
 
 std::unique_ptr<TkxPDString> TkxPDString::CreateTextString(std::string_view AAnsiText) {
   return std::make_unique<TkxPDString>(rtl::AnsiToWide(AAnsiText));
 }
 
 std::string TkxPDString::GetHexToString() const {
-  if (FIsHex && IsHex(FValue)) return HexToString(FValue);
+  if (IsHexString() && IsHex(FValue)) return HexToString(FValue);
   return FValue;
 }
 
 void TkxPDString::SetHexToString(std::string_view AText) {
-  if (FIsHex)
+  if (IsHexString())
     FValue = StringToHex(rtl::AnsiToWide(AText));
   else
     FValue = std::string(AText);
 }
 
 std::unique_ptr<TkxPDBaseObject> TkxPDString::Clone() const {
-  auto clone = std::make_unique<TkxPDString>(FValue, FObjNumber, FGenNumber, FIsHex);
-  clone->FIsChanged = FIsChanged;
-  clone->FIsWritten = FIsWritten;
+  auto clone = std::make_unique<TkxPDString>(FValue, GetObjNumber(), GetGenNumber(), IsHexString());
+  clone->SetFlag(kfChanged, GetIsChanged());
+  clone->SetIsWritten(GetIsWritten());
   return clone;
 }
 
@@ -61,7 +65,7 @@ void TkxPDString::Assign(const TkxPDBaseObject& ASourceObj) {
   TkxPDBaseObject::Assign(ASourceObj);
   if (auto* source = dynamic_cast<const TkxPDString*>(&ASourceObj)) {
     FValue = source->FValue;
-    FIsHex = source->FIsHex;
+    SetIsHex(source->IsHexString());
   }
 }
 
@@ -87,7 +91,7 @@ std::string TkxPDString::EscapeLiteral(std::string_view ABytes) {
 }
 
 uint32_t TkxPDString::SaveToStream(TkxStream* Stream, bool OnlyChanged, TkxPDXRef* XRef) {
-  if (FIsHex) return SaveValue(Stream, OnlyChanged, XRef, "<" + WellFormedHexDigits(FValue) + ">");
+  if (IsHexString()) return SaveValue(Stream, OnlyChanged, XRef, "<" + WellFormedHexDigits(FValue) + ">");
   return SaveValue(Stream, OnlyChanged, XRef, EscapeLiteral(FValue));
 }
 
@@ -99,19 +103,19 @@ uint32_t TkxPDString::SaveEncrypted(TkxStream* Stream, TkxPDXRef* XRef, TkxPDBas
   if (indirect) {
     TakeNextNumber(XRef);
     written += WriteObjHeader(Stream, XRef);
-    AKeyObjNum = FObjNumber;
-    AKeyGenNum = FGenNumber;
+    AKeyObjNum = GetObjNumber();
+    AKeyGenNum = GetGenNumber();
   }
   // The bytes themselves: a "FEFF" text string must stay UTF-16BE, not become the
   // 8-bit code page (which would lose its characters outside it).
   std::string plain = FValue;
-  if (FIsHex) {
+  if (IsHexString()) {
     const Bytes raw = HexToByteArray(WellFormedHexDigits(FValue));
     plain.assign(raw.begin(), raw.end());
   }
   const std::string encrypted = plain.empty() ? std::string() : ADoc.EncryptData(plain, AKeyObjNum, AKeyGenNum);
   written += WriteText(Stream, "<" + StringToHex2(encrypted) + ">");
-  FIsWritten = true;
+  SetIsWritten(true);
   if (indirect) written += WriteText(Stream, "\r\nendobj\r\n");
   return written;
 }

@@ -29,8 +29,8 @@ public:
   std::string GetHexToString() const;
   // A hexadecimal string becomes the text string of AText; a literal one takes AText.
   void SetHexToString(std::string_view AText);
-  bool IsHexString() const { return FIsHex; }
-  void SetIsHex(bool AValue) { FIsHex = AValue; }
+  bool IsHexString() const { return GetFlag(kfHex); }
+  void SetIsHex(bool AValue) { SetFlag(kfHex, AValue); }
 
   bool IsString() const override { return true; }
   // Copies value, numbers, IsHex, IsChanged and IsWritten.
@@ -48,8 +48,9 @@ public:
   static std::string EscapeLiteral(std::string_view ABytes);
 
 private:
+  static constexpr uint16_t kfHex = kfOwn1;
+
   std::string FValue;
-  bool FIsHex;
 };
 
 }  // namespace pdcore

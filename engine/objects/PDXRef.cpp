@@ -44,10 +44,28 @@ bool DirectInteger(const TkxPDDictionary& ADict, std::string_view AKey, int32_t&
   return true;
 }
 
-bool IsIntegerEqual(const TkxPDBaseObject& AObject, uint32_t AValue) {
-  if (!AObject.IsInteger()) return false;
-  const int32_t value = static_cast<const TkxPDInteger&>(AObject).GetValue();
-  return value >= 0 && static_cast<uint32_t>(value) == AValue;
+// A file offset, 0 to 2^32 - 1: the lexer reads numbers from 2^31 on as reals.
+bool OffsetValue(double AValue, uint32_t& AOffset) {
+  if (!(AValue >= 0 && AValue <= 4294967295.0) || AValue != static_cast<double>(static_cast<uint32_t>(AValue)))
+    return false;
+  AOffset = static_cast<uint32_t>(AValue);
+  return true;
+}
+
+bool TokenOffset(const TkxPDToken& AToken, uint32_t& AOffset) {
+  if (AToken.IsInteger()) {
+    AOffset = static_cast<uint32_t>(AToken.IntValue);
+    return true;
+  }
+  return AToken.Kind == TkxPDTokenKind::tkReal && OffsetValue(AToken.RealValue, AOffset);
+}
+
+bool DirectOffset(const TkxPDDictionary& ADict, std::string_view AKey, uint32_t& AOffset) {
+  TkxPDBaseObject* value = DirectValue(ADict, AKey);
+  if (value && value->IsReal()) return OffsetValue(static_cast<TkxPDReal*>(value)->GetValue(), AOffset);
+  if (!value || !value->IsInteger()) return false;
+  AOffset = static_cast<uint32_t>(static_cast<TkxPDInteger*>(value)->GetValue());
+  return true;
 }
 
 bool Contains(const std::vector<uint32_t>& AList, uint32_t AValue) {
@@ -148,21 +166,41 @@ class TBytesWindow final : public TkxStream {
   int64_t FBase;
 };
 
+bool IsIntegerToken(const TkxPDToken& AToken, uint32_t AValue) {
+  return AToken.IsInteger() && AToken.IntValue >= 0 && static_cast<uint32_t>(AToken.IntValue) == AValue;
+}
+
+// Reads "ANum AGen obj" from AStart on as three tokens, so that an offset that points
+// into an array, a dictionary or a string is refused before any of it is parsed (a
+// misplaced offset would otherwise parse up to the end of the file). ABodyAt receives the
+// position after "obj".
+bool ReadObjHeader(TkxBaseStream& AStream, int64_t AStart, uint32_t ANum, uint32_t AGen, int64_t& ABodyAt) {
+  TkxPDLexer lexer(AStream.MakeSubStream(AStart, 0, false));
+  TkxPDToken token;
+  lexer.NextToken(token);
+  // A stray keyword before the header (an "endobj" the offset still covers) is passed over;
+  // an opening delimiter is the start of an object, not a keyword.
+  if (token.Kind == TkxPDTokenKind::tkCommand && !token.IsCommand("[") && !token.IsCommand("<<"))
+    lexer.NextToken(token);
+  if (!IsIntegerToken(token, ANum)) return false;
+  lexer.NextToken(token);
+  if (!IsIntegerToken(token, AGen)) return false;
+  lexer.NextToken(token);
+  if (!token.IsCommand("obj")) return false;
+  ABodyAt = lexer.GetPosition();
+  return true;
+}
+
 // Parses "ANum AGen obj" and the object after it from AStart on. AHeaderOk tells whether
 // the header named that object; without it the result is an error object.
 std::unique_ptr<TkxPDBaseObject> ParseIndirectAt(TkxPDXRef* AXRef, TkxBaseStream& AStream, int64_t AFileSize,
                                                  int64_t AStart, uint32_t ANum, uint32_t AGen, bool AAllowStreams,
                                                  std::string_view AFileKey, bool& AHeaderOk) {
   AHeaderOk = false;
-  if (AStart < 0 || AStart >= AFileSize) return ErrorObject();
-  TkxPDParser parser(AXRef, LexerAt(AStream, AStart), AAllowStreams);
-  std::unique_ptr<TkxPDBaseObject> number = parser.GetObject();
-  // A stray keyword before the header (an "endobj" the offset still covers) is passed over.
-  if (number->IsCommand()) number = parser.GetObject();
-  if (!IsIntegerEqual(*number, ANum)) return ErrorObject();
-  if (!IsIntegerEqual(*parser.GetObject(), AGen)) return ErrorObject();
-  if (!parser.GetObject()->IsCommand("obj")) return ErrorObject();
+  int64_t bodyAt = 0;
+  if (AStart < 0 || AStart >= AFileSize || !ReadObjHeader(AStream, AStart, ANum, AGen, bodyAt)) return ErrorObject();
   AHeaderOk = true;
+  TkxPDParser parser(AXRef, LexerAt(AStream, bodyAt), AAllowStreams);
   return parser.GetObject(AFileKey, kDefaultCryptAlgorithm, 0, ANum, AGen);
 }
 
@@ -347,8 +385,8 @@ bool TkxPDXRef::ReadXRefTable(TkxPDLexer& ALexer, TkxPDToken& AToken, uint32_t& 
 
     for (int32_t i = 0; i < count; ++i) {
       ALexer.NextToken(AToken);
-      if (!AToken.IsInteger()) return fail();
-      const uint32_t offset = static_cast<uint32_t>(AToken.IntValue);
+      uint32_t offset;
+      if (!TokenOffset(AToken, offset)) return fail();
       ALexer.NextToken(AToken);
       if (!AToken.IsInteger()) return fail();
       const uint32_t generation = static_cast<uint32_t>(AToken.IntValue);
@@ -369,16 +407,11 @@ bool TkxPDXRef::ReadXRefTable(TkxPDLexer& ALexer, TkxPDToken& AToken, uint32_t& 
   if (!trailer) return fail();
   const auto& dict = static_cast<const TkxPDDictionary&>(*trailer);
   bool result = false;
-  int32_t value;
-  if (DirectInteger(dict, "Prev", value)) {
-    AOffset = static_cast<uint32_t>(value);
-    result = true;
-  }
+  if (DirectOffset(dict, "Prev", AOffset)) result = true;
   if (!FTrailerDict) KeepTrailer(dict);
-  if (DirectInteger(dict, "XRefStm", value)) {
+  if (uint32_t streamOffset; DirectOffset(dict, "XRefStm", streamOffset)) {
     // A hybrid file: the stream's entries fill what the table left unset before older
     // sections are read.
-    uint32_t streamOffset = static_cast<uint32_t>(value);
     Read(streamOffset);
     if (!FOk) result = false;
   }
@@ -424,12 +457,7 @@ bool TkxPDXRef::ReadXRefStream(TkxPDStream& AStream, uint32_t& AOffset) {
     return false;
   }
 
-  bool result = false;
-  int32_t prev;
-  if (DirectInteger(*dict, "Prev", prev)) {
-    AOffset = static_cast<uint32_t>(prev);
-    result = true;
-  }
+  const bool result = DirectOffset(*dict, "Prev", AOffset);
   if (!FTrailerDict) KeepTrailer(*dict);
   return result;
 }
@@ -483,6 +511,8 @@ void TkxPDXRef::FixPDF() {
     bool& Flag;
     ~TReset() { Flag = false; }
   } reset{FRepairing};
+  // The entries change: what failed to read may be found now.
+  FFailedFetches.clear();
 
   const uint32_t xref = FPDFFixer->FindStartXRef(FStream);
   if (xref > 0 && FReadSections.size() < kxMaxXRefSections && FReadSections.insert(xref - 1).second) {
@@ -518,14 +548,25 @@ std::unique_ptr<TkxPDBaseObject> TkxPDXRef::Fetch(uint32_t ANum) {
   if (FFileSize < 0) FFileSize = FStream->GetSize();
   const bool encrypted = FParentDoc && FParentDoc->GetIsEncrypted();
   // Object streams parsed before the document knew it was encrypted hold undecrypted data.
-  if (encrypted != FEncrypted) ClearObjectStreams();
+  if (encrypted != FEncrypted) {
+    ClearObjectStreams();
+    FFailedFetches.clear();
+  }
   FEncrypted = encrypted;
+  if (ANum < FFailedFetches.size() && FFailedFetches[ANum]) return ErrorObject();
 
   bool repairable = false;
   std::unique_ptr<TkxPDBaseObject> result = FetchEntry(ANum, repairable);
   if (result->IsError() && repairable && !FPDFFixer->GetIsXRefTableReConstructed()) {
     FixPDF();
     result = FetchEntry(ANum, repairable);
+  }
+  // Every reference to an object that cannot be read would read it again. A fetch made
+  // inside another one may fail only for the loop it closes, so only the outermost
+  // failure is kept.
+  if (result->IsError() && FFetching.size() == 1 && ANum < kxMaxXRefEntries) {
+    if (FFailedFetches.size() <= ANum) FFailedFetches.resize(std::max<size_t>(size_t{ANum} + 1, FEntries.size()));
+    FFailedFetches[ANum] = true;
   }
   return result;
 }

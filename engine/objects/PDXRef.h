@@ -172,8 +172,9 @@ class TkxPDXRef : public TkxObject {
   // The offset of the last section, found once and kept; for the table of a file being
   // written, the offset of the section SaveToStream wrote. 0 without a stream.
   uint32_t GetStartXref();
-  // Reads object ANum; an error object when it cannot be read. The caller owns the
-  // result. PDBaseExceptions::ExInvalidStream without a file stream.
+  // Reads object ANum; an error object when it cannot be read, which is remembered: the
+  // object is not read again until the table is repaired. The caller owns the result.
+  // PDBaseExceptions::ExInvalidStream without a file stream.
   std::unique_ptr<TkxPDBaseObject> Fetch(uint32_t ANum);
   // The trailer dictionary (the table keeps it); null when there is none.
   TkxPDBaseObject* GetTrailorDict() const { return FTrailerDict.get(); }
@@ -292,6 +293,8 @@ class TkxPDXRef : public TkxObject {
   // to one of them is a loop and yields an error object.
   std::vector<uint32_t> FFetching;
   std::vector<uint32_t> FLoadingObjStreams;
+  // Objects whose fetch failed, until the table is repaired or the encryption known.
+  std::vector<bool> FFailedFetches;
   bool FRepairing = false;
   bool FStartXrefKnown = false;
   bool FWroteStream = false;

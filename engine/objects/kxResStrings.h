@@ -35,6 +35,9 @@ inline constexpr const char* ErrZlibDeflate = "zlib failed to compress";
 
 // ---- JBIG2 adapter (the library's own message is raised where it gives one)
 inline constexpr const char* ErrJBIG2NoPage = "JBIG2 data holds no page";
+inline constexpr const char* ErrJBIG2InstancesRefused =
+    "JBIG2 text region claims more symbol instances than it can hold";
+inline constexpr const char* ErrJBIG2SymbolsRefused = "JBIG2 symbol dictionary claims more symbols than it can hold";
 
 // ---- Standard security handler (no message ever carries a password or key byte)
 inline constexpr const char* ErrInvalidKeyLen = "RC4: Invalid key length";

@@ -186,6 +186,9 @@ public:
   std::unique_ptr<TkxStream> MakeSubStream(int64_t AStart, int64_t ALength, bool ALimited) override;
   int64_t GetStart() override { return FStart; }
   void MoveStart(int64_t ADelta) override;
+  // The window's length; 0 and not limited: to the end of the library stream.
+  int64_t GetLength() const { return FLength; }
+  bool GetLimited() const { return FLimited; }
 
 protected:
   bool Underflow() override;

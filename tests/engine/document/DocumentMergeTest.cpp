@@ -122,6 +122,20 @@ TEST_F(DocumentMergeTest, MergingTheSameSourceTwiceCopiesItTwice) {
                   {2, 1, 2, 3, 1, 2, 3});
 }
 
+// The source's objects read for the copy alone are not kept: the merged file saves whole
+// once the source document is gone, and the source, still open, saves whole after
+// lending its pages.
+TEST_F(DocumentMergeTest, TheMergeOutlivesItsSourceAndLeavesTheSourceWhole) {
+  Sources s;
+  s.Target->MergeDocs(s.Source.get(), InsertAll);
+  pagetest::SaveFull(*s.Source, s.Dir / "source-after.pdf");
+  ExpectPagesFrom(s.Dir / "source-after.pdf", {s.SourcePath, s.SourcePath, s.SourcePath}, {1, 2, 3});
+  s.Source.reset();
+  pagetest::SaveFull(*s.Target, s.Dir / "merged.pdf");
+  ExpectPagesFrom(s.Dir / "merged.pdf", {s.TargetPath, s.TargetPath, s.SourcePath, s.SourcePath, s.SourcePath},
+                  {1, 2, 1, 2, 3});
+}
+
 TEST_F(DocumentMergeTest, NeedAppearancesOfTheSourceFormReachesATargetWithoutForm) {
   TempDir dir;
   const std::string withForm =

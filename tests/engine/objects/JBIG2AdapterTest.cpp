@@ -6,15 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/objects/PDArray.h"
+#include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDBaseObject.h"
+#include "engine/objects/PDStream.h"
 #include "engine/objects/StreamExceptions.h"
+#include "engine/objects/kxResStrings.h"
 #include "engine/objects/kxStream.h"
 #include "tests/engine/objects/CodecTestSupport.h"
+#include "platform/rtl/Classes.h"
 #include "tests/support/TestSupport.h"
 
 using namespace pdcore;
@@ -242,6 +249,121 @@ TEST(JBIG2Adapter, HugePageIsStoppedByTheMemoryBound) {
   TkxJBIG2Stream s(MemSource(page).release(), nullptr, true, true);
   s.Reset();
   EXPECT_THROW(s.GetChar(), StreamExceptions::ExInvalidStream);
+}
+
+// ---- Counts that no region could hold or no data could code
+
+// The file of one page whose JBIG2 image (399 x 400) holds a symbol dictionary and a
+// text region that claims 389,808,383 symbol instances; the library, left to it, decodes
+// them for minutes.
+std::filesystem::path InstanceBombFile() { return testsupport::CorpusDir().parent_path() / "fixtures" / "jbig2-instance-bomb.pdf"; }
+
+// AData with the only occurrence of AFrom replaced by ATo (of the same length).
+std::string Patched(std::string AData, const std::string& AFrom, const std::string& ATo) {
+  const size_t at = AData.find(AFrom);
+  EXPECT_NE(at, std::string::npos);
+  EXPECT_EQ(AData.find(AFrom, at + 1), std::string::npos);
+  if (at != std::string::npos) AData.replace(at, AFrom.size(), ATo);
+  return AData;
+}
+
+// The image's decoded bytes through the engine: the file loaded, object 5 read.
+std::string ReadImage(const std::string& APdf) {
+  rtl::TMemoryStream file;
+  file.Write(APdf.data(), static_cast<int64_t>(APdf.size()));
+  TkxPDBaseDoc doc;
+  doc.LoadDocument(&file, "");
+  doc.GetDocRoot();
+  auto* image = dynamic_cast<TkxPDStream*>(doc.GetObject(5));
+  if (!image || !image->GetStream()) throw std::runtime_error("no image stream");
+  image->Reset();
+  return ReadByChar(*image->GetStream());
+}
+
+struct TBombCase {
+  const char* Name;
+  std::string (*Make)(const std::string& AFile);
+  const char* Refusal;  // null: decoded
+};
+
+const std::string kInstances = Be32(389808383);
+// The symbol dictionary's flags (Huffman), exported and new symbol counts: 4 and 4.
+const std::string kSymbolCounts = Be16(1) + Be32(4) + Be32(4);
+
+const TBombCase kBombCases[] = {
+    {"AsItStands", [](const std::string& F) { return F; }, ErrJBIG2InstancesRefused},
+    {"OneInstancePerPixel", [](const std::string& F) { return Patched(F, kInstances, Be32(399 * 400)); }, nullptr},
+    {"OneInstanceMoreThanPixels", [](const std::string& F) { return Patched(F, kInstances, Be32(399 * 400 + 1)); },
+     ErrJBIG2InstancesRefused},
+    {"BlownUpSymbolDictionary",
+     [](const std::string& F) { return Patched(F, kSymbolCounts, Be16(1) + Be32(5000000) + Be32(5000000)); },
+     ErrJBIG2SymbolsRefused},
+    {"SymbolDictionaryExportsWhatItLacks",
+     [](const std::string& F) { return Patched(F, kSymbolCounts, Be16(1) + Be32(5) + Be32(4)); },
+     ErrJBIG2SymbolsRefused},
+};
+
+class JBIG2Bomb : public testing::TestWithParam<TBombCase> {};
+
+TEST_P(JBIG2Bomb, IsRefusedQuicklyOrDecoded) {
+  PD_SKIP_WITHOUT_CORPUS();
+  const TBombCase& c = GetParam();
+  const std::string pdf = c.Make(ReadFile(InstanceBombFile()));
+  const auto start = std::chrono::steady_clock::now();
+  if (c.Refusal) {
+    try {
+      ReadImage(pdf);
+      ADD_FAILURE() << "decoded";
+    } catch (const StreamExceptions::ExInvalidStream& e) {
+      EXPECT_EQ(std::string(e.what()), c.Refusal);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    return;
+  }
+  const std::string ours = ReadImage(pdf);
+  EXPECT_EQ(ours.size(), size_t{50} * 400);
+  // The same data through the library's own program.
+  PD_SKIP_WITHOUT_TOOL("jbig2dec");
+  TempDir dir;
+  const size_t data = pdf.find("stream\n", pdf.find("/JBIG2Decode")) + 7;
+  ExpectInverted(ours, JBIG2Dec(dir, pdf.substr(data, 580), nullptr), "jbig2dec");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JBIG2Bomb, testing::ValuesIn(kBombCases),
+                         [](const testing::TestParamInfo<TBombCase>& AInfo) { return AInfo.param.Name; });
+
+// The inputs that once held the decoder for minutes, in the fuzz target's form (the
+// globals' length, little-endian, all ones for none; the globals; the page).
+TEST(JBIG2Bomb, FuzzRegressionsEndQuickly) {
+  const std::filesystem::path dir = testsupport::SourceDir() / "fuzz/regressions/jbig2";
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string input = ReadFile(entry.path());
+    ASSERT_GE(input.size(), 4u);
+    const uint32_t length = static_cast<uint32_t>(Le(input, 0, 4));
+    const bool hasGlobals = length <= input.size() - 4;
+    const std::string globals = hasGlobals ? input.substr(4, length) : std::string();
+    const std::string page = input.substr(4 + (hasGlobals ? length : 0));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(Decode(page, hasGlobals ? &globals : nullptr), StreamExceptions::ExInvalidStream)
+        << entry.path();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << entry.path();
+    ++count;
+  }
+  EXPECT_GE(count, 3);
+}
+
+TEST(JBIG2Bomb, PageDrawsWithoutTheImage) {
+  PD_SKIP_WITHOUT_CORPUS();
+  const std::filesystem::path pdrender = testsupport::BuiltProgram("pdrender");
+  if (pdrender.empty()) PD_SKIP_OR_FAIL("pdrender is not built");
+  TempDir dir;
+  const auto start = std::chrono::steady_clock::now();
+  const testsupport::ToolResult r =
+      RunTool({pdrender.string(), InstanceBombFile().string(), "--dpi", "36", "--out", (dir / "page").string()});
+  EXPECT_EQ(r.ExitCode, 0) << r.Output;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(std::filesystem::exists(dir / "page-1.png"));
 }
 
 }  // namespace

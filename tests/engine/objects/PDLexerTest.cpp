@@ -55,11 +55,12 @@ const LexCase kLexCases[] = {
     {"plus signs", "+.88 +0.5 + +-1", {"real:0.88", "real:0.5", "int:0", "int:0", "int:-1"}},
     {"lone minus", "-", {"int:0"}},
     {"minus minus", "--5", {"int:0", "int:-5"}},
-    {"32-bit edges", "2147483647 2147483648 -2147483648 4294967295 4294967296 4294967297",
-     {"int:2147483647", "int:-2147483648", "int:-2147483648", "int:0", "int:0", "int:1"}},
-    {"negative all ones", "-4294967295", {"int:1"}},
-    {"beyond 64 bits wraps", "99999999999999999999999 -99999999999999999999999",
-     {"int:-159383553", "int:159383553"}},
+    // Integers that do not fit 32 bits are the reals they stand for, never wrapped.
+    {"32-bit edges", "2147483647 2147483648 -2147483648 -2147483649 4294967295 4294967296",
+     {"int:2147483647", "real:2147483648", "int:-2147483648", "real:-2147483649", "real:4294967295",
+      "real:4294967296"}},
+    {"beyond 32 bits", "3000000000 -3000000000", {"real:3e+09", "real:-3e+09"}},
+    {"beyond 64 bits", "99999999999999999999999 -99999999999999999999999", {"real:1e+23", "real:-1e+23"}},
     {"number ends at delimiter", "12/A", {"int:12", "name:/A"}},
     {"number then keyword", "12R", {"int:12", "cmd:R"}},
     // Reals

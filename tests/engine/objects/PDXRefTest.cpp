@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/objects/PDArray.h"
+#include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDBaseExceptions.h"
 #include "engine/objects/PDDictionary.h"
 #include "engine/objects/PDName.h"
@@ -186,6 +188,25 @@ TEST(PDXRefRead, NewestSectionWinsAlongThePrevChain) {
   EXPECT_TRUE(trailer->LookupRefObj("Prev"));
 }
 
+TEST(PDXRefRead, OffsetsFrom2To31OnAreReadWhole) {
+  // Beyond 2^31 the lexer reads numbers as reals; a table entry of a file that large
+  // still names its offset, not the wrapped one.
+  TPdfBuilder b;
+  WriteBaseObjects(b);
+  const uint32_t x = b.Here();
+  b.Data += "xref\n0 7\n0000000000 65535 f \n";
+  for (uint32_t n = 1; n <= 5; ++n) b.Data += TPdfBuilder::Line(b.Offsets[n], 0, 'n');
+  b.Data += "3000000000 00000 n\r\ntrailer\n<< /Size 7 /Root 1 0 R >>\n";
+  b.StartXRef(x);
+  TReaderDoc doc;
+  doc.Load(b.Data);
+  TkxPDXRef* xref = doc.Reader.GetXRef();
+  ASSERT_NE(xref->GetEntry(6), nullptr);
+  EXPECT_EQ(xref->GetEntry(6)->GetOffset(), 3000000000u);
+  EXPECT_EQ(xref->GetEntry(6)->GetEntryType(), xeUnCompressed);
+  EXPECT_TRUE(xref->GetOk());
+}
+
 TEST(PDXRefRead, StartXrefFoundInAnEarlierWindow) {
   std::string pdf = ClassicPdf();
   const size_t startxref = pdf.rfind("startxref");
@@ -321,6 +342,74 @@ TEST(PDXRefRepair, OffsetIntoAnObjectRepairsOnce) {
   // Another failing fetch returns nothing; the table is not scanned again.
   xref->GetEntry(2)->SetOffset(b.Offsets[2] + 1);
   EXPECT_EQ(doc.Reader.Fetch(2), nullptr);
+}
+
+// Counts the bytes read from it.
+class TCountingStream : public rtl::TMemoryStream {
+ public:
+  int64_t Read(void* ABuffer, int64_t ACount) override {
+    const int64_t got = rtl::TMemoryStream::Read(ABuffer, ACount);
+    BytesRead += std::max<int64_t>(got, 0);
+    return got;
+  }
+  int64_t BytesRead = 0;
+};
+
+struct TMisplacedCase {
+  const char* Name;
+  char Kind;
+  int Refs;
+};
+
+class PDXRefMisplacedOffset : public testing::TestWithParam<TMisplacedCase> {};
+
+// An offset that points into an array, a dictionary or a string is refused after three
+// tokens, and the failed fetch is remembered: a full save that meets a thousand
+// references to it reads the file about once, not once a reference.
+TEST_P(PDXRefMisplacedOffset, IsReadAtMostOnceAndRefusedByItsHeader) {
+  const TMisplacedCase& c = GetParam();
+  const std::string pdf = MisplacedOffsetPdf(c.Kind, c.Refs, 200000);
+  TCountingStream file;
+  file.Write(pdf.data(), static_cast<int64_t>(pdf.size()));
+  TkxPDBaseDoc doc;
+  doc.LoadDocument(&file, "");
+  ASSERT_NE(doc.GetDocRoot(), nullptr);
+  EXPECT_EQ(doc.GetObject(6), nullptr);
+  EXPECT_NE(doc.GetObject(7), nullptr);
+  file.BytesRead = 0;
+  rtl::TMemoryStream out;
+  doc.SaveDocument(&out);
+  EXPECT_LT(file.BytesRead, 3 * static_cast<int64_t>(pdf.size())) << "read " << file.BytesRead;
+  const std::string saved(reinterpret_cast<const char*>(out.GetMemory()), static_cast<size_t>(out.GetSize()));
+  std::string nulls;
+  for (int i = 0; i < c.Refs; ++i) nulls += "null ";
+  EXPECT_NE(saved.find("/Refs [ " + nulls + "]"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PDXRefMisplacedOffset,
+                         testing::Values(TMisplacedCase{"ArrayOnce", '[', 1}, TMisplacedCase{"ArrayThousand", '[', 1000},
+                                         TMisplacedCase{"DictOnce", '<', 1}, TMisplacedCase{"DictThousand", '<', 1000},
+                                         TMisplacedCase{"StringOnce", '(', 1},
+                                         TMisplacedCase{"StringThousand", '(', 1000}),
+                         [](const testing::TestParamInfo<TMisplacedCase>& AInfo) { return AInfo.param.Name; });
+
+TEST(PDXRefRepair, FailedFetchIsTriedAgainAfterARepair) {
+  // Object 8 is missing from the table of a good file: its fetch fails without a repair
+  // and is remembered; a repair made for another object clears what was remembered, and
+  // the scan finds object 8.
+  const std::string pdf = ClassicPdf() + "8 0 obj\n(found by the scan)\nendobj\n";
+  TReaderDoc doc;
+  doc.Load(pdf);
+  TkxPDXRef* xref = doc.Reader.GetXRef();
+  EXPECT_TRUE(xref->Fetch(8)->IsError());
+  EXPECT_TRUE(xref->Fetch(8)->IsError());
+  ASSERT_FALSE(xref->GetPDFFixer()->GetIsXRefTableReConstructed());
+  // Object 3's offset now points into object 8's string: its fetch repairs the table.
+  ASSERT_NE(xref->GetEntry(3), nullptr);
+  xref->GetEntry(3)->SetOffset(static_cast<uint32_t>(pdf.find("(found")));
+  EXPECT_TRUE(xref->Fetch(3)->IsDict());
+  ASSERT_TRUE(xref->GetPDFFixer()->GetIsXRefTableReConstructed());
+  EXPECT_TRUE(xref->Fetch(8)->IsString());
 }
 
 TEST(PDXRefRepair, FileWithoutXRefIsReadByTheScan) {

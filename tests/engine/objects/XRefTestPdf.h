@@ -206,7 +206,33 @@ class TReaderDoc : public pdcore::TkxPDBaseDoc {
   }
 };
 
-// AText with the last occurrence of AOld replaced.
+// A file whose table lists object 6 at the start of the body of object 7 (ABodyKind
+// '[' an array, '<' a dictionary, '(' a string, of about ABodyBytes), so that "6 0 obj"
+// is found nowhere; the catalog refers to object 6 ARefs times.
+inline std::string MisplacedOffsetPdf(char ABodyKind, int ARefs, size_t ABodyBytes) {
+  TPdfBuilder b;
+  std::string refs;
+  for (int i = 0; i < ARefs; ++i) refs += "6 0 R ";
+  b.Object(1, "<< /Type /Catalog /Pages 2 0 R /Refs [" + refs + "] >>");
+  b.Object(2, kPages);
+  b.Object(3, kPage);
+  b.Object(4, TPdfBuilder::Stream("", kContent));
+  b.Object(5, kInfo);
+  std::string body;
+  while (body.size() < ABodyBytes) {
+    const std::string n = std::to_string(100000 + body.size() % 900000);
+    body += ABodyKind == '[' ? n + " " : ABodyKind == '<' ? "/K" + n + " " + n + " " : "text " + n + " ";
+  }
+  body = ABodyKind == '[' ? "[" + body + "]" : ABodyKind == '<' ? "<<" + body + ">>" : "(" + body + ")";
+  const uint32_t bodyAt = b.Here() + 8;  // after "7 0 obj\n"
+  b.Object(7, body);
+  b.Offsets[6] = bodyAt;
+  const uint32_t x = b.ClassicXRef({0, 1, 2, 3, 4, 5, 6, 7}, "/Size 8 /Root 1 0 R /Info 5 0 R");
+  b.StartXRef(x);
+  return b.Data;
+}
+
+// AText with the last occurrence of AOld replaced.// AText with the last occurrence of AOld replaced.
 inline std::string Replace(std::string AText, const std::string& AOld, const std::string& ANew) {
   const size_t at = AText.rfind(AOld);
   if (at != std::string::npos) AText.replace(at, AOld.size(), ANew);
