@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QPainter>
 #include <algorithm>
 #include <chrono>
 
@@ -14,8 +13,6 @@ namespace pdcomps {
 
 // The worker sleeps this long when every live page has its picture.
 constexpr auto kIdleWait = std::chrono::milliseconds(1000);
-// Threads that play one picture at most.
-constexpr int kMaxBands = 4;
 
 namespace {
 
@@ -28,34 +25,6 @@ std::vector<TkxRenderingThread*>& Workers() {
 }
 
 }  // namespace
-
-QImage PlayPictureInBands(const gfx::TPicture& APicture, const QSize& ASize, qreal ARatio, TkxRotationAngle AAngle,
-                          int ABands) {
-  const int bands =
-      ABands > 0 ? ABands : std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 1, kMaxBands);
-  const int ratio = static_cast<int>(ARatio);
-  if (bands == 1 || ratio != ARatio) return TkxPageSurface::PlayPicture(APicture, ASize, ARatio, AAngle);
-  QImage image(ASize * ARatio, QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull()) return image;
-  uchar* bits = image.bits();
-  const qsizetype line = image.bytesPerLine();
-  const int height = image.height();
-  // Whole logical pixels per band, so each band's offset is exact at the ratio.
-  const int step = ((height + bands - 1) / bands + ratio - 1) / ratio * ratio;
-  std::vector<std::thread> players;
-  for (int top = 0; top < height; top += step)
-    players.emplace_back([&, top] {
-      QImage band(bits + top * line, image.width(), std::min(step, height - top), line, image.format());
-      band.setDevicePixelRatio(ARatio);
-      QPainter painter(&band);
-      painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
-      painter.translate(0, -top / ARatio);
-      TkxViewerDocument::RenderImageToCanvas(painter, APicture, ASize.width(), ASize.height(), RotationDegrees(AAngle));
-    });
-  for (std::thread& player : players) player.join();
-  image.setDevicePixelRatio(ARatio);
-  return image;
-}
 
 std::mutex& PageCacheLock() {
   static std::mutex lock;
@@ -154,7 +123,7 @@ void TkxRenderingThread::Execute() {
     }
     // Playing needs no document: it runs here, outside the lock.
     if (!FJob.Failed && !FJob.Picture->IsEmpty())
-      FJob.Image = PlayPictureInBands(*FJob.Picture, FJob.Size, FJob.Ratio, FJob.Angle);
+      FJob.Image = TkxPageSurface::PlayPicture(*FJob.Picture, FJob.Size, FJob.Ratio, FJob.Angle);
     FJob.Milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     // The page is shown before its picture goes to the disk.
     const std::function<void(const gfx::TPicture&)> store = rendered && !FJob.Failed ? FJob.Store : nullptr;

@@ -40,13 +40,6 @@ class TkxViewerDocument;
 // user-interface thread mode read and write off that thread.
 std::mutex& PageCacheLock();
 
-// The picture played as TkxPageSurface::PlayPicture plays it, in horizontal bands at
-// once, a thread each (ABands; 0: after the machine's cores): playing is the larger part
-// of a page's time in the worker, and the page waits for it. Each band plays the whole
-// picture cut to the band; bands start at whole pixels, so they meet exactly.
-QImage PlayPictureInBands(const gfx::TPicture& APicture, const QSize& ASize, qreal ARatio, TkxRotationAngle AAngle,
-                          int ABands = 0);
-
 // One page for the worker, made on the user-interface thread when it is popped.
 struct TkxRenderJob {
   TkxPageSurface* Surface = nullptr;

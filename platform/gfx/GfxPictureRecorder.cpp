@@ -228,7 +228,13 @@ void TPictureRecorder::FillGlyph(const void* AKey, const TPath& APath, TColor AC
   if (APath.IsEmpty() || AColor.A == 0) return;
   Sync();
   const auto [entry, added] = FGlyphs.try_emplace(AKey, static_cast<uint32_t>(FData->Glyphs.size()));
-  if (added) FData->Glyphs.push_back(APath);
+  if (added) {
+    // A copy of its own: the glyph's path belongs to a cache that other threads draw
+    // from, and Qt keeps mutable state inside a shared path as it draws it.
+    TPath own(APath.GetFillMode());
+    own.AddPath(APath);
+    FData->Glyphs.push_back(std::move(own));
+  }
   TOpWriter out(FData->Ops);
   const bool continues = FRunAt != 0 && FRunColor == AColor && FRunMatrix.M11 == APathToUser.M11 &&
                          FRunMatrix.M12 == APathToUser.M12 && FRunMatrix.M21 == APathToUser.M21 &&

@@ -1,7 +1,7 @@
-// Test driver of the render device: draws pages of a PDF into PNG files.
+// Test driver of the render device: draws pages of a PDF into PNG (or PPM) files.
 //
 //   pdrender IN [--password P] [--dpi N] [--first A] [--last B] [--rotate DEG] [--picture]
-//            [--record-dpi R] [--stream] [--annots] --out PREFIX
+//            [--record-dpi R] [--stream] [--annots] [--ppm] --out PREFIX
 //
 // Writes PREFIX-<page>.png for every page from A (default 1) to B (default the last
 // page) at N dots per inch (default 72), turned clockwise by DEG (a multiple of 90) on top
@@ -10,7 +10,7 @@
 // it into the image, instead of painting straight into the image; with --stream the
 // picture goes through its binary form on the way. Pages are drawn as the screen shows
 // them (their annotations as their flags allow there); --annots draws them as printed,
-// widgets too.
+// widgets too. --ppm writes PREFIX-<page>.ppm files (binary RGB pixmaps) in place of PNG.
 // Exit status: 0 on success, 2 on any failure (the exception's class and message on
 // standard error), for a page that gives no picture and for bad arguments.
 #include <cxxabi.h>
@@ -33,6 +33,7 @@
 #include "platform/gfx/GfxPictureFile.h"
 #include "platform/rtl/Classes.h"
 #include "tests/tools/PngFile.h"
+#include "tests/tools/PpmFile.h"
 
 using namespace pdcore;
 
@@ -46,13 +47,13 @@ struct TOptions {
   std::string Input, Password, Out;
   double Dpi = 72, RecordDpi = 0;
   int First = 1, Last = -1, Rotate = 0;
-  bool Picture = false, Stream = false, Annots = false;
+  bool Picture = false, Stream = false, Annots = false, Ppm = false;
 };
 
 [[noreturn]] void Usage(const std::string& AWhy) {
   std::fprintf(stderr,
                "pdrender: %s\nusage: pdrender IN [--password P] [--dpi N] [--first A] [--last B] [--rotate DEG] "
-               "[--picture] [--record-dpi R] [--stream] [--annots] --out PREFIX\n",
+               "[--picture] [--record-dpi R] [--stream] [--annots] [--ppm] --out PREFIX\n",
                AWhy.c_str());
   std::exit(kExitFailure);
 }
@@ -87,6 +88,7 @@ TOptions Parse(int argc, char** argv) {
     else if (arg == "--rotate") options.Rotate = IntArg(value(), arg);
     else if (arg == "--picture") options.Picture = true;
     else if (arg == "--annots") options.Annots = true;
+    else if (arg == "--ppm") options.Ppm = true;
     else if (arg == "--out") options.Out = value();
     else if (!arg.empty() && arg[0] == '-') Usage("unknown option " + arg);
     else if (options.Input.empty()) options.Input = arg;
@@ -156,8 +158,8 @@ int main(int argc, char** argv) {
         missing = true;
         continue;
       }
-      const std::string name = options.Out + "-" + std::to_string(page) + ".png";
-      if (!pngfile::WriteRgb(image, name)) {
+      const std::string name = options.Out + "-" + std::to_string(page) + (options.Ppm ? ".ppm" : ".png");
+      if (!(options.Ppm ? ppmfile::WriteRgb(image, name) : pngfile::WriteRgb(image, name))) {
         std::fprintf(stderr, "pdrender: cannot write %s\n", name.c_str());
         return kExitFailure;
       }

@@ -139,19 +139,5 @@ TEST(RenderScheduling, BackgroundRenderingTakesThePagesInViewBeforeTheirNeighbou
   EXPECT_EQ(f.Document.RenderedPages(), expected);
 }
 
-TEST(RenderScheduling, APicturePlayedInBandsIsThePicturePlayedWhole) {
-  const gfx::TPicture picture = testing::TkxFakeViewerDocument::Picture(7, {8.5, 11}, 96);
-  // Sizes the picture is scaled to, one of them odd, so bands end where the step says.
-  for (const QSize size : {QSize(816, 1056), QSize(801, 1037)})
-    for (TkxRotationAngle angle : {ra0, raCW90})
-      for (int bands : {2, 3, 4}) {
-        SCOPED_TRACE(std::to_string(size.height()) + " high, turn " + std::to_string(angle) + ", " + std::to_string(bands) + " bands");
-        const QImage whole = TkxPageSurface::PlayPicture(picture, size, 1, angle);
-        const QImage banded = PlayPictureInBands(picture, size, 1, angle, bands);
-        ASSERT_EQ(banded.size(), whole.size());
-        EXPECT_TRUE(banded == whole);
-      }
-}
-
 }  // namespace
 }  // namespace pdcomps
