@@ -295,7 +295,8 @@ def main():
         "content_calculator_fuzz": [bytes([i]) + f for i, f in enumerate(s.functions)] +
                                    [b"\x05{ 2 mul 1 exch sub dup 0.5 gt { pop 1 } if }", b"\x0f{ add 2 div exch pop }"],
         "gfx_picture_fuzz": [bytes([k]) + bytes(random.Random(n).randrange(256) for _ in range(96))
-                             for k in (2, 5) for n in range(8)],
+                             for k in (2, 5) for n in range(8)]
+                            + [read(f) for f in sorted(glob.glob(os.path.join(source, "fuzz", "regressions", "gfx_picture", "*")))],
         "jbig2_fuzz": [read(f) for f in sorted(glob.glob(os.path.join(source, "fuzz", "regressions", "jbig2", "*")))]
                       + s.jbig2 + jbig2_pages(),
         "gfx_draw_fuzz": [bytes(random.Random(n).randrange(256) for _ in range(256)) for n in range(16)]

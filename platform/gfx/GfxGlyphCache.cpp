@@ -125,7 +125,9 @@ std::vector<std::vector<QPointF>> Polygons(const QPainterPath& APath, const QTra
       // The error of n lines is at most 3/4 of the largest second difference over n².
       const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
       const double dd = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
-      const int n = std::clamp(static_cast<int>(std::ceil(std::sqrt(0.75 * dd / cFlatness))), 1, cMaxCurveLines);
+      // Clamped before the conversion: a curve far out (or NaN) takes the most lines.
+      const double lines = std::ceil(std::sqrt(0.75 * dd / cFlatness));
+      const int n = lines < cMaxCurveLines ? std::max(1, static_cast<int>(lines)) : cMaxCurveLines;
       for (int k = 1; k <= n; ++k) {
         const double t = double(k) / n, u = 1 - t;
         figure.push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
@@ -179,7 +181,7 @@ const QImage* TGlyphCache::Get(const void* AKey, const TPath& APath, const QTran
       }
     const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
     if (path.fillRule() == Qt::WindingFill && !figures.empty() && bounds.width() < cMaxGlyphSide &&
-        bounds.height() < cMaxGlyphSide && std::isfinite(bounds.left()) && std::isfinite(bounds.top())) {
+        bounds.height() < cMaxGlyphSide && std::fabs(bounds.left()) < 1e7 && std::fabs(bounds.top()) < 1e7) {
       const QPoint corner(static_cast<int>(std::floor(bounds.left())) - 1, static_cast<int>(std::floor(bounds.top())) - 1);
       const QSize size(static_cast<int>(std::ceil(bounds.right())) + 1 - corner.x(),
                        static_cast<int>(std::ceil(bounds.bottom())) + 1 - corner.y());

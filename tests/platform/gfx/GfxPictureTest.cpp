@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "platform/gfx/GfxConsts.h"
+#include "platform/gfx/GfxGlyphCache.h"
+#include "platform/gfx/GfxGraphics.h"
 #include "platform/gfx/GfxPictureData.h"
 #include "tests/platform/gfx/GfxScene.h"
 
@@ -212,6 +214,40 @@ TEST(GfxPicture, GlyphsAreRunsOfSharedOutlines) {
       g.FillGlyph(glyphs, &outline, outline, gfx::cBlack, gfx::TMatrix::Translation(5 + n * 9.3, 10.25));
   }
   EXPECT_GE(gfxtest::Agreement(played, direct), 0.999);
+}
+
+// Outlines whose points lie far beyond any device (a damaged font, a hostile picture)
+// are not rasterised by the glyph cache: they fall back to the painter, which bounds
+// them, and nothing is converted out of range on the way.
+TEST(GfxPicture, GlyphsFarOutAreLeftToThePainter) {
+  struct TCase {
+    const char* Name;
+    bool Curve;
+    double Far, Scale;
+  } const cases[] = {{"a curve reaching far out under a huge scale", true, 1e120, 1e120},
+                     {"a small outline placed far out", false, 1e12, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    gfx::TPath outline(gfx::TFillMode::Winding);
+    if (c.Curve) {
+      outline.MoveTo(0, 0);
+      outline.BezierTo(c.Far, -c.Far, -c.Far, c.Far, 5, 5);
+    } else {
+      outline.MoveTo(c.Far, c.Far);
+      outline.LineTo(c.Far + 6, c.Far);
+      outline.LineTo(c.Far, c.Far + 9);
+    }
+    outline.CloseFigure();
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    gfx::TGlyphCache glyphs;
+    QPoint at;
+    const QTransform toDevice = QTransform::fromScale(c.Scale, c.Scale) * QTransform::fromTranslate(10, 10);
+    EXPECT_EQ(glyphs.Get(&outline, outline, toDevice, gfx::cBlack, at), nullptr);
+    gfx::TGraphics g(image);
+    g.SetAntiAlias(true);
+    g.FillGlyph(glyphs, &outline, outline, gfx::cBlack, gfx::TMatrix::Translation(10, 10));
+  }
 }
 
 // A picture drawn inside another plays placed by its matrix, also read back from bytes.
