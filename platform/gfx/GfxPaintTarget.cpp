@@ -134,8 +134,13 @@ void TPaintTarget::DrawImage(TImageRef AImage, const TRectF& ADest, bool AInterp
   // The part that can show: the device's pixels the clip leaves, back in the image.
   const QRectF visible = FToPixels.mapRect(GetClipBounds().ToQt()).intersected(DevicePixels());
   if (visible.isEmpty()) return;
-  QRect part = fromPixels.mapRect(visible).toAlignedRect().adjusted(-cPartMargin, -cPartMargin, cPartMargin, cPartMargin);
-  part = part.intersected(image.rect());
+  // Cut to the image before whole pixels are taken: an image drawn tiny maps the device
+  // back to a rectangle far beyond what an int holds.
+  QRect part = fromPixels.mapRect(visible)
+                   .adjusted(-cPartMargin, -cPartMargin, cPartMargin, cPartMargin)
+                   .intersected(QRectF(image.rect()))
+                   .toAlignedRect()
+                   .intersected(image.rect());
   if (part.isEmpty()) return;
   const double sx = std::hypot(toPixels.m11(), toPixels.m12()), sy = std::hypot(toPixels.m21(), toPixels.m22());
   // A one-bit image at half its size (a 300 dpi scan at 150) halves fastest of all.
