@@ -41,6 +41,20 @@ struct TRecordingOpener : IkxLinkOpener {
   bool Agree;
 };
 
+// Opens the file in the viewer with interactive annotations at 100%, and waits for the
+// first page's surface.
+void ShowInViewer(const fs::path& APath, int ASize, TkxPDFDocument& ADoc, TkxPDFViewer& AViewer) {
+  QStandardPaths::setTestModeEnabled(true);
+  ASSERT_TRUE(ADoc.LoadFromFile(comptest::U(APath), u""));
+  AViewer.resize(ASize, ASize);
+  AViewer.SetInteractiveAnnots(true);
+  AViewer.show();
+  AViewer.SetPDFDocument(&ADoc);
+  AViewer.SetActive(true);
+  AViewer.SetZoom(100);
+  ASSERT_TRUE(pdcomps::testing::WaitFor([&] { return AViewer.GetPageSurfaceOf(1) != nullptr; }));
+}
+
 TEST(LinkAddresses, OnlyWebAndMailAddressesOpen) {
   struct TCase {
     std::u16string Uri;
@@ -107,20 +121,12 @@ class LinkWidgets : public ::testing::Test {
 protected:
   void SetUp() override {
     PD_SKIP_WITHOUT_TOOL("python3");
-    QStandardPaths::setTestModeEnabled(true);
     Path = Dir / "links.pdf";
     const testsupport::ToolResult made = annottest::PythonRun("make_links.py", {Path.string()});
     ASSERT_EQ(made.ExitCode, 0) << made.Output;
-    ASSERT_TRUE(Doc.LoadFromFile(comptest::U(Path), u""));
     Previous = SetLinkOpener(std::make_unique<TRecordingOpener>(Opened, Asked, true));
     Viewer = std::make_unique<TkxPDFViewer>();
-    Viewer->resize(900, 900);
-    Viewer->SetInteractiveAnnots(true);
-    Viewer->show();
-    Viewer->SetPDFDocument(&Doc);
-    Viewer->SetActive(true);
-    Viewer->SetZoom(100);
-    ASSERT_TRUE(pdcomps::testing::WaitFor([&] { return Viewer->GetPageSurfaceOf(1) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(ShowInViewer(Path, 900, Doc, *Viewer));
   }
   void TearDown() override {
     Viewer.reset();
@@ -221,19 +227,12 @@ int PaintedPixels(QWidget& AWidget) {
 }
 
 TEST(AnnotWidgetStandIns, PaintedOnlyWhereThePageDoesNotDrawTheAnnotation) {
-  QStandardPaths::setTestModeEnabled(true);
   testsupport::TempDir dir;
   const fs::path path = dir / "standins.pdf";
   testsupport::WriteFile(path, StandInsPdf());
   TkxPDFDocument doc;
-  ASSERT_TRUE(doc.LoadFromFile(comptest::U(path), u""));
   TkxPDFViewer viewer;
-  viewer.resize(600, 600);
-  viewer.SetInteractiveAnnots(true);
-  viewer.show();
-  viewer.SetPDFDocument(&doc);
-  viewer.SetActive(true);
-  ASSERT_TRUE(pdcomps::testing::WaitFor([&] { return viewer.GetPageSurfaceOf(1) != nullptr; }));
+  ASSERT_NO_FATAL_FAILURE(ShowInViewer(path, 600, doc, viewer));
   std::vector<QWidget*> texts, circles;
   TkxPageSurface* surface = viewer.GetPageSurfaceOf(1);
   for (int32_t i = 0; i < surface->GetWidgetList().GetCount(); ++i) {
@@ -275,20 +274,12 @@ std::string NamedLinksPdf() {
 }  // namespace
 
 TEST(NamedLinks, GoWhereTheirNamedDestinationsSay) {
-  QStandardPaths::setTestModeEnabled(true);
   testsupport::TempDir dir;
   const fs::path path = dir / "named-links.pdf";
   testsupport::WriteFile(path, NamedLinksPdf());
   TkxPDFDocument doc;
-  ASSERT_TRUE(doc.LoadFromFile(comptest::U(path), u""));
   TkxPDFViewer viewer;
-  viewer.resize(600, 600);
-  viewer.SetInteractiveAnnots(true);
-  viewer.show();
-  viewer.SetPDFDocument(&doc);
-  viewer.SetActive(true);
-  viewer.SetZoom(100);
-  ASSERT_TRUE(pdcomps::testing::WaitFor([&] { return viewer.GetPageSurfaceOf(1) != nullptr; }));
+  ASSERT_NO_FATAL_FAILURE(ShowInViewer(path, 600, doc, viewer));
   const double s = 96.0 / 72;
   struct TCase {
     QPointF Point;  // PDF space of page 1
