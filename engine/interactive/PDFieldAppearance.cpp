@@ -292,8 +292,16 @@ bool RectSides(const TkxPDDictionary& ADict, double& AW, double& AH) {
   TkxPDArray* rect = LookUpArray(&ADict, "Rect");
   double v[4];
   if (!rect || rect->GetLength() < 4) return false;
-  for (int32_t i = 0; i < 4; ++i)
-    if (!NumberOf(rect->GetRefObj(i), v[i])) return false;
+  for (int32_t i = 0; i < 4; ++i) {
+    // Numbers held in their slots are read there, without making objects of them.
+    const TkxValueSlot& slot = rect->GetStorage()->Slot(i);
+    if (slot.Kind() == TkxValueSlot::TKind::Integer)
+      v[i] = slot.IntegerValue();
+    else if (slot.Kind() == TkxValueSlot::TKind::Real)
+      v[i] = slot.RealValue();
+    else if (!NumberOf(rect->GetRefObj(i), v[i]))
+      return false;
+  }
   AW = std::fabs(v[2] - v[0]);
   AH = std::fabs(v[3] - v[1]);
   return true;
