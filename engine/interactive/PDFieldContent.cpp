@@ -186,18 +186,34 @@ std::string TextField(double AW, double AH, const TkxFieldLook& ALook, std::u16s
   return content;
 }
 
-std::string ChoiceBox(double AW, double AH, const TkxFieldLook& ALook, std::u16string_view AValue, bool ACombo,
-                      const TkxFieldMeasure& AMeasure) {
-  const int32_t size = FittingSize(ALook, ACombo ? AH : std::min(AH, 2.0 * kMaxAutoSize));
-  const std::string w1 = Num(AW - 1), h1 = Num(AH - 1), w2 = Num(AW - 2), h2 = Num(AH - 2);
+namespace {
+
+// The frame and a bevel between the insets AOuter and AInner: AFirstGrey along the top
+// and left, ASecondGrey along the bottom and right.
+std::string Bevelled(double AW, double AH, const TkxFieldLook& ALook, double AOuter, double AInner,
+                     std::string_view AFirstGrey, std::string_view ASecondGrey) {
+  const std::string a = Num(AOuter), b = Num(AInner);
+  const std::string w1 = Num(AW - AOuter), h1 = Num(AH - AOuter), w2 = Num(AW - AInner), h2 = Num(AH - AInner);
   std::string content;
   content.reserve(2 * kUsualContent);
   TOut out(content);
   Frame(out, AW, AH, ALook);
+  out << AFirstGrey << " g " << a << " " << a << " m " << a << " " << h1 << " l " << w1 << " " << h1 << " l " << w2
+      << " " << h2 << " l " << b << " " << h2 << " l " << b << " " << b << " l f " << ASecondGrey << " g " << w1 << " "
+      << h1 << " m " << w1 << " " << a << " l " << a << " " << a << " l " << b << " " << b << " l " << w2 << " " << b
+      << " l " << w2 << " " << h2 << " l f ";
+  return content;
+}
+
+}  // namespace
+
+std::string ChoiceBox(double AW, double AH, const TkxFieldLook& ALook, std::u16string_view AValue, bool ACombo,
+                      const TkxFieldMeasure& AMeasure) {
+  const int32_t size = FittingSize(ALook, ACombo ? AH : std::min(AH, 2.0 * kMaxAutoSize));
   // A sunken bevel: dark along the top and left, light along the bottom and right.
-  out << "0.502 g 1 1 m 1 " << h1 << " l " << w1 << " " << h1 << " l " << w2 << " " << h2 << " l 2 " << h2
-      << " l 2 2 l f 0.7529 g " << w1 << " " << h1 << " m " << w1 << " 1 l 1 1 l 2 2 l " << w2 << " 2 l " << w2 << " "
-      << h2 << " l f /Tx BMC ";
+  std::string content = Bevelled(AW, AH, ALook, 1, 2, "0.502", "0.7529");
+  TOut out(content);
+  out << "/Tx BMC ";
   Clip(out, 2, AW, AH);
   const double baseline = ACombo ? CentredBaseline(AH, size) : AH - kTextInset - 1 - size;
   ShowLines(out, {std::u16string(AValue)}, AW, baseline, size, ALook, AMeasure);
@@ -208,15 +224,9 @@ std::string ChoiceBox(double AW, double AH, const TkxFieldLook& ALook, std::u16s
 std::string PushButton(double AW, double AH, const TkxFieldLook& ALook, std::u16string_view ACaption,
                        const TkxFieldMeasure& AMeasure) {
   const int32_t size = FittingSize(ALook, AH);
-  const std::string w2 = Num(AW - 2), h2 = Num(AH - 2), w4 = Num(AW - 4), h4 = Num(AH - 4);
-  std::string content;
-  content.reserve(2 * kUsualContent);
-  TOut out(content);
-  Frame(out, AW, AH, ALook);
   // A raised bevel: light along the top and left, dark along the bottom and right.
-  out << "1 g 2 2 m 2 " << h2 << " l " << w2 << " " << h2 << " l " << w4 << " " << h4 << " l 4 " << h4
-      << " l 4 4 l f 0.502 g " << w2 << " " << h2 << " m " << w2 << " 2 l 2 2 l 4 4 l " << w4 << " 4 l " << w4 << " "
-      << h4 << " l f ";
+  std::string content = Bevelled(AW, AH, ALook, 2, 4, "1", "0.502");
+  TOut out(content);
   Clip(out, 4, AW, AH);
   TkxFieldLook look = ALook;
   look.Justification = 1;
