@@ -10,8 +10,10 @@
 #         by reportlab with their appearance streams and /DR fonts, and on four times
 #         as many pages: the growth of each program's time from 1x to 4x (linear: 4).
 # Wall time and peak memory of each program and the ratios, and the sizes of the files.
+# The fills run interleaved, ours and mutool's in turn; with BASE_BUILD set, the pdforms
+# of that build takes its turn too (before and after a change, in one run).
 #
-#   bench/forms_bench.sh [BUILD_DIR] [PAGES] [PER_PAGE] [RUNS] [RL_PAGES]
+#   [BASE_BUILD=DIR] bench/forms_bench.sh [BUILD_DIR] [PAGES] [PER_PAGE] [RUNS] [RL_PAGES]
 #
 # The first file: each page holds text fields and check boxes in turn, each check box
 # with the states Yes and Off sharing one appearance stream.
@@ -83,12 +85,28 @@ echo "form fields: $pages pages x $per_page, best of $runs"
 read -r ours_t ours_m < <(measure "$tool" "$work/in.pdf")
 read -r peer_t peer_m < <(measure qpdf --json --json-key=acroform "$work/in.pdf")
 echo "read: pdforms ${ours_t}s ${ours_m}KB, qpdf ${peer_t}s ${peer_m}KB, time ratio $(ratio "$ours_t" "$peer_t"), memory ratio $(ratio "$ours_m" "$peer_m")"
-# fill NAME IN TEXT_FIELDS: both programs fill IN; sets fill_ours and fill_peer (s).
+base_tool=${BASE_BUILD:+$BASE_BUILD/tests/tools/pdforms}
+[ -z "$base_tool" ] || [ -x "$base_tool" ] || { echo "forms_bench: $base_tool is not built" >&2; exit 1; }
+# fill NAME IN TEXT_FIELDS: the programs fill IN in turn, RUNS rounds, best of each;
+# sets fill_ours and fill_peer (s).
 fill() {
-  local ours_t ours_m peer_t peer_m filled
-  read -r ours_t ours_m < <(measure "$tool" "$2" --fill --out "$work/ours.pdf")
-  read -r peer_t peer_m < <(measure mutool run "$work/fill.js" "$2" "$work/peer.pdf")
+  local ours_t="" ours_m peer_t="" peer_m base_t="" base_m t m filled
+  local runs_asked=$runs
+  runs=1
+  for ((round = 0; round < runs_asked; round++)); do
+    read -r t m < <(measure "$tool" "$2" --fill --out "$work/ours.pdf")
+    if [ -z "$ours_t" ] || [ "$(echo "$t < $ours_t" | bc)" = 1 ]; then ours_t=$t ours_m=$m; fi
+    read -r t m < <(measure mutool run "$work/fill.js" "$2" "$work/peer.pdf")
+    if [ -z "$peer_t" ] || [ "$(echo "$t < $peer_t" | bc)" = 1 ]; then peer_t=$t peer_m=$m; fi
+    if [ -n "$base_tool" ]; then
+      read -r t m < <(measure "$base_tool" "$2" --fill --out "$work/base.pdf")
+      if [ -z "$base_t" ] || [ "$(echo "$t < $base_t" | bc)" = 1 ]; then base_t=$t base_m=$m; fi
+    fi
+  done
+  runs=$runs_asked
   echo "$1: pdforms ${ours_t}s ${ours_m}KB, mutool ${peer_t}s ${peer_m}KB, time ratio $(ratio "$ours_t" "$peer_t"), memory ratio $(ratio "$ours_m" "$peer_m")"
+  [ -z "$base_tool" ] ||
+    echo "$1: base pdforms ${base_t}s ${base_m}KB, time ratio $(ratio "$base_t" "$peer_t"), memory ratio $(ratio "$base_m" "$peer_m")"
   echo "$1: file sizes: in $(($(stat -c %s "$2") / 1024))KB, pdforms $(($(stat -c %s "$work/ours.pdf") / 1024))KB, mutool $(($(stat -c %s "$work/peer.pdf") / 1024))KB"
   filled=$("$tool" "$work/ours.pdf" | grep -c "Docforge" || true)
   [ "$filled" = "$3" ] || { echo "forms_bench: $filled of $3 text fields filled" >&2; exit 1; }

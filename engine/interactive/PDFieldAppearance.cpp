@@ -26,6 +26,8 @@
 #include "engine/objects/PDString.h"
 #include "engine/objects/kxMethods.h"
 #include "engine/objects/PDName.h"
+#include "engine/objects/PDNameAtom.h"
+#include "engine/objects/PDValueSlot.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/RtlMath.h"
 
@@ -76,56 +78,89 @@ constexpr const char* kAppearanceFontTag = "FHelv";
 // was written with place the text.
 struct TkxSharedFieldFont {
   uint32_t ObjNumber = 0;
+  const TkxCharWidthArray* Widths = nullptr;
+};
+
+// What a field font description writes, measured once for the process: the key of its
+// written font and that font's widths. Field descriptions carry no program of their own,
+// so their name and style alone choose the written font (its size places nothing here).
+struct TkxMeasuredFieldFace {
+  std::string Key;
   TkxCharWidthArray Widths{};
 };
+
+// The measured face of ADescription, measured with a font of ADoc on first use. Entries
+// are never removed, so the reference stays valid; documents may be filled in different
+// threads.
+const TkxMeasuredFieldFace& MeasuredFieldFace(TkxPDBaseDoc& ADoc, const TkxFont& ADescription) {
+  static std::mutex guard;
+  static std::unordered_map<std::string, TkxMeasuredFieldFace> faces;
+  std::string name = ADescription.GetName();
+  name += '\0';
+  name += std::to_string(ADescription.GetStyle().Bits());
+  {
+    const std::lock_guard<std::mutex> lock(guard);
+    if (auto known = faces.find(name); known != faces.end()) return known->second;
+  }
+  TkxMeasuredFieldFace face;
+  face.Key = std::string("writer") + '\0' + WrittenFontDictKey(ADescription) + '\0';
+  TkxPD8bitFont font(&ADoc, nullptr, ADescription);
+  for (size_t c = 0; c < face.Widths.size(); ++c) face.Widths[c] = font.GetWrittenWidth(static_cast<uint8_t>(c));
+  const std::lock_guard<std::mutex> lock(guard);
+  return faces.try_emplace(std::move(name), std::move(face)).first->second;
+}
 
 // The shared text font of ADoc for ADescription, made on first use under ATag; nothing
 // when no dictionary can be made. It is registered under the key of the content writer's
 // fonts that embed no program (field fonts never do), so that page text and fields in one
-// description share one dictionary. The widths depend on the description alone, so they
-// are kept for the process; documents may be filled in different threads.
+// description share one dictionary; the document's table is asked each time, as the
+// dictionary may have been replaced since.
 std::optional<TkxSharedFieldFont> SharedFieldFont(TkxPDBaseDoc& ADoc, const TkxFont& ADescription, const std::string& ATag) {
-  static std::mutex guard;
-  static std::unordered_map<std::string, TkxCharWidthArray> widths;
-  const std::string description = WrittenFontDictKey(ADescription);
-  const std::string key = std::string("writer") + '\0' + description + '\0';
-  TkxSharedFieldFont made;
-  bool measured = false;
-  {
-    const std::lock_guard<std::mutex> lock(guard);
-    if (auto known = widths.find(description); known != widths.end()) {
-      made.Widths = known->second;
-      measured = true;
-    }
-  }
-  TkxPD8bitFont font(&ADoc, nullptr, ADescription);
-  if (!measured) {
-    for (size_t c = 0; c < made.Widths.size(); ++c) made.Widths[c] = font.GetWrittenWidth(static_cast<uint8_t>(c));
-    const std::lock_guard<std::mutex> lock(guard);
-    widths.insert_or_assign(description, made.Widths);
-  }
-  TkxPDDictionary* dict = ADoc.GetSharedFontDict(key);
+  const TkxMeasuredFieldFace& face = MeasuredFieldFace(ADoc, ADescription);
+  TkxPDDictionary* dict = ADoc.GetSharedFontDict(face.Key);
   if (!dict) {
+    TkxPD8bitFont font(&ADoc, nullptr, ADescription);
     font.SetTag(ATag);
     font.CreateFontDict();
     dict = font.GetFontDict();
     if (!dict) return std::nullopt;
-    ADoc.ShareFontDict(key, *dict);
+    ADoc.ShareFontDict(face.Key, *dict);
   }
-  made.ObjNumber = dict->GetObjNumber();
-  return made;
+  return TkxSharedFieldFont{dict->GetObjNumber(), &face.Widths};
+}
+
+// The font size and colour a default appearance string gives; the last string read in
+// this thread is kept, as the fields of a form mostly share one.
+bool ParsedDefaultAppearance(const std::string& ADA, int32_t& AFontSize, std::string& AColor) {
+  struct TParsed {
+    std::string DA;
+    bool Found = false;
+    int32_t FontSize = 0;
+    std::string Color;
+  };
+  thread_local std::optional<TParsed> last;
+  if (!last || last->DA != ADA) {
+    TParsed parsed;
+    parsed.DA = ADA;
+    parsed.Found = fieldcontent::ParseDefaultAppearance(ADA, parsed.FontSize, parsed.Color);
+    last = std::move(parsed);
+  }
+  if (!last->Found) return false;
+  AFontSize = last->FontSize;
+  if (!last->Color.empty()) AColor = last->Color;
+  return true;
 }
 
 // The look of AField from its own font and colours; the default appearance string
 // ADA, when it names a size, gives the font's size and colour.
-TkxFieldLook FieldLook(TkxPDFormField& AField, std::string_view ADA) {
+TkxFieldLook FieldLook(TkxPDFormField& AField, const std::string& ADA) {
   TkxFieldLook look;
   look.Background = AField.GetBackGroundColor();
   look.Border = AField.GetBorderColor();
   look.FontTag = kAppearanceFontTag;
   look.Justification = static_cast<int32_t>(AField.GetJustification());
   const TkxFont& font = *AField.GetFont();
-  if (!fieldcontent::ParseDefaultAppearance(ADA, look.FontSize, look.FontColor)) {
+  if (!ParsedDefaultAppearance(ADA, look.FontSize, look.FontColor)) {
     // Halves to even, as /DA writes it.
     look.FontSize = static_cast<int32_t>(rtl::PascalRound(font.GetSize() * kFontSizeToPoints));
     const auto color = static_cast<uint32_t>(font.GetColor());
@@ -191,7 +226,7 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
     const std::optional<TkxSharedFieldFont> font = SharedFieldFont(*ADoc, description, ALook.FontTag);
     if (!font) return nullptr;
     fontEntry = std::make_unique<TkxPDIndirectRef>(font->ObjNumber, 0);
-    TkxFieldMeasure measure = [&widths = font->Widths](std::u16string_view AText, int32_t ASize) {
+    TkxFieldMeasure measure = [&widths = *font->Widths](std::u16string_view AText, int32_t ASize) {
       double units = 0;
       for (const char c : rtl::WideToAnsi(AText)) units += widths[static_cast<uint8_t>(c)];
       return units * ASize / 1000;
@@ -213,15 +248,21 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
     }
   }
 
+  // Names and numbers are held in their containers' slots: no object of their own.
   auto reals = [ADoc](std::initializer_list<double> AValues) {
     auto array = std::make_unique<TkxPDArray>(ADoc);
-    for (double v : AValues) array->Add(std::make_unique<TkxPDReal>(v));
+    for (double v : AValues) array->GetStorage()->Add(TkxValueSlot::Real(v));
+    array->SetIsChanged(true);
     return array;
+  };
+  auto name = [](TkxPDDictionary& ADict, std::string_view AKey, std::string_view AName) {
+    ADict.GetStorage()->Add(TkxNameAtom(AKey), TkxValueSlot::Name(TkxNameAtom(AName)));
+    ADict.SetIsChanged(true);
   };
   std::unique_ptr<TkxPDStream> stream = MakeDataStream(ADoc, 0, content);
   TkxPDDictionary* dict = stream->GetDict();
-  dict->Add("Type", std::make_unique<TkxPDName>("XObject"));
-  dict->Add("Subtype", std::make_unique<TkxPDName>("Form"));
+  name(*dict, "Type", "XObject");
+  name(*dict, "Subtype", "Form");
   dict->Add("BBox", reals({0, 0, w, h}));
   switch (orientation) {
     case ffo90: dict->Add("Matrix", reals({0, 1, -1, 0, h, 0})); break;
@@ -230,8 +271,9 @@ std::unique_ptr<TkxPDIndirectRef> FieldAppearance(TkxPDBaseDoc* ADoc, TkxPDFormF
     default: dict->Add("Matrix", reals({1, 0, 0, 1, 0, 0})); break;
   }
   auto procSet = std::make_unique<TkxPDArray>(ADoc);
-  procSet->Add(std::make_unique<TkxPDName>("PDF"));
-  procSet->Add(std::make_unique<TkxPDName>("Text"));
+  procSet->GetStorage()->Add(TkxValueSlot::Name(TkxNameAtom("PDF")));
+  procSet->GetStorage()->Add(TkxValueSlot::Name(TkxNameAtom("Text")));
+  procSet->SetIsChanged(true);
   auto fonts = std::make_unique<TkxPDDictionary>(ADoc);
   fonts->Add(ALook.FontTag, std::move(fontEntry));
   if (unicode)
@@ -250,8 +292,16 @@ bool RectSides(const TkxPDDictionary& ADict, double& AW, double& AH) {
   TkxPDArray* rect = LookUpArray(&ADict, "Rect");
   double v[4];
   if (!rect || rect->GetLength() < 4) return false;
-  for (int32_t i = 0; i < 4; ++i)
-    if (!NumberOf(rect->GetRefObj(i), v[i])) return false;
+  for (int32_t i = 0; i < 4; ++i) {
+    // Numbers held in their slots are read there, without making objects of them.
+    const TkxValueSlot& slot = rect->GetStorage()->Slot(i);
+    if (slot.Kind() == TkxValueSlot::TKind::Integer)
+      v[i] = slot.IntegerValue();
+    else if (slot.Kind() == TkxValueSlot::TKind::Real)
+      v[i] = slot.RealValue();
+    else if (!NumberOf(rect->GetRefObj(i), v[i]))
+      return false;
+  }
   AW = std::fabs(v[2] - v[0]);
   AH = std::fabs(v[3] - v[1]);
   return true;

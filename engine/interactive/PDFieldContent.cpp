@@ -23,20 +23,40 @@ constexpr double kMaxFontSize = 1000;
 
 std::string Num(double AValue) { return FloatToStringLocale(AValue); }
 
+// The operators of an appearance, appended to one buffer as they are made.
+class TOut {
+public:
+  explicit TOut(std::string& AOut) : FOut(AOut) {}
+  TOut& operator<<(std::string_view AText) {
+    FOut += AText;
+    return *this;
+  }
+  TOut& operator<<(double AValue) {
+    FOut += FloatToStringLocale(AValue);
+    return *this;
+  }
+  TOut& operator<<(int32_t AValue) {
+    FOut += std::to_string(AValue);
+    return *this;
+  }
+
+private:
+  std::string& FOut;
+};
+
 std::string Literal(std::u16string_view AText) { return TkxPDString::EscapeLiteral(rtl::WideToAnsi(AText)); }
 
 // The box filled with the background; nothing for a transparent one.
-std::string Background(double AW, double AH, const TkxFieldLook& ALook) {
-  const std::string bg = ColorOperands(ALook.Background);
-  return bg.empty() ? std::string() : bg + " rg 0 0 " + Num(AW) + " " + Num(AH) + " re f ";
+void Background(TOut& AOut, double AW, double AH, const TkxFieldLook& ALook) {
+  if (const std::string bg = ColorOperands(ALook.Background); !bg.empty())
+    AOut << bg << " rg 0 0 " << AW << " " << AH << " re f ";
 }
 
 // Background fill and a border of width 1 stroked inside the box.
-std::string Frame(double AW, double AH, const TkxFieldLook& ALook) {
-  std::string out = Background(AW, AH, ALook);
-  if (std::string bc = ColorOperands(ALook.Border); !bc.empty())
-    out += bc + " RG 1 w 0.5 0.5 " + Num(AW - 1) + " " + Num(AH - 1) + " re S ";
-  return out;
+void Frame(TOut& AOut, double AW, double AH, const TkxFieldLook& ALook) {
+  Background(AOut, AW, AH, ALook);
+  if (const std::string bc = ColorOperands(ALook.Border); !bc.empty())
+    AOut << bc << " RG 1 w 0.5 0.5 " << AW - 1 << " " << AH - 1 << " re S ";
 }
 
 int32_t FittingSize(const TkxFieldLook& ALook, double AH) {
@@ -55,24 +75,31 @@ double LineX(double AW, double AWidth, int32_t AJustification) {
 }
 
 // BT ... ET with each line at its x and baseline, in the font of ALook at ASize.
-std::string ShowLines(const std::vector<std::u16string>& ALines, double AW, double AFirstBaseline, int32_t ASize,
-                      const TkxFieldLook& ALook, const TkxFieldMeasure& AMeasure) {
-  std::string out = "BT /" + ALook.FontTag + " " + std::to_string(ASize) + " Tf " + ALook.FontColor + " rg ";
+void ShowLines(TOut& AOut, const std::vector<std::u16string>& ALines, double AW, double AFirstBaseline, int32_t ASize,
+               const TkxFieldLook& ALook, const TkxFieldMeasure& AMeasure) {
+  AOut << "BT /" << ALook.FontTag << " " << ASize << " Tf " << ALook.FontColor << " rg ";
   double y = AFirstBaseline;
   for (const std::u16string& line : ALines) {
     const double x = LineX(AW, AMeasure(line, ASize), ALook.Justification);
-    out += "1 0 0 1 " + Num(x) + " " + Num(y) + " Tm " + (ALook.Show ? ALook.Show(line, ASize) : Literal(line) + " Tj ");
+    AOut << "1 0 0 1 " << x << " " << y << " Tm ";
+    if (ALook.Show)
+      AOut << ALook.Show(line, ASize);
+    else
+      AOut << Literal(line) << " Tj ";
     y -= ASize;
   }
-  return out + "ET";
+  AOut << "ET";
 }
 
-std::string Clip(double AInset, double AW, double AH) {
-  return "q " + Num(AInset) + " " + Num(AInset) + " " + Num(AW - 2 * AInset) + " " + Num(AH - 2 * AInset) + " re W n ";
+void Clip(TOut& AOut, double AInset, double AW, double AH) {
+  AOut << "q " << AInset << " " << AInset << " " << AW - 2 * AInset << " " << AH - 2 * AInset << " re W n ";
 }
 
 // The baseline of one line centred in a box of AH.
 double CentredBaseline(double AH, int32_t ASize) { return (AH - ASize) / 2 + 0.25 * ASize; }
+
+// Room for the operators of a usual field, so that one buffer takes them.
+constexpr size_t kUsualContent = 256;
 
 }  // namespace
 
@@ -136,72 +163,108 @@ std::vector<std::u16string> SplitLines(std::u16string_view AText) {
 
 std::string TextField(double AW, double AH, const TkxFieldLook& ALook, std::u16string_view AValue, bool AMultiLine,
                       const TkxFieldMeasure& AMeasure) {
-  std::string out = Frame(AW, AH, ALook) + "/Tx BMC " + Clip(1, AW, AH);
+  std::string content;
+  content.reserve(kUsualContent);
+  TOut out(content);
+  Frame(out, AW, AH, ALook);
+  out << "/Tx BMC ";
+  Clip(out, 1, AW, AH);
   if (AMultiLine) {
     const int32_t size = ALook.FontSize > 0 ? ALook.FontSize : kMaxAutoSize;
     const double limit = AW - 2 * kTextInset;
     const std::u16string broken =
         InsertLineBreakByWidth(AValue, limit, [&](char16_t c) { return AMeasure(std::u16string_view(&c, 1), size); });
     std::vector<std::u16string> lines = AValue.empty() ? std::vector<std::u16string>{} : SplitLines(broken);
-    out += ShowLines(lines, AW, AH - kTextInset - size, size, ALook, AMeasure);
+    ShowLines(out, lines, AW, AH - kTextInset - size, size, ALook, AMeasure);
   } else {
     const int32_t size = FittingSize(ALook, AH);
     std::u16string line(AValue);
     std::replace_if(line.begin(), line.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
-    out += ShowLines({line}, AW, CentredBaseline(AH, size), size, ALook, AMeasure);
+    ShowLines(out, {line}, AW, CentredBaseline(AH, size), size, ALook, AMeasure);
   }
-  return out + " Q EMC";
+  out << " Q EMC";
+  return content;
 }
+
+namespace {
+
+// The frame and a bevel between the insets AOuter and AInner: AFirstGrey along the top
+// and left, ASecondGrey along the bottom and right.
+std::string Bevelled(double AW, double AH, const TkxFieldLook& ALook, double AOuter, double AInner,
+                     std::string_view AFirstGrey, std::string_view ASecondGrey) {
+  const std::string a = Num(AOuter), b = Num(AInner);
+  const std::string w1 = Num(AW - AOuter), h1 = Num(AH - AOuter), w2 = Num(AW - AInner), h2 = Num(AH - AInner);
+  std::string content;
+  content.reserve(2 * kUsualContent);
+  TOut out(content);
+  Frame(out, AW, AH, ALook);
+  out << AFirstGrey << " g " << a << " " << a << " m " << a << " " << h1 << " l " << w1 << " " << h1 << " l " << w2
+      << " " << h2 << " l " << b << " " << h2 << " l " << b << " " << b << " l f " << ASecondGrey << " g " << w1 << " "
+      << h1 << " m " << w1 << " " << a << " l " << a << " " << a << " l " << b << " " << b << " l " << w2 << " " << b
+      << " l " << w2 << " " << h2 << " l f ";
+  return content;
+}
+
+}  // namespace
 
 std::string ChoiceBox(double AW, double AH, const TkxFieldLook& ALook, std::u16string_view AValue, bool ACombo,
                       const TkxFieldMeasure& AMeasure) {
   const int32_t size = FittingSize(ALook, ACombo ? AH : std::min(AH, 2.0 * kMaxAutoSize));
-  const std::string w1 = Num(AW - 1), h1 = Num(AH - 1), w2 = Num(AW - 2), h2 = Num(AH - 2);
   // A sunken bevel: dark along the top and left, light along the bottom and right.
-  std::string out = Frame(AW, AH, ALook) + "0.502 g 1 1 m 1 " + h1 + " l " + w1 + " " + h1 + " l " + w2 + " " + h2 +
-                    " l 2 " + h2 + " l 2 2 l f 0.7529 g " + w1 + " " + h1 + " m " + w1 + " 1 l 1 1 l 2 2 l " + w2 +
-                    " 2 l " + w2 + " " + h2 + " l f /Tx BMC " + Clip(2, AW, AH);
+  std::string content = Bevelled(AW, AH, ALook, 1, 2, "0.502", "0.7529");
+  TOut out(content);
+  out << "/Tx BMC ";
+  Clip(out, 2, AW, AH);
   const double baseline = ACombo ? CentredBaseline(AH, size) : AH - kTextInset - 1 - size;
-  return out + ShowLines({std::u16string(AValue)}, AW, baseline, size, ALook, AMeasure) + " Q EMC";
+  ShowLines(out, {std::u16string(AValue)}, AW, baseline, size, ALook, AMeasure);
+  out << " Q EMC";
+  return content;
 }
 
 std::string PushButton(double AW, double AH, const TkxFieldLook& ALook, std::u16string_view ACaption,
                        const TkxFieldMeasure& AMeasure) {
   const int32_t size = FittingSize(ALook, AH);
-  const std::string w2 = Num(AW - 2), h2 = Num(AH - 2), w4 = Num(AW - 4), h4 = Num(AH - 4);
   // A raised bevel: light along the top and left, dark along the bottom and right.
-  std::string out = Frame(AW, AH, ALook) + "1 g 2 2 m 2 " + h2 + " l " + w2 + " " + h2 + " l " + w4 + " " + h4 +
-                    " l 4 " + h4 + " l 4 4 l f 0.502 g " + w2 + " " + h2 + " m " + w2 + " 2 l 2 2 l 4 4 l " + w4 +
-                    " 4 l " + w4 + " " + h4 + " l f " + Clip(4, AW, AH);
+  std::string content = Bevelled(AW, AH, ALook, 2, 4, "1", "0.502");
+  TOut out(content);
+  Clip(out, 4, AW, AH);
   TkxFieldLook look = ALook;
   look.Justification = 1;
-  return out + ShowLines({std::u16string(ACaption)}, AW, CentredBaseline(AH, size), size, look, AMeasure) + " Q";
+  ShowLines(out, {std::u16string(ACaption)}, AW, CentredBaseline(AH, size), size, look, AMeasure);
+  out << " Q";
+  return content;
 }
 
 std::string Symbol(double AW, double AH, const TkxFieldLook& ALook, std::string_view ASymbol, bool AOn) {
-  std::string out = Frame(AW, AH, ALook);
-  if (!AOn) return out;
+  std::string content;
+  TOut out(content);
+  Frame(out, AW, AH, ALook);
+  if (!AOn) return content;
   // Dingbats glyphs are about 0.8 em wide and 0.7 em high.
   const auto size = static_cast<int32_t>(std::clamp(std::floor(std::min(AW, AH) * 0.8), 1.0, kMaxFontSize));
   const double x = (AW - 0.8 * size) / 2, y = (AH - 0.7 * size) / 2;
-  return out + Clip(1, AW, AH) + "BT /" + ALook.FontTag + " " + std::to_string(size) + " Tf " + ALook.FontColor +
-         " rg 1 0 0 1 " + Num(x) + " " + Num(y) + " Tm " + TkxPDString::EscapeLiteral(ASymbol) + " Tj ET Q";
+  Clip(out, 1, AW, AH);
+  out << "BT /" << ALook.FontTag << " " << size << " Tf " << ALook.FontColor << " rg 1 0 0 1 " << x << " " << y
+      << " Tm " << TkxPDString::EscapeLiteral(ASymbol) << " Tj ET Q";
+  return content;
 }
 
 std::string Signature(double AW, double AH, const TkxFieldLook& ALook, const std::vector<std::u16string>& ALines,
                       int32_t ASize) {
-  std::string out = Background(AW, AH, ALook);
+  std::string content;
+  TOut out(content);
+  Background(out, AW, AH, ALook);
   // The border colour is set, as the other kinds' frames are, but a signature draws none.
-  if (std::string bc = ColorOperands(ALook.Border); !bc.empty()) out += bc + " RG ";
-  const std::string size = std::to_string(ASize);
+  if (const std::string bc = ColorOperands(ALook.Border); !bc.empty()) out << bc << " RG ";
   const double top = static_cast<double>(rtl::PascalRound(AH)) - 2;
-  out += "q BT /" + ALook.FontTag + " " + size + " Tf " + ALook.FontColor + " rg  1 0 0 1 0 " + Num(top) + " Tm 0 -" +
-         size + " TD ";
+  out << "q BT /" << ALook.FontTag << " " << ASize << " Tf " << ALook.FontColor << " rg  1 0 0 1 0 " << top
+      << " Tm 0 -" << ASize << " TD ";
   for (size_t i = 0; i < ALines.size(); ++i) {
-    if (!ALines[i].empty()) out += Literal(ALines[i]) + " Tj ";
-    if (i + 1 < ALines.size()) out += "T* ";
+    if (!ALines[i].empty()) out << Literal(ALines[i]) << " Tj ";
+    if (i + 1 < ALines.size()) out << "T* ";
   }
-  return out + "ET Q";
+  out << "ET Q";
+  return content;
 }
 
 bool ParseDefaultAppearance(std::string_view ADA, int32_t& AFontSize, std::string& AColor) {

@@ -35,12 +35,12 @@ void PutBack(TkxPDDictionary& ADict, const char* AKey, std::unique_ptr<TkxPDBase
 }  // namespace
 
 TkxPDFormField::TkxPDFormField(TkxFormFieldType AFieldType)
-    : FFieldType(AFieldType), FFont(std::make_unique<TkxFont>()) {
+    : FFieldType(AFieldType) {
   FAnnotType = annotWidget;
 }
 
 TkxPDFormField::TkxPDFormField(TkxObject* AParentDoc, TkxPDElement* AParentElement, TkxPDBaseObject* ABaseObject)
-    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject), FFont(std::make_unique<TkxFont>()) {
+    : TkxPDAnnot(AParentDoc, AParentElement, ABaseObject) {
   FAnnotType = annotWidget;
 }
 
@@ -153,7 +153,7 @@ void TkxPDFormField::ReplaceAppearances() {
   std::vector<std::unique_ptr<TkxPDDictionary>> appearances;
   appearances.reserve(widgets.size());
   for (TkxPDDictionary* widget : widgets) {
-    std::string fontName = FFont->GetName();
+    std::string fontName = GetFont()->GetName();
     appearances.push_back(CreateAppDict(fontName, *widget));
   }
   // A caption does not change with the value; a shown value that cannot be drawn anew
@@ -325,8 +325,12 @@ void TkxPDFormField::SetTransparent(bool AValue) {
   NoteNeedAppearances();
 }
 
-void TkxPDFormField::SetFont(std::unique_ptr<TkxFont> AFont) {
-  FFont = AFont ? std::move(AFont) : std::make_unique<TkxFont>();
+void TkxPDFormField::SetFont(std::unique_ptr<TkxFont> AFont) { FFont = std::move(AFont); }
+
+TkxFont* TkxPDFormField::GetFont() const {
+  // Made when first asked for: a field read from a file is given its font at once.
+  if (!FFont) FFont = std::make_unique<TkxFont>();
+  return FFont.get();
 }
 
 // ---- The form

@@ -164,7 +164,7 @@ public:
   void SetHighlightMode(TkxFormHighlightMode AValue) { FHighlightMode = AValue; }
 
   // The field's font description, owned by the field; never null.
-  TkxFont* GetFont() const { return FFont.get(); }
+  TkxFont* GetFont() const;
   void SetFont(std::unique_ptr<TkxFont> AFont);
   const TkxFormFieldTriggers& GetTriggers() const { return FTriggers; }
   void SetTriggers(TkxFormFieldTriggers AValue) { FTriggers = std::move(AValue); }
@@ -241,7 +241,7 @@ protected:
   bool FNeedAppearences = false;
   int32_t FFlag = 0;
   TkxFormFieldVals FFieldRec;
-  std::unique_ptr<TkxFont> FFont;
+  mutable std::unique_ptr<TkxFont> FFont;
 
 private:
   void ReplaceAppearances();
