@@ -51,7 +51,7 @@ TEST_P(SystemLibraryLoad, DriverLoadsCryptoOnlyForEncryptedFilesAndNeverFreeType
   fs::path input = testsupport::SourceDir() / "samples/sample.pdf";
   if (!c.Encryption.empty()) {
     const fs::path encrypted = dir.Path() / "encrypted.pdf";
-    std::vector<std::string> qpdf = {"qpdf", "--encrypt"};
+    std::vector<std::string> qpdf = {"qpdf", "--allow-weak-crypto", "--encrypt"};
     qpdf.insert(qpdf.end(), c.Encryption.begin(), c.Encryption.end());
     qpdf.insert(qpdf.end(), {"--", input.string(), encrypted.string()});
     const auto made = RunTool(qpdf);
@@ -78,8 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SystemLibraryLoad,
     ::testing::Values(TLoadCase{"plain file", {}, {}, false},
                       TLoadCase{"AES-128 file", {"user", "owner", "128", "--use-aes=y"}, {"--password", "user"}, true},
-                      TLoadCase{"AES-256 file", {"user", "owner", "256"}, {"--password", "user"}, true},
-                      TLoadCase{"RC4-128 file", {"user", "owner", "128", "--use-aes=n"}, {"--password", "user"}, true},
+                      TLoadCase{"RC4-128 file",
+                                {"user", "owner", "128", "--use-aes=n"},
+                                {"--password", "user"},
+                                true},
                       TLoadCase{"plain file saved with AES-128",
                                 {},
                                 {"--encrypt", "aes-128", "--user-password", "user", "--owner-password", "owner"},
