@@ -13,7 +13,10 @@
 namespace pdcore {
 namespace ObjectArena {
 
-std::atomic<TLeaf*> GRoot[std::size_t{1} << kRootBits] = {};
+namespace {
+std::atomic<TLeaf*> GRootTable[std::size_t{1} << kRootBits] = {};
+}  // namespace
+std::atomic<TLeaf*>* const GRoot = GRootTable;
 constinit thread_local TkxObjectArena* GCurrent __attribute__((tls_model("initial-exec"))) = nullptr;
 
 namespace {

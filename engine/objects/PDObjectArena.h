@@ -114,7 +114,9 @@ static_assert((std::size_t{1} << kGranuleShift) == kxArenaGranule);
 struct TLeaf {
   std::atomic<TkxObjectArena*> Slots[std::size_t{1} << kLeafBits];
 };
-extern std::atomic<TLeaf*> GRoot[std::size_t{1} << kRootBits];
+// The root table (512 KB, in the library's zero pages) is reached through this pointer:
+// a program that inlines Lookup then copies 8 bytes at start-up, not the whole table.
+extern std::atomic<TLeaf*>* const GRoot;
 
 extern constinit thread_local TkxObjectArena* GCurrent __attribute__((tls_model("initial-exec")));
 

@@ -12,4 +12,6 @@ inline constexpr const char* SMemoryStreamError = "Out of memory while expanding
 inline constexpr const char* SListIndexError = "List index out of bounds (%d)";
 inline constexpr const char* SInvalidFloat = "'%s' is not a valid floating point value";
 inline constexpr const char* SInvalidInteger = "'%s' is not a valid integer value";
+inline constexpr const char* SSystemLibraryMissing = "The system library \"%s\" cannot be loaded";
+inline constexpr const char* SSystemFunctionMissing = "The function %s is missing from the system library \"%s\"";
 }  // namespace rtl::consts
