@@ -164,6 +164,9 @@ public:
   // Null until the first object enters the table.
   TkxPDCollection* GetCollection() const { return FCollection.get(); }
   TkxPDReader* GetReader() const { return FReader.get(); }
+  // The memory of the objects read from the loaded file, for objects made to join them
+  // (copies from another document); null while no file is loaded.
+  TkxObjectArena* GetObjectArena() { return FReader ? FArena.Get() : nullptr; }
   // The writer while a save runs, else null.
   TkxPDWriter* GetWriter() const { return FWriter.get(); }
 
