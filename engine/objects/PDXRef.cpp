@@ -742,11 +742,16 @@ void TkxPDXRef::NoteRenumbered(TkxPDBaseObject& AObject) {
 void TkxPDXRef::RestoreNumbers() noexcept {
   // Backwards: an object renumbered twice ends with the numbers it had first.
   for (auto it = FRenumbered.rbegin(); it != FRenumbered.rend(); ++it) {
+    if (!it->Object) continue;  // freed meanwhile
     it->Object->SetObjNumber(it->ObjNumber);
     it->Object->SetGenNumber(it->DirectGen ? kxDirectObjNumber : it->GenNumber);
     it->Object->SetIsWritten(it->IsWritten);
   }
   FRenumbered.clear();
+}
+
+void TkxPDXRef::ForgetRenumberedAt(size_t AIndex, const TkxPDBaseObject* AObject) noexcept {
+  if (AIndex < FRenumbered.size() && FRenumbered[AIndex].Object == AObject) FRenumbered[AIndex].Object = nullptr;
 }
 
 void TkxPDXRef::ForgetRenumbered(const TkxPDBaseObject* AObject) {

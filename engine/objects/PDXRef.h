@@ -229,6 +229,10 @@ class TkxPDXRef : public TkxObject {
   // one that goes before the save ends.
   void RestoreNumbers() noexcept;
   void ForgetRenumbered(const TkxPDBaseObject* AObject);
+  // How many objects were noted so far, and dropping the note at AIndex (made for
+  // AObject) in constant time, for an object freed before the save ends.
+  size_t GetRenumberedCount() const { return FRenumbered.size(); }
+  void ForgetRenumberedAt(size_t AIndex, const TkxPDBaseObject* AObject) noexcept;
 
   // A buffer that the objects of one save reuse for the bytes they write.
   std::string& SaveBuffer() { return FSaveBuffer; }
