@@ -54,6 +54,18 @@ void PointAnnotationsAt(TkxPDDictionary& APage) {
     if (TkxPDDictionary* annot = AsDictionary(annots->Get(i))) annot->SetKeyValue("P", RefTo(APage));
 }
 
+// /Subtype /Widget, a name held in its slot compared there without becoming an object
+// (every copied annotation is asked).
+bool IsWidget(const TkxPDDictionary& AAnnot) {
+  const TkxDict& storage = *AAnnot.GetStorage();
+  const int32_t index = storage.Find("Subtype");
+  if (index < 0) return false;
+  const TkxValueSlot& slot = storage.GetEntries()[static_cast<size_t>(index)].Value;
+  if (slot.IsInline() && slot.Kind() == TkxValueSlot::TKind::Name) return slot.IsNameText("Widget");
+  const TkxPDBaseObject* subtype = AAnnot.LookUp("Subtype");
+  return subtype && subtype->IsName("Widget");
+}
+
 // The top fields of the widgets on APages, each once, in page order.
 std::vector<TkxPDDictionary*> TopFields(const std::vector<TkxPDDictionary*>& APages) {
   std::vector<TkxPDDictionary*> result;
@@ -63,8 +75,7 @@ std::vector<TkxPDDictionary*> TopFields(const std::vector<TkxPDDictionary*>& APa
     for (int32_t i = 0; annots && i < annots->GetLength(); ++i) {
       TkxPDDictionary* field = AsDictionary(annots->Get(i));
       if (!field) continue;
-      const TkxPDBaseObject* subtype = field->LookUp("Subtype");
-      if (!(subtype && subtype->IsName("Widget")) && !field->LookUp("FT")) continue;
+      if (!IsWidget(*field) && !field->LookUp("FT")) continue;
       for (int depth = 0; depth < kxMaxFieldDepth; ++depth) {
         TkxPDDictionary* parent = LookUpDict(field, "Parent");
         if (!parent || parent == field) break;

@@ -88,6 +88,9 @@ uint32_t TkxPDObjectCopier::CopiedNumber(uint32_t ANumber) const {
 
 std::unique_ptr<TkxPDBaseObject> TkxPDObjectCopier::Copy(TkxPDBaseObject* AObj) {
   if (CopiesAsNothing(AObj)) return nullptr;
+  // The copies join the target's objects in its arena: they are many and small, and the
+  // general heap would spend on each a header as large as many of them.
+  TkxArenaScope arena(FTarget ? FTarget->GetObjectArena() : nullptr);
   std::unique_ptr<TkxPDBaseObject> result;
   if (AObj->IsDirectObject()) {
     result = AObj->IsStream() ? CopyValue(AObj) : CopyDirect(AObj);
@@ -195,6 +198,14 @@ std::unique_ptr<TkxPDDictionary> TkxPDObjectCopier::CopyDict(const TkxPDDictiona
   const bool isPage = ASource.IsDict("Page");
   bool ownResources = false;
   const TkxDictEntries& entries = ASource.GetStorage()->GetEntries();
+  // The list is sized once: a page may gain its inherited /Resources, /MediaBox and
+  // /CropBox, an annotation (it has a /Rect) the /P of the page it lands on.
+  size_t room = isPage ? 3 : 0;
+  for (const TkxDictEntry& entry : entries) {
+    if (!IsExcludedKey(entry.Key, isPage)) ++room;
+    if (entry.Key == "Rect") ++room;
+  }
+  copy->GetStorage()->Reserve(room);
   for (const TkxDictEntry& entry : entries) {
     if (IsExcludedKey(entry.Key, isPage)) continue;
     if (entry.Key == "Resources") ownResources = true;

@@ -242,7 +242,46 @@ TkxPDBaseObject* TkxPDBaseDoc::Keep(uint32_t ObjectNumber, std::unique_ptr<TkxPD
 TkxPDBaseObject* TkxPDBaseDoc::GetObject(uint32_t ObjectNumber) {
   if (TkxPDBaseObject* held = HeldObject(ObjectNumber)) return held;
   std::unique_ptr<TkxPDBaseObject> fetched = FetchFromFile(ObjectNumber);
-  return fetched ? Keep(ObjectNumber, std::move(fetched)) : nullptr;
+  if (!fetched) return nullptr;
+  TkxPDBaseObject* kept = Keep(ObjectNumber, std::move(fetched));
+  if (FReleasingOnSave && FCollection && FCollection->GetObject(ObjectNumber) == kept) {
+    if (FReadForSave.size() <= ObjectNumber) FReadForSave.resize(std::max<size_t>(size_t{ObjectNumber} + 1, FCollection->GetCapacity()));
+    FReadForSave[ObjectNumber] = true;
+  }
+  return kept;
+}
+
+void TkxPDBaseDoc::SetReleasingOnSave(bool AValue) {
+  FReleasingOnSave = AValue;
+  if (AValue) return;
+  FReadForSave = {};
+  FReleasedNumbers = {};
+}
+
+bool TkxPDBaseDoc::IsReadForSaveAlone(uint32_t AObjectNumber, const TkxPDBaseObject* AObject) const {
+  if (!FReleasingOnSave || AObjectNumber >= FReadForSave.size() || !FReadForSave[AObjectNumber]) return false;
+  return AObject && AObject->GetIsWritten() && FCollection && FCollection->GetObject(AObjectNumber) == AObject;
+}
+
+bool TkxPDBaseDoc::ReleaseWritten(uint32_t AObjectNumber, TkxPDBaseObject* AObject) {
+  if (!IsReadForSaveAlone(AObjectNumber, AObject)) return false;
+  FReadForSave[AObjectNumber] = false;
+  if (FReleasedNumbers.size() <= AObjectNumber) FReleasedNumbers.resize(FReadForSave.size());
+  FReleasedNumbers[AObjectNumber] = AObject->GetObjNumber();
+  FCollection->Extract(AObjectNumber).reset();
+  return true;
+}
+
+uint32_t TkxPDBaseDoc::WrittenNumber(uint32_t ObjectNumber) const {
+  if (ObjectNumber < FReleasedNumbers.size() && FReleasedNumbers[ObjectNumber] != 0)
+    return FReleasedNumbers[ObjectNumber];
+  if (!IsObjectWritten(ObjectNumber)) return 0;
+  const TkxPDBaseObject* object = nullptr;
+  if (FCatalog && ObjectNumber == FCatalogNum) object = FCatalog.get();
+  else if (FDocInfo && ObjectNumber == FDocInfoNum) object = FDocInfo;
+  else if (FEncrypt && ObjectNumber == FEncryptNum) object = FEncrypt.get();
+  else object = FCollection->GetObject(ObjectNumber);
+  return object->GetObjNumber();
 }
 
 TkxPDBaseObject* TkxPDBaseDoc::GetObjectTransient(uint32_t ObjectNumber, std::unique_ptr<TkxPDBaseObject>& AHolder) {
@@ -282,6 +321,7 @@ TkxPDBaseObject* TkxPDBaseDoc::AddNewObject(std::unique_ptr<TkxPDBaseObject> AOb
 }
 
 bool TkxPDBaseDoc::IsObjectWritten(uint32_t ObjectNumber) const {
+  if (ObjectNumber < FReleasedNumbers.size() && FReleasedNumbers[ObjectNumber] != 0) return true;
   if (FCatalog && ObjectNumber == FCatalogNum) return FCatalog->GetIsWritten();
   if (FDocInfo && ObjectNumber == FDocInfoNum) return FDocInfo->GetIsWritten();
   if (FEncrypt && ObjectNumber == FEncryptNum) return FEncrypt->GetIsWritten();

@@ -159,11 +159,32 @@ public:
   // goes into the object table. Returns it.
   TkxPDBaseObject* AddNewObject(std::unique_ptr<TkxPDBaseObject> AObject);
   // IsWritten of the object with that number (catalog, information and encryption
-  // dictionary included); false when there is none.
+  // dictionary included); false when there is none. True as well for an object the
+  // running save wrote and let go (see ReleaseWritten).
   bool IsObjectWritten(uint32_t ObjectNumber) const;
+  // The number the running save gave the object with that number; 0 when it has not
+  // written it.
+  uint32_t WrittenNumber(uint32_t ObjectNumber) const;
+
+  // ---- Objects read for a full save alone
+
+  // While on (the writer turns it on for a full save), objects read from the file that
+  // nothing held before are marked, and ReleaseWritten lets one go once written, keeping
+  // only its new number: a full save then holds what it is writing, not every object of
+  // the file. They are read again when asked for after the save. Turning it off forgets
+  // the marks and the numbers.
+  void SetReleasingOnSave(bool AValue);
+  // AObject is the table's object of AObjectNumber (its number in the loaded file), the
+  // running save read it and has written it.
+  bool IsReadForSaveAlone(uint32_t AObjectNumber, const TkxPDBaseObject* AObject) const;
+  // Frees such an object, keeping its new number; false (and nothing done) for any other.
+  bool ReleaseWritten(uint32_t AObjectNumber, TkxPDBaseObject* AObject);
   // Null until the first object enters the table.
   TkxPDCollection* GetCollection() const { return FCollection.get(); }
   TkxPDReader* GetReader() const { return FReader.get(); }
+  // The memory of the objects read from the loaded file, for objects made to join them
+  // (copies from another document); null while no file is loaded.
+  TkxObjectArena* GetObjectArena() { return FReader ? FArena.Get() : nullptr; }
   // The writer while a save runs, else null.
   TkxPDWriter* GetWriter() const { return FWriter.get(); }
 
@@ -339,6 +360,11 @@ private:
   const TkxEncryptionSettings* FSaveCipherSettings = nullptr;
   // Memory of what is read from the loaded file (one arena per load).
   TkxArenaHolder FArena;
+  // See SetReleasingOnSave: objects read by the running full save, by number, and the
+  // new numbers of those it let go (0: none).
+  bool FReleasingOnSave = false;
+  std::vector<bool> FReadForSave;
+  std::vector<uint32_t> FReleasedNumbers;
 };
 
 }  // namespace pdcore

@@ -1,6 +1,7 @@
 #include "engine/objects/PDBaseObject.h"
 
 #include <array>
+#include <cstdint>
 
 #include "engine/objects/PDBaseDoc.h"
 #include "engine/objects/PDBaseExceptions.h"
@@ -82,9 +83,8 @@ void TkxPDBaseObject::TakeNextNumber(TkxPDXRef* XRef) {
 uint32_t TkxPDBaseObject::WriteReference(uint32_t ANumber, TkxPDBaseDoc* ADoc, bool OnlyChanged, TkxStream* Stream) {
   uint32_t number = ANumber;
   if (ADoc) {
-    TkxPDBaseObject* target = ADoc->IsObjectWritten(number) ? ADoc->GetObject(number) : nullptr;
-    if (target) {
-      number = target->GetObjNumber();
+    if (const uint32_t written = ADoc->WrittenNumber(number)) {
+      number = written;
     } else if (!OnlyChanged) {
       // A full save renumbers: the old number would name some other object of the new
       // file. A reference to nothing is the null object.
@@ -144,6 +144,12 @@ uint32_t TkxPDBaseObject::SaveGraph(TkxStream* Stream, bool OnlyChanged, TkxPDXR
     TkxPDBaseObject* Object;
     TkxSaveStep Step;
     size_t Next = 0;
+    // The object's number in its document and where the output table noted it, so that
+    // an object a full save read for itself alone can go once written (the first frame
+    // is the caller's object, which stays).
+    TkxPDBaseDoc* From = nullptr;
+    uint32_t Number = 0;
+    size_t NoteAt = SIZE_MAX;
   };
   std::vector<TFrame> frames;
   frames.push_back(TFrame{this, {}});
@@ -163,7 +169,7 @@ uint32_t TkxPDBaseObject::SaveGraph(TkxStream* Stream, bool OnlyChanged, TkxPDXR
         if (step.PassKeyNumber) target->SetValidObjNumber(step.KeyNumber);
         if (target->SavesInSteps()) {
           // Its own references come first; it reports back when it is done.
-          frames.push_back(TFrame{target, {}});
+          frames.push_back(TFrame{target, {}, 0, step.Doc, number, XRef ? XRef->GetRenumberedCount() : SIZE_MAX});
           target->SaveBegin(frames.back().Step, Stream, OnlyChanged, XRef);
           continue;
         }
@@ -172,12 +178,20 @@ uint32_t TkxPDBaseObject::SaveGraph(TkxStream* Stream, bool OnlyChanged, TkxPDXR
       if (target->GetIsChanged()) frame.Object->ReferencedObjectChanged();
     } else {
       TkxPDBaseObject* object = frame.Object;
+      TkxPDBaseDoc* from = frame.From;
+      const uint32_t number = frame.Number;
+      const size_t noteAt = frame.NoteAt;
       const uint32_t written = object->SaveEnd(step, Stream, OnlyChanged, XRef);
       frames.pop_back();
-      if (frames.empty())
+      if (frames.empty()) {
         result = written;
-      else if (object->GetIsChanged())
-        frames.back().Object->ReferencedObjectChanged();
+      } else {
+        if (object->GetIsChanged()) frames.back().Object->ReferencedObjectChanged();
+        if (!OnlyChanged && from && XRef && from->IsReadForSaveAlone(number, object)) {
+          XRef->ForgetRenumberedAt(noteAt, object);
+          from->ReleaseWritten(number, object);
+        }
+      }
     }
   }
   return result;

@@ -50,6 +50,8 @@ public:
   // Adds every entry of AEntries in order, as Add would, taking them over; the list
   // grows once.
   void AddRange(std::span<TkxDictEntry> AEntries);
+  // Room for ACount entries in all, so that adding up to them grows the list no more.
+  void Reserve(size_t ACount) { FEntries.reserve(ACount); }
   // When AKey is a name: adds under its text, takes AValue and returns true; otherwise
   // leaves AValue with the caller and returns false.
   bool Add(const TkxPDBaseObject* AKey, std::unique_ptr<TkxPDBaseObject>& AValue);

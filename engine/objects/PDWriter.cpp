@@ -100,8 +100,12 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
   // changed and saved again.
   struct TRestore {
     TkxPDXRef& XRef;
-    ~TRestore() { XRef.RestoreNumbers(); }
-  } restore{*FXRef};
+    TkxPDBaseDoc& Doc;
+    ~TRestore() {
+      XRef.RestoreNumbers();
+      Doc.SetReleasingOnSave(false);
+    }
+  } restore{*FXRef, doc};
   TkxPDXRef* loaded = doc.GetReaderXRef();
   if (loaded) FXRef->AddDefaultEntries(loaded->GetSize());
 
@@ -127,6 +131,9 @@ void TkxPDWriter::SaveDocument(rtl::TStream* Stream) {
   const bool incremental = options.Incremental;
   // The catalog is found (or its absence reported) before anything is written.
   TkxPDBaseObject* root = doc.GetDocRoot();
+  // A full save need not hold every object of the file: what it reads for itself goes
+  // once written (the signing step reads the objects again afterwards).
+  doc.SetReleasingOnSave(!incremental && !doc.GetSignDoc());
   if (incremental) InitIncremental();
   else if (options.Full) InitFull();
 

@@ -733,17 +733,25 @@ int64_t TkxPDXRef::FindEndStream(int64_t AFrom) {
 // ---- Output of the file being written
 
 void TkxPDXRef::NoteRenumbered(TkxPDBaseObject& AObject) {
-  FRenumbered.push_back({&AObject, AObject.GetObjNumber(), AObject.GetGenNumber(), AObject.GetIsWritten()});
+  const uint32_t generation = AObject.GetGenNumber();
+  const bool direct = generation == kxDirectObjNumber;
+  FRenumbered.push_back({&AObject, AObject.GetObjNumber(), static_cast<uint16_t>(direct ? 0 : generation), direct,
+                         AObject.GetIsWritten()});
 }
 
 void TkxPDXRef::RestoreNumbers() noexcept {
   // Backwards: an object renumbered twice ends with the numbers it had first.
   for (auto it = FRenumbered.rbegin(); it != FRenumbered.rend(); ++it) {
+    if (!it->Object) continue;  // freed meanwhile
     it->Object->SetObjNumber(it->ObjNumber);
-    it->Object->SetGenNumber(it->GenNumber);
+    it->Object->SetGenNumber(it->DirectGen ? kxDirectObjNumber : it->GenNumber);
     it->Object->SetIsWritten(it->IsWritten);
   }
   FRenumbered.clear();
+}
+
+void TkxPDXRef::ForgetRenumberedAt(size_t AIndex, const TkxPDBaseObject* AObject) noexcept {
+  if (AIndex < FRenumbered.size() && FRenumbered[AIndex].Object == AObject) FRenumbered[AIndex].Object = nullptr;
 }
 
 void TkxPDXRef::ForgetRenumbered(const TkxPDBaseObject* AObject) {
@@ -958,6 +966,8 @@ void TkxObjectStream::Parse(TkxPDStream& AStream) {
   FNoObjects = static_cast<int32_t>(FObjNumbers.size());
   FServed.assign(FObjNumbers.size(), false);
   FData = std::move(bytes);
+  // Read in growing steps; the stream is kept, its slack need not be.
+  FData.shrink_to_fit();
 }
 
 int32_t TkxObjectStream::IndexOfNumber(int32_t AObjNumber) {

@@ -44,7 +44,7 @@ inline constexpr int32_t kxMaxXRefStreamFieldWidth = 8;
 // than kxMaxCachedObjectStreamBytes of data together. A stream all of whose objects
 // have been handed out is dropped at once.
 inline constexpr size_t kxObjectStreamCacheSize = 4096;
-inline constexpr int64_t kxMaxCachedObjectStreamBytes = int64_t{64} << 20;
+inline constexpr int64_t kxMaxCachedObjectStreamBytes = int64_t{8} << 20;
 // Decoded data of one object stream beyond this is not read (the objects it would
 // hold read as missing).
 inline constexpr int64_t kxMaxObjectStreamBytes = int64_t{256} << 20;
@@ -229,6 +229,10 @@ class TkxPDXRef : public TkxObject {
   // one that goes before the save ends.
   void RestoreNumbers() noexcept;
   void ForgetRenumbered(const TkxPDBaseObject* AObject);
+  // How many objects were noted so far, and dropping the note at AIndex (made for
+  // AObject) in constant time, for an object freed before the save ends.
+  size_t GetRenumberedCount() const { return FRenumbered.size(); }
+  void ForgetRenumberedAt(size_t AIndex, const TkxPDBaseObject* AObject) noexcept;
 
   // A buffer that the objects of one save reuse for the bytes they write.
   std::string& SaveBuffer() { return FSaveBuffer; }
@@ -298,10 +302,13 @@ class TkxPDXRef : public TkxObject {
   bool FRepairing = false;
   bool FStartXrefKnown = false;
   bool FWroteStream = false;
+  // Sixteen bytes: a full save of a large merge notes every object. Objects hold
+  // generations up to 65535, or the direct marker.
   struct TRenumbered {
     TkxPDBaseObject* Object;
     uint32_t ObjNumber;
-    uint32_t GenNumber;
+    uint16_t GenNumber;
+    bool DirectGen;
     bool IsWritten;
   };
   std::vector<TRenumbered> FRenumbered;

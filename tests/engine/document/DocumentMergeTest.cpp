@@ -136,6 +136,19 @@ TEST_F(DocumentMergeTest, TheMergeOutlivesItsSourceAndLeavesTheSourceWhole) {
                   {1, 2, 1, 2, 3});
 }
 
+// A full save lets go of the target's objects it read for itself: the next save reads
+// them again and writes the same file, with the source gone.
+TEST_F(DocumentMergeTest, AMergedDocumentSavesTheSameTwiceAfterItsSourceIsFreed) {
+  Sources s;
+  s.Target->MergeDocs(s.Source.get(), InsertAll);
+  s.Source.reset();
+  pagetest::SaveFull(*s.Target, s.Dir / "first.pdf");
+  pagetest::SaveFull(*s.Target, s.Dir / "second.pdf");
+  EXPECT_EQ(testsupport::ReadFile(s.Dir / "second.pdf"), testsupport::ReadFile(s.Dir / "first.pdf"));
+  ExpectPagesFrom(s.Dir / "second.pdf", {s.TargetPath, s.TargetPath, s.SourcePath, s.SourcePath, s.SourcePath},
+                  {1, 2, 1, 2, 3});
+}
+
 TEST_F(DocumentMergeTest, NeedAppearancesOfTheSourceFormReachesATargetWithoutForm) {
   TempDir dir;
   const std::string withForm =
