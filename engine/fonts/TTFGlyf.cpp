@@ -13,15 +13,29 @@ constexpr size_t kMaxComponents = 1024;
 
 double F2Dot14(int16_t AValue) { return AValue / 16384.0; }
 
-// Bytes that one point's x and y take, by its flag's coordinate bits.
+// Bytes that one point's x and y take, by its flag's coordinate bits: x in the low
+// nibble, y in the high one.
 constexpr uint8_t kCoordinateFlags = kGlyfXShort | kGlyfYShort | kGlyfXSame | kGlyfYSame;
 constexpr auto kCoordinateBytes = [] {
   std::array<uint8_t, kCoordinateFlags + 1> bytes{};
   for (int f = 0; f <= kCoordinateFlags; ++f)
-    bytes[f] = static_cast<uint8_t>((f & kGlyfXShort ? 1 : f & kGlyfXSame ? 0 : 2) +
-                                    (f & kGlyfYShort ? 1 : f & kGlyfYSame ? 0 : 2));
+    bytes[f] = static_cast<uint8_t>((f & kGlyfXShort ? 1 : f & kGlyfXSame ? 0 : 2) |
+                                    (f & kGlyfYShort ? 1 : f & kGlyfYSame ? 0 : 2) << 4);
   return bytes;
 }();
+
+// One coordinate's delta at AAt, without a branch on the flag (the flags of a glyph
+// come in no order a predictor could learn). ALast is the last byte of the coordinates:
+// reads are held to it, and a value that takes fewer bytes ignores what it read.
+template <uint8_t AShort, uint8_t ASame>
+[[gnu::always_inline]] inline uint32_t Delta(const uint8_t* AData, size_t& AAt, size_t ALast, uint8_t AFlag) {
+  const uint32_t b0 = AData[std::min(AAt, ALast)], b1 = AData[std::min(AAt + 1, ALast)];
+  const bool isShort = AFlag & AShort, same = AFlag & ASame;
+  const uint32_t word = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(b0 << 8 | b1)));
+  const uint32_t byte = same ? b0 : 0u - b0;
+  AAt += isShort ? 1 : same ? 0 : 2;
+  return isShort ? byte : same ? 0u : word;
+}
 
 }  // namespace
 
@@ -64,44 +78,48 @@ void ReadSimpleGlyph(const TkxFontBytes& AGlyph, int32_t AContours, TkxTrueTypeG
   AOut.FOnCurve.resize(points);
   uint8_t* flags = AOut.FFlags.data();
   uint8_t* on = AOut.FOnCurve.data();
-  // Bytes of the x and y coordinates, known once the flags are.
-  size_t coordinateBytes = 0;
+  // Bytes of the x and of the y coordinates, known once the flags are.
+  size_t xBytes = 0, yBytes = 0;
   for (size_t i = 0; i < points;) {
     if (pos >= size) throw EStreamError(SReadPastEnd);
     const uint8_t flag = d[pos++];
     const size_t bytes = kCoordinateBytes[flag & kCoordinateFlags];
-    if (!(flag & kGlyfRepeat)) {
-      flags[i++] = flag;
-      coordinateBytes += bytes;
-      continue;
+    size_t repeat = 1;
+    if (flag & kGlyfRepeat) [[unlikely]] {
+      if (pos >= size) throw EStreamError(SReadPastEnd);
+      repeat = std::min(size_t{d[pos++]} + 1, points - i);
+      std::memset(flags + i, flag, repeat);
+      std::memset(on + i, flag & kGlyfOnCurve, repeat);
+    } else {
+      flags[i] = flag;
+      on[i] = flag & kGlyfOnCurve;
     }
-    if (pos >= size) throw EStreamError(SReadPastEnd);
-    const size_t repeat = std::min(size_t{d[pos++]} + 1, points - i);
-    std::memset(flags + i, flag, repeat);
     i += repeat;
-    coordinateBytes += repeat * bytes;
+    xBytes += repeat * (bytes & 0x0F);
+    yBytes += repeat * (bytes >> 4);
   }
-  for (size_t i = 0; i < points; ++i) on[i] = flags[i] & kGlyfOnCurve;
-  AGlyph.Need(pos, coordinateBytes);
+  AGlyph.Need(pos, xBytes + yBytes);
   AOut.FXCoordinates.resize(points);
   AOut.FYCoordinates.resize(points);
-  // Sums wrap as the format's 16-bit deltas would in 32 bits.
-  auto coordinates = [&](int32_t* AValues, uint8_t AShort, uint8_t ASame) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < points; ++i) {
-      const uint8_t flag = flags[i];
-      if (flag & AShort) {
-        const uint32_t delta = d[pos++];
-        v += (flag & ASame) ? delta : 0u - delta;
-      } else if (!(flag & ASame)) {
-        v += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(u16(pos))));
-        pos += 2;
-      }
-      AValues[i] = static_cast<int32_t>(v);
-    }
-  };
-  coordinates(AOut.FXCoordinates.data(), kGlyfXShort, kGlyfXSame);
-  coordinates(AOut.FYCoordinates.data(), kGlyfYShort, kGlyfYSame);
+  int32_t* xs = AOut.FXCoordinates.data();
+  int32_t* ys = AOut.FYCoordinates.data();
+  // x and y in one pass, each from its own run of bytes; the last byte read is the one
+  // before the end of the coordinates (a flag byte where they take none). Sums wrap as
+  // the format's 16-bit deltas would in 32 bits.
+  const size_t last = pos + xBytes + yBytes - 1;
+  size_t xAt = pos, yAt = pos + xBytes;
+  uint32_t x = 0, y = 0;
+  int32_t xLow = INT32_MAX, xHigh = INT32_MIN, yLow = INT32_MAX, yHigh = INT32_MIN;
+  for (size_t i = 0; i < points; ++i) {
+    const uint8_t flag = flags[i];
+    x += Delta<kGlyfXShort, kGlyfXSame>(d, xAt, last, flag);
+    y += Delta<kGlyfYShort, kGlyfYSame>(d, yAt, last, flag);
+    xs[i] = static_cast<int32_t>(x);
+    ys[i] = static_cast<int32_t>(y);
+    xLow = std::min(xLow, xs[i]), xHigh = std::max(xHigh, xs[i]);
+    yLow = std::min(yLow, ys[i]), yHigh = std::max(yHigh, ys[i]);
+  }
+  AOut.FXLow = xLow, AOut.FXHigh = xHigh, AOut.FYLow = yLow, AOut.FYHigh = yHigh;
 }
 
 void ReadCompositeGlyph(const TkxFontBytes& AGlyph, std::vector<TkxTrueTypeGlyfComposite>& AOut) {
