@@ -13,29 +13,15 @@ constexpr size_t kMaxComponents = 1024;
 
 double F2Dot14(int16_t AValue) { return AValue / 16384.0; }
 
-// Bytes that one point's x and y take, by its flag's coordinate bits: x in the low
-// nibble, y in the high one.
+// Bytes that one point's x and y take, by its flag's coordinate bits.
 constexpr uint8_t kCoordinateFlags = kGlyfXShort | kGlyfYShort | kGlyfXSame | kGlyfYSame;
 constexpr auto kCoordinateBytes = [] {
   std::array<uint8_t, kCoordinateFlags + 1> bytes{};
   for (int f = 0; f <= kCoordinateFlags; ++f)
-    bytes[f] = static_cast<uint8_t>((f & kGlyfXShort ? 1 : f & kGlyfXSame ? 0 : 2) |
-                                    (f & kGlyfYShort ? 1 : f & kGlyfYSame ? 0 : 2) << 4);
+    bytes[f] = static_cast<uint8_t>((f & kGlyfXShort ? 1 : f & kGlyfXSame ? 0 : 2) +
+                                    (f & kGlyfYShort ? 1 : f & kGlyfYSame ? 0 : 2));
   return bytes;
 }();
-
-// One coordinate's delta at AAt, without a branch on the flag (the flags of a glyph
-// come in no order a predictor could learn). ALast is the last byte of the coordinates:
-// reads are held to it, and a value that takes fewer bytes ignores what it read.
-template <uint8_t AShort, uint8_t ASame>
-[[gnu::always_inline]] inline uint32_t Delta(const uint8_t* AData, size_t& AAt, size_t ALast, uint8_t AFlag) {
-  const uint32_t b0 = AData[std::min(AAt, ALast)], b1 = AData[std::min(AAt + 1, ALast)];
-  const bool isShort = AFlag & AShort, same = AFlag & ASame;
-  const uint32_t word = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(b0 << 8 | b1)));
-  const uint32_t byte = same ? b0 : 0u - b0;
-  AAt += isShort ? 1 : same ? 0 : 2;
-  return isShort ? byte : same ? 0u : word;
-}
 
 }  // namespace
 
@@ -78,8 +64,8 @@ void ReadSimpleGlyph(const TkxFontBytes& AGlyph, int32_t AContours, TkxTrueTypeG
   AOut.FOnCurve.resize(points);
   uint8_t* flags = AOut.FFlags.data();
   uint8_t* on = AOut.FOnCurve.data();
-  // Bytes of the x and of the y coordinates, known once the flags are.
-  size_t xBytes = 0, yBytes = 0;
+  // Bytes of the x and y coordinates, known once the flags are.
+  size_t coordinateBytes = 0;
   for (size_t i = 0; i < points;) {
     if (pos >= size) throw EStreamError(SReadPastEnd);
     const uint8_t flag = d[pos++];
@@ -95,30 +81,33 @@ void ReadSimpleGlyph(const TkxFontBytes& AGlyph, int32_t AContours, TkxTrueTypeG
       on[i] = flag & kGlyfOnCurve;
     }
     i += repeat;
-    xBytes += repeat * (bytes & 0x0F);
-    yBytes += repeat * (bytes >> 4);
+    coordinateBytes += repeat * bytes;
   }
-  AGlyph.Need(pos, xBytes + yBytes);
+  AGlyph.Need(pos, coordinateBytes);
   AOut.FXCoordinates.resize(points);
   AOut.FYCoordinates.resize(points);
-  int32_t* xs = AOut.FXCoordinates.data();
-  int32_t* ys = AOut.FYCoordinates.data();
-  // x and y in one pass, each from its own run of bytes; the last byte read is the one
-  // before the end of the coordinates (a flag byte where they take none). Sums wrap as
-  // the format's 16-bit deltas would in 32 bits.
-  const size_t last = pos + xBytes + yBytes - 1;
-  size_t xAt = pos, yAt = pos + xBytes;
-  uint32_t x = 0, y = 0;
-  int32_t xLow = INT32_MAX, xHigh = INT32_MIN, yLow = INT32_MAX, yHigh = INT32_MIN;
-  for (size_t i = 0; i < points; ++i) {
-    const uint8_t flag = flags[i];
-    x += Delta<kGlyfXShort, kGlyfXSame>(d, xAt, last, flag);
-    y += Delta<kGlyfYShort, kGlyfYSame>(d, yAt, last, flag);
-    xs[i] = static_cast<int32_t>(x);
-    ys[i] = static_cast<int32_t>(y);
-    xLow = std::min(xLow, xs[i]), xHigh = std::max(xHigh, xs[i]);
-    yLow = std::min(yLow, ys[i]), yHigh = std::max(yHigh, ys[i]);
-  }
+  // Sums wrap as the format's 16-bit deltas would in 32 bits.
+  auto coordinates = [&](int32_t* __restrict AValues, uint8_t AShort, uint8_t ASame, int32_t& ALow, int32_t& AHigh) {
+    uint32_t v = 0;
+    int32_t low = INT32_MAX, high = INT32_MIN;
+    for (size_t i = 0; i < points; ++i) {
+      const uint8_t flag = flags[i];
+      if (flag & AShort) {
+        const uint32_t delta = d[pos++];
+        v += (flag & ASame) ? delta : 0u - delta;
+      } else if (!(flag & ASame)) {
+        v += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(u16(pos))));
+        pos += 2;
+      }
+      const auto value = static_cast<int32_t>(v);
+      AValues[i] = value;
+      low = std::min(low, value), high = std::max(high, value);
+    }
+    ALow = low, AHigh = high;
+  };
+  int32_t xLow, xHigh, yLow, yHigh;
+  coordinates(AOut.FXCoordinates.data(), kGlyfXShort, kGlyfXSame, xLow, xHigh);
+  coordinates(AOut.FYCoordinates.data(), kGlyfYShort, kGlyfYSame, yLow, yHigh);
   AOut.FXLow = xLow, AOut.FXHigh = xHigh, AOut.FYLow = yLow, AOut.FYHigh = yHigh;
 }
 
