@@ -373,12 +373,15 @@ void TkxGlyphDrawingData::SetQuadraticContours(const double* AX, const double* A
 
 void TkxGlyphDrawingData::SetQuadraticContours(const int32_t* AX, const int32_t* AY, const uint8_t* AOnCurve,
                                                size_t APoints, const uint16_t* AEnds, size_t AContours,
-                                               bool AAddShape) {
+                                               bool AAddShape, std::optional<bool> ANarrow) {
   uint8_t* room = ContourRoom(APoints, AContours);
-  int32_t low = 0, high = 0;
-  for (const int32_t* values : {AX, AY})
-    for (size_t i = 0; i < APoints; ++i) low = std::min(low, values[i]), high = std::max(high, values[i]);
-  const bool narrow = low >= std::numeric_limits<int16_t>::min() && high <= std::numeric_limits<int16_t>::max();
+  if (!ANarrow) {
+    int32_t low = 0, high = 0;
+    for (const int32_t* values : {AX, AY})
+      for (size_t i = 0; i < APoints; ++i) low = std::min(low, values[i]), high = std::max(high, values[i]);
+    ANarrow = low >= std::numeric_limits<int16_t>::min() && high <= std::numeric_limits<int16_t>::max();
+  }
+  const bool narrow = *ANarrow;
   for (const int32_t* values : {AX, AY}) {
     if (narrow)
       for (size_t i = 0; i < APoints; ++i, room += 2) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/fonts/FontEngineTypes.h"
@@ -117,9 +118,11 @@ public:
   // midway; a line back to the beginning closes it unless it ends there.
   void SetQuadraticContours(const double* AX, const double* AY, const uint8_t* AOnCurve, size_t APoints,
                             const uint16_t* AEnds, size_t AContours, bool AAddShape);
-  // The same of integer coordinates.
+  // The same of integer coordinates. ANarrow, when given, tells whether all of them
+  // are 16-bit values, which the caller has seen already.
   void SetQuadraticContours(const int32_t* AX, const int32_t* AY, const uint8_t* AOnCurve, size_t APoints,
-                            const uint16_t* AEnds, size_t AContours, bool AAddShape);
+                            const uint16_t* AEnds, size_t AContours, bool AAddShape,
+                            std::optional<bool> ANarrow = std::nullopt);
 
   // A copy with every coordinate multiplied by AScale (matrices keep their 2x2 part,
   // their offsets are scaled).

@@ -70,24 +70,26 @@ void ReadSimpleGlyph(const TkxFontBytes& AGlyph, int32_t AContours, TkxTrueTypeG
     if (pos >= size) throw EStreamError(SReadPastEnd);
     const uint8_t flag = d[pos++];
     const size_t bytes = kCoordinateBytes[flag & kCoordinateFlags];
-    if (!(flag & kGlyfRepeat)) {
-      flags[i++] = flag;
-      coordinateBytes += bytes;
-      continue;
+    size_t repeat = 1;
+    if (flag & kGlyfRepeat) [[unlikely]] {
+      if (pos >= size) throw EStreamError(SReadPastEnd);
+      repeat = std::min(size_t{d[pos++]} + 1, points - i);
+      std::memset(flags + i, flag, repeat);
+      std::memset(on + i, flag & kGlyfOnCurve, repeat);
+    } else {
+      flags[i] = flag;
+      on[i] = flag & kGlyfOnCurve;
     }
-    if (pos >= size) throw EStreamError(SReadPastEnd);
-    const size_t repeat = std::min(size_t{d[pos++]} + 1, points - i);
-    std::memset(flags + i, flag, repeat);
     i += repeat;
     coordinateBytes += repeat * bytes;
   }
-  for (size_t i = 0; i < points; ++i) on[i] = flags[i] & kGlyfOnCurve;
   AGlyph.Need(pos, coordinateBytes);
   AOut.FXCoordinates.resize(points);
   AOut.FYCoordinates.resize(points);
   // Sums wrap as the format's 16-bit deltas would in 32 bits.
-  auto coordinates = [&](int32_t* AValues, uint8_t AShort, uint8_t ASame) {
+  auto coordinates = [&](int32_t* __restrict AValues, uint8_t AShort, uint8_t ASame, int32_t& ALow, int32_t& AHigh) {
     uint32_t v = 0;
+    int32_t low = INT32_MAX, high = INT32_MIN;
     for (size_t i = 0; i < points; ++i) {
       const uint8_t flag = flags[i];
       if (flag & AShort) {
@@ -97,11 +99,16 @@ void ReadSimpleGlyph(const TkxFontBytes& AGlyph, int32_t AContours, TkxTrueTypeG
         v += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(u16(pos))));
         pos += 2;
       }
-      AValues[i] = static_cast<int32_t>(v);
+      const auto value = static_cast<int32_t>(v);
+      AValues[i] = value;
+      low = std::min(low, value), high = std::max(high, value);
     }
+    ALow = low, AHigh = high;
   };
-  coordinates(AOut.FXCoordinates.data(), kGlyfXShort, kGlyfXSame);
-  coordinates(AOut.FYCoordinates.data(), kGlyfYShort, kGlyfYSame);
+  int32_t xLow, xHigh, yLow, yHigh;
+  coordinates(AOut.FXCoordinates.data(), kGlyfXShort, kGlyfXSame, xLow, xHigh);
+  coordinates(AOut.FYCoordinates.data(), kGlyfYShort, kGlyfYSame, yLow, yHigh);
+  AOut.FXLow = xLow, AOut.FXHigh = xHigh, AOut.FYLow = yLow, AOut.FYHigh = yHigh;
 }
 
 void ReadCompositeGlyph(const TkxFontBytes& AGlyph, std::vector<TkxTrueTypeGlyfComposite>& AOut) {

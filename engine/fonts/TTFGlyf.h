@@ -32,6 +32,8 @@ struct TkxTrueTypeGlyfSimple {
   std::vector<uint8_t> FFlags;
   std::vector<int32_t> FXCoordinates, FYCoordinates;  // font units
   std::vector<uint8_t> FOnCurve;  // 1 for an on-curve point
+  // The range of the coordinates (low above high without points).
+  int32_t FXLow = 0, FXHigh = 0, FYLow = 0, FYHigh = 0;
 };
 
 struct TkxTrueTypeGlyfComposite {

@@ -106,11 +106,11 @@ const TkxGlyphDrawingData* TkxTTFHandler::BuildOutline(int32_t AGlyphId) {
   int32_t bearing;
   const double shift = GetLeftSideBearing(AGlyphId, bearing) ? bearing - header.FXMin : 0.0;
   // The outline keeps the contours' points; room for them as doubles.
-  const auto keep = [&](auto AX, auto AY, const uint8_t* AOn, size_t ACount, const std::vector<uint16_t>& AEnds)
-      -> TkxGlyphDrawingData& {
+  const auto keep = [&](auto AX, auto AY, const uint8_t* AOn, size_t ACount, const std::vector<uint16_t>& AEnds,
+                        auto... ANarrow) -> TkxGlyphDrawingData& {
     TkxGlyphDrawingData& out = FCache.Begin(0, 17 * ACount + 2 * AEnds.size());
     try {
-      out.SetQuadraticContours(AX, AY, AOn, ACount, AEnds.data(), AEnds.size(), true);
+      out.SetQuadraticContours(AX, AY, AOn, ACount, AEnds.data(), AEnds.size(), true, ANarrow...);
     } catch (...) {
       FCache.Drop(out);
       throw;
@@ -127,19 +127,19 @@ const TkxGlyphDrawingData* TkxTTFHandler::BuildOutline(int32_t AGlyphId) {
     if (simple.FEndPtsOfContours.empty()) return nullptr;
     const size_t count = simple.FXCoordinates.size();
     const auto move = static_cast<int64_t>(shift);
+    // The reader's range, moved, tells whether the integers hold the points and whether
+    // 16 bits do.
+    const int64_t xLow = simple.FXLow + move, xHigh = simple.FXHigh + move;
+    const bool whole = xLow >= INT32_MIN && xHigh <= INT32_MAX;
+    const bool narrow = xLow >= INT16_MIN && xHigh <= INT16_MAX && simple.FYLow >= INT16_MIN && simple.FYHigh <= INT16_MAX;
     std::vector<int32_t>& xs = FLoader->Shifted;
-    bool whole = true;
-    if (move) {
+    if (move && whole) {
       xs.resize(count);
-      for (size_t i = 0; i < count; ++i) {
-        const int64_t x = simple.FXCoordinates[i] + move;
-        whole = whole && x >= INT32_MIN && x <= INT32_MAX;
-        xs[i] = static_cast<int32_t>(x);
-      }
+      for (size_t i = 0; i < count; ++i) xs[i] = static_cast<int32_t>(simple.FXCoordinates[i] + move);
     }
     if (whole) {
       out = &keep(move ? xs.data() : simple.FXCoordinates.data(), simple.FYCoordinates.data(),
-                  simple.FOnCurve.data(), count, simple.FEndPtsOfContours);
+                  simple.FOnCurve.data(), count, simple.FEndPtsOfContours, std::optional<bool>(narrow));
     } else {
       points.X.resize(count);
       points.Y.assign(simple.FYCoordinates.begin(), simple.FYCoordinates.end());

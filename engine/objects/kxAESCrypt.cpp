@@ -25,18 +25,29 @@ crypto::TAES128Key ObjectKey(const TkxMD5Context& AMD5Data) {
   return key;
 }
 
+// Wipes the object key however the cipher ends.
+struct TKeyWipe {
+  crypto::TAES128Key& Key;
+  ~TKeyWipe() { kxSecurityKeys::Wipe(Key.data(), Key.size()); }
+};
+
 }  // namespace
 
 void TkxxAESCrypt::EncryptBytes(const std::string& AInputBytes, std::string& AOutputBytes,
                                 const TkxMD5Context& AMD5Data, uint32_t AKeyBits, TkxxAESCipherMode ACipherMode) {
   if (ACipherMode != cmPDF || AKeyBits != kAESKeyBits) return;
+  // The output is written before the input is read through.
+  if (&AInputBytes == &AOutputBytes) return EncryptBytes(std::string(AInputBytes), AOutputBytes, AMD5Data, AKeyBits, ACipherMode);
   crypto::TAES128Key key = ObjectKey(AMD5Data);
   crypto::TAESIV iv;
-  crypto::RandomBytes(iv.data(), iv.size());
-  const std::vector<uint8_t> cipher = crypto::AES128CBCEncrypt(key, iv, AInputBytes.data(), AInputBytes.size(), true);
-  kxSecurityKeys::Wipe(key.data(), key.size());
-  AOutputBytes.assign(reinterpret_cast<const char*>(iv.data()), iv.size());
-  AOutputBytes.append(reinterpret_cast<const char*>(cipher.data()), cipher.size());
+  crypto::PublicRandomBytes(iv.data(), iv.size());
+  // The vector, then the cipher text written in place after it.
+  AOutputBytes.resize(kBlock + AInputBytes.size() + kBlock);
+  auto* out = reinterpret_cast<uint8_t*>(AOutputBytes.data());
+  std::memcpy(out, iv.data(), kBlock);
+  const TKeyWipe wipe{key};
+  const size_t length = crypto::AES128CBCEncrypt(key, iv, AInputBytes.data(), AInputBytes.size(), true, out + kBlock);
+  AOutputBytes.resize(kBlock + length);
 }
 
 void TkxxAESCrypt::DecryptBytes(const std::string& AInputBytes, std::string& AOutputBytes,
@@ -49,12 +60,14 @@ void TkxxAESCrypt::DecryptBytes(const std::string& AInputBytes, std::string& AOu
   crypto::TAESIV iv;
   std::memcpy(iv.data(), AInputBytes.data(), kBlock);
   crypto::TAES128Key key = ObjectKey(AMD5Data);
-  std::vector<uint8_t> plain = crypto::AES128CBCDecrypt(key, iv, AInputBytes.data() + kBlock, body, false);
-  kxSecurityKeys::Wipe(key.data(), key.size());
-  size_t length = plain.size();
-  const uint8_t pad = plain.back();
+  const TKeyWipe wipe{key};
+  // Decrypted straight into the output; the pad comes off after.
+  AOutputBytes.resize(body + kBlock);
+  auto* out = reinterpret_cast<uint8_t*>(AOutputBytes.data());
+  size_t length = crypto::AES128CBCDecrypt(key, iv, AInputBytes.data() + kBlock, body, false, out);
+  const uint8_t pad = out[length - 1];
   if (pad >= 1 && pad <= kBlock) length -= pad;
-  AOutputBytes.assign(reinterpret_cast<const char*>(plain.data()), length);
+  AOutputBytes.resize(length);
 }
 
 }  // namespace pdcore

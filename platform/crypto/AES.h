@@ -18,5 +18,12 @@ std::vector<uint8_t> AES128CBCEncrypt(const TAES128Key& AKey, const TAESIV& AIV,
 // With APadding a wrong padding raises ECryptoError (a wrong key usually shows this way).
 std::vector<uint8_t> AES128CBCDecrypt(const TAES128Key& AKey, const TAESIV& AIV,
                                       const void* AData, size_t ACount, bool APadding = true);
+// The same into AOut, which has room for ACount + AESBlockSize bytes; returns the bytes
+// written. Many small calls in a row (one per string or stream of a document) share
+// their thread's cipher context, which is left holding no key.
+size_t AES128CBCEncrypt(const TAES128Key& AKey, const TAESIV& AIV, const void* AData, size_t ACount,
+                        bool APadding, uint8_t* AOut);
+size_t AES128CBCDecrypt(const TAES128Key& AKey, const TAESIV& AIV, const void* AData, size_t ACount,
+                        bool APadding, uint8_t* AOut);
 
 }  // namespace crypto

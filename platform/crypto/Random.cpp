@@ -1,7 +1,9 @@
 #include "platform/crypto/Random.h"
 
 #include <openssl/rand.h>
+#include <pthread.h>
 
+#include <cstring>
 #include <limits>
 
 #include "platform/crypto/CryptoConsts.h"
@@ -25,6 +27,37 @@ std::vector<uint8_t> RandomBytes(size_t ACount) {
   std::vector<uint8_t> LResult(ACount);
   RandomBytes(LResult.data(), ACount);
   return LResult;
+}
+
+namespace {
+
+// Counts forks, so that a child's reserves, copies of its parent's, are dropped.
+unsigned GForks = 0;
+const bool GForksCounted = pthread_atfork(nullptr, nullptr, [] { ++GForks; }) == 0;
+
+struct TReserve {
+  static constexpr size_t kSize = 4096;
+  unsigned char Bytes[kSize];
+  size_t Left = 0;
+  unsigned Forks = 0;
+  ~TReserve() { std::memset(Bytes, 0, sizeof Bytes); }
+};
+
+}  // namespace
+
+void PublicRandomBytes(void* ABuffer, size_t ACount) {
+  thread_local TReserve reserve;
+  if (!GForksCounted || ACount > TReserve::kSize / 8) return RandomBytes(ABuffer, ACount);
+  if (reserve.Forks != GForks) reserve.Left = 0, reserve.Forks = GForks;
+  if (reserve.Left < ACount) {
+    RandomBytes(reserve.Bytes, TReserve::kSize);
+    reserve.Left = TReserve::kSize;
+  }
+  // Taken from the end, and cleared, so that no byte is handed out twice.
+  unsigned char* from = reserve.Bytes + reserve.Left - ACount;
+  std::memcpy(ABuffer, from, ACount);
+  std::memset(from, 0, ACount);
+  reserve.Left -= ACount;
 }
 
 uint32_t RandomBelow(uint32_t ABound) {

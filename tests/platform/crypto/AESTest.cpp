@@ -63,3 +63,24 @@ TEST(AESTest, BadLengthsAndPaddingRaise) {
   const auto LCipher = FromHex(CCipher);
   EXPECT_THROW(AES128CBCDecrypt(Key(), IV(), LCipher.data(), LCipher.size(), true), ECryptoError);
 }
+
+// The padded cipher text is the unpadded one of the input with its PKCS#7 pad, checked
+// against the unpadded cipher (the NIST vectors above); a pad whose bytes differ raises.
+TEST(AESTest, PaddingIsPkcs7) {
+  const auto LPlain = FromHex(CPlain);
+  for (size_t LLen : {0u, 1u, 15u, 16u, 17u, 64u}) {
+    std::vector<uint8_t> LPadded(LPlain.begin(), LPlain.begin() + LLen);
+    const size_t LPad = 16 - LLen % 16;
+    LPadded.insert(LPadded.end(), LPad, static_cast<uint8_t>(LPad));
+    EXPECT_EQ(ToHex(AES128CBCEncrypt(Key(), IV(), LPlain.data(), LLen)),
+              ToHex(AES128CBCEncrypt(Key(), IV(), LPadded.data(), LPadded.size(), false)))
+        << LLen;
+  }
+  std::vector<uint8_t> LBadPad(32, 0x5a);
+  LBadPad[31] = 3, LBadPad[30] = 3, LBadPad[29] = 2;
+  const auto LCipher = AES128CBCEncrypt(Key(), IV(), LBadPad.data(), LBadPad.size(), false);
+  EXPECT_THROW(AES128CBCDecrypt(Key(), IV(), LCipher.data(), LCipher.size()), ECryptoError);
+  LBadPad[29] = 3;
+  const auto LGood = AES128CBCEncrypt(Key(), IV(), LBadPad.data(), LBadPad.size(), false);
+  EXPECT_EQ(AES128CBCDecrypt(Key(), IV(), LGood.data(), LGood.size()).size(), 29u);
+}
