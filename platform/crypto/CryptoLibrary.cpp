@@ -26,15 +26,16 @@ PD_SYSTEM_FUNCTION(const EVP_MD*, EVP_sha256, (void), ())
 PD_SYSTEM_FUNCTION(EVP_CIPHER_CTX*, EVP_CIPHER_CTX_new, (void), ())
 PD_SYSTEM_FUNCTION(void, EVP_CIPHER_CTX_free, (EVP_CIPHER_CTX * c), (c))
 PD_SYSTEM_FUNCTION(int, EVP_CIPHER_CTX_set_padding, (EVP_CIPHER_CTX * c, int pad), (c, pad))
-PD_SYSTEM_FUNCTION(int, EVP_CipherInit_ex,
-                   (EVP_CIPHER_CTX * c, const EVP_CIPHER* t, ENGINE* e, const unsigned char* k,
-                    const unsigned char* iv, int enc),
-                   (c, t, e, k, iv, enc))
 PD_SYSTEM_FUNCTION(int, EVP_CipherUpdate,
                    (EVP_CIPHER_CTX * c, unsigned char* out, int* outl, const unsigned char* in, int inl),
                    (c, out, outl, in, inl))
 PD_SYSTEM_FUNCTION(int, EVP_CipherFinal_ex, (EVP_CIPHER_CTX * c, unsigned char* out, int* outl), (c, out, outl))
-PD_SYSTEM_FUNCTION(const EVP_CIPHER*, EVP_aes_128_cbc, (void), ())
+PD_SYSTEM_FUNCTION(int, EVP_CipherInit_ex2,
+                   (EVP_CIPHER_CTX * c, const EVP_CIPHER* t, const unsigned char* k, const unsigned char* iv, int enc,
+                    const OSSL_PARAM* p),
+                   (c, t, k, iv, enc, p))
+PD_SYSTEM_FUNCTION(EVP_CIPHER*, EVP_CIPHER_fetch, (OSSL_LIB_CTX * c, const char* name, const char* props),
+                   (c, name, props))
 PD_SYSTEM_FUNCTION(void, EVP_PKEY_free, (EVP_PKEY * k), (k))
 PD_SYSTEM_FUNCTION(int, RAND_bytes, (unsigned char* buf, int num), (buf, num))
 PD_SYSTEM_FUNCTION(void, OPENSSL_cleanse, (void* p, size_t n), (p, n))
