@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "platform/crypto/CryptoConsts.h"
 #include "platform/crypto/CryptoErrors.h"
@@ -46,8 +47,12 @@ struct TReserve {
 }  // namespace
 
 void PublicRandomBytes(void* ABuffer, size_t ACount) {
-  thread_local TReserve reserve;
   if (!GForksCounted || ACount > TReserve::kSize / 8) return RandomBytes(ABuffer, ACount);
+  // On the heap: the library's thread-local block is taken from the little static room a
+  // library loaded by a plug-in gets, and a reserve there would not let it load.
+  thread_local std::unique_ptr<TReserve> owned;
+  if (!owned) owned = std::make_unique<TReserve>();
+  TReserve& reserve = *owned;
   if (reserve.Forks != GForks) reserve.Left = 0, reserve.Forks = GForks;
   if (reserve.Left < ACount) {
     RandomBytes(reserve.Bytes, TReserve::kSize);
