@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Format.h"
@@ -142,15 +143,19 @@ TFileStream::~TFileStream() {
   if (FHandle >= 0) ::close(FHandle);
 }
 
+// The stream keeps its own position and reads and writes at it (pread, pwrite): a
+// parser jumps from object to object, and a seek of the handle for every jump and every
+// question of where it stands would cost a system call each.
 int64_t TFileStream::Read(void* ABuffer, int64_t ACount) {
   int64_t total = 0;
   auto* p = static_cast<uint8_t*>(ABuffer);
   while (total < ACount) {
-    ssize_t n = ::read(FHandle, p + total, static_cast<size_t>(ACount - total));
+    ssize_t n = ::pread(FHandle, p + total, static_cast<size_t>(ACount - total), static_cast<off_t>(FPosition + total));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     total += n;
   }
+  FPosition += total;
   return total;
 }
 
@@ -158,18 +163,24 @@ int64_t TFileStream::Write(const void* ABuffer, int64_t ACount) {
   int64_t total = 0;
   const auto* p = static_cast<const uint8_t*>(ABuffer);
   while (total < ACount) {
-    ssize_t n = ::write(FHandle, p + total, static_cast<size_t>(ACount - total));
+    ssize_t n =
+        ::pwrite(FHandle, p + total, static_cast<size_t>(ACount - total), static_cast<off_t>(FPosition + total));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     total += n;
   }
+  FPosition += total;
   return total;
 }
 
 int64_t TFileStream::Seek(int64_t AOffset, TSeekOrigin AOrigin) {
-  int whence = AOrigin == soBeginning ? SEEK_SET : AOrigin == soCurrent ? SEEK_CUR : SEEK_END;
-  off_t r = ::lseek(FHandle, static_cast<off_t>(AOffset), whence);
-  return r < 0 ? ::lseek(FHandle, 0, SEEK_CUR) : static_cast<int64_t>(r);
+  // As the handle's own seek: a position before the start is refused and the position
+  // stays; one past the end is allowed.
+  const int64_t base = AOrigin == soBeginning ? 0 : AOrigin == soCurrent ? FPosition : GetSize();
+  if (AOffset < 0 && base < -AOffset) return FPosition;
+  if (AOffset > 0 && base > std::numeric_limits<int64_t>::max() - AOffset) return FPosition;
+  FPosition = base + AOffset;
+  return FPosition;
 }
 
 void TFileStream::SetSize(int64_t ANewSize) {

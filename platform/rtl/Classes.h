@@ -94,6 +94,7 @@ public:
 private:
   std::string FFileName;
   int FHandle = -1;
+  int64_t FPosition = 0;
 };
 
 // Reads a whole file into memory; raises EFOpenError.

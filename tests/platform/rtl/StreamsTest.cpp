@@ -40,3 +40,27 @@ TEST(FileStream, CreateReadAndErrors) {
   EXPECT_THROW(TFileStream(dir.Path().string(), fmOpenRead), EFOpenError);
   EXPECT_THROW(TFileStream((dir / "no" / "dir").string(), fmCreate), EFCreateError);
 }
+
+// The stream's position is its own, moved as the handle's would be: a seek before the
+// start is refused, one past the end allowed, and a write there fills the gap with zeros.
+TEST(FileStream, PositionsAsTheHandleWould) {
+  testsupport::TempDir dir;
+  TFileStream f((dir / "b.bin").string(), fmCreate);
+  f.WriteBuffer("abcdef", 6);
+  EXPECT_EQ(f.GetPosition(), 6);
+  EXPECT_EQ(f.Seek(-10, soCurrent), 6);
+  EXPECT_EQ(f.Seek(-2, soCurrent), 4);
+  EXPECT_EQ(f.Seek(0, soCurrent), 4);
+  char buf[8] = {};
+  EXPECT_EQ(f.Read(buf, 8), 2);
+  EXPECT_EQ(std::string(buf, 2), "ef");
+  EXPECT_EQ(f.Read(buf, 8), 0);
+  EXPECT_EQ(f.Seek(2, soEnd), 8);
+  f.WriteBuffer("!", 1);
+  EXPECT_EQ(f.GetSize(), 9);
+  f.SetPosition(0);
+  EXPECT_EQ(f.Read(buf, 8), 8);
+  EXPECT_EQ(std::string(buf, 8), std::string("abcdef\0\0", 8));
+  EXPECT_EQ(f.Read(buf, 8), 1);
+  EXPECT_EQ(buf[0], '!');
+}
